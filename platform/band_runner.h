@@ -1,0 +1,27 @@
+#pragma once
+// The one place that splits work over threads. Each band runs on a thread of its
+// own; the caller waits for all of them. An exception in a band is caught inside
+// the band and rethrown on the waiting thread once every band has finished, so a
+// failed band is never reported as success and no exception crosses a thread.
+
+#include <functional>
+#include <vector>
+
+#include "platform/bands.h"
+
+namespace quintaro {
+
+// Runs work(band) for band = 0..count-1 in parallel (count 1 runs inline).
+void RunBands(int count, const std::function<void(int band)>& work);
+
+// Runs work(rows) over the eight stage bands of a picture `height` rows high;
+// empty bands are skipped.
+void RunStageBands(int height, const std::function<void(RowRange rows)>& work);
+
+// Runs every procedure at once and waits for all; rethrows the first failure.
+void JoinAll(const std::vector<std::function<void()>>& procedures);
+
+// Logical processors, at least 1.
+int LogicalProcessorCount();
+
+}  // namespace quintaro

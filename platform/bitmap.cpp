@@ -1,0 +1,121 @@
+#include "platform/bitmap.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace quintaro {
+
+namespace {
+constexpr std::size_t kAlignment = 64;
+}
+
+PixelBuffer::PixelBuffer(std::size_t bytes) : size_(bytes) {
+  if (bytes == 0) return;
+  // Round up so the tail of the last row can be read by a full vector.
+  const std::size_t padded = (bytes + kAlignment) / kAlignment * kAlignment;
+  void* p = std::aligned_alloc(kAlignment, padded);
+  if (p == nullptr) throw std::bad_alloc();
+  data_.reset(static_cast<std::uint8_t*>(p));
+}
+
+void PixelBuffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
+void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& what) {
+  if (width < 0 || height < 0)
+    throw ImageError(what + ": invalid picture size " + std::to_string(width) + "x" +
+                     std::to_string(height));
+  if (width > 0 && height > kMaxPixels / width)
+    throw ImageError(what + ": picture too large (" + std::to_string(width) + "x" +
+                     std::to_string(height) + " pixels)");
+}
+
+Bitmap::Bitmap(int width, int height, PixelFormat format) : Bitmap(width, height, format, true) {}
+
+Bitmap Bitmap::Uninitialized(int width, int height, PixelFormat format) {
+  return Bitmap(width, height, format, false);
+}
+
+Bitmap::Bitmap(int width, int height, PixelFormat format, bool zero) {
+  CheckPictureSize(width, height, "Bitmap");
+  width_ = width;
+  height_ = height;
+  format_ = format;
+  pixels_ = PixelBuffer(SizeBytes());
+  if (zero && SizeBytes() > 0) std::memset(pixels_.data(), 0, SizeBytes());
+}
+
+Bitmap::Bitmap(const Bitmap& other)
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      has_alpha_(other.has_alpha_),
+      pixels_(other.SizeBytes()) {
+  if (SizeBytes() > 0) std::memcpy(pixels_.data(), other.pixels_.data(), SizeBytes());
+  if (has_alpha_) {
+    alpha_ = PixelBuffer(PixelCount());
+    if (PixelCount() > 0) std::memcpy(alpha_.data(), other.alpha_.data(), PixelCount());
+  }
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& other) {
+  if (this != &other) {
+    Bitmap copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      has_alpha_(other.has_alpha_),
+      pixels_(std::move(other.pixels_)),
+      alpha_(std::move(other.alpha_)) {
+  other.width_ = other.height_ = 0;
+  other.has_alpha_ = false;
+  other.pixels_ = PixelBuffer();
+  other.alpha_ = PixelBuffer();
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+  if (this != &other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    format_ = other.format_;
+    has_alpha_ = other.has_alpha_;
+    pixels_ = std::move(other.pixels_);
+    alpha_ = std::move(other.alpha_);
+    other.width_ = other.height_ = 0;
+    other.has_alpha_ = false;
+    other.pixels_ = PixelBuffer();
+    other.alpha_ = PixelBuffer();
+  }
+  return *this;
+}
+
+void Bitmap::EnsureAlpha(std::uint8_t fill) {
+  if (has_alpha_) return;
+  alpha_ = PixelBuffer(PixelCount());
+  if (PixelCount() > 0) std::memset(alpha_.data(), fill, PixelCount());
+  has_alpha_ = true;
+}
+
+void Bitmap::RemoveAlpha() {
+  alpha_ = PixelBuffer();
+  has_alpha_ = false;
+}
+
+bool operator==(const Bitmap& a, const Bitmap& b) {
+  if (a.width_ != b.width_ || a.height_ != b.height_ || a.format_ != b.format_ ||
+      a.has_alpha_ != b.has_alpha_)
+    return false;
+  if (a.SizeBytes() > 0 && std::memcmp(a.Data(), b.Data(), a.SizeBytes()) != 0) return false;
+  if (a.has_alpha_ && a.PixelCount() > 0 &&
+      std::memcmp(a.alpha_.data(), b.alpha_.data(), a.PixelCount()) != 0)
+    return false;
+  return true;
+}
+
+}  // namespace quintaro

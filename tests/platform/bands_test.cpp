@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/band_runner.h"
+#include "platform/bands.h"
+
+namespace quintaro {
+namespace {
+
+// Every row of the picture belongs to exactly one band.
+void ExpectCoversEachRowOnce(int height, RowRange (*split)(int, int)) {
+  std::vector<int> hits(height, 0);
+  for (int q = 1; q <= kStageBands; ++q) {
+    const RowRange r = split(height, q);
+    for (int y = r.begin; y < r.end; ++y) ++hits[y];
+  }
+  for (int y = 0; y < height; ++y) EXPECT_EQ(hits[y], 1) << "height " << height << " row " << y;
+}
+
+struct SplitCase {
+  int height;
+  std::vector<RowRange> stage;  // bands 1..8
+  std::vector<RowRange> merge;
+};
+
+TEST(Bands, SplitTable) {
+  const std::vector<SplitCase> cases = {
+      {1, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 1}},
+       {{0, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}}},
+      {5, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 5}},
+       {{0, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 5}}},
+      {7, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 7}},
+       {{0, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 7}}},
+      {8, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}},
+       {{0, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 8}}},
+      {20, {{0, 2}, {2, 4}, {4, 6}, {6, 8}, {8, 10}, {10, 12}, {12, 14}, {14, 20}},
+       {{0, 3}, {3, 5}, {5, 7}, {7, 9}, {9, 11}, {11, 13}, {13, 15}, {15, 20}}},
+      {801,
+       {{0, 100}, {100, 200}, {200, 300}, {300, 400}, {400, 500}, {500, 600}, {600, 700}, {700, 801}},
+       {{0, 101}, {101, 201}, {201, 301}, {301, 401}, {401, 501}, {501, 601}, {601, 701}, {701, 801}}},
+  };
+  for (const SplitCase& c : cases) {
+    for (int q = 1; q <= kStageBands; ++q) {
+      const RowRange s = StageBandRows(c.height, q);
+      const RowRange m = MergeBandRows(c.height, q);
+      EXPECT_EQ(s.Count(), c.stage[q - 1].Count()) << "stage h=" << c.height << " q=" << q;
+      if (!c.stage[q - 1].Empty()) EXPECT_EQ(s, c.stage[q - 1]) << "stage h=" << c.height << " q=" << q;
+      EXPECT_EQ(m.Count(), c.merge[q - 1].Count()) << "merge h=" << c.height << " q=" << q;
+      if (!c.merge[q - 1].Empty()) EXPECT_EQ(m, c.merge[q - 1]) << "merge h=" << c.height << " q=" << q;
+    }
+    ExpectCoversEachRowOnce(c.height, StageBandRows);
+    ExpectCoversEachRowOnce(c.height, MergeBandRows);
+  }
+  EXPECT_EQ(StageBandRows(20, 0), (RowRange{0, 20}));
+  EXPECT_TRUE(StageBandRows(0, 8).Empty());
+  EXPECT_TRUE(MergeBandRows(0, 1).Empty());
+}
+
+TEST(BandRunner, RunsEveryBandOnceAndWaits) {
+  std::vector<std::atomic<int>> runs(8);
+  RunBands(8, [&](int band) { runs[band]++; });
+  for (auto& r : runs) EXPECT_EQ(r.load(), 1);
+
+  std::vector<int> rows(13, 0);
+  RunStageBands(13, [&](RowRange r) {
+    for (int y = r.begin; y < r.end; ++y) rows[y]++;
+  });
+  for (int v : rows) EXPECT_EQ(v, 1);
+}
+
+TEST(BandRunner, FailureIsRethrownAfterAllBandsFinished) {
+  std::atomic<int> finished{0};
+  EXPECT_THROW(RunBands(8,
+                        [&](int band) {
+                          if (band == 3) throw std::runtime_error("band 3 failed");
+                          finished++;
+                        }),
+               std::runtime_error);
+  EXPECT_EQ(finished.load(), 7);
+  EXPECT_THROW(JoinAll({[] {}, [] { throw std::logic_error("x"); }}), std::logic_error);
+}
+
+}  // namespace
+}  // namespace quintaro
