@@ -2,6 +2,7 @@
 // A dictionary in a temporary home, shipped with the rows a test gives.
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@
 #include "services/keyboard_language.h"
 #include "services/translation_dictionary.h"
 #include "test_folders.h"
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace quintaro::testing_support {
 
