@@ -187,13 +187,13 @@ TfrmTranslations::TfrmTranslations(std::shared_ptr<TranslationDictionary> dictio
     }
   });
 
+  FormTranslate(this, model_.Dictionary());
+
   // Questions for missing translations come here while the window exists.
   TranslationDictionary* dictionaryOfWindow = &model_.Dictionary();
   model_.Dictionary().SetAskForTranslation([this, dictionaryOfWindow](TranslationRow& row) {
     return prompts_->EditRow(this, *dictionaryOfWindow, row);
   });
-
-  FormTranslate(this, model_.Dictionary());
   ShowLanguages();
   ShowRows();
   resize(760, 520);

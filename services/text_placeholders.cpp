@@ -39,31 +39,43 @@ bool IsNumberOnly(const QString& text) {
   return true;
 }
 
-QString TemplateApplied(const QString& sourceTemplate, const QString& outputTemplate,
-                        const QString& text,
-                        const std::function<QString(const QString&)>& translate) {
-  // The source's markers, in order, and the fixed pieces around them.
+TextTemplate ParseTemplate(const QString& sourceTemplate) {
+  TextTemplate parsed;
+  parsed.whole = sourceTemplate;
   int n = 0;
   while (sourceTemplate.contains(Marker(QLatin1Char('#'), n)) ||
          sourceTemplate.contains(Marker(QLatin1Char('$'), n)))
     ++n;
-  // A row without markers stands for its own text only.
-  if (n == 0) return text == sourceTemplate ? outputTemplate : QString();
-
-  std::vector<QString> pieces;
-  std::vector<bool> translated;
   qsizetype from = 0;
   for (int k = 0; k < n; ++k) {
     const QString unchanged = Marker(QLatin1Char('#'), k);
     const bool keep = sourceTemplate.contains(unchanged);
     const QString marker = keep ? unchanged : Marker(QLatin1Char('$'), k);
     const qsizetype at = sourceTemplate.indexOf(marker, from);
-    if (at < 0) return {};  // markers out of order: the row cannot match anything
-    pieces.push_back(sourceTemplate.mid(from, at - from));
-    translated.push_back(!keep);
+    if (at < 0) return parsed;  // markers out of order: the row cannot match anything
+    parsed.pieces.push_back(sourceTemplate.mid(from, at - from));
+    parsed.translated.push_back(!keep);
     from = at + marker.size();
   }
-  pieces.push_back(sourceTemplate.mid(from));
+  parsed.pieces.push_back(sourceTemplate.mid(from));
+  parsed.valid = true;
+  return parsed;
+}
+
+QString TemplateApplied(const QString& sourceTemplate, const QString& outputTemplate,
+                        const QString& text,
+                        const std::function<QString(const QString&)>& translate) {
+  return ApplyTemplate(ParseTemplate(sourceTemplate), outputTemplate, text, translate);
+}
+
+QString ApplyTemplate(const TextTemplate& source, const QString& outputTemplate, const QString& text,
+                      const std::function<QString(const QString&)>& translate) {
+  if (!source.valid) return {};
+  const std::vector<QString>& pieces = source.pieces;
+  const std::vector<bool>& translated = source.translated;
+  const int n = static_cast<int>(translated.size());
+  // A row without markers stands for its own text only.
+  if (n == 0) return text == source.whole ? outputTemplate : QString();
 
   // Match: each value lies between two pieces. A leading marker anchors the first value
   // at the start of the text; any other empty piece never matches.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace quintaro {
 
@@ -15,6 +16,19 @@ QString PlaceholderText(const QString& text);
 
 // True when nothing but numbers is in `text` (an empty text counts).
 bool IsNumberOnly(const QString& text);
+
+// The source side of a template row, cut at its markers once.
+struct TextTemplate {
+  bool valid = false;             // markers out of order never match
+  std::vector<QString> pieces;    // the fixed texts around the markers (markers + 1)
+  std::vector<bool> translated;   // per marker: $k$ (true) or #k#
+  QString whole;                  // a row without markers stands for its own text
+};
+TextTemplate ParseTemplate(const QString& sourceTemplate);
+
+// `text` put through a parsed template row; see TemplateApplied.
+QString ApplyTemplate(const TextTemplate& source, const QString& outputTemplate, const QString& text,
+                      const std::function<QString(const QString&)>& translate);
 
 // `text` put through one template row: the values found at the markers of
 // `sourceTemplate` placed at the markers of `outputTemplate`, values at $k$ markers passed

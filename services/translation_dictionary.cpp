@@ -142,10 +142,12 @@ void TranslationDictionary::RebuildIndexLocked() const {
   template_rows_.clear();
   for (const auto& [id, row] : rows_) {
     index_[IndexKey(row.languageId, row.original)].push_back(id);
-    if (row.isTemplate) template_rows_[row.languageId].push_back(id);
+    if (row.isTemplate) template_rows_[row.languageId].push_back({id, ParseTemplate(row.original)});
   }
-  for (auto& [language, ids] : template_rows_)
-    std::sort(ids.begin(), ids.end(), [&](int a, int b) { return OriginalBefore(rows_.at(a), rows_.at(b)); });
+  for (auto& [language, templates] : template_rows_)
+    std::sort(templates.begin(), templates.end(), [&](const PreparedTemplate& a, const PreparedTemplate& b) {
+      return OriginalBefore(rows_.at(a.id), rows_.at(b.id));
+    });
   index_stale_ = false;
 }
 
@@ -163,8 +165,9 @@ const TranslationRow* TranslationDictionary::FindLocked(int languageId, const QS
   return found;
 }
 
-const std::vector<int>& TranslationDictionary::TemplatesLocked(int languageId) const {
-  static const std::vector<int> kNone;
+const std::vector<TranslationDictionary::PreparedTemplate>& TranslationDictionary::TemplatesLocked(
+    int languageId) const {
+  static const std::vector<PreparedTemplate> kNone;
   if (index_stale_) RebuildIndexLocked();
   const auto it = template_rows_.find(languageId);
   return it == template_rows_.end() ? kNone : it->second;
@@ -206,12 +209,10 @@ QString TranslationDictionary::TranslateLocked(const QString& text, int language
       if (depth >= kMaxTemplateDepth) return value;
       return TranslateLocked(value, language, depth + 1, asks);
     };
-    // A copy: nested translations may append rows while the templates are tried.
-    const std::vector<int> templates = TemplatesLocked(language);
-    for (int id : templates) {
-      const TranslationRow row = rows_.at(id);
-      const QString applied =
-          quintaro::TemplateApplied(row.original, row.translation, trimmed, translateValue);
+    // Nested translations only ever append plain rows, which leave this list alone.
+    for (const PreparedTemplate& prepared : TemplatesLocked(language)) {
+      const QString applied = ApplyTemplate(prepared.source, rows_.at(prepared.id).translation,
+                                            trimmed, translateValue);
       if (!applied.isEmpty()) {
         result = applied;
         break;

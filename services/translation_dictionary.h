@@ -26,6 +26,7 @@
 #include "platform/registry.h"
 #include "services/dictionary_files.h"
 #include "services/keyboard_language.h"
+#include "services/text_placeholders.h"
 
 namespace quintaro {
 
@@ -113,7 +114,11 @@ class TranslationDictionary {
   bool LanguageExistsLocked(int languageId) const;
   const LanguageRow* LanguageLocked(int languageId) const;
   const TranslationRow* FindLocked(int languageId, const QString& text, bool caseCounts) const;
-  const std::vector<int>& TemplatesLocked(int languageId) const;
+  struct PreparedTemplate {
+    int id;
+    TextTemplate source;
+  };
+  const std::vector<PreparedTemplate>& TemplatesLocked(int languageId) const;
   int AppendLocked(TranslationRow row);
   void RebuildIndexLocked() const;
   void ChangedLocked(bool structure);
@@ -137,7 +142,7 @@ class TranslationDictionary {
   // Lookup aids, rebuilt after edits other than appending.
   mutable bool index_stale_ = true;
   mutable QHash<QString, std::vector<int>> index_;          // language + folded original
-  mutable std::map<int, std::vector<int>> template_rows_;   // per language, in order
+  mutable std::map<int, std::vector<PreparedTemplate>> template_rows_;  // per language, in order
 };
 
 // Dictionary order: by original text without regard to case, then with, then by id.

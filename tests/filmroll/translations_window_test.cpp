@@ -51,7 +51,9 @@ TEST_F(WindowModelTest, SearchFindsOriginalsThenTranslations) {
   for (const Case& c : cases) {
     EXPECT_EQ(model_->Search(QString::fromUtf8(c.typed)), c.found) << c.typed;
     EXPECT_EQ(model_->SortColumn(), c.order) << c.typed;
-    if (c.current) EXPECT_EQ(model_->CurrentTranslation()->original, c.current) << c.typed;
+    if (c.current) {
+      EXPECT_EQ(model_->CurrentTranslation()->original, c.current) << c.typed;
+    }
   }
 }
 
@@ -234,7 +236,7 @@ TEST_F(WindowTest, LoadsAndSavesTabSeparatedFiles) {
   const QString in = QString::fromStdString((folder / "in.csv").string());
   WriteFileAtomically((folder / "in.csv"),
                       FormatTabSeparated({{"Open", "Otwórz"}, {"Cancel", "Anuluj!"}}).toStdString() +
-                          std::string("n\0o\0 \0t\0a\0b\0\r\0\n\0", 18));
+                          std::string("n\0o\0 \0t\0a\0b\0\r\0\n\0", 16));
   prompts_->openFile = in;
   window_->Load();
   EXPECT_EQ(dictionary_->Translate("Open"), QString::fromUtf8("Otwórz"));
