@@ -4,6 +4,9 @@
 #include <string>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
 #include "platform/user_folders.h"
@@ -112,6 +115,34 @@ TEST(Registry, TwoStoresOnOneFileKeepEachOthersValues) {
     EXPECT_EQ(first.ReadDword("Right" + std::to_string(i)), static_cast<std::uint32_t>(i));
   }
   EXPECT_EQ(first.ReadDword("A"), 1u);
+}
+
+TEST(Registry, TwoProgramsWritingAtOnceKeepEachOthersValues) {
+  TempHome home;
+  constexpr int kValues = 30;
+  auto writeAll = [](const std::string& prefix) {
+    RegistryKey key("Software\\Tarvolt\\Quintaro");
+    for (int i = 0; i < kValues; ++i) key.WriteString(prefix + std::to_string(i), prefix);
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    try {
+      writeAll("Child");
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  writeAll("Parent");
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  RegistryKey key("Software\\Tarvolt\\Quintaro");
+  for (int i = 0; i < kValues; ++i) {
+    EXPECT_EQ(key.ReadString("Child" + std::to_string(i)), "Child");
+    EXPECT_EQ(key.ReadString("Parent" + std::to_string(i)), "Parent");
+  }
 }
 
 TEST(Registry, KeysOfOneProgramShareItsFile) {
