@@ -348,7 +348,6 @@ void TfrmTranslations::resizeEvent(QResizeEvent* event) {
 
 void InstallDictionaryShortcut(QWidget* window, TfrmTranslations* dictionaryWindow) {
   auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), window);
-  shortcut->setContext(Qt::ApplicationShortcut);
   QObject::connect(shortcut, &QShortcut::activated, dictionaryWindow, &TfrmTranslations::ShowWindow);
 }
 
