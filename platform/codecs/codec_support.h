@@ -1,0 +1,69 @@
+#pragma once
+// What every codec shares: byte spans, error texts, sample scaling, whole-file reads.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/bitmap.h"
+
+namespace quintaro {
+
+using ByteSpan = std::span<const std::uint8_t>;
+
+// ImageError "Cannot load "<name>": <what>".
+[[noreturn]] void ThrowLoadError(const std::string& name, const std::string& what);
+// ImageError "Cannot save "<file>": <what>".
+[[noreturn]] void ThrowSaveError(const std::filesystem::path& file, const std::string& what);
+
+// Refuses a picture without pixels or over kMaxPixels before anything is allocated.
+void CheckLoadSize(std::int64_t width, std::int64_t height, const std::string& name);
+
+// round(v * 255 / 65535); v / 257 never ends in exactly one half, so no tie rule is needed.
+inline std::uint8_t Scale16To8(unsigned v) {
+  return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+}
+
+// round(v * 255 / maxValue), halves to even, for any maxValue 1 .. 2^32-1; v is clamped.
+inline std::uint8_t ScaleToByte(std::uint64_t v, std::uint64_t maxValue) {
+  if (v >= maxValue) return 255;
+  const std::uint64_t scaled = v * 255u;
+  std::uint64_t q = scaled / maxValue;
+  const std::uint64_t twiceRest = 2 * (scaled % maxValue);
+  if (twiceRest > maxValue || (twiceRest == maxValue && (q & 1u))) ++q;
+  return static_cast<std::uint8_t>(q);
+}
+
+// Bytes read from a file, not zero-filled first (a 24-megapixel JPEG is read on every load).
+struct FileBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+  ByteSpan Span() const { return ByteSpan(data.get(), size); }
+};
+
+// The whole file, or its first `limit` bytes. Throws ImageError naming the file.
+FileBytes ReadFileBytes(const std::filesystem::path& file, std::size_t limit = SIZE_MAX);
+
+// A FILE* for a codec's writer that is closed however the save ends.
+class OutputFile {
+ public:
+  // Throws ImageError naming `target` (the user's name for the file) when `path` cannot be
+  // created.
+  OutputFile(const std::filesystem::path& path, const std::filesystem::path& target);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  std::FILE* Get() const { return file_; }
+  // Flushes and closes; throws ImageError naming the target on any write error.
+  void Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::filesystem::path target_;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,280 @@
+#include "platform/codecs/jpeg_codec.h"
+
+// libjpeg reports errors by longjmp. Every libjpeg call happens inside the small functions
+// marked "jump frame" below: they call setjmp, hold only plain data, and return false on
+// failure; C++ objects (bitmaps, buffers, strings) live in their callers only.
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "platform/codecs/jpeg_segments.h"
+
+namespace quintaro {
+
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr pub;  // first, so the library's pointer is ours
+  std::jmp_buf jump;
+  bool rowsComplete;  // after the last row a missing end marker is harmless
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JumpWithMessage(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+// Warnings that mean pixels were lost or made up; libjpeg would fill them with grey and go on.
+bool LosesPixels(int code) {
+  switch (code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_HUFF_BAD_CODE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;  // trace output
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (LosesPixels(cinfo->err->msg_code) && !err->rowsComplete) JumpWithMessage(cinfo);
+  // Other warnings (extra bytes between markers, odd JFIF versions) do not harm the pixels.
+}
+
+void InstallErrorManager(ErrorManager& err) {
+  jpeg_std_error(&err.pub);
+  err.pub.error_exit = JumpWithMessage;
+  err.pub.emit_message = OnMessage;
+  err.rowsComplete = false;
+  err.message[0] = '\0';
+}
+
+struct Decoder {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+};
+
+// Jump frame.
+bool ReadHeader(Decoder* d, const std::uint8_t* data, std::size_t size) {
+  if (setjmp(d->err.jump)) return false;
+  jpeg_create_decompress(&d->cinfo);
+  jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&d->cinfo, TRUE) != JPEG_HEADER_OK) {
+    std::snprintf(d->err.message, sizeof d->err.message, "no picture in the JPEG data");
+    return false;
+  }
+  return true;
+}
+
+inline std::uint8_t Product255(unsigned a, unsigned b) {
+  return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+// CMYK as Adobe writes it stores every ink inverted (255 = no ink).
+void CmykRowToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+    unsigned c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    bgr[0] = Product255(y, k);
+    bgr[1] = Product255(m, k);
+    bgr[2] = Product255(c, k);
+  }
+}
+
+// Jump frame. Rows go straight into `pixels`; CMYK goes through `cmykRow` (width x 4 bytes).
+bool DecodeRows(Decoder* d, J_COLOR_SPACE outSpace, int components, std::uint8_t* pixels,
+                std::size_t stride, std::uint8_t* cmykRow) {
+  if (setjmp(d->err.jump)) return false;
+  jpeg_decompress_struct& cinfo = d->cinfo;
+  const JDIMENSION width = cinfo.image_width;
+  const JDIMENSION height = cinfo.image_height;
+  cinfo.out_color_space = outSpace;
+  cinfo.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&cinfo);
+  if (cinfo.output_width != width || cinfo.output_height != height ||
+      cinfo.output_components != components) {
+    std::snprintf(d->err.message, sizeof d->err.message, "unexpected JPEG output layout");
+    return false;
+  }
+  constexpr int kBatch = 16;
+  JSAMPROW rows[kBatch];
+  while (cinfo.output_scanline < height) {
+    const JDIMENSION first = cinfo.output_scanline;
+    JDIMENSION got;
+    if (cmykRow != nullptr) {
+      rows[0] = cmykRow;
+      got = jpeg_read_scanlines(&cinfo, rows, 1);
+      if (got == 1)
+        CmykRowToBgr(cmykRow, pixels + stride * first, width, cinfo.saw_Adobe_marker);
+    } else {
+      const JDIMENSION count = std::min<JDIMENSION>(kBatch, height - first);
+      for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels + stride * (first + i);
+      got = jpeg_read_scanlines(&cinfo, rows, count);
+    }
+    if (got == 0) {
+      std::snprintf(d->err.message, sizeof d->err.message, "JPEG data ends early");
+      return false;
+    }
+  }
+  d->err.rowsComplete = true;
+  jpeg_finish_decompress(&cinfo);
+  return true;
+}
+
+struct DecoderDeleter {
+  void operator()(Decoder* d) const {
+    jpeg_destroy_decompress(&d->cinfo);
+    delete d;
+  }
+};
+using DecoderPtr = std::unique_ptr<Decoder, DecoderDeleter>;
+
+DecoderPtr NewDecoder() {
+  DecoderPtr d(new Decoder{});  // zeroed, so destroying is safe at every step
+  d->cinfo.err = &d->err.pub;
+  InstallErrorManager(d->err);
+  return d;
+}
+
+DecoderPtr OpenHeader(ByteSpan data, const std::string& name) {
+  if (data.empty()) ThrowLoadError(name, "the file is empty");
+  DecoderPtr d = NewDecoder();
+  if (!ReadHeader(d.get(), data.data(), data.size())) ThrowLoadError(name, d->err.message);
+  return d;
+}
+
+}  // namespace
+
+Bitmap DecodeJpeg(ByteSpan data, const std::string& name) {
+  DecoderPtr d = OpenHeader(data, name);
+  const jpeg_decompress_struct& cinfo = d->cinfo;
+  CheckLoadSize(cinfo.image_width, cinfo.image_height, name);
+
+  J_COLOR_SPACE outSpace = JCS_EXT_BGR;
+  PixelFormat format = PixelFormat::Bgr24;
+  int components = 3;
+  bool cmyk = false;
+  switch (cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+      outSpace = JCS_GRAYSCALE, format = PixelFormat::Gray8, components = 1;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      outSpace = JCS_CMYK, components = 4, cmyk = true;
+      break;
+    default:
+      break;
+  }
+  Bitmap bitmap = Bitmap::Uninitialized(static_cast<int>(cinfo.image_width),
+                                        static_cast<int>(cinfo.image_height), format);
+  std::unique_ptr<std::uint8_t[]> cmykRow;
+  if (cmyk) cmykRow = std::make_unique<std::uint8_t[]>(std::size_t{cinfo.image_width} * 4);
+  if (!DecodeRows(d.get(), outSpace, components, bitmap.Data(), bitmap.Stride(), cmykRow.get()))
+    ThrowLoadError(name, d->err.message);
+  return bitmap;
+}
+
+PictureSize JpegPictureSize(ByteSpan data, const std::string& name) {
+  if (data.empty()) ThrowLoadError(name, "the file is empty");
+  DecoderPtr d = NewDecoder();
+  // The size is known once the frame header is read, even if the data ends before the scan.
+  if (!ReadHeader(d.get(), data.data(), data.size()) &&
+      (d->cinfo.image_width == 0 || d->cinfo.image_height == 0))
+    ThrowLoadError(name, d->err.message);
+  return {static_cast<int>(d->cinfo.image_width), static_cast<int>(d->cinfo.image_height)};
+}
+
+namespace {
+
+struct Encoder {
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+};
+
+struct MarkerView {
+  int code;
+  const std::uint8_t* data;
+  unsigned size;
+};
+
+// Jump frame.
+bool EncodeRows(Encoder* e, std::FILE* out, const std::uint8_t* pixels, std::size_t stride,
+                int width, int height, bool gray, int quality, const MarkerView* markers,
+                std::size_t markerCount, bool writeJfif) {
+  if (setjmp(e->err.jump)) return false;
+  jpeg_compress_struct& cinfo = e->cinfo;
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, out);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = gray ? 1 : 3;
+  cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  if (!gray) {  // 4:2:0
+    cinfo.comp_info[0].h_samp_factor = 2, cinfo.comp_info[0].v_samp_factor = 2;
+    cinfo.comp_info[1].h_samp_factor = 1, cinfo.comp_info[1].v_samp_factor = 1;
+    cinfo.comp_info[2].h_samp_factor = 1, cinfo.comp_info[2].v_samp_factor = 1;
+  }
+  cinfo.write_JFIF_header = writeJfif ? TRUE : FALSE;
+  jpeg_start_compress(&cinfo, TRUE);
+  for (std::size_t i = 0; i < markerCount; ++i)
+    jpeg_write_marker(&cinfo, markers[i].code, markers[i].data, markers[i].size);
+  constexpr int kBatch = 16;
+  JSAMPROW rows[kBatch];
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const JDIMENSION first = cinfo.next_scanline;
+    const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo.image_height - first);
+    for (JDIMENSION i = 0; i < count; ++i)
+      rows[i] = const_cast<JSAMPROW>(pixels + stride * (first + i));
+    if (jpeg_write_scanlines(&cinfo, rows, count) == 0) {
+      std::snprintf(e->err.message, sizeof e->err.message, "the JPEG encoder stopped");
+      return false;
+    }
+  }
+  jpeg_finish_compress(&cinfo);
+  return true;
+}
+
+struct EncoderDeleter {
+  void operator()(Encoder* e) const {
+    jpeg_destroy_compress(&e->cinfo);
+    delete e;
+  }
+};
+
+}  // namespace
+
+void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
+                const std::vector<JpegMarker>& markers, const std::filesystem::path& target) {
+  std::vector<MarkerView> views;
+  bool hasExif = false;
+  for (const JpegMarker& m : markers) {
+    if (m.payload.size() > kMaxJpegSegmentPayload) continue;
+    views.push_back({m.code, m.payload.data(), static_cast<unsigned>(m.payload.size())});
+    if (m.code == 0xE1 && IsExifPayload(m.payload)) hasExif = true;
+  }
+  std::unique_ptr<Encoder, EncoderDeleter> e(new Encoder{});
+  e->cinfo.err = &e->err.pub;
+  InstallErrorManager(e->err);
+  OutputFile out(path, target);
+  if (!EncodeRows(e.get(), out.Get(), bitmap.Data(), bitmap.Stride(), bitmap.Width(),
+                  bitmap.Height(), bitmap.IsGray(), std::clamp(quality, 1, 100), views.data(),
+                  views.size(), !hasExif))
+    ThrowSaveError(target, e->err.message);
+  out.Close();
+}
+
+}  // namespace quintaro

@@ -1,0 +1,30 @@
+#pragma once
+// JPEG through libjpeg-turbo: colour decodes straight into Bgr24 rows, grey into Gray8,
+// CMYK and YCCK are converted to colour.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/codecs/codec_support.h"
+#include "platform/image_file.h"
+
+namespace quintaro {
+
+Bitmap DecodeJpeg(ByteSpan data, const std::string& name);
+PictureSize JpegPictureSize(ByteSpan data, const std::string& name);
+
+// An APPn marker to write after the start of the picture (payload without marker and length).
+struct JpegMarker {
+  int code = 0;  // 0xE1 for APP1, 0xE2 for APP2, ...
+  std::vector<std::uint8_t> payload;
+};
+
+// Baseline, 4:2:0, libjpeg's quality scale (clamped to 1..100). Alpha is dropped. When the
+// markers hold an Exif block no JFIF header is written, so Exif comes first as it should.
+// `target` names the file in errors.
+void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
+                const std::vector<JpegMarker>& markers, const std::filesystem::path& target);
+
+}  // namespace quintaro

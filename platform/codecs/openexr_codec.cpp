@@ -1,0 +1,165 @@
+#include "platform/codecs/openexr_codec.h"
+
+#include <ImfArray.h>
+#include <ImfIO.h>
+#include <ImfRgbaFile.h>
+#include <Iex.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/numeric.h"
+
+namespace quintaro {
+
+namespace {
+
+class MemoryStream final : public Imf::IStream {
+ public:
+  MemoryStream(ByteSpan data, const std::string& name)
+      : Imf::IStream(name.c_str()), data_(data) {}
+  bool isMemoryMapped() const override { return true; }
+  char* readMemoryMapped(int n) override {
+    Check(n);
+    char* p = reinterpret_cast<char*>(const_cast<std::uint8_t*>(data_.data() + pos_));
+    pos_ += static_cast<std::size_t>(n);
+    return p;
+  }
+  bool read(char c[], int n) override {
+    Check(n);
+    std::memcpy(c, data_.data() + pos_, static_cast<std::size_t>(n));
+    pos_ += static_cast<std::size_t>(n);
+    return pos_ < data_.size();
+  }
+  std::uint64_t tellg() override { return pos_; }
+  void seekg(std::uint64_t pos) override { pos_ = std::min<std::uint64_t>(pos, data_.size()); }
+  void clear() override {}
+
+ private:
+  void Check(int n) const {
+    if (n < 0 || static_cast<std::size_t>(n) > data_.size() - pos_)
+      throw Iex::InputExc("the OpenEXR data ends early");
+  }
+  ByteSpan data_;
+  std::size_t pos_ = 0;
+};
+
+// Linear light 0..1 to sRGB levels. Level k begins where the encoded value times 255
+// reaches k - 0.5, so a search over those 255 thresholds gives exactly the rounded curve.
+class SrgbTable {
+ public:
+  SrgbTable() {
+    for (int k = 1; k < 256; ++k) {
+      const double encoded = (k - 0.5) / 255.0;
+      thresholds_[k - 1] = encoded <= 0.04045 ? encoded / 12.92
+                                              : std::pow((encoded + 0.055) / 1.055, 2.4);
+    }
+  }
+  std::uint8_t operator()(double linear) const {
+    return static_cast<std::uint8_t>(
+        std::upper_bound(thresholds_, thresholds_ + 255, linear) - thresholds_);
+  }
+
+ private:
+  double thresholds_[255];
+};
+
+const SrgbTable& Srgb() {
+  static const SrgbTable table;
+  return table;
+}
+
+double Linear(float v) {
+  // NaN and negatives are no light; infinity is as bright as it gets.
+  return std::isnan(v) || v < 0.0f ? 0.0 : std::min<double>(v, 1e30);
+}
+
+struct OpenFile {
+  std::unique_ptr<MemoryStream> stream;
+  std::unique_ptr<Imf::RgbaInputFile> file;
+  int width = 0, height = 0;
+};
+
+OpenFile Open(ByteSpan data, const std::string& name) {
+  if (data.empty()) ThrowLoadError(name, "the file is empty");
+  OpenFile open;
+  try {
+    open.stream = std::make_unique<MemoryStream>(data, name);
+    open.file = std::make_unique<Imf::RgbaInputFile>(*open.stream, 1);
+    const Imath::Box2i window = open.file->dataWindow();
+    const std::int64_t w = std::int64_t{window.max.x} - window.min.x + 1;
+    const std::int64_t h = std::int64_t{window.max.y} - window.min.y + 1;
+    CheckLoadSize(w, h, name);
+    open.width = static_cast<int>(w), open.height = static_cast<int>(h);
+  } catch (const ImageError&) {
+    throw;
+  } catch (const std::exception& e) {
+    ThrowLoadError(name, e.what());
+  }
+  return open;
+}
+
+}  // namespace
+
+ToneMappedPixel ToneMapLinear(float r, float g, float b) {
+  const double lr = Linear(r), lg = Linear(g), lb = Linear(b);
+  const double luminance = 0.2126 * lr + 0.7152 * lg + 0.0722 * lb;
+  const double scale = 1.0 / (1.0 + luminance);
+  const SrgbTable& srgb = Srgb();
+  return {srgb(lr * scale), srgb(lg * scale), srgb(lb * scale)};
+}
+
+std::uint8_t ToneMapLuminance(float y) {
+  const double l = Linear(y);
+  return Srgb()(l / (1.0 + l));
+}
+
+Bitmap DecodeOpenExr(ByteSpan data, const std::string& name) {
+  OpenFile open = Open(data, name);
+  const Imf::RgbaChannels channels = open.file->channels();
+  const bool colour = (channels & (Imf::WRITE_RGB | Imf::WRITE_C)) != 0;
+  const bool hasAlpha = (channels & Imf::WRITE_A) != 0;
+  Bitmap bitmap = Bitmap::Uninitialized(open.width, open.height,
+                                        colour ? PixelFormat::Bgr24 : PixelFormat::Gray8);
+  if (hasAlpha) bitmap.EnsureAlpha();
+  const Imath::Box2i window = open.file->dataWindow();
+  constexpr int kBand = 64;  // rows read at a time, so the half-float copy stays small
+  try {
+    Imf::Array2D<Imf::Rgba> band(kBand, open.width);
+    for (int y0 = 0; y0 < open.height; y0 += kBand) {
+      const int rows = std::min(kBand, open.height - y0);
+      const int fileY0 = window.min.y + y0;
+      // The frame buffer is addressed by file coordinates; shift its origin to this band.
+      Imf::Rgba* origin = &band[0][0] - static_cast<std::ptrdiff_t>(window.min.x) -
+                          static_cast<std::ptrdiff_t>(fileY0) * open.width;
+      open.file->setFrameBuffer(origin, 1, static_cast<std::size_t>(open.width));
+      open.file->readPixels(fileY0, fileY0 + rows - 1);
+      for (int r = 0; r < rows; ++r) {
+        const Imf::Rgba* in = band[r];
+        std::uint8_t* out = bitmap.Row(y0 + r);
+        std::uint8_t* alpha = hasAlpha ? bitmap.AlphaRow(y0 + r) : nullptr;
+        for (int x = 0; x < open.width; ++x) {
+          if (colour) {
+            const ToneMappedPixel p = ToneMapLinear(in[x].r, in[x].g, in[x].b);
+            out[3 * x] = p.b, out[3 * x + 1] = p.g, out[3 * x + 2] = p.r;
+          } else {
+            out[x] = ToneMapLuminance(in[x].g);  // the library copies Y into R, G and B
+          }
+          if (alpha) alpha[x] = ToByteRange(ClampFinite(in[x].a, 0.0, 1.0) * 255.0);
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    ThrowLoadError(name, e.what());
+  }
+  return bitmap;
+}
+
+PictureSize OpenExrPictureSize(ByteSpan data, const std::string& name) {
+  const OpenFile open = Open(data, name);
+  return {open.width, open.height};
+}
+
+}  // namespace quintaro

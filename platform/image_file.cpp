@@ -1,0 +1,186 @@
+#include "platform/image_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "platform/atomic_file.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/codec_support.h"
+#include "platform/codecs/gif_codec.h"
+#include "platform/codecs/jpeg2000_codec.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/codecs/jpeg_metadata.h"
+#include "platform/codecs/openexr_codec.h"
+#include "platform/codecs/png_codec.h"
+#include "platform/codecs/pnm_codec.h"
+#include "platform/codecs/tiff_codec.h"
+#include "platform/log.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Magic {
+  ImageFileFormat format;
+  std::string_view bytes;
+};
+
+// First bytes of each format (PNM has its own test below).
+constexpr std::array kMagics = {
+    Magic{ImageFileFormat::Jpeg, std::string_view("\xFF\xD8\xFF", 3)},
+    Magic{ImageFileFormat::Png, std::string_view("\x89PNG\r\n\x1A\n", 8)},
+    Magic{ImageFileFormat::Tiff, std::string_view("II*\0", 4)},
+    Magic{ImageFileFormat::Tiff, std::string_view("MM\0*", 4)},
+    Magic{ImageFileFormat::Tiff, std::string_view("II+\0", 4)},  // BigTIFF
+    Magic{ImageFileFormat::Tiff, std::string_view("MM\0+", 4)},
+    Magic{ImageFileFormat::Bmp, std::string_view("BM", 2)},
+    Magic{ImageFileFormat::Gif, std::string_view("GIF87a", 6)},
+    Magic{ImageFileFormat::Gif, std::string_view("GIF89a", 6)},
+    Magic{ImageFileFormat::Jpeg2000, std::string_view("\0\0\0\x0CjP  \r\n\x87\n", 12)},
+    Magic{ImageFileFormat::Jpeg2000, std::string_view("\xFF\x4F\xFF\x51", 4)},  // codestream
+    Magic{ImageFileFormat::OpenExr, std::string_view("\x76\x2F\x31\x01", 4)},
+};
+constexpr std::size_t kMagicBytes = 12;
+
+// Enough for the header of every format in nearly every file; ReadPictureSize reads the
+// whole file when the header reaches further.
+constexpr std::size_t kHeaderPrefix = 256 * 1024;
+
+Bitmap Decode(ImageFileFormat format, ByteSpan data, const std::string& name) {
+  switch (format) {
+    case ImageFileFormat::Jpeg: return DecodeJpeg(data, name);
+    case ImageFileFormat::Png: return DecodePng(data, name);
+    case ImageFileFormat::Tiff: return DecodeTiff(data, name);
+    case ImageFileFormat::Bmp: return DecodeBmp(data, name);
+    case ImageFileFormat::Gif: return DecodeGif(data, name);
+    case ImageFileFormat::Jpeg2000: return DecodeJpeg2000(data, name);
+    case ImageFileFormat::OpenExr: return DecodeOpenExr(data, name);
+    case ImageFileFormat::Pnm: return DecodePnm(data, name);
+    case ImageFileFormat::Unknown: break;
+  }
+  ThrowLoadError(name, data.empty() ? "the file is empty" : "not a picture file of a known format");
+}
+
+PictureSize HeaderSize(ImageFileFormat format, ByteSpan data, const std::string& name) {
+  switch (format) {
+    case ImageFileFormat::Jpeg: return JpegPictureSize(data, name);
+    case ImageFileFormat::Png: return PngPictureSize(data, name);
+    case ImageFileFormat::Tiff: return TiffPictureSize(data, name);
+    case ImageFileFormat::Bmp: return BmpPictureSize(data, name);
+    case ImageFileFormat::Gif: return GifPictureSize(data, name);
+    case ImageFileFormat::Jpeg2000: return Jpeg2000PictureSize(data, name);
+    case ImageFileFormat::OpenExr: return OpenExrPictureSize(data, name);
+    case ImageFileFormat::Pnm: return PnmPictureSize(data, name);
+    case ImageFileFormat::Unknown: break;
+  }
+  ThrowLoadError(name, data.empty() ? "the file is empty" : "not a picture file of a known format");
+}
+
+std::string LowerExtension(const fs::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+}  // namespace
+
+ImageFileFormat DetectImageFormat(const std::uint8_t* data, std::size_t size) {
+  for (const Magic& m : kMagics)
+    if (size >= m.bytes.size() && std::memcmp(data, m.bytes.data(), m.bytes.size()) == 0)
+      return m.format;
+  if (size >= 3 && data[0] == 'P' && (data[1] == '5' || data[1] == '6') && std::isspace(data[2]))
+    return ImageFileFormat::Pnm;
+  return ImageFileFormat::Unknown;
+}
+
+ImageFileFormat DetectImageFormat(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::uint8_t head[kMagicBytes] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  return DetectImageFormat(head, static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+}
+
+const char* ImageFileFormatName(ImageFileFormat format) {
+  switch (format) {
+    case ImageFileFormat::Jpeg: return "JPEG";
+    case ImageFileFormat::Png: return "PNG";
+    case ImageFileFormat::Tiff: return "TIFF";
+    case ImageFileFormat::Bmp: return "BMP";
+    case ImageFileFormat::Gif: return "GIF";
+    case ImageFileFormat::Jpeg2000: return "JPEG 2000";
+    case ImageFileFormat::OpenExr: return "OpenEXR";
+    case ImageFileFormat::Pnm: return "PNM";
+    case ImageFileFormat::Unknown: break;
+  }
+  return "unknown";
+}
+
+Bitmap LoadImageFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
+  const ByteSpan bytes(data, data ? size : 0);
+  return Decode(DetectImageFormat(bytes.data(), bytes.size()), bytes, name);
+}
+
+Bitmap LoadImageFile(const fs::path& file) {
+  const FileBytes bytes = ReadFileBytes(file);
+  return LoadImageFromMemory(bytes.data.get(), bytes.size, file.string());
+}
+
+PictureSize ReadPictureSize(const fs::path& file) {
+  const std::string name = file.string();
+  FileBytes head = ReadFileBytes(file, kHeaderPrefix);
+  const ImageFileFormat format = DetectImageFormat(head.data.get(), head.size);
+  try {
+    return HeaderSize(format, head.Span(), name);
+  } catch (const ImageError&) {
+    if (head.size < kHeaderPrefix || format == ImageFileFormat::Unknown) throw;
+  }
+  // The header reaches past the prefix (large metadata, a directory at the end of a TIFF).
+  const FileBytes whole = ReadFileBytes(file);
+  return HeaderSize(format, whole.Span(), name);
+}
+
+void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions& options) {
+  const std::string ext = LowerExtension(file);
+  std::function<void(const fs::path&)> encode;
+  if (ext == ".jpg" || ext == ".jpeg") {
+    std::vector<JpegMarker> markers;
+    if (!options.copyMetadataFrom.empty()) {
+      markers = MetadataMarkersForCopy(options.copyMetadataFrom, bitmap.Width(), bitmap.Height());
+      if (markers.empty() && !fs::exists(options.copyMetadataFrom))
+        LogLine("No metadata copied to \"" + file.string() + "\": \"" +
+                options.copyMetadataFrom.string() + "\" is missing");
+    }
+    encode = [&, markers = std::move(markers)](const fs::path& temporary) {
+      EncodeJpeg(bitmap, temporary, options.jpegQuality, markers, file);
+    };
+  } else if (ext == ".tif" || ext == ".tiff") {
+    encode = [&](const fs::path& temporary) {
+      EncodeTiff(bitmap, temporary, options.tiffCompression, options.jpegQuality, file);
+    };
+  } else if (ext == ".png") {
+    encode = [&](const fs::path& temporary) {
+      EncodePng(bitmap, temporary, options.pngCompressionLevel, file);
+    };
+  } else if (ext == ".bmp") {
+    encode = [&](const fs::path& temporary) { EncodeBmp(bitmap, temporary, file); };
+  } else {
+    ThrowSaveError(file, "no picture format is known for the extension \"" + ext + "\"");
+  }
+  if (bitmap.Empty()) ThrowSaveError(file, "the picture is empty");
+  try {
+    WriteFileAtomically(file, encode);
+  } catch (const ImageError&) {
+    throw;
+  } catch (const std::exception& e) {
+    throw ImageError(e.what());  // already names the file
+  }
+}
+
+}  // namespace quintaro

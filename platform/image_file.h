@@ -1,0 +1,76 @@
+#pragma once
+// Picture files: detection by content, loading into a Bitmap, header-only size, saving.
+//
+// Loading keeps the pixels as stored: the Exif orientation is not applied (see exif.h).
+// Colour pictures load as Bgr24, grey ones as Gray8; 16-bit samples are scaled to 8 bits
+// by round(v * 255 / 65535); an alpha channel, where the file has one, goes to the
+// bitmap's alpha plane. Every failure (missing, empty, truncated or corrupt file, an
+// unsupported variant, a picture over kMaxPixels) throws ImageError whose message names
+// the file and what is wrong; no half-decoded picture is ever returned.
+//
+// Formats read: JPEG (colour, grey, CMYK/YCCK), PNG, TIFF (8/16-bit RGB and grey,
+// palette, any compression libtiff reads), BMP (8-bit palette, 24, 32-bit), GIF (first
+// frame), JPEG 2000 (JP2 and J2K codestream), OpenEXR, PNM (P5/P6, 8 and 16-bit).
+//
+// OpenEXR tone mapping (the file holds linear scene light, we need 8-bit sRGB):
+//   1. negative and NaN values become 0;
+//   2. Reinhard's global operator on luminance: L = 0.2126 R + 0.7152 G + 0.0722 B,
+//      every channel is multiplied by 1 / (1 + L) (so L becomes L / (1 + L)) and clipped
+//      to 1; no exposure key is applied, so linear 0.18 lands near level 110 and 1.0
+//      near level 188 for grey;
+//   3. the sRGB transfer curve, then x 255 rounded half to even. Alpha is clipped to 0..1.
+//
+// Saving writes through WriteFileAtomically: a failed save leaves any old file untouched.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/bitmap.h"
+
+namespace quintaro {
+
+enum class ImageFileFormat { Unknown, Jpeg, Png, Tiff, Bmp, Gif, Jpeg2000, OpenExr, Pnm };
+
+// By the first bytes of the file, never by its extension. Unknown when the file cannot
+// be read or holds none of the formats above.
+ImageFileFormat DetectImageFormat(const std::filesystem::path& file);
+ImageFileFormat DetectImageFormat(const std::uint8_t* data, std::size_t size);
+
+// The name of a format for messages ("JPEG", "PNG", ...).
+const char* ImageFileFormatName(ImageFileFormat format);
+
+Bitmap LoadImageFile(const std::filesystem::path& file);
+// `name` stands for the file in error messages.
+Bitmap LoadImageFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name);
+
+struct PictureSize {
+  int width = 0, height = 0;
+  friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The pixel size stored in the file's header; no pixels are decoded. Throws ImageError
+// like LoadImageFile when the header cannot be read.
+PictureSize ReadPictureSize(const std::filesystem::path& file);
+
+enum class TiffCompression { Jpeg, None };
+
+struct SaveOptions {
+  int jpegQuality = 90;  // 1..100, clamped; used by JPEG and JPEG-compressed TIFF
+  // JPEG only: copy the Exif, XMP and ICC markers of this file when it is a JPEG with
+  // them. The copied Exif is made to describe the written picture: Orientation 1, the
+  // pixel dimensions of the bitmap, no thumbnail.
+  std::filesystem::path copyMetadataFrom;
+  TiffCompression tiffCompression = TiffCompression::Jpeg;
+  int pngCompressionLevel = 9;  // zlib level 0..9, clamped; PNG always uses the Paeth filter
+};
+
+// The format follows the extension, case-insensitively: .jpg/.jpeg (baseline, 4:2:0),
+// .tif/.tiff, .png, .bmp (24-bit, or 8-bit for a grey bitmap). Alpha is kept by PNG and
+// TIFF and dropped by JPEG and BMP. Any other extension, an empty bitmap or a failed write
+// throws ImageError; the old file at that path then stays as it was.
+void SaveImageFile(const Bitmap& bitmap, const std::filesystem::path& file,
+                   const SaveOptions& options = {});
+
+}  // namespace quintaro
