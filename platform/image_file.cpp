@@ -124,11 +124,20 @@ const char* ImageFileFormatName(ImageFileFormat format) {
 
 Bitmap LoadImageFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name) {
   const ByteSpan bytes(data, data ? size : 0);
-  return Decode(DetectImageFormat(bytes.data(), bytes.size()), bytes, name);
+  try {
+    return Decode(DetectImageFormat(bytes.data(), bytes.size()), bytes, name);
+  } catch (const std::bad_alloc&) {
+    ThrowLoadError(name, "not enough memory for the picture");
+  }
 }
 
 Bitmap LoadImageFile(const fs::path& file) {
-  const FileBytes bytes = ReadFileBytes(file);
+  FileBytes bytes;
+  try {
+    bytes = ReadFileBytes(file);
+  } catch (const std::bad_alloc&) {
+    ThrowLoadError(file.string(), "not enough memory for the file");
+  }
   return LoadImageFromMemory(bytes.data.get(), bytes.size, file.string());
 }
 

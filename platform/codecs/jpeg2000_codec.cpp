@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/numeric.h"
 
@@ -79,6 +80,74 @@ bool IsJp2(ByteSpan d) {
   return d.size() >= sizeof kSignature && std::memcmp(d.data(), kSignature, sizeof kSignature) == 0;
 }
 
+std::uint32_t Be16(ByteSpan d, std::size_t at) { return (std::uint32_t{d[at]} << 8) | d[at + 1]; }
+std::uint32_t Be32(ByteSpan d, std::size_t at) { return (Be16(d, at) << 16) | Be16(d, at + 2); }
+
+// The codestream: the 'jp2c' box of a JP2 file, or the data itself. Empty when not found.
+ByteSpan FindCodestream(ByteSpan d) {
+  if (!IsJp2(d)) return d;
+  std::size_t pos = 0;
+  while (pos + 8 <= d.size()) {
+    std::uint64_t length = Be32(d, pos);
+    const std::uint32_t type = Be32(d, pos + 4);
+    std::size_t header = 8;
+    if (length == 1) {
+      if (pos + 16 > d.size()) break;
+      length = (std::uint64_t{Be32(d, pos + 8)} << 32) | Be32(d, pos + 12);
+      header = 16;
+    } else if (length == 0) {
+      length = d.size() - pos;
+    }
+    if (type == 0x6A703263)  // 'jp2c'; a cut box gives what is there
+      return d.subspan(pos + header, std::min<std::uint64_t>(length, d.size() - pos) - header);
+    if (length < header || length > d.size() - pos) break;
+    pos += static_cast<std::size_t>(length);
+  }
+  return {};
+}
+
+// The number of tiles the SIZ segment (right after the start of the codestream) asks for;
+// 0 when it cannot be read.
+std::uint64_t TileCount(ByteSpan cs) {
+  if (cs.size() < 42 || Be16(cs, 0) != 0xFF4F || Be16(cs, 2) != 0xFF51) return 0;
+  const std::uint64_t width = Be32(cs, 8), height = Be32(cs, 12);
+  const std::uint64_t tileWidth = Be32(cs, 24), tileHeight = Be32(cs, 28);
+  const std::uint64_t tileLeft = Be32(cs, 32), tileTop = Be32(cs, 36);
+  if (tileWidth == 0 || tileHeight == 0 || width <= tileLeft || height <= tileTop) return 0;
+  return ((width - tileLeft + tileWidth - 1) / tileWidth) *
+         ((height - tileTop + tileHeight - 1) / tileHeight);
+}
+
+// A tile-part takes at least its SOT and SOD markers.
+constexpr std::uint64_t kMinTilePartBytes = 14;
+
+// True when every tile has a tile-part and every tile-part lies inside the codestream.
+// OpenJPEG leaves missing tiles black and calls the picture good.
+bool TilesComplete(ByteSpan cs, std::uint64_t tileCount) {
+  if (tileCount == 0 || tileCount > 65535 || cs.size() < 4 || cs[0] != 0xFF || cs[1] != 0x4F)
+    return false;
+  std::size_t pos = 2;
+  for (;;) {  // main header segments up to the first tile-part
+    if (pos + 4 > cs.size() || cs[pos] != 0xFF) return false;
+    if (cs[pos + 1] == 0x90) break;
+    const std::uint32_t length = Be16(cs, pos + 2);
+    if (length < 2) return false;
+    pos += 2 + length;
+  }
+  std::vector<bool> seen(static_cast<std::size_t>(tileCount), false);
+  std::uint64_t found = 0;
+  while (pos + 12 <= cs.size() && cs[pos] == 0xFF && cs[pos + 1] == 0x90) {
+    const std::uint32_t tile = Be16(cs, pos + 4);
+    const std::uint32_t partLength = Be32(cs, pos + 6);
+    if (tile >= tileCount) return false;
+    if (!seen[tile]) seen[tile] = true, ++found;
+    if (partLength == 0) break;  // the last tile-part runs to the end
+    if (partLength < 14 || partLength > cs.size() - pos) return false;
+    pos += partLength;
+  }
+  return found == tileCount;
+}
+
 [[noreturn]] void Fail(const std::string& name, const Decoder& d, const char* fallback) {
   ThrowLoadError(name, d.messages.error[0] ? d.messages.error : fallback);
 }
@@ -103,6 +172,12 @@ std::unique_ptr<Decoder> OpenHeader(ByteSpan data, const std::string& name) {
   opj_stream_set_read_function(d->stream, ReadFromMemory);
   opj_stream_set_skip_function(d->stream, SkipInMemory);
   opj_stream_set_seek_function(d->stream, SeekInMemory);
+  // OpenJPEG sets up every tile while reading the header: refuse tile counts the data
+  // cannot hold before it spends seconds on them.
+  const ByteSpan codestream = FindCodestream(data);
+  const std::uint64_t tiles = TileCount(codestream);
+  if (tiles > 65535 || tiles * kMinTilePartBytes > codestream.size())
+    ThrowLoadError(name, "the JPEG 2000 data ends early or lacks tiles (truncated file)");
   if (!opj_read_header(d->stream, d->codec, &d->image) || !d->image)
     Fail(name, *d, "damaged JPEG 2000 header");
   const opj_image_t& im = *d->image;
@@ -110,6 +185,12 @@ std::unique_ptr<Decoder> OpenHeader(ByteSpan data, const std::string& name) {
   CheckLoadSize(std::int64_t{im.x1} - im.x0, std::int64_t{im.y1} - im.y0, name);
   if (im.numcomps == 0) ThrowLoadError(name, "the JPEG 2000 picture has no components");
   return d;
+}
+
+void CheckTiles(ByteSpan data, const std::string& name) {
+  const ByteSpan codestream = FindCodestream(data);
+  if (!TilesComplete(codestream, TileCount(codestream)))
+    ThrowLoadError(name, "the JPEG 2000 data ends early or lacks tiles (truncated file)");
 }
 
 // Reads component samples at picture coordinates as unsigned values 0..max.
@@ -131,6 +212,7 @@ struct Plane {
 
 Bitmap DecodeJpeg2000(ByteSpan data, const std::string& name) {
   auto d = OpenHeader(data, name);
+  CheckTiles(data, name);
   if (!opj_decode(d->codec, d->stream, d->image) || !opj_end_decompress(d->codec, d->stream))
     Fail(name, *d, "damaged JPEG 2000 data");
   const opj_image_t& im = *d->image;

@@ -14,7 +14,9 @@
 
 #include "image_fixture_writers.h"
 #include "image_test_support.h"
+#include "platform/codecs/byte_source.h"
 #include "platform/codecs/openexr_codec.h"
+#include "platform/codecs/tiff_structure.h"
 #include "platform/image_file.h"
 
 namespace quintaro {
@@ -249,34 +251,8 @@ TEST_F(ImageFileTest, PngUsesThePaethFilterAndTheCompressionLevel) {
 
 // ---------------------------------------------------------------- detection and sizes
 
-// One small file of every format, made by our saver or the format's own library.
-std::vector<std::pair<fs::path, ImageFileFormat>> WriteOneOfEach(const fs::path& folder) {
-  const Bitmap picture = PatternBitmap(40, 30);
-  auto value = [](int x, int y, int c) { return static_cast<unsigned>((x * 5 + y * 3 + c * 40) & 0xFF); };
-  std::vector<std::pair<fs::path, ImageFileFormat>> files = {
-      {folder / "one.jpg", ImageFileFormat::Jpeg}, {folder / "one.png", ImageFileFormat::Png},
-      {folder / "one.tif", ImageFileFormat::Tiff}, {folder / "one.bmp", ImageFileFormat::Bmp},
-      {folder / "one.gif", ImageFileFormat::Gif},  {folder / "one.jp2", ImageFileFormat::Jpeg2000},
-      {folder / "one.j2k", ImageFileFormat::Jpeg2000}, {folder / "one.exr", ImageFileFormat::OpenExr},
-      {folder / "one.ppm", ImageFileFormat::Pnm},  {folder / "one.pgm", ImageFileFormat::Pnm}};
-  for (int i = 0; i < 4; ++i) SaveImageFile(picture, files[i].first);
-  GifSpec gif;
-  gif.screenWidth = gif.width = 40, gif.screenHeight = gif.height = 30;
-  gif.paletteRgb.resize(768);
-  for (int i = 0; i < 768; ++i) gif.paletteRgb[i] = static_cast<std::uint8_t>(i / 3);
-  WriteGifFixture(files[4].first, gif, value);
-  WriteJpeg2000Fixture(files[5].first, true, 40, 30, 3, 8, value);
-  WriteJpeg2000Fixture(files[6].first, false, 40, 30, 1, 8, value);
-  WriteExrFixture(files[7].first, 40, 30, false, false, [](int x, int y) {
-    return ExrPixel{x / 40.0f, y / 30.0f, 0.5f, 1.0f};
-  });
-  WritePnmFixture(files[8].first, true, 40, 30, 255, value);
-  WritePnmFixture(files[9].first, false, 40, 30, 65535, value);
-  return files;
-}
-
 TEST_F(ImageFileTest, FormatIsDetectedByContentNotByName) {
-  for (const auto& [file, format] : WriteOneOfEach(folder_)) {
+  for (const auto& [file, format] : WriteOneOfEachFormat(folder_)) {
     EXPECT_EQ(DetectImageFormat(file), format) << file;
     // Under a misleading name the picture still loads the same.
     const fs::path renamed = Path("misnamed" + file.extension().string() + ".jpg");
@@ -292,23 +268,27 @@ TEST_F(ImageFileTest, FormatIsDetectedByContentNotByName) {
 }
 
 TEST_F(ImageFileTest, PictureSizeComesFromTheHeaderAlone) {
-  for (const auto& [file, format] : WriteOneOfEach(folder_)) {
+  for (const auto& [file, format] : WriteOneOfEachFormat(folder_)) {
     EXPECT_EQ(ReadPictureSize(file), (PictureSize{40, 30})) << file;
-    // Cut the pixel data off (EXR keeps its offset table): the header still tells the size,
-    // while loading fails.
+    // Take the pixel data away: the header still tells the size, while loading fails.
     std::vector<std::uint8_t> bytes = ReadBytes(file);
-    const std::size_t keep = format == ImageFileFormat::Tiff ? bytes.size()
-                             : format == ImageFileFormat::OpenExr ? bytes.size() - 40
-                                                                  : bytes.size() * 2 / 3;
-    bytes.resize(keep);
     if (format == ImageFileFormat::Tiff) {
-      // libtiff puts the directory last: spoil the strips instead.
-      std::fill(bytes.begin() + 8, bytes.begin() + 200, 0xFF);
+      // libtiff puts the directory last: point the strips past the end instead.
+      const MemorySource source(bytes);
+      const auto tiff = TiffStructure::Open(source);
+      const auto directory = tiff->ReadDirectory(tiff->FirstDirectory());
+      const auto* offsets = directory->Find(273);
+      ASSERT_TRUE(offsets != nullptr && offsets->type == tiff_type::kLong);
+      for (std::uint32_t i = 0; i < offsets->count; ++i)
+        tiff->Put32(bytes.data() + offsets->valueOffset + 4 * i, static_cast<std::uint32_t>(bytes.size() + 1000));
+    } else {
+      // EXR keeps its offset table, the others at least their frame header.
+      bytes.resize(format == ImageFileFormat::OpenExr ? bytes.size() - 40 : bytes.size() * 2 / 3);
     }
     const fs::path cut = Path("cut_" + file.filename().string());
     WriteBytes(cut, bytes);
     EXPECT_EQ(ReadPictureSize(cut), (PictureSize{40, 30})) << cut;
-    if (format != ImageFileFormat::Tiff) EXPECT_THROW(LoadImageFile(cut), ImageError) << cut;
+    EXPECT_THROW(LoadImageFile(cut), ImageError) << cut;
   }
 }
 
@@ -477,7 +457,9 @@ TEST_P(TiffVariantTest, LoadsTheWrittenValues) {
         const int tolerance = spec.extraSample == EXTRASAMPLE_ASSOCALPHA || spec.photometric == PHOTOMETRIC_SEPARATED ? 1 : 0;
         ASSERT_NEAR(actual, expected[c], tolerance) << x << "," << y << " channel " << c;
       }
-      if (b.HasAlpha()) ASSERT_EQ(b.AlphaRow(y)[x], TiffValue(x, y, colour));
+      if (b.HasAlpha()) {
+        ASSERT_EQ(b.AlphaRow(y)[x], TiffValue(x, y, colour));
+      }
     }
 }
 
@@ -650,6 +632,22 @@ TEST_F(ImageFileTest, Jpeg2000FilesAndCodestreams) {
       ASSERT_EQ(rgba.Row(y)[3 * x], value(x, y, 2));
       ASSERT_EQ(rgba.AlphaRow(y)[x], value(x, y, 3));
     }
+  // Tiles, and a codestream that ends (properly) after two of its four tiles: OpenJPEG
+  // would leave the rest black and call it good.
+  WriteJpeg2000Fixture(Path("tiles.j2k"), false, 64, 64, 3, 8, value, 32);
+  const Bitmap tiles = LoadImageFile(Path("tiles.j2k"));
+  EXPECT_EQ(tiles.Row(63)[3 * 63 + 2], value(63, 63, 0));
+  std::vector<std::uint8_t> bytes = ReadBytes(Path("tiles.j2k"));
+  std::vector<std::size_t> tileParts;
+  for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0x90) tileParts.push_back(i);
+  ASSERT_EQ(tileParts.size(), 4u);
+  bytes.resize(tileParts[2]);
+  bytes.insert(bytes.end(), {0xFF, 0xD9});
+  WriteBytes(Path("two_tiles.j2k"), bytes);
+  EXPECT_THROW(LoadImageFile(Path("two_tiles.j2k")), ImageError);
+  EXPECT_EQ(ReadPictureSize(Path("two_tiles.j2k")), (PictureSize{64, 64}));
+
   auto twelve = [](int x, int y, int) { return static_cast<unsigned>((x * 97 + y * 331) % 4096); };
   WriteJpeg2000Fixture(Path("grey12.j2k"), false, 21, 13, 1, 12, twelve);
   const Bitmap grey = LoadImageFile(Path("grey12.j2k"));

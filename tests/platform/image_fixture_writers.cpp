@@ -12,6 +12,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "image_test_support.h"
+
 namespace quintaro::test {
 
 void WriteTiffFixture(const fs::path& file, const TiffSpec& s, const SampleFn& value) {
@@ -197,13 +199,17 @@ void WriteGifFixture(const fs::path& file, const GifSpec& s, const SampleFn& ind
 }
 
 void WriteJpeg2000Fixture(const fs::path& file, bool jp2, int width, int height, int components,
-                          int precision, const SampleFn& value) {
+                          int precision, const SampleFn& value, int tileSize) {
   opj_cparameters_t parameters;
   opj_set_default_encoder_parameters(&parameters);
   parameters.tcp_numlayers = 1;
   parameters.tcp_rates[0] = 0;  // lossless
   parameters.cp_disto_alloc = 1;
   parameters.numresolution = 3;
+  if (tileSize > 0) {
+    parameters.tile_size_on = OPJ_TRUE;
+    parameters.cp_tdx = parameters.cp_tdy = tileSize;
+  }
   std::vector<opj_image_cmptparm_t> parts(components);
   for (auto& p : parts) {
     p = {};
@@ -323,6 +329,31 @@ void WriteJpegFixture(const fs::path& file, int width, int height, int component
   jpeg_destroy_compress(&cinfo);
   std::fclose(out);
   if (!ok) throw std::runtime_error("libjpeg could not write the fixture");
+}
+
+std::vector<std::pair<fs::path, ImageFileFormat>> WriteOneOfEachFormat(const fs::path& folder) {
+  const Bitmap picture = PatternBitmap(40, 30);
+  auto value = [](int x, int y, int c) { return static_cast<unsigned>((x * 5 + y * 3 + c * 40) & 0xFF); };
+  std::vector<std::pair<fs::path, ImageFileFormat>> files = {
+      {folder / "one.jpg", ImageFileFormat::Jpeg}, {folder / "one.png", ImageFileFormat::Png},
+      {folder / "one.tif", ImageFileFormat::Tiff}, {folder / "one.bmp", ImageFileFormat::Bmp},
+      {folder / "one.gif", ImageFileFormat::Gif},  {folder / "one.jp2", ImageFileFormat::Jpeg2000},
+      {folder / "one.j2k", ImageFileFormat::Jpeg2000}, {folder / "one.exr", ImageFileFormat::OpenExr},
+      {folder / "one.ppm", ImageFileFormat::Pnm},  {folder / "one.pgm", ImageFileFormat::Pnm}};
+  for (int i = 0; i < 4; ++i) SaveImageFile(picture, files[i].first);
+  GifSpec gif;
+  gif.screenWidth = gif.width = 40, gif.screenHeight = gif.height = 30;
+  gif.paletteRgb.resize(768);
+  for (int i = 0; i < 768; ++i) gif.paletteRgb[i] = static_cast<std::uint8_t>(i / 3);
+  WriteGifFixture(files[4].first, gif, value);
+  WriteJpeg2000Fixture(files[5].first, true, 40, 30, 3, 8, value);
+  WriteJpeg2000Fixture(files[6].first, false, 40, 30, 1, 8, value);
+  WriteExrFixture(files[7].first, 40, 30, false, false, [](int x, int y) {
+    return ExrPixel{x / 40.0f, y / 30.0f, 0.5f, 1.0f};
+  });
+  WritePnmFixture(files[8].first, true, 40, 30, 255, value);
+  WritePnmFixture(files[9].first, false, 40, 30, 65535, value);
+  return files;
 }
 
 }  // namespace quintaro::test

@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/image_file.h"
 
 namespace quintaro::test {
 
@@ -55,9 +58,9 @@ struct GifSpec {
 void WriteGifFixture(const fs::path& file, const GifSpec& spec, const SampleFn& index);
 
 // Lossless JPEG 2000: a JP2 file or a bare codestream. Components 1..4; with 2 or 4 the
-// last is marked as alpha.
+// last is marked as alpha. `tileSize` 0 gives one tile.
 void WriteJpeg2000Fixture(const fs::path& file, bool jp2, int width, int height, int components,
-                          int precision, const SampleFn& value);
+                          int precision, const SampleFn& value, int tileSize = 0);
 
 // Half-float pixels. With `luminanceOnly` only Y is written (from value(x, y, 0)).
 struct ExrPixel {
@@ -79,5 +82,9 @@ struct JpegSegmentSpec {
 void WriteJpegFixture(const fs::path& file, int width, int height, int components, bool ycck,
                       int quality, const SampleFn& value, bool jfif = true,
                       const std::vector<JpegSegmentSpec>& segments = {});
+
+// One small picture (40 x 30) of every format and variant we read, in `folder`: JPEG, PNG,
+// TIFF and BMP from our saver, the others from their own libraries; with the format each is.
+std::vector<std::pair<fs::path, ImageFileFormat>> WriteOneOfEachFormat(const fs::path& folder);
 
 }  // namespace quintaro::test

@@ -1,0 +1,256 @@
+// Bad input and failed saves: every broken file gives an ImageError naming the file, never
+// a crash or a half-decoded picture; a failed save leaves the old file as it was.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <tiffio.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <ImfHeader.h>
+#include <ImfRgbaFile.h>
+
+#include <random>
+
+#include "image_fixture_writers.h"
+#include "image_test_support.h"
+#include "platform/image_file.h"
+
+namespace quintaro {
+namespace {
+
+using namespace quintaro::test;
+
+class ImageFileErrorsTest : public TempFolderTest {};
+
+// Loading `file` must fail with an ImageError whose message names the file.
+void ExpectLoadFails(const fs::path& file, const std::string& why = "") {
+  try {
+    LoadImageFile(file);
+    ADD_FAILURE() << file << " loaded although it is " << why;
+  } catch (const ImageError& e) {
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(ImageFileErrorsTest, EmptyCutAndUnknownFilesOfEveryFormatAreRefused) {
+  for (const auto& [file, format] : WriteOneOfEachFormat(folder_)) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    const std::string leaf = file.filename().string();
+    WriteBytes(Path("empty_" + leaf), {});
+    ExpectLoadFails(Path("empty_" + leaf), "empty");
+    EXPECT_THROW(ReadPictureSize(Path("empty_" + leaf)), ImageError);
+    for (const std::size_t keep : {std::size_t{1}, std::size_t{9}, bytes.size() * 2 / 5, bytes.size() * 3 / 5}) {
+      const fs::path cut = Path("cut" + std::to_string(keep) + "_" + leaf);
+      WriteBytes(cut, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + keep));
+      ExpectLoadFails(cut, "cut to " + std::to_string(keep) + " bytes");
+    }
+    std::vector<std::uint8_t> wrongMagic = bytes;
+    wrongMagic[0] ^= 0xFF;
+    WriteBytes(Path("magic_" + leaf), wrongMagic);
+    ExpectLoadFails(Path("magic_" + leaf), "of no known format");
+    EXPECT_THROW(ReadPictureSize(Path("magic_" + leaf)), ImageError);
+  }
+  ExpectLoadFails(Path("missing.jpg"), "missing");
+  EXPECT_THROW(ReadPictureSize(Path("missing.jpg")), ImageError);
+  fs::create_directory(Path("folder.png"));
+  ExpectLoadFails(Path("folder.png"), "a folder");
+}
+
+// A real photograph cut short: no grey-filled picture comes back as good.
+TEST_F(ImageFileErrorsTest, CutPhotographIsRefused) {
+  const fs::path photo = CopyTestPicture("bricks.jpg");
+  std::vector<std::uint8_t> bytes = ReadBytes(photo);
+  bytes.resize(bytes.size() - 2000);
+  WriteBytes(Path("cut.jpg"), bytes);
+  ExpectLoadFails(Path("cut.jpg"), "cut short");
+  const fs::path png = CopyTestPicture("coffee.png");
+  bytes = ReadBytes(png);
+  bytes.resize(bytes.size() / 2);
+  WriteBytes(Path("cut.png"), bytes);
+  ExpectLoadFails(Path("cut.png"), "cut short");
+}
+
+// Random damage anywhere in a file: either a picture or an ImageError, nothing else.
+TEST_F(ImageFileErrorsTest, DamagedFilesNeverCrash) {
+  std::mt19937 random(20240611);
+  for (const auto& [file, format] : WriteOneOfEachFormat(folder_)) {
+    const std::vector<std::uint8_t> original = ReadBytes(file);
+    const fs::path damaged = Path("damaged_" + file.filename().string());
+    for (int round = 0; round < 150; ++round) {
+      std::vector<std::uint8_t> bytes = original;
+      const int changes = 1 + static_cast<int>(random() % 8);
+      for (int i = 0; i < changes; ++i) {
+        // Mostly the headers, where sizes and offsets live.
+        const std::size_t span = random() % 2 ? std::min<std::size_t>(bytes.size(), 200) : bytes.size();
+        bytes[random() % span] = static_cast<std::uint8_t>(random());
+      }
+      if (round % 5 == 0) bytes.resize(1 + random() % bytes.size());
+      WriteBytes(damaged, bytes);
+      try {
+        const Bitmap b = LoadImageFile(damaged);
+        EXPECT_FALSE(b.Empty());
+      } catch (const ImageError&) {
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << file << " round " << round << ": " << e.what();
+      }
+      try {
+        ReadPictureSize(damaged);
+      } catch (const ImageError&) {
+      }
+    }
+  }
+}
+
+// Headers that ask for more than kMaxPixels are refused before any pixel memory is taken.
+TEST_F(ImageFileErrorsTest, HugePicturesAreRefusedFromTheirHeaders) {
+  auto expectTooLarge = [](const fs::path& file) {
+    try {
+      LoadImageFile(file);
+      ADD_FAILURE() << file << " loaded";
+    } catch (const ImageError& e) {
+      EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
+  };
+  const auto files = WriteOneOfEachFormat(folder_);
+  auto bytesOf = [&](const char* leaf) { return ReadBytes(folder_ / leaf); };
+  auto put32be = [](std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  // PNG: IHDR of 20000 x 20000 with a right checksum.
+  std::vector<std::uint8_t> png = bytesOf("one.png");
+  put32be(png, 16, 20000), put32be(png, 20, 20000);
+  put32be(png, 29, static_cast<std::uint32_t>(crc32(0, png.data() + 12, 17)));
+  WriteBytes(Path("huge.png"), png);
+  expectTooLarge(Path("huge.png"));
+  // JPEG: the frame header.
+  std::vector<std::uint8_t> jpeg = bytesOf("one.jpg");
+  for (std::size_t i = 2; i + 9 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+      jpeg[i + 5] = 0xFD, jpeg[i + 6] = 0xE8, jpeg[i + 7] = 0xFD, jpeg[i + 8] = 0xE8;  // 65000 x 65000
+      break;
+    }
+  WriteBytes(Path("huge.jpg"), jpeg);
+  expectTooLarge(Path("huge.jpg"));
+  // BMP, PNM, GIF, J2K: plain header fields.
+  std::vector<std::uint8_t> bmp = bytesOf("one.bmp");
+  bmp[18] = 0x20, bmp[19] = 0x4E, bmp[22] = 0x20, bmp[23] = 0x4E;  // 20000 x 20000
+  WriteBytes(Path("huge.bmp"), bmp);
+  expectTooLarge(Path("huge.bmp"));
+  WriteBytes(Path("huge.ppm"), {'P', '6', '\n', '3', '0', '0', '0', '0', ' ', '3', '0', '0', '0', '0', '\n', '2', '5', '5', '\n', 0});
+  expectTooLarge(Path("huge.ppm"));
+  std::vector<std::uint8_t> gif = bytesOf("one.gif");
+  gif[6] = gif[7] = gif[8] = gif[9] = 0xFF;  // logical screen 65535 x 65535
+  WriteBytes(Path("huge.gif"), gif);
+  expectTooLarge(Path("huge.gif"));
+  std::vector<std::uint8_t> j2k = bytesOf("one.j2k");
+  for (std::size_t at : {8, 12, 24, 28}) put32be(j2k, at, 20000);  // picture and tile size
+  WriteBytes(Path("huge.j2k"), j2k);
+  expectTooLarge(Path("huge.j2k"));
+  // TIFF and OpenEXR: headers written by their libraries without any pixels.
+  TIFF* tif = TIFFOpen(Path("huge.tif").c_str(), "w");
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 20000);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 20000);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 20000);
+  TIFFWriteCheck(tif, 0, "test");
+  TIFFWriteDirectory(tif);
+  TIFFClose(tif);
+  expectTooLarge(Path("huge.tif"));
+  {
+    Imf::RgbaOutputFile exr(Path("huge.exr").c_str(), Imf::Header(20000, 20000), Imf::WRITE_RGB);
+  }
+  expectTooLarge(Path("huge.exr"));
+}
+
+// ---------------------------------------------------------------- failed saves
+
+int FilesIn(const fs::path& folder) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
+TEST_F(ImageFileErrorsTest, RefusedSaveTouchesNothing) {
+  const Bitmap picture = PatternBitmap(30, 20);
+  for (const char* leaf : {"picture.gif", "picture.xyz", "picture", "picture.jpg.txt"}) {
+    EXPECT_THROW(SaveImageFile(picture, Path(leaf)), ImageError) << leaf;
+    EXPECT_FALSE(fs::exists(Path(leaf)));
+  }
+  WriteBytes(Path("old.png"), {1, 2, 3});
+  EXPECT_THROW(SaveImageFile(Bitmap(), Path("old.png")), ImageError);
+  EXPECT_EQ(ReadBytes(Path("old.png")), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_THROW(SaveImageFile(picture, Path("no/such/folder/picture.png")), ImageError);
+  EXPECT_EQ(FilesIn(folder_), 1);
+}
+
+// The encoder itself fails half-way (libjpeg refuses widths over 65500 after the file is open).
+TEST_F(ImageFileErrorsTest, EncoderFailureKeepsTheOldFile) {
+  const Bitmap picture = PatternBitmap(30, 20);
+  SaveImageFile(picture, Path("photo.jpg"));
+  const std::vector<std::uint8_t> old = ReadBytes(Path("photo.jpg"));
+  const Bitmap tooWide(70000, 1, PixelFormat::Gray8);
+  try {
+    SaveImageFile(tooWide, Path("photo.jpg"));
+    ADD_FAILURE() << "saved a JPEG wider than 65500 pixels";
+  } catch (const ImageError& e) {
+    EXPECT_NE(std::string(e.what()).find(Path("photo.jpg").string()), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadBytes(Path("photo.jpg")), old);
+  EXPECT_EQ(FilesIn(folder_), 1);
+}
+
+// A full disk (the file size limit) in the middle of writing, for every format we write.
+TEST_F(ImageFileErrorsTest, FullDiskKeepsTheOldFile) {
+  const Bitmap picture = PatternBitmap(300, 200, PixelFormat::Bgr24, true);
+  struct Case {
+    const char* leaf;
+    TiffCompression tiff;
+  };
+  for (const Case c : {Case{"a.jpg", TiffCompression::Jpeg}, Case{"a.png", TiffCompression::Jpeg},
+                       Case{"a.tif", TiffCompression::Jpeg}, Case{"b.tif", TiffCompression::None},
+                       Case{"a.bmp", TiffCompression::Jpeg}}) {
+    SaveOptions options;
+    options.tiffCompression = c.tiff;
+    options.pngCompressionLevel = 0;
+    WriteBytes(Path(c.leaf), {'o', 'l', 'd'});
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 3000;
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+      SaveImageFile(picture, Path(c.leaf), options);
+    } catch (const ImageError&) {
+      threw = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(threw) << c.leaf;
+    EXPECT_EQ(ReadBytes(Path(c.leaf)), (std::vector<std::uint8_t>{'o', 'l', 'd'})) << c.leaf;
+  }
+  EXPECT_EQ(FilesIn(folder_), 5);  // no temporary file left behind
+  // With room again the same saves succeed and replace the old files.
+  SaveImageFile(picture, Path("a.png"));
+  EXPECT_TRUE(LoadImageFile(Path("a.png")) == picture);
+}
+
+TEST_F(ImageFileErrorsTest, ReadOnlyFolderKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  const fs::path folder = Path("locked");
+  fs::create_directory(folder);
+  WriteBytes(folder / "a.png", {'o', 'l', 'd'});
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_THROW(SaveImageFile(PatternBitmap(10, 10), folder / "a.png"), ImageError);
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(folder / "a.png"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+}
+
+}  // namespace
+}  // namespace quintaro
