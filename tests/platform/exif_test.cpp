@@ -1,0 +1,291 @@
+// The Exif reader, and the metadata a saved JPEG takes over from its source.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string_view>
+
+#include "image_fixture_writers.h"
+#include "image_test_support.h"
+#include "platform/codecs/byte_source.h"
+#include "platform/codecs/jpeg_metadata.h"
+#include "platform/codecs/jpeg_segments.h"
+#include "platform/codecs/tiff_structure.h"
+#include "platform/exif.h"
+#include "platform/image_file.h"
+
+namespace quintaro {
+namespace {
+
+using namespace quintaro::test;
+
+// Builds a TIFF structure byte by byte: directories one after another, each followed by its
+// out-of-line values, then an optional thumbnail.
+class TiffBlob {
+ public:
+  struct Entry {
+    std::uint16_t tag = 0, type = 0;
+    std::vector<std::uint32_t> numbers;  // SHORT, LONG
+    std::string bytes;                   // ASCII (NUL included by the caller), UNDEFINED
+    int directory = -1;                  // LONG pointing at directory n
+    bool thumbnail = false;              // LONG pointing at the thumbnail
+  };
+  static Entry Short(std::uint16_t tag, std::uint32_t v) { return {tag, 3, {v}, {}}; }
+  static Entry Long(std::uint16_t tag, std::uint32_t v) { return {tag, 4, {v}, {}}; }
+  static Entry Ascii(std::uint16_t tag, const std::string& s) { return {tag, 2, {}, s}; }
+  static Entry Undefined(std::uint16_t tag, const std::string& s) { return {tag, 7, {}, s}; }
+  static Entry Pointer(std::uint16_t tag, int directory) { Entry e{tag, 4, {0}, {}}; e.directory = directory; return e; }
+
+  explicit TiffBlob(bool little) : little_(little) {}
+  std::vector<std::vector<Entry>> directories;  // 0 is IFD0
+  int nextAfterFirst = -1;                      // directory chained after IFD0 (IFD1)
+  std::string thumbnail;
+
+  std::vector<std::uint8_t> Build() const {
+    std::vector<std::size_t> at(directories.size());
+    std::size_t pos = 8;
+    for (std::size_t d = 0; d < directories.size(); ++d) {
+      at[d] = pos;
+      pos += 2 + 12 * directories[d].size() + 4;
+      for (const Entry& e : directories[d]) pos += OutOfLine(e) ? (Size(e) + 1) / 2 * 2 : 0;
+    }
+    const std::size_t thumbAt = pos;
+    std::vector<std::uint8_t> b(pos + thumbnail.size(), 0);
+    b[0] = b[1] = little_ ? 'I' : 'M';
+    Put16(b, 2, 42);
+    Put32(b, 4, static_cast<std::uint32_t>(at[0]));
+    for (std::size_t d = 0; d < directories.size(); ++d) {
+      std::size_t p = at[d];
+      const auto& entries = directories[d];
+      Put16(b, p, static_cast<std::uint16_t>(entries.size()));
+      std::size_t value = p + 2 + 12 * entries.size() + 4;
+      for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        const std::size_t ep = p + 2 + 12 * i;
+        Put16(b, ep, e.tag);
+        Put16(b, ep + 2, e.type);
+        Put32(b, ep + 4, static_cast<std::uint32_t>(e.type == 2 || e.type == 7 ? e.bytes.size() : e.numbers.size()));
+        std::size_t target = ep + 8;
+        if (OutOfLine(e)) {
+          Put32(b, ep + 8, static_cast<std::uint32_t>(value));
+          target = value;
+          value += (Size(e) + 1) / 2 * 2;
+        }
+        if (e.type == 2 || e.type == 7) {
+          std::copy(e.bytes.begin(), e.bytes.end(), b.begin() + target);
+        } else {
+          for (std::size_t k = 0; k < e.numbers.size(); ++k) {
+            std::uint32_t v = e.numbers[k];
+            if (e.directory >= 0) v = static_cast<std::uint32_t>(at[e.directory]);
+            if (e.thumbnail) v = static_cast<std::uint32_t>(thumbAt);
+            if (e.type == 3) Put16(b, target + 2 * k, static_cast<std::uint16_t>(v));
+            else Put32(b, target + 4 * k, v);
+          }
+        }
+      }
+      if (d == 0 && nextAfterFirst >= 0) Put32(b, p + 2 + 12 * entries.size(), static_cast<std::uint32_t>(at[nextAfterFirst]));
+    }
+    std::copy(thumbnail.begin(), thumbnail.end(), b.begin() + thumbAt);
+    return b;
+  }
+
+ private:
+  static std::size_t Size(const Entry& e) {
+    return e.type == 2 || e.type == 7 ? e.bytes.size() : e.numbers.size() * (e.type == 3 ? 2 : 4);
+  }
+  static bool OutOfLine(const Entry& e) { return Size(e) > 4; }
+  void Put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) const {
+    b[at + (little_ ? 0 : 1)] = static_cast<std::uint8_t>(v);
+    b[at + (little_ ? 1 : 0)] = static_cast<std::uint8_t>(v >> 8);
+  }
+  void Put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) const {
+    for (int i = 0; i < 4; ++i) b[at + (little_ ? i : 3 - i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  }
+  bool little_;
+};
+
+// A camera-like Exif block: IFD0, the Exif directory and a thumbnail directory.
+std::vector<std::uint8_t> CameraExif(bool little, int orientation = 6) {
+  TiffBlob t(little);
+  t.directories = {
+      {TiffBlob::Ascii(0x010F, std::string("Canon\0", 6)), TiffBlob::Ascii(0x0110, std::string("EOS 5D  \0", 9)),
+       TiffBlob::Short(0x0112, static_cast<std::uint32_t>(orientation)), TiffBlob::Pointer(0x8769, 1)},
+      {TiffBlob::Ascii(0x9003, std::string("2014:05:17 13:45:12\0", 20)), TiffBlob::Long(0xA002, 4000),
+       TiffBlob::Short(0xA003, 3000), TiffBlob::Undefined(0x927C, std::string(40, 'm'))},
+      {TiffBlob::Short(0x0103, 6), TiffBlob::Long(0x0201, 0), TiffBlob::Long(0x0202, 3000)}};
+  t.directories[2][1].thumbnail = true;
+  t.nextAfterFirst = 2;
+  t.thumbnail = std::string(3000, 't');
+  std::vector<std::uint8_t> payload = {'E', 'x', 'i', 'f', 0, 0};
+  const std::vector<std::uint8_t> body = t.Build();
+  payload.insert(payload.end(), body.begin(), body.end());
+  return payload;
+}
+
+std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+
+class ExifTest : public TempFolderTest {
+ protected:
+  fs::path JpegWith(const std::string& leaf, const std::vector<JpegSegmentSpec>& segments) {
+    WriteJpegFixture(Path(leaf), 64, 48, 3, false, 90, [](int x, int y, int c) { return static_cast<unsigned>((x + y * 2 + c * 50) & 0xFF); },
+                     false, segments);
+    return Path(leaf);
+  }
+};
+
+TEST_F(ExifTest, ReadsTheFieldsInBothByteOrders) {
+  for (const bool little : {true, false}) {
+    const fs::path file = JpegWith(little ? "ii.jpg" : "mm.jpg", {{0xE1, CameraExif(little)}});
+    const auto exif = ReadExif(file);
+    ASSERT_TRUE(exif.has_value()) << file;
+    EXPECT_EQ(exif->orientation, 6);
+    EXPECT_EQ(exif->make, "Canon");
+    EXPECT_EQ(exif->model, "EOS 5D");
+    EXPECT_EQ(exif->dateTimeOriginal, "2014:05:17 13:45:12");
+    EXPECT_EQ(exif->width, 4000);
+    EXPECT_EQ(exif->height, 3000);
+  }
+}
+
+TEST_F(ExifTest, ReadsTiffFilesAndPicturesWithoutExif) {
+  TiffSpec spec;
+  spec.width = 8, spec.height = 6, spec.orientation = 8, spec.make = "Nikon";
+  WriteTiffFixture(Path("turned.tif"), spec, [](int, int, int) { return 9u; });
+  const auto tiff = ReadExif(Path("turned.tif"));
+  ASSERT_TRUE(tiff.has_value());
+  EXPECT_EQ(tiff->orientation, 8);
+  EXPECT_EQ(tiff->make, "Nikon");
+  EXPECT_EQ(tiff->width, 0);
+
+  // A real photograph with a small big-endian Exif block and no orientation.
+  const auto bricks = ReadExif(CopyTestPicture("bricks.jpg"));
+  ASSERT_TRUE(bricks.has_value());
+  EXPECT_EQ(bricks->orientation, 0);
+  EXPECT_EQ(bricks->make, "");
+
+  EXPECT_FALSE(ReadExif(CopyTestPicture("chelsea.jpg")).has_value());
+  EXPECT_FALSE(ReadExif(CopyTestPicture("coffee.png")).has_value());
+  EXPECT_FALSE(ReadExif(Path("missing.jpg")).has_value());
+  WriteBytes(Path("empty.jpg"), {});
+  EXPECT_FALSE(ReadExif(Path("empty.jpg")).has_value());
+}
+
+TEST_F(ExifTest, DamagedBlocksGiveWhatCanBeRead) {
+  // Orientation outside 1..8 counts as absent.
+  EXPECT_EQ(ReadExif(JpegWith("nine.jpg", {{0xE1, CameraExif(true, 9)}}))->orientation, 0);
+  // The Exif directory pointer leads out of the block: IFD0's fields remain.
+  std::vector<std::uint8_t> block = CameraExif(true);
+  block[6 + 8 + 2 + 12 * 3 + 8] = 0xF0;  // low byte of the pointer's value
+  block[6 + 8 + 2 + 12 * 3 + 9] = 0xFF;
+  const auto partial = ReadExif(JpegWith("pointer.jpg", {{0xE1, block}}));
+  ASSERT_TRUE(partial.has_value());
+  EXPECT_EQ(partial->make, "Canon");
+  EXPECT_EQ(partial->orientation, 6);
+  EXPECT_EQ(partial->dateTimeOriginal, "");
+  // Random damage to the block never crashes the reader.
+  std::mt19937 random(77);
+  const std::vector<std::uint8_t> original = CameraExif(false);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::uint8_t> damaged = original;
+    for (int i = 0; i < 6; ++i) damaged[6 + random() % 120] = static_cast<std::uint8_t>(random());
+    if (round % 4 == 0) damaged.resize(6 + random() % (damaged.size() - 6));
+    const auto exif = ReadExif(JpegWith("damaged.jpg", {{0xE1, damaged}}));
+    if (exif) {
+      EXPECT_TRUE(exif->orientation >= 0 && exif->orientation <= 8);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- metadata copy
+
+std::vector<std::vector<std::uint8_t>> SegmentsOf(const std::vector<std::uint8_t>& jpeg, int marker,
+                                                  bool (*kind)(std::span<const std::uint8_t>)) {
+  const MemorySource source(jpeg);
+  std::vector<std::vector<std::uint8_t>> found;
+  for (const JpegSegment& s : ListJpegHeaderSegments(source)) {
+    std::vector<std::uint8_t> payload = ReadSegmentPayload(source, s);
+    if (s.marker == marker && kind(payload)) found.push_back(std::move(payload));
+  }
+  return found;
+}
+
+TEST_F(ExifTest, CopiedMetadataDescribesTheSavedPicture) {
+  const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                          "<x:xmpmeta><rdf:Description tiff:Orientation=\"6\" tiff:Make=\"Canon\">"
+                          "<exif:PixelXDimension>4000</exif:PixelXDimension>"
+                          "<exif:PixelYDimension> 3000 </exif:PixelYDimension></rdf:Description></x:xmpmeta>";
+  const std::string icc = std::string("ICC_PROFILE\0\x01\x01", 14) + std::string(500, 'p');
+  for (const bool little : {true, false}) {
+    const std::vector<std::uint8_t> exif = CameraExif(little);
+    const fs::path source = JpegWith("source.jpg", {{0xE1, exif}, {0xE1, Bytes(xmp)}, {0xE2, Bytes(icc)}});
+    SaveOptions options;
+    options.copyMetadataFrom = source;
+    SaveImageFile(PatternBitmap(300, 200), Path("out.jpg"), options);
+
+    const auto read = ReadExif(Path("out.jpg"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->orientation, 1);  // the pixels are already upright
+    EXPECT_EQ(read->width, 300);
+    EXPECT_EQ(read->height, 200);
+    EXPECT_EQ(read->make, "Canon");
+    EXPECT_EQ(read->dateTimeOriginal, "2014:05:17 13:45:12");
+
+    const std::vector<std::uint8_t> out = ReadBytes(Path("out.jpg"));
+    EXPECT_EQ(out[2], 0xFF);
+    EXPECT_EQ(out[3], 0xE1) << "Exif follows the start of the picture, without JFIF";
+    const auto exifCopies = SegmentsOf(out, 0xE1, IsExifPayload);
+    ASSERT_EQ(exifCopies.size(), 1u);
+    // The old thumbnail is gone: no second directory, and its bytes are cut off.
+    const MemorySource body(std::span<const std::uint8_t>(exifCopies[0]).subspan(kExifHeaderSize));
+    const auto tiff = TiffStructure::Open(body);
+    ASSERT_TRUE(tiff.has_value());
+    EXPECT_EQ(tiff->ReadDirectory(tiff->FirstDirectory())->next, 0u);
+    EXPECT_LE(exifCopies[0].size() + 3000, exif.size());
+
+    const auto xmpCopies = SegmentsOf(out, 0xE1, IsXmpPayload);
+    ASSERT_EQ(xmpCopies.size(), 1u);
+    const std::string text(xmpCopies[0].begin(), xmpCopies[0].end());
+    EXPECT_NE(text.find("tiff:Orientation=\"1\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<exif:PixelXDimension>300<"), std::string::npos) << text;
+    EXPECT_NE(text.find("<exif:PixelYDimension> 200 <"), std::string::npos) << text;
+    EXPECT_NE(text.find("tiff:Make=\"Canon\""), std::string::npos);
+    EXPECT_EQ(SegmentsOf(out, 0xE2, IsIccPayload), (std::vector<std::vector<std::uint8_t>>{Bytes(icc)}));
+  }
+}
+
+TEST_F(ExifTest, RealExifWithNothingToChangeIsCopiedAsItIs) {
+  const fs::path bricks = CopyTestPicture("bricks.jpg");
+  SaveOptions options;
+  options.copyMetadataFrom = bricks;
+  SaveImageFile(LoadImageFile(bricks), Path("copy.jpg"), options);
+  EXPECT_EQ(SegmentsOf(ReadBytes(Path("copy.jpg")), 0xE1, IsExifPayload),
+            SegmentsOf(ReadBytes(bricks), 0xE1, IsExifPayload));
+}
+
+TEST_F(ExifTest, NothingIsCopiedWithoutAJpegSource) {
+  const Bitmap picture = PatternBitmap(30, 20);
+  const fs::path png = CopyTestPicture("coffee.png");
+  for (const fs::path& from : {fs::path(), png, Path("missing.jpg")}) {
+    SaveOptions options;
+    options.copyMetadataFrom = from;
+    SaveImageFile(picture, Path("plain.jpg"), options);
+    const std::vector<std::uint8_t> out = ReadBytes(Path("plain.jpg"));
+    EXPECT_TRUE(SegmentsOf(out, 0xE1, IsExifPayload).empty()) << from;
+    EXPECT_EQ(out[3], 0xE0) << "JFIF header when there is no Exif";
+  }
+}
+
+TEST_F(ExifTest, PixelDimensionTooLargeForAShortBecomesALong) {
+  const auto adapted = AdaptExifForCopy(CameraExif(false), 70000, 100);
+  ASSERT_TRUE(adapted.has_value());
+  WriteBytes(Path("wide.tif"), std::vector<std::uint8_t>(adapted->begin() + kExifHeaderSize, adapted->end()));
+  // The TIFF structure on its own reads like a TIFF file's directories.
+  const auto exif = ReadExif(Path("wide.tif"));
+  ASSERT_TRUE(exif.has_value());
+  EXPECT_EQ(exif->width, 70000);
+  EXPECT_EQ(exif->height, 100);
+  EXPECT_FALSE(AdaptExifForCopy(Bytes(std::string_view("Exif\0\0garbage", 13)), 1, 1).has_value());
+}
+
+}  // namespace
+}  // namespace quintaro
