@@ -21,9 +21,7 @@ void CheckLoadSize(std::int64_t width, std::int64_t height, const std::string& n
   if (width <= 0 || height <= 0)
     ThrowLoadError(name, "invalid picture size " + std::to_string(width) + "x" +
                              std::to_string(height));
-  if (width > kMaxPixels / height)
-    ThrowLoadError(name, "picture too large (" + std::to_string(width) + "x" +
-                             std::to_string(height) + " pixels)");
+  CheckPictureSize(width, height, "Cannot load \"" + name + "\"");
 }
 
 namespace {

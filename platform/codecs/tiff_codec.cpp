@@ -159,25 +159,23 @@ struct Converter {
   std::uint8_t palette[256][3] = {};  // B, G, R
   bool invert = false;  // MinIsWhite
 
-  // `count` pixels from `src` holding `stride` samples per pixel, starting with sample
-  // `firstSample`, into bitmap row `y` from column `x`.
-  void Run(const std::uint8_t* src, int stride, int firstSample, std::uint32_t count,
+  // `count` pixels from `src` holding `samplesPerPixel` samples each (all of them, or the one
+  // plane `firstSample` of a separated picture) into bitmap row `y` from column `x`.
+  void Run(const std::uint8_t* src, int samplesPerPixel, int firstSample, std::uint32_t count,
            std::uint32_t x, std::uint32_t y, Bitmap& bitmap) const {
     const int channels = bitmap.Channels();
     std::uint8_t* out = bitmap.Row(static_cast<int>(y)) + std::size_t{x} * channels;
     std::uint8_t* alpha = bitmap.HasAlpha() ? bitmap.AlphaRow(static_cast<int>(y)) + x : nullptr;
     const bool wide = layout->bits == 16;
-    const auto* src16 = reinterpret_cast<const std::uint16_t*>(src);
-    const int inBuffer = stride == 1 ? 1 : stride;
     for (std::uint32_t i = 0; i < count; ++i, out += channels) {
-      for (int k = 0; k < inBuffer; ++k) {
+      for (int k = 0; k < samplesPerPixel; ++k) {
         const int sample = firstSample + k;
         if (sample >= 8) break;
-        const std::size_t at = std::size_t{i} * inBuffer + k;
+        const std::size_t at = std::size_t{i} * samplesPerPixel + k;
         unsigned raw;
         if (wide) {
-          std::uint16_t v;
-          std::memcpy(&v, src16 + at, 2);
+          std::uint16_t v;  // native order: libtiff swaps on reading
+          std::memcpy(&v, src + 2 * at, 2);
           raw = v;
         } else {
           raw = src[at];

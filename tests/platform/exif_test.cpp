@@ -13,6 +13,7 @@
 #include "platform/codecs/tiff_structure.h"
 #include "platform/exif.h"
 #include "platform/image_file.h"
+#include "platform/log.h"
 
 namespace quintaro {
 namespace {
@@ -263,6 +264,8 @@ TEST_F(ExifTest, RealExifWithNothingToChangeIsCopiedAsItIs) {
 }
 
 TEST_F(ExifTest, NothingIsCopiedWithoutAJpegSource) {
+  std::vector<std::string> log;
+  SetLogSink([&](const std::string& line) { log.push_back(line); });
   const Bitmap picture = PatternBitmap(30, 20);
   const fs::path png = CopyTestPicture("coffee.png");
   for (const fs::path& from : {fs::path(), png, Path("missing.jpg")}) {
@@ -273,6 +276,10 @@ TEST_F(ExifTest, NothingIsCopiedWithoutAJpegSource) {
     EXPECT_TRUE(SegmentsOf(out, 0xE1, IsExifPayload).empty()) << from;
     EXPECT_EQ(out[3], 0xE0) << "JFIF header when there is no Exif";
   }
+  SetLogSink({});
+  // A missing source is worth a line in the log; a source without metadata is not.
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("missing.jpg"), std::string::npos);
 }
 
 TEST_F(ExifTest, PixelDimensionTooLargeForAShortBecomesALong) {

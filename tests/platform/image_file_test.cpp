@@ -700,6 +700,18 @@ TEST_F(ImageFileTest, OpenExrIsToneMappedToSrgb) {
   }
 }
 
+TEST_F(ImageFileTest, ProgressiveJpegLoadsWholeOrNotAtAll) {
+  auto value = [](int x, int y, int c) { return static_cast<unsigned>((x * 3 + y * 5 + c * 60) & 0xFF); };
+  WriteJpegFixture(Path("sequential.jpg"), 70, 50, 3, false, 95, value);
+  WriteJpegFixture(Path("progressive.jpg"), 70, 50, 3, false, 95, value, true, {}, true);
+  const Bitmap progressive = LoadImageFile(Path("progressive.jpg"));
+  EXPECT_LE(MaxDifference(progressive, LoadImageFile(Path("sequential.jpg"))), 2);
+  std::vector<std::uint8_t> bytes = ReadBytes(Path("progressive.jpg"));
+  bytes.resize(bytes.size() * 3 / 4);  // the last scans, which refine every pixel, are gone
+  WriteBytes(Path("cut.jpg"), bytes);
+  EXPECT_THROW(LoadImageFile(Path("cut.jpg")), ImageError);
+}
+
 TEST_F(ImageFileTest, JpegGreyCmykAndYcckLoad) {
   WriteJpegFixture(Path("grey.jpg"), 16, 16, 1, false, 95, [](int, int, int) { return 77u; });
   const Bitmap grey = LoadImageFile(Path("grey.jpg"));

@@ -284,7 +284,7 @@ void JumpOut(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegFailure*>(c
 
 // libjpeg reports errors by longjmp: nothing with a destructor lives in this frame.
 bool CompressRows(jpeg_compress_struct* cinfo, JpegFailure* err, std::FILE* out, int width,
-                  int height, int components, bool ycck, int quality, bool jfif,
+                  int height, int components, bool ycck, int quality, bool jfif, bool progressive,
                   const JpegSegmentSpec* segments, std::size_t segmentCount, JSAMPARRAY rows) {
   if (setjmp(err->jump)) return false;
   jpeg_create_compress(cinfo);
@@ -297,6 +297,7 @@ bool CompressRows(jpeg_compress_struct* cinfo, JpegFailure* err, std::FILE* out,
   if (components == 4) jpeg_set_colorspace(cinfo, ycck ? JCS_YCCK : JCS_CMYK);
   jpeg_set_quality(cinfo, quality, TRUE);
   cinfo->write_JFIF_header = jfif ? TRUE : FALSE;
+  if (progressive) jpeg_simple_progression(cinfo);
   jpeg_start_compress(cinfo, TRUE);
   for (std::size_t i = 0; i < segmentCount; ++i)
     jpeg_write_marker(cinfo, segments[i].marker, segments[i].payload.data(),
@@ -310,7 +311,7 @@ bool CompressRows(jpeg_compress_struct* cinfo, JpegFailure* err, std::FILE* out,
 
 void WriteJpegFixture(const fs::path& file, int width, int height, int components, bool ycck,
                       int quality, const SampleFn& value, bool jfif,
-                      const std::vector<JpegSegmentSpec>& segments) {
+                      const std::vector<JpegSegmentSpec>& segments, bool progressive) {
   std::vector<std::vector<JSAMPLE>> data(height, std::vector<JSAMPLE>(static_cast<std::size_t>(width) * components));
   std::vector<JSAMPROW> rows;
   for (int y = 0; y < height; ++y) {
@@ -325,7 +326,7 @@ void WriteJpegFixture(const fs::path& file, int width, int height, int component
   err.pub.error_exit = JumpOut;
   std::FILE* out = std::fopen(file.c_str(), "wb");
   const bool ok = CompressRows(&cinfo, &err, out, width, height, components, ycck, quality, jfif,
-                               segments.data(), segments.size(), rows.data());
+                               progressive, segments.data(), segments.size(), rows.data());
   jpeg_destroy_compress(&cinfo);
   std::fclose(out);
   if (!ok) throw std::runtime_error("libjpeg could not write the fixture");

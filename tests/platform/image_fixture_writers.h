@@ -81,7 +81,7 @@ struct JpegSegmentSpec {
 };
 void WriteJpegFixture(const fs::path& file, int width, int height, int components, bool ycck,
                       int quality, const SampleFn& value, bool jfif = true,
-                      const std::vector<JpegSegmentSpec>& segments = {});
+                      const std::vector<JpegSegmentSpec>& segments = {}, bool progressive = false);
 
 // One small picture (40 x 30) of every format and variant we read, in `folder`: JPEG, PNG,
 // TIFF and BMP from our saver, the others from their own libraries; with the format each is.

@@ -1,0 +1,132 @@
+// Loading a 24-megapixel 4:2:0 JPEG through LoadImageFile, against libjpeg-turbo decoding the
+// same file into a buffer of its own. The target: within 1.1x (counter "ratio" of the
+// interleaved benchmark, where both run in turn so machine noise hits them alike).
+
+#include <benchmark/benchmark.h>
+
+#include <jpeglib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/bitmap.h"
+#include "platform/image_file.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+// A camera-like file: a photograph enlarged to 6000 x 4000 with noise on top (a smooth
+// enlargement alone decodes far too easily), saved at quality 92, 4:2:0; about 8 MB.
+const fs::path& TestFile() {
+  static const fs::path file = [] {
+    const fs::path path = fs::temp_directory_path() / "quintaro_bench_24mp.jpg";
+    const Bitmap photo = LoadImageFile(fs::path(QUINTARO_TESTDATA_DIR) / "chelsea.jpg");
+    Bitmap big = Bitmap::Uninitialized(kWidth, kHeight);
+    std::uint32_t state = 1;
+    for (int y = 0; y < kHeight; ++y) {
+      const double sy = (y + 0.5) * photo.Height() / kHeight - 0.5;
+      const int y0 = std::max(0, static_cast<int>(sy)), y1 = std::min(photo.Height() - 1, y0 + 1);
+      const double fy = std::clamp(sy - y0, 0.0, 1.0);
+      std::uint8_t* out = big.Row(y);
+      for (int x = 0; x < kWidth; ++x) {
+        const double sx = (x + 0.5) * photo.Width() / kWidth - 0.5;
+        const int x0 = std::max(0, static_cast<int>(sx)), x1 = std::min(photo.Width() - 1, x0 + 1);
+        const double fx = std::clamp(sx - x0, 0.0, 1.0);
+        for (int c = 0; c < 3; ++c) {
+          const double top = photo.Row(y0)[3 * x0 + c] * (1 - fx) + photo.Row(y0)[3 * x1 + c] * fx;
+          const double bottom = photo.Row(y1)[3 * x0 + c] * (1 - fx) + photo.Row(y1)[3 * x1 + c] * fx;
+          // Sum of four uniform draws: roughly Gaussian noise, sigma about 9 levels.
+          int noise = 0;
+          for (int k = 0; k < 4; ++k) {
+            state = state * 134775813u + 1u;
+            noise += static_cast<int>(state >> 27);
+          }
+          const double v = top * (1 - fy) + bottom * fy + (noise - 62) * 0.55;
+          out[3 * x + c] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+        }
+      }
+    }
+    SaveOptions options;
+    options.jpegQuality = 92;
+    SaveImageFile(big, path, options);
+    return path;
+  }();
+  return file;
+}
+
+// libjpeg-turbo on its own: the file through its stdio source into a fresh buffer.
+std::size_t DecodeWithLibjpeg(const fs::path& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&cinfo);
+  jpeg_stdio_src(&cinfo, in);
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  const std::size_t stride = std::size_t{cinfo.output_width} * cinfo.output_components;
+  std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[stride * cinfo.output_height]);
+  JSAMPROW rows[16];
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const JDIMENSION first = cinfo.output_scanline;
+    const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels.get() + stride * (first + i);
+    jpeg_read_scanlines(&cinfo, rows, count);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  std::fclose(in);
+  benchmark::DoNotOptimize(pixels.get());
+  return stride * cinfo.output_height;
+}
+
+void BM_LibjpegTurboDecode24Mp(benchmark::State& state) {
+  const fs::path& file = TestFile();
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeWithLibjpeg(file));
+  state.counters["file_MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
+}
+BENCHMARK(BM_LibjpegTurboDecode24Mp)->Unit(benchmark::kMillisecond);
+
+void BM_LoadImageFile24Mp(benchmark::State& state) {
+  const fs::path& file = TestFile();
+  for (auto _ : state) {
+    Bitmap b = LoadImageFile(file);
+    benchmark::DoNotOptimize(b.Data());
+  }
+}
+BENCHMARK(BM_LoadImageFile24Mp)->Unit(benchmark::kMillisecond);
+
+// Both in turn in every iteration; "ratio" is our total time over libjpeg-turbo's.
+void BM_LoadImageFileVsLibjpeg24Mp(benchmark::State& state) {
+  const fs::path& file = TestFile();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, theirs{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    DecodeWithLibjpeg(file);
+    const auto t1 = Clock::now();
+    Bitmap b = LoadImageFile(file);
+    benchmark::DoNotOptimize(b.Data());
+    const auto t2 = Clock::now();
+    theirs += t1 - t0;
+    ours += t2 - t1;
+  }
+  state.counters["ratio"] = std::chrono::duration<double>(ours).count() /
+                            std::chrono::duration<double>(theirs).count();
+  state.counters["libjpeg_ms"] = std::chrono::duration<double, std::milli>(theirs).count() /
+                                 static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() /
+                              static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LoadImageFileVsLibjpeg24Mp)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+}  // namespace quintaro
