@@ -87,7 +87,7 @@ OpenFile Open(ByteSpan data, const std::string& name) {
   OpenFile open;
   try {
     open.stream = std::make_unique<MemoryStream>(data, name);
-    open.file = std::make_unique<Imf::RgbaInputFile>(*open.stream, 1);
+    open.file = std::make_unique<Imf::RgbaInputFile>(*open.stream, 0);  // no threads of its own
     const Imath::Box2i window = open.file->dataWindow();
     const std::int64_t w = std::int64_t{window.max.x} - window.min.x + 1;
     const std::int64_t h = std::int64_t{window.max.y} - window.min.y + 1;

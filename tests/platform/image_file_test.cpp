@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"TiffJpegColour", ".tif", PixelFormat::Bgr24, false, TiffCompression::Jpeg, 24, false},
         RoundTripCase{"TiffJpegGrey", ".tif", PixelFormat::Gray8, false, TiffCompression::Jpeg, 24, false},
         RoundTripCase{"TiffJpegColourAlpha", ".tif", PixelFormat::Bgr24, true, TiffCompression::Jpeg, 24, true},
+        RoundTripCase{"TiffJpegGreyAlpha", ".tif", PixelFormat::Gray8, true, TiffCompression::Jpeg, 24, true},
         RoundTripCase{"JpegColour", ".jpg", PixelFormat::Bgr24, false, TiffCompression::Jpeg, 24, false},
         RoundTripCase{"JpegGrey", ".JPEG", PixelFormat::Gray8, false, TiffCompression::Jpeg, 24, false},
         RoundTripCase{"JpegDropsAlpha", ".jpeg", PixelFormat::Bgr24, true, TiffCompression::Jpeg, 24, false}),
@@ -205,6 +206,7 @@ TEST_F(ImageFileTest, TiffIsJpegCompressedWithTheQualityOrUncompressed) {
     std::uint16_t compression = 0, photometric = 0;
     TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression);
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    EXPECT_EQ(TIFFNumberOfDirectories(tif), 1);
     TIFFClose(tif);
     return std::pair<int, int>(compression, photometric);
   };
