@@ -5,12 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <jpeglib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/bitmap.h"
 #include "platform/image_file.h"
@@ -22,43 +24,55 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 6000, kHeight = 4000;
 
+// The test file's name, unique to this run; the file is removed when the program ends.
+struct BenchFile {
+  fs::path path = fs::temp_directory_path() /
+                  ("quintaro_bench_24mp_" + std::to_string(::getpid()) + ".jpg");
+  ~BenchFile() {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+};
+
 // A camera-like file: a photograph enlarged to 6000 x 4000 with noise on top (a smooth
-// enlargement alone decodes far too easily), saved at quality 92, 4:2:0; about 8 MB.
-const fs::path& TestFile() {
-  static const fs::path file = [] {
-    const fs::path path = fs::temp_directory_path() / "quintaro_bench_24mp.jpg";
-    const Bitmap photo = LoadImageFile(fs::path(QUINTARO_TESTDATA_DIR) / "chelsea.jpg");
-    Bitmap big = Bitmap::Uninitialized(kWidth, kHeight);
-    std::uint32_t state = 1;
-    for (int y = 0; y < kHeight; ++y) {
-      const double sy = (y + 0.5) * photo.Height() / kHeight - 0.5;
-      const int y0 = std::max(0, static_cast<int>(sy)), y1 = std::min(photo.Height() - 1, y0 + 1);
-      const double fy = std::clamp(sy - y0, 0.0, 1.0);
-      std::uint8_t* out = big.Row(y);
-      for (int x = 0; x < kWidth; ++x) {
-        const double sx = (x + 0.5) * photo.Width() / kWidth - 0.5;
-        const int x0 = std::max(0, static_cast<int>(sx)), x1 = std::min(photo.Width() - 1, x0 + 1);
-        const double fx = std::clamp(sx - x0, 0.0, 1.0);
-        for (int c = 0; c < 3; ++c) {
-          const double top = photo.Row(y0)[3 * x0 + c] * (1 - fx) + photo.Row(y0)[3 * x1 + c] * fx;
-          const double bottom = photo.Row(y1)[3 * x0 + c] * (1 - fx) + photo.Row(y1)[3 * x1 + c] * fx;
-          // Sum of four uniform draws: roughly Gaussian noise, sigma about 9 levels.
-          int noise = 0;
-          for (int k = 0; k < 4; ++k) {
-            state = state * 134775813u + 1u;
-            noise += static_cast<int>(state >> 27);
-          }
-          const double v = top * (1 - fy) + bottom * fy + (noise - 62) * 0.55;
-          out[3 * x + c] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+// enlargement alone decodes far too easily), saved at quality 92, 4:2:0; about 9 MB.
+void WriteTestPicture(const fs::path& path) {
+  const Bitmap photo = LoadImageFile(fs::path(QUINTARO_TESTDATA_DIR) / "chelsea.jpg");
+  Bitmap big = Bitmap::Uninitialized(kWidth, kHeight);
+  std::uint32_t state = 1;
+  for (int y = 0; y < kHeight; ++y) {
+    const double sy = (y + 0.5) * photo.Height() / kHeight - 0.5;
+    const int y0 = std::max(0, static_cast<int>(sy)), y1 = std::min(photo.Height() - 1, y0 + 1);
+    const double fy = std::clamp(sy - y0, 0.0, 1.0);
+    std::uint8_t* out = big.Row(y);
+    for (int x = 0; x < kWidth; ++x) {
+      const double sx = (x + 0.5) * photo.Width() / kWidth - 0.5;
+      const int x0 = std::max(0, static_cast<int>(sx)), x1 = std::min(photo.Width() - 1, x0 + 1);
+      const double fx = std::clamp(sx - x0, 0.0, 1.0);
+      for (int c = 0; c < 3; ++c) {
+        const double top = photo.Row(y0)[3 * x0 + c] * (1 - fx) + photo.Row(y0)[3 * x1 + c] * fx;
+        const double bottom = photo.Row(y1)[3 * x0 + c] * (1 - fx) + photo.Row(y1)[3 * x1 + c] * fx;
+        // Sum of four uniform draws: roughly Gaussian noise, sigma about 10 levels.
+        int noise = 0;
+        for (int k = 0; k < 4; ++k) {
+          state = state * 134775813u + 1u;
+          noise += static_cast<int>(state >> 27);
         }
+        const double v = top * (1 - fy) + bottom * fy + (noise - 62) * 0.55;
+        out[3 * x + c] = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
       }
     }
-    SaveOptions options;
-    options.jpegQuality = 92;
-    SaveImageFile(big, path, options);
-    return path;
-  }();
-  return file;
+  }
+  SaveOptions options;
+  options.jpegQuality = 92;
+  SaveImageFile(big, path, options);
+}
+
+const fs::path& TestFile() {
+  static const BenchFile file;
+  static const bool written = (WriteTestPicture(file.path), true);
+  (void)written;
+  return file.path;
 }
 
 // libjpeg-turbo on its own: the file through its stdio source into a fresh buffer.

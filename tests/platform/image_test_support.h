@@ -14,23 +14,15 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "test_folders.h"
 
 namespace quintaro::test {
 
 namespace fs = std::filesystem;
 
-// A test fixture with its own empty folder.
+// A test fixture with its own fresh folder, removed when the test ends.
 class TempFolderTest : public testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string leaf = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : leaf)
-      if (c == '/') c = '_';
-    folder_ = fs::path(testing::TempDir()) / "quintaro_image_tests" / leaf;
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
   fs::path Path(const std::string& leaf) const { return folder_ / leaf; }
   // A copy of a shared photograph in this test's folder (the shared folder is read-only).
   fs::path CopyTestPicture(const std::string& leaf) const {
@@ -40,7 +32,8 @@ class TempFolderTest : public testing::Test {
     fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write);
     return copy;
   }
-  fs::path folder_;
+  testing_support::TempFolder temp_;
+  const fs::path& folder_ = temp_.path();
 };
 
 inline std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
