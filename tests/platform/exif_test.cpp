@@ -127,7 +127,7 @@ std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()
 
 class ExifTest : public TempFolderTest {
  protected:
-  fs::path JpegWith(const std::string& leaf, const std::vector<JpegSegmentSpec>& segments) {
+  fs::path JpegWith(const std::string& leaf, const std::vector<ExtraSegment>& segments) {
     WriteJpegFixture(Path(leaf), 64, 48, 3, false, 90, [](int x, int y, int c) { return static_cast<unsigned>((x + y * 2 + c * 50) & 0xFF); },
                      false, segments);
     return Path(leaf);
@@ -149,9 +149,9 @@ TEST_F(ExifTest, ReadsTheFieldsInBothByteOrders) {
 }
 
 TEST_F(ExifTest, ReadsTiffFilesAndPicturesWithoutExif) {
-  TiffSpec spec;
-  spec.width = 8, spec.height = 6, spec.orientation = 8, spec.make = "Nikon";
-  WriteTiffFixture(Path("turned.tif"), spec, [](int, int, int) { return 9u; });
+  TiffFixture layout;
+  layout.width = 8, layout.height = 6, layout.orientation = 8, layout.make = "Nikon";
+  WriteTiffFixture(Path("turned.tif"), layout, [](int, int, int) { return 9u; });
   const auto tiff = ReadExif(Path("turned.tif"));
   ASSERT_TRUE(tiff.has_value());
   EXPECT_EQ(tiff->orientation, 8);

@@ -296,14 +296,14 @@ TEST_F(ImageFileTest, PictureSizeComesFromTheHeaderAlone) {
 
 TEST_F(ImageFileTest, PictureSizeReadsHeadersThatReachFarIntoTheFile) {
   // Large metadata before the frame header of a JPEG.
-  std::vector<JpegSegmentSpec> segments;
+  std::vector<ExtraSegment> segments;
   for (int i = 0; i < 6; ++i) segments.push_back({0xE3, std::vector<std::uint8_t>(60000, static_cast<std::uint8_t>(i))});
   WriteJpegFixture(Path("big_header.jpg"), 33, 21, 3, false, 90, [](int, int, int) { return 128u; }, true, segments);
   EXPECT_EQ(ReadPictureSize(Path("big_header.jpg")), (PictureSize{33, 21}));
   // libtiff writes the directory after the pixels.
-  TiffSpec spec;
-  spec.width = 400, spec.height = 300;
-  WriteTiffFixture(Path("big.tif"), spec, [](int x, int, int) { return static_cast<unsigned>(x & 0xFF); });
+  TiffFixture layout;
+  layout.width = 400, layout.height = 300;
+  WriteTiffFixture(Path("big.tif"), layout, [](int x, int, int) { return static_cast<unsigned>(x & 0xFF); });
   ASSERT_GT(fs::file_size(Path("big.tif")), 300000u);
   EXPECT_EQ(ReadPictureSize(Path("big.tif")), (PictureSize{400, 300}));
 }
@@ -326,7 +326,7 @@ void ExpectScaledFromWide(const Bitmap& b, int channels, double max = 65535.0) {
 }
 
 TEST_F(ImageFileTest, SixteenBitSamplesAreScaledToTheNearestLevel) {
-  PngSpec png;
+  PngFixture png;
   png.width = 13, png.height = 7, png.bitDepth = 16;
   WritePngFixture(Path("rgb16.png"), png, WideSample);
   ExpectScaledFromWide(LoadImageFile(Path("rgb16.png")), 3);
@@ -334,7 +334,7 @@ TEST_F(ImageFileTest, SixteenBitSamplesAreScaledToTheNearestLevel) {
   WritePngFixture(Path("grey16.png"), png, WideSample);
   ExpectScaledFromWide(LoadImageFile(Path("grey16.png")), 1);
 
-  TiffSpec tiff;
+  TiffFixture tiff;
   tiff.width = 13, tiff.height = 7, tiff.bits = 16;
   WriteTiffFixture(Path("rgb16.tif"), tiff, WideSample);
   ExpectScaledFromWide(LoadImageFile(Path("rgb16.tif")), 3);
@@ -353,14 +353,14 @@ TEST_F(ImageFileTest, SixteenBitSamplesAreScaledToTheNearestLevel) {
 // ---------------------------------------------------------------- PNG variants
 
 TEST_F(ImageFileTest, PngPaletteGreyAndInterlacedVariants) {
-  PngSpec spec;
-  spec.width = 11, spec.height = 9;
-  spec.colorType = PNG_COLOR_TYPE_PALETTE;
+  PngFixture layout;
+  layout.width = 11, layout.height = 9;
+  layout.colorType = PNG_COLOR_TYPE_PALETTE;
   for (int i = 0; i < 16; ++i)
-    spec.paletteRgb.insert(spec.paletteRgb.end(), {static_cast<std::uint8_t>(i * 16), 7, static_cast<std::uint8_t>(255 - i)});
-  spec.transparency = {0, 128};  // entries past these are opaque
+    layout.paletteRgb.insert(layout.paletteRgb.end(), {static_cast<std::uint8_t>(i * 16), 7, static_cast<std::uint8_t>(255 - i)});
+  layout.transparency = {0, 128};  // entries past these are opaque
   auto index = [](int x, int y, int) { return static_cast<unsigned>((x + y) % 16); };
-  WritePngFixture(Path("palette.png"), spec, index);
+  WritePngFixture(Path("palette.png"), layout, index);
   const Bitmap palette = LoadImageFile(Path("palette.png"));
   ASSERT_FALSE(palette.IsGray());
   ASSERT_TRUE(palette.HasAlpha());
@@ -373,7 +373,7 @@ TEST_F(ImageFileTest, PngPaletteGreyAndInterlacedVariants) {
       EXPECT_EQ(palette.AlphaRow(y)[x], i == 0 ? 0 : i == 1 ? 128 : 255);
     }
 
-  PngSpec bilevel;
+  PngFixture bilevel;
   bilevel.width = 21, bilevel.height = 5, bilevel.colorType = PNG_COLOR_TYPE_GRAY, bilevel.bitDepth = 1;
   WritePngFixture(Path("bilevel.png"), bilevel, [](int x, int y, int) { return static_cast<unsigned>((x ^ y) & 1); });
   const Bitmap bits = LoadImageFile(Path("bilevel.png"));
@@ -382,7 +382,7 @@ TEST_F(ImageFileTest, PngPaletteGreyAndInterlacedVariants) {
   EXPECT_EQ(bits.Row(0)[0], 0);
   EXPECT_EQ(bits.Row(0)[1], 255);
 
-  PngSpec greyKey;
+  PngFixture greyKey;
   greyKey.width = 6, greyKey.height = 4, greyKey.colorType = PNG_COLOR_TYPE_GRAY, greyKey.transparentGrey = 50;
   WritePngFixture(Path("greykey.png"), greyKey, [](int x, int, int) { return x == 2 ? 50u : 200u; });
   const Bitmap keyed = LoadImageFile(Path("greykey.png"));
@@ -392,7 +392,7 @@ TEST_F(ImageFileTest, PngPaletteGreyAndInterlacedVariants) {
   EXPECT_EQ(keyed.Row(1)[3], 200);
 
   // Interlaced and straight files of the same pixels load the same.
-  PngSpec rgba;
+  PngFixture rgba;
   rgba.width = 19, rgba.height = 17, rgba.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
   auto value = [](int x, int y, int c) { return static_cast<unsigned>((x * 13 + y * 7 + c * 50) & 0xFF); };
   WritePngFixture(Path("straight.png"), rgba, value);
@@ -413,7 +413,7 @@ TEST_F(ImageFileTest, PngPaletteGreyAndInterlacedVariants) {
 
 struct TiffCase {
   const char* name;
-  TiffSpec spec;
+  TiffFixture layout;
 };
 
 unsigned TiffValue(int x, int y, int c) { return static_cast<unsigned>((x * 9 + y * 17 + c * 61) & 0xFF); }
@@ -422,41 +422,41 @@ class TiffVariantTest : public TempFolderTest, public testing::WithParamInterfac
 
 // Every variant is compared with a naive reading of the values the writer was given.
 TEST_P(TiffVariantTest, LoadsTheWrittenValues) {
-  TiffSpec spec = GetParam().spec;
-  spec.width = 37, spec.height = 29;
+  TiffFixture layout = GetParam().layout;
+  layout.width = 37, layout.height = 29;
   std::vector<std::uint16_t> map;
-  if (spec.photometric == PHOTOMETRIC_PALETTE) {
+  if (layout.photometric == PHOTOMETRIC_PALETTE) {
     for (int c = 0; c < 3; ++c)
       for (int i = 0; i < 256; ++i) map.push_back(static_cast<std::uint16_t>(((i * (c + 1) * 37) & 0xFF) * 257));
-    spec.colormap = map;
+    layout.colormap = map;
   }
-  WriteTiffFixture(Path("variant.tif"), spec, TiffValue);
+  WriteTiffFixture(Path("variant.tif"), layout, TiffValue);
   const Bitmap b = LoadImageFile(Path("variant.tif"));
-  const bool grey = spec.photometric == PHOTOMETRIC_MINISBLACK || spec.photometric == PHOTOMETRIC_MINISWHITE;
+  const bool grey = layout.photometric == PHOTOMETRIC_MINISBLACK || layout.photometric == PHOTOMETRIC_MINISWHITE;
   ASSERT_EQ(b.IsGray(), grey);
-  ASSERT_EQ(b.HasAlpha(), spec.extraSample == EXTRASAMPLE_ASSOCALPHA || spec.extraSample == EXTRASAMPLE_UNASSALPHA);
+  ASSERT_EQ(b.HasAlpha(), layout.extraSample == EXTRASAMPLE_ASSOCALPHA || layout.extraSample == EXTRASAMPLE_UNASSALPHA);
   const int colour = grey ? 1 : 3;
   for (int y = 0; y < 29; ++y)
     for (int x = 0; x < 37; ++x) {
       int expected[3];
-      if (spec.photometric == PHOTOMETRIC_PALETTE) {
+      if (layout.photometric == PHOTOMETRIC_PALETTE) {
         const unsigned i = TiffValue(x, y, 0);
         for (int c = 0; c < 3; ++c) expected[c] = map[c * 256 + i] / 257;
-      } else if (spec.photometric == PHOTOMETRIC_SEPARATED) {  // CMYK, no inversion
+      } else if (layout.photometric == PHOTOMETRIC_SEPARATED) {  // CMYK, no inversion
         const int k = static_cast<int>(TiffValue(x, y, 3));
         for (int c = 0; c < 3; ++c) expected[c] = (255 - static_cast<int>(TiffValue(x, y, c))) * (255 - k) / 255;
       } else {
         for (int c = 0; c < colour; ++c) expected[c] = static_cast<int>(TiffValue(x, y, c));
-        if (spec.photometric == PHOTOMETRIC_MINISWHITE) expected[0] = 255 - expected[0];
+        if (layout.photometric == PHOTOMETRIC_MINISWHITE) expected[0] = 255 - expected[0];
       }
-      if (spec.extraSample == EXTRASAMPLE_ASSOCALPHA) {
+      if (layout.extraSample == EXTRASAMPLE_ASSOCALPHA) {
         const int a = static_cast<int>(TiffValue(x, y, colour));
         for (int c = 0; c < colour; ++c)
           expected[c] = a == 0 ? 0 : std::min(255, static_cast<int>(std::lround(expected[c] * 255.0 / a)));
       }
       for (int c = 0; c < colour; ++c) {
         const int actual = b.Row(y)[colour * x + (colour == 3 ? 2 - c : 0)];
-        const int tolerance = spec.extraSample == EXTRASAMPLE_ASSOCALPHA || spec.photometric == PHOTOMETRIC_SEPARATED ? 1 : 0;
+        const int tolerance = layout.extraSample == EXTRASAMPLE_ASSOCALPHA || layout.photometric == PHOTOMETRIC_SEPARATED ? 1 : 0;
         ASSERT_NEAR(actual, expected[c], tolerance) << x << "," << y << " channel " << c;
       }
       if (b.HasAlpha()) {
@@ -465,9 +465,9 @@ TEST_P(TiffVariantTest, LoadsTheWrittenValues) {
     }
 }
 
-TiffSpec Spec(int photometric, int samples, int planar = PLANARCONFIG_CONTIG, bool tiled = false,
+TiffFixture TiffOf(int photometric, int samples, int planar = PLANARCONFIG_CONTIG, bool tiled = false,
               int compression = COMPRESSION_NONE, int extra = -1) {
-  TiffSpec s;
+  TiffFixture s;
   s.photometric = photometric, s.samples = samples, s.planar = planar, s.tiled = tiled;
   s.compression = compression, s.extraSample = extra;
   return s;
@@ -476,27 +476,27 @@ TiffSpec Spec(int photometric, int samples, int planar = PLANARCONFIG_CONTIG, bo
 INSTANTIATE_TEST_SUITE_P(
     Layouts, TiffVariantTest,
     testing::Values(
-        TiffCase{"Rgb", Spec(PHOTOMETRIC_RGB, 3)},
-        TiffCase{"RgbPlanes", Spec(PHOTOMETRIC_RGB, 3, PLANARCONFIG_SEPARATE)},
-        TiffCase{"RgbTiles", Spec(PHOTOMETRIC_RGB, 3, PLANARCONFIG_CONTIG, true)},
-        TiffCase{"RgbPlanesInTiles", Spec(PHOTOMETRIC_RGB, 3, PLANARCONFIG_SEPARATE, true)},
-        TiffCase{"RgbLzw", Spec(PHOTOMETRIC_RGB, 3, PLANARCONFIG_CONTIG, false, COMPRESSION_LZW)},
-        TiffCase{"RgbDeflate", Spec(PHOTOMETRIC_RGB, 3, PLANARCONFIG_CONTIG, false, COMPRESSION_ADOBE_DEFLATE)},
-        TiffCase{"RgbPackBits", Spec(PHOTOMETRIC_RGB, 3, PLANARCONFIG_CONTIG, false, COMPRESSION_PACKBITS)},
-        TiffCase{"RgbUnassociatedAlpha", Spec(PHOTOMETRIC_RGB, 4, PLANARCONFIG_CONTIG, false, COMPRESSION_NONE, EXTRASAMPLE_UNASSALPHA)},
-        TiffCase{"RgbAssociatedAlpha", Spec(PHOTOMETRIC_RGB, 4, PLANARCONFIG_CONTIG, false, COMPRESSION_NONE, EXTRASAMPLE_ASSOCALPHA)},
-        TiffCase{"RgbAlphaPlanes", Spec(PHOTOMETRIC_RGB, 4, PLANARCONFIG_SEPARATE, false, COMPRESSION_LZW, EXTRASAMPLE_UNASSALPHA)},
-        TiffCase{"RgbUnspecifiedExtraIsNotAlpha", Spec(PHOTOMETRIC_RGB, 4, PLANARCONFIG_CONTIG, false, COMPRESSION_NONE, EXTRASAMPLE_UNSPECIFIED)},
-        TiffCase{"Grey", Spec(PHOTOMETRIC_MINISBLACK, 1)},
-        TiffCase{"GreyMinIsWhite", Spec(PHOTOMETRIC_MINISWHITE, 1)},
-        TiffCase{"GreyAlphaTiles", Spec(PHOTOMETRIC_MINISBLACK, 2, PLANARCONFIG_CONTIG, true, COMPRESSION_NONE, EXTRASAMPLE_UNASSALPHA)},
-        TiffCase{"Palette", Spec(PHOTOMETRIC_PALETTE, 1)},
-        TiffCase{"CmykThroughLibtiff", Spec(PHOTOMETRIC_SEPARATED, 4)}),
+        TiffCase{"Rgb", TiffOf(PHOTOMETRIC_RGB, 3)},
+        TiffCase{"RgbPlanes", TiffOf(PHOTOMETRIC_RGB, 3, PLANARCONFIG_SEPARATE)},
+        TiffCase{"RgbTiles", TiffOf(PHOTOMETRIC_RGB, 3, PLANARCONFIG_CONTIG, true)},
+        TiffCase{"RgbPlanesInTiles", TiffOf(PHOTOMETRIC_RGB, 3, PLANARCONFIG_SEPARATE, true)},
+        TiffCase{"RgbLzw", TiffOf(PHOTOMETRIC_RGB, 3, PLANARCONFIG_CONTIG, false, COMPRESSION_LZW)},
+        TiffCase{"RgbDeflate", TiffOf(PHOTOMETRIC_RGB, 3, PLANARCONFIG_CONTIG, false, COMPRESSION_ADOBE_DEFLATE)},
+        TiffCase{"RgbPackBits", TiffOf(PHOTOMETRIC_RGB, 3, PLANARCONFIG_CONTIG, false, COMPRESSION_PACKBITS)},
+        TiffCase{"RgbUnassociatedAlpha", TiffOf(PHOTOMETRIC_RGB, 4, PLANARCONFIG_CONTIG, false, COMPRESSION_NONE, EXTRASAMPLE_UNASSALPHA)},
+        TiffCase{"RgbAssociatedAlpha", TiffOf(PHOTOMETRIC_RGB, 4, PLANARCONFIG_CONTIG, false, COMPRESSION_NONE, EXTRASAMPLE_ASSOCALPHA)},
+        TiffCase{"RgbAlphaPlanes", TiffOf(PHOTOMETRIC_RGB, 4, PLANARCONFIG_SEPARATE, false, COMPRESSION_LZW, EXTRASAMPLE_UNASSALPHA)},
+        TiffCase{"RgbUnspecifiedExtraIsNotAlpha", TiffOf(PHOTOMETRIC_RGB, 4, PLANARCONFIG_CONTIG, false, COMPRESSION_NONE, EXTRASAMPLE_UNSPECIFIED)},
+        TiffCase{"Grey", TiffOf(PHOTOMETRIC_MINISBLACK, 1)},
+        TiffCase{"GreyMinIsWhite", TiffOf(PHOTOMETRIC_MINISWHITE, 1)},
+        TiffCase{"GreyAlphaTiles", TiffOf(PHOTOMETRIC_MINISBLACK, 2, PLANARCONFIG_CONTIG, true, COMPRESSION_NONE, EXTRASAMPLE_UNASSALPHA)},
+        TiffCase{"Palette", TiffOf(PHOTOMETRIC_PALETTE, 1)},
+        TiffCase{"CmykThroughLibtiff", TiffOf(PHOTOMETRIC_SEPARATED, 4)}),
     [](const testing::TestParamInfo<TiffCase>& info) { return info.param.name; });
 
 TEST_F(ImageFileTest, TiffLayoutsOnlyLibtiffKnowsStillLoad) {
   // One bit per pixel goes through libtiff's own RGBA reader.
-  TiffSpec bilevel = Spec(PHOTOMETRIC_MINISBLACK, 1);
+  TiffFixture bilevel = TiffOf(PHOTOMETRIC_MINISBLACK, 1);
   bilevel.width = 21, bilevel.height = 6, bilevel.bits = 1;
   WriteTiffFixture(Path("bilevel.tif"), bilevel, [](int x, int, int) { return static_cast<unsigned>(x & 1); });
   const Bitmap b = LoadImageFile(Path("bilevel.tif"));
@@ -504,7 +504,7 @@ TEST_F(ImageFileTest, TiffLayoutsOnlyLibtiffKnowsStillLoad) {
   EXPECT_EQ(b.Row(3)[0], 0);
   EXPECT_EQ(b.Row(3)[3], 255);
   // JPEG-compressed YCbCr written by libtiff itself.
-  TiffSpec ycc = Spec(PHOTOMETRIC_YCBCR, 3, PLANARCONFIG_CONTIG, false, COMPRESSION_JPEG);
+  TiffFixture ycc = TiffOf(PHOTOMETRIC_YCBCR, 3, PLANARCONFIG_CONTIG, false, COMPRESSION_JPEG);
   ycc.width = 48, ycc.height = 32;
   auto rgb = [](int x, int y, int c) { return static_cast<unsigned>(c == 0 ? 200 : c == 1 ? 100 + (x + y) % 3 : 40); };
   WriteTiffFixture(Path("ycc.tif"), ycc, rgb);
@@ -596,16 +596,16 @@ TEST_F(ImageFileTest, BmpVariants) {
 // ---------------------------------------------------------------- GIF, JPEG 2000, OpenEXR, JPEG colour spaces
 
 TEST_F(ImageFileTest, GifFirstFrameOnItsScreen) {
-  GifSpec spec;
-  spec.screenWidth = 20, spec.screenHeight = 15;
-  spec.left = 3, spec.top = 2, spec.width = 10, spec.height = 11;
-  spec.interlaced = true;
-  spec.secondFrame = true;
-  spec.backgroundIndex = 5;
-  spec.paletteRgb.resize(768);
-  for (int i = 0; i < 256; ++i) spec.paletteRgb[3 * i] = static_cast<std::uint8_t>(i), spec.paletteRgb[3 * i + 1] = 100, spec.paletteRgb[3 * i + 2] = static_cast<std::uint8_t>(255 - i);
+  GifFixture layout;
+  layout.screenWidth = 20, layout.screenHeight = 15;
+  layout.left = 3, layout.top = 2, layout.width = 10, layout.height = 11;
+  layout.interlaced = true;
+  layout.secondFrame = true;
+  layout.backgroundIndex = 5;
+  layout.paletteRgb.resize(768);
+  for (int i = 0; i < 256; ++i) layout.paletteRgb[3 * i] = static_cast<std::uint8_t>(i), layout.paletteRgb[3 * i + 1] = 100, layout.paletteRgb[3 * i + 2] = static_cast<std::uint8_t>(255 - i);
   auto index = [](int x, int y, int) { return static_cast<unsigned>(10 + x + 16 * y); };
-  WriteGifFixture(Path("frame.gif"), spec, index);
+  WriteGifFixture(Path("frame.gif"), layout, index);
   const Bitmap b = LoadImageFile(Path("frame.gif"));
   ASSERT_EQ(b.Width(), 20);
   ASSERT_EQ(b.Height(), 15);
@@ -614,8 +614,8 @@ TEST_F(ImageFileTest, GifFirstFrameOnItsScreen) {
     for (int x = 0; x < 10; ++x) ASSERT_EQ(b.Row(2 + y)[3 * (3 + x) + 2], index(x, y, 0)) << x << "," << y;
   EXPECT_EQ(b.Row(0)[2], 5);  // background outside the frame
 
-  spec.transparentIndex = 10 + 16;  // (0, 1) of the frame
-  WriteGifFixture(Path("transparent.gif"), spec, index);
+  layout.transparentIndex = 10 + 16;  // (0, 1) of the frame
+  WriteGifFixture(Path("transparent.gif"), layout, index);
   const Bitmap t = LoadImageFile(Path("transparent.gif"));
   ASSERT_TRUE(t.HasAlpha());
   EXPECT_EQ(t.AlphaRow(3)[3], 0);

@@ -16,7 +16,7 @@
 
 namespace quintaro::test {
 
-void WriteTiffFixture(const fs::path& file, const TiffSpec& s, const SampleFn& value) {
+void WriteTiffFixture(const fs::path& file, const TiffFixture& s, const SampleFn& value) {
   TIFF* tif = TIFFOpen(file.c_str(), "w");
   if (!tif) throw std::runtime_error("TIFFOpen failed");
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width);
@@ -94,7 +94,7 @@ void WriteTiffFixture(const fs::path& file, const TiffSpec& s, const SampleFn& v
 namespace {
 
 // libpng reports errors by longjmp: nothing with a destructor lives in this frame.
-bool WritePngRows(png_structp png, png_infop info, std::FILE* out, const PngSpec* s,
+bool WritePngRows(png_structp png, png_infop info, std::FILE* out, const PngFixture* s,
                   png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, out);
@@ -128,7 +128,7 @@ int PngSamples(int colorType) {
 
 }  // namespace
 
-void WritePngFixture(const fs::path& file, const PngSpec& s, const SampleFn& value) {
+void WritePngFixture(const fs::path& file, const PngFixture& s, const SampleFn& value) {
   const int samples = PngSamples(s.colorType);
   const std::size_t rowBytes = (static_cast<std::size_t>(s.width) * samples * s.bitDepth + 7) / 8;
   std::vector<std::vector<std::uint8_t>> data(s.height, std::vector<std::uint8_t>(rowBytes, 0));
@@ -160,7 +160,7 @@ void WritePngFixture(const fs::path& file, const PngSpec& s, const SampleFn& val
   if (!ok) throw std::runtime_error("libpng could not write the fixture");
 }
 
-void WriteGifFixture(const fs::path& file, const GifSpec& s, const SampleFn& index) {
+void WriteGifFixture(const fs::path& file, const GifFixture& s, const SampleFn& index) {
   int error = 0;
   GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
   if (!gif) throw std::runtime_error("EGifOpenFileName failed");
@@ -285,7 +285,7 @@ void JumpOut(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegFailure*>(c
 // libjpeg reports errors by longjmp: nothing with a destructor lives in this frame.
 bool CompressRows(jpeg_compress_struct* cinfo, JpegFailure* err, std::FILE* out, int width,
                   int height, int components, bool ycck, int quality, bool jfif, bool progressive,
-                  const JpegSegmentSpec* segments, std::size_t segmentCount, JSAMPARRAY rows) {
+                  const ExtraSegment* segments, std::size_t segmentCount, JSAMPARRAY rows) {
   if (setjmp(err->jump)) return false;
   jpeg_create_compress(cinfo);
   jpeg_stdio_dest(cinfo, out);
@@ -311,7 +311,7 @@ bool CompressRows(jpeg_compress_struct* cinfo, JpegFailure* err, std::FILE* out,
 
 void WriteJpegFixture(const fs::path& file, int width, int height, int components, bool ycck,
                       int quality, const SampleFn& value, bool jfif,
-                      const std::vector<JpegSegmentSpec>& segments, bool progressive) {
+                      const std::vector<ExtraSegment>& segments, bool progressive) {
   std::vector<std::vector<JSAMPLE>> data(height, std::vector<JSAMPLE>(static_cast<std::size_t>(width) * components));
   std::vector<JSAMPROW> rows;
   for (int y = 0; y < height; ++y) {
@@ -342,7 +342,7 @@ std::vector<std::pair<fs::path, ImageFileFormat>> WriteOneOfEachFormat(const fs:
       {folder / "one.j2k", ImageFileFormat::Jpeg2000}, {folder / "one.exr", ImageFileFormat::OpenExr},
       {folder / "one.ppm", ImageFileFormat::Pnm},  {folder / "one.pgm", ImageFileFormat::Pnm}};
   for (int i = 0; i < 4; ++i) SaveImageFile(picture, files[i].first);
-  GifSpec gif;
+  GifFixture gif;
   gif.screenWidth = gif.width = 40, gif.screenHeight = gif.height = 30;
   gif.paletteRgb.resize(768);
   for (int i = 0; i < 768; ++i) gif.paletteRgb[i] = static_cast<std::uint8_t>(i / 3);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // Sample value of component `c` at (x, y).
 using SampleFn = std::function<unsigned(int x, int y, int c)>;
 
-struct TiffSpec {
+struct TiffFixture {
   int width = 0, height = 0;
   int bits = 8;
   int photometric = 2;  // PHOTOMETRIC_RGB
@@ -31,9 +31,9 @@ struct TiffSpec {
   int orientation = 0;  // 0: no tag
   std::string make;
 };
-void WriteTiffFixture(const fs::path& file, const TiffSpec& spec, const SampleFn& value);
+void WriteTiffFixture(const fs::path& file, const TiffFixture& layout, const SampleFn& value);
 
-struct PngSpec {
+struct PngFixture {
   int width = 0, height = 0;
   int colorType = 2;  // PNG_COLOR_TYPE_RGB
   int bitDepth = 8;
@@ -43,9 +43,9 @@ struct PngSpec {
   int transparentGrey = -1;  // tRNS for a grey picture
 };
 // Samples per pixel follow the colour type; 16-bit samples are given as 0..65535.
-void WritePngFixture(const fs::path& file, const PngSpec& spec, const SampleFn& value);
+void WritePngFixture(const fs::path& file, const PngFixture& layout, const SampleFn& value);
 
-struct GifSpec {
+struct GifFixture {
   int screenWidth = 0, screenHeight = 0;
   int left = 0, top = 0, width = 0, height = 0;
   bool interlaced = false;
@@ -55,7 +55,7 @@ struct GifSpec {
   bool secondFrame = false;  // adds a second frame of index 0 everywhere
 };
 // value(x, y, 0) is the colour index of frame pixel (x, y).
-void WriteGifFixture(const fs::path& file, const GifSpec& spec, const SampleFn& index);
+void WriteGifFixture(const fs::path& file, const GifFixture& layout, const SampleFn& index);
 
 // Lossless JPEG 2000: a JP2 file or a bare codestream. Components 1..4; with 2 or 4 the
 // last is marked as alpha. `tileSize` 0 gives one tile.
@@ -75,13 +75,13 @@ void WritePnmFixture(const fs::path& file, bool colour, int width, int height, i
 
 // A JPEG written with libjpeg from raw components (grey 1, YCbCr from RGB 3, CMYK 4), with
 // optional extra APPn segments right after the start of the picture.
-struct JpegSegmentSpec {
+struct ExtraSegment {
   int marker = 0xE1;
   std::vector<std::uint8_t> payload;
 };
 void WriteJpegFixture(const fs::path& file, int width, int height, int components, bool ycck,
                       int quality, const SampleFn& value, bool jfif = true,
-                      const std::vector<JpegSegmentSpec>& segments = {}, bool progressive = false);
+                      const std::vector<ExtraSegment>& segments = {}, bool progressive = false);
 
 // One small picture (40 x 30) of every format and variant we read, in `folder`: JPEG, PNG,
 // TIFF and BMP from our saver, the others from their own libraries; with the format each is.
