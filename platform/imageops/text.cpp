@@ -51,6 +51,10 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
 
 bool Draws(char32_t cp) { return cp >= 0x20 && cp != 0x7F; }
 
+// Light hinting keeps the outlines crisp; the pen advances by the unhinted widths, so a
+// text's width grows in proportion to its size.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_TARGET_LIGHT;
+
 }  // namespace
 
 TextFont::TextFont(const std::string& fontFile) : face_(new Face) {
@@ -99,16 +103,16 @@ int TextFont::Ascent(int pointSize) {
 TextSize TextFont::Measure(std::string_view text, int pointSize) {
   SetSize(face_->face, face_->size, pointSize);
   const FT_Size_Metrics& m = face_->face->size->metrics;
-  std::int64_t advance = 0;  // 26.6 fixed point
+  std::int64_t advance = 0;  // 16.16 fixed point
   int glyphs = 0;
   for (char32_t cp : DecodeUtf8(text)) {
     if (!Draws(cp)) continue;
-    if (FT_Load_Char(face_->face, cp, FT_LOAD_DEFAULT) != 0) continue;
-    advance += face_->face->glyph->advance.x;
+    if (FT_Load_Char(face_->face, cp, kLoadFlags) != 0) continue;
+    advance += face_->face->glyph->linearHoriAdvance;
     ++glyphs;
   }
   if (glyphs == 0) return TextSize{};
-  const std::int64_t width = (advance + 32) >> 6;
+  const std::int64_t width = (advance + 0x8000) >> 16;
   return TextSize{static_cast<int>(std::min<std::int64_t>(width, 1 << 30)), AscentPixels(m) + DescentPixels(m)};
 }
 
@@ -116,14 +120,14 @@ void TextFont::Draw(Bitmap& bitmap, std::string_view text, int pointSize, int x,
   SetSize(face_->face, face_->size, pointSize);
   const int channels = bitmap.Channels();
   const std::int64_t baseline = std::int64_t{y} + AscentPixels(face_->face->size->metrics);
-  std::int64_t pen = std::int64_t{x} * 64;
+  std::int64_t pen = std::int64_t{x} * 65536;  // 16.16 fixed point
   for (char32_t cp : DecodeUtf8(text)) {
     if (!Draws(cp)) continue;
-    if (FT_Load_Char(face_->face, cp, FT_LOAD_RENDER) != 0) continue;
+    if (FT_Load_Char(face_->face, cp, kLoadFlags | FT_LOAD_RENDER) != 0) continue;
     const FT_GlyphSlot g = face_->face->glyph;
     const FT_Bitmap& gb = g->bitmap;
     if (gb.pixel_mode == FT_PIXEL_MODE_GRAY) {
-      const std::int64_t left = ((pen + 32) >> 6) + g->bitmap_left;
+      const std::int64_t left = ((pen + 0x8000) >> 16) + g->bitmap_left;
       const std::int64_t top = baseline - g->bitmap_top;
       for (unsigned row = 0; row < gb.rows; ++row) {
         const std::int64_t py = top + row;
@@ -141,7 +145,7 @@ void TextFont::Draw(Bitmap& bitmap, std::string_view text, int pointSize, int x,
         }
       }
     }
-    pen += g->advance.x;
+    pen += g->linearHoriAdvance;
   }
 }
 
