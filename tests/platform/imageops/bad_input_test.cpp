@@ -65,7 +65,9 @@ TEST(BadInput, DegeneratePicturesKeepTheirSize) {
         EXPECT_EQ(b.Height(), h) << op.name;
         EXPECT_EQ(b.Format(), format) << op.name;
         EXPECT_TRUE(b.HasAlpha()) << op.name;
-        if (w > 0 && h > 0) EXPECT_EQ(b.AlphaRow(h - 1)[w - 1], 77) << op.name;
+        if (w > 0 && h > 0) {
+          EXPECT_EQ(b.AlphaRow(h - 1)[w - 1], 77) << op.name;
+        }
       }
     }
   }
