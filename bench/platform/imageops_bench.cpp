@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/imageops/blend_modes.h"
 #include "platform/imageops/gaussian_blur.h"
+#include "platform/imageops/layers.h"
+#include "platform/imageops/unsharp_mask.h"
 
 namespace quintaro {
 namespace {
@@ -73,6 +76,45 @@ void BM_GaussianBlur(benchmark::State& state) {
 }
 BENCHMARK(BM_GaussianBlur)->Args({6000, 4000, 20})->Args({1620, 1080, 3})->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void BM_UnsharpMask(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  const Bitmap source = Noise(w, h);
+  Bitmap work = source;
+  Measure(state, source.SizeBytes(), [&] { UnsharpMask(work, UnsharpMaskParams{16, 0.4, 0.05}); });
+}
+BENCHMARK(BM_UnsharpMask)->Args({6000, 4000})->Args({1620, 1080})->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Each blend code, a 1620 x 1080 layer over a picture of that size at transparency 200.
+void BM_BlendCode(benchmark::State& state) {
+  const int code = static_cast<int>(state.range(0));
+  const Bitmap below = Noise(1620, 1080);
+  Bitmap above = Noise(1620, 1080);
+  for (std::size_t i = 0; i < above.SizeBytes(); ++i) above.Data()[i] ^= 0x5A;
+  Bitmap work = below;
+  Measure(state, below.SizeBytes(), [&] { MergeLayerInto(work, above, 0, 0, 200, code); });
+  state.SetLabel(BlendModeForCode(code).name);
+}
+void BlendCodes(benchmark::internal::Benchmark* b) {
+  for (const BlendModeEntry& e : BlendModes()) b->Arg(e.Code());
+}
+BENCHMARK(BM_BlendCode)->Apply(BlendCodes)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The layer merge over 6000 x 4000: normal at transparency 128, without and with an alpha plane.
+void BM_LayerMerge(benchmark::State& state) {
+  const bool alpha = state.range(0) != 0;
+  const Bitmap below = Noise(6000, 4000);
+  Bitmap above = Noise(6000, 4000);
+  if (alpha) {
+    above.EnsureAlpha();
+    for (int y = 0; y < above.Height(); ++y)
+      for (int x = 0; x < above.Width(); ++x) above.AlphaRow(y)[x] = static_cast<std::uint8_t>(x + y);
+  }
+  Bitmap work = below;
+  Measure(state, below.SizeBytes(), [&] { MergeLayerInto(work, above, 0, 0, 128, 0); });
+  state.SetLabel(alpha ? "with alpha plane" : "no alpha plane");
+}
+BENCHMARK(BM_LayerMerge)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quintaro

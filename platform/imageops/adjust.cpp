@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/imageops/row_bands.h"
+#include "platform/imageops/pixel_math.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -41,9 +42,9 @@ void ApplyRows(Bitmap& bitmap, const Prepared& p, RowRange rows) {
     for (std::size_t i = 0; i < count; i += 3) {
       const int b = row[i], g = row[i + 1], r = row[i + 2];
       const double grey = GreyOf(r, g, b);
-      row[i] = ToByteRange(grey + (b - grey) * f);
-      row[i + 1] = ToByteRange(grey + (g - grey) * f);
-      row[i + 2] = ToByteRange(grey + (r - grey) * f);
+      row[i] = FastToByteRange(grey + (b - grey) * f);
+      row[i + 1] = FastToByteRange(grey + (g - grey) * f);
+      row[i + 2] = FastToByteRange(grey + (r - grey) * f);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/imageops/pixel_math.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
 
@@ -38,12 +39,10 @@ double ColorBurn(double b, double u) {
 double Reflect(double b, double u) { return u >= 255.0 ? 255.0 : std::min(255.0, b * b / (255.0 - u)); }
 double Glow(double b, double u) { return b >= 255.0 ? 255.0 : std::min(255.0, u * u / (255.0 - b)); }
 
-// Whole-pixel modes, triples in R, G, B order.
-template <int kChannel>
-void TakeChannel(const double below[3], const double above[3], double out[3]) {
-  for (int c = 0; c < 3; ++c) out[c] = c == kChannel ? above[c] : below[c];
-}
+// The red, green and blue modes take one channel from above and keep the others.
+double Below(double b, double) { return b; }
 
+// Whole-pixel modes, triples in R, G, B order.
 double Lum(const double c[3]) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; }
 
 void ClipColor(double c[3]) {
@@ -64,17 +63,23 @@ void SetLum(const double in[3], double l, double out[3]) {
 
 double Sat(const double c[3]) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); }
 
+// The triple with saturation s: the smallest channel 0, the largest s, the middle one
+// scaled in between (ties keep their order: the first smallest is the minimum).
 void SetSat(const double in[3], double s, double out[3]) {
-  std::array<int, 3> order{0, 1, 2};  // indices of min, mid, max
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return in[a] < in[b]; });
-  const double lo = in[order[0]], mid = in[order[1]], hi = in[order[2]];
-  if (hi > lo) {
-    out[order[1]] = (mid - lo) * s / (hi - lo);
-    out[order[2]] = s;
-  } else {
-    out[order[1]] = out[order[2]] = 0.0;
+  int lo = 0, hi = 0;
+  for (int i = 1; i < 3; ++i) {
+    if (in[i] < in[lo]) lo = i;
+    if (in[i] >= in[hi]) hi = i;
   }
-  out[order[0]] = 0.0;
+  if (lo == hi) hi = lo == 2 ? 1 : 2;
+  const int mid = 3 - lo - hi;
+  if (in[hi] > in[lo]) {
+    out[mid] = (in[mid] - in[lo]) * s / (in[hi] - in[lo]);
+    out[hi] = s;
+  } else {
+    out[mid] = out[hi] = 0.0;
+  }
+  out[lo] = 0.0;
 }
 
 void Hue(const double below[3], const double above[3], double out[3]) {
@@ -90,28 +95,35 @@ void Saturation(const double below[3], const double above[3], double out[3]) {
 void Color(const double below[3], const double above[3], double out[3]) { SetLum(above, Lum(below), out); }
 void Luminosity(const double below[3], const double above[3], double out[3]) { SetLum(below, Lum(above), out); }
 
+constexpr BlendModeEntry Separable(BlendMode mode, const char* name, ChannelBlend f) {
+  return BlendModeEntry{mode, name, f, f, f, nullptr};
+}
+constexpr BlendModeEntry WholePixel(BlendMode mode, const char* name, PixelBlend f) {
+  return BlendModeEntry{mode, name, nullptr, nullptr, nullptr, f};
+}
+
 constexpr std::array<BlendModeEntry, 21> kModes{{
-    {BlendMode::Normal, "normal", Normal, nullptr},
-    {BlendMode::Add, "add", Add, nullptr},
-    {BlendMode::Subtract, "subtract", Subtract, nullptr},
-    {BlendMode::Multiply, "multiply", Multiply, nullptr},
-    {BlendMode::Xor, "xor", Xor, nullptr},
-    {BlendMode::Screen, "screen", Screen, nullptr},
-    {BlendMode::Exclusion, "exclusion", Exclusion, nullptr},
-    {BlendMode::Overlay, "overlay", Overlay, nullptr},
-    {BlendMode::HardLight, "hard light", HardLight, nullptr},
-    {BlendMode::SoftLight, "soft light", SoftLight, nullptr},
-    {BlendMode::ColorEdge, "colour edge", ColorEdge, nullptr},
-    {BlendMode::ColorBurn, "colour burn", ColorBurn, nullptr},
-    {BlendMode::Reflect, "reflect", Reflect, nullptr},
-    {BlendMode::Glow, "glow", Glow, nullptr},
-    {BlendMode::Red, "red", nullptr, TakeChannel<0>},
-    {BlendMode::Green, "green", nullptr, TakeChannel<1>},
-    {BlendMode::Blue, "blue", nullptr, TakeChannel<2>},
-    {BlendMode::Hue, "hue", nullptr, Hue},
-    {BlendMode::Saturation, "saturation", nullptr, Saturation},
-    {BlendMode::Color, "colour", nullptr, Color},
-    {BlendMode::Luminosity, "luminosity", nullptr, Luminosity},
+    Separable(BlendMode::Normal, "normal", Normal),
+    Separable(BlendMode::Add, "add", Add),
+    Separable(BlendMode::Subtract, "subtract", Subtract),
+    Separable(BlendMode::Multiply, "multiply", Multiply),
+    Separable(BlendMode::Xor, "xor", Xor),
+    Separable(BlendMode::Screen, "screen", Screen),
+    Separable(BlendMode::Exclusion, "exclusion", Exclusion),
+    Separable(BlendMode::Overlay, "overlay", Overlay),
+    Separable(BlendMode::HardLight, "hard light", HardLight),
+    Separable(BlendMode::SoftLight, "soft light", SoftLight),
+    Separable(BlendMode::ColorEdge, "colour edge", ColorEdge),
+    Separable(BlendMode::ColorBurn, "colour burn", ColorBurn),
+    Separable(BlendMode::Reflect, "reflect", Reflect),
+    Separable(BlendMode::Glow, "glow", Glow),
+    BlendModeEntry{BlendMode::Red, "red", Normal, Below, Below, nullptr},
+    BlendModeEntry{BlendMode::Green, "green", Below, Normal, Below, nullptr},
+    BlendModeEntry{BlendMode::Blue, "blue", Below, Below, Normal, nullptr},
+    WholePixel(BlendMode::Hue, "hue", Hue),
+    WholePixel(BlendMode::Saturation, "saturation", Saturation),
+    WholePixel(BlendMode::Color, "colour", Color),
+    WholePixel(BlendMode::Luminosity, "luminosity", Luminosity),
 }};
 
 const BlendModeEntry* Find(int code) {
@@ -138,74 +150,115 @@ const BlendModeEntry& BlendModeForCode(int code) {
 
 LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, std::size_t pixels)
     : mode_(&BlendModeForCode(blendCode)), transparency_(std::clamp(transparency, 0, 255)), format_(format) {
-  if (mode_->channel != nullptr && pixels * BytesPerPixel(format) >= kTableWorthValues) {
-    opaque_.resize(256 * 256);
+  for (int alpha = 0; alpha < 256; ++alpha) weight_[alpha] = MergeWeight(alpha, transparency_);
+  per_pixel_ = !mode_->Separable() || (format == PixelFormat::Gray8 && !mode_->SameOnEveryChannel());
+  if (per_pixel_) return;
+  if (format == PixelFormat::Gray8) {
+    byte_function_[0] = mode_->red;
+  } else {
+    byte_function_[0] = mode_->blue;
+    byte_function_[1] = mode_->green;
+    byte_function_[2] = mode_->red;
+  }
+  if (pixels * BytesPerPixel(format) < kTableWorthValues) return;
+  const int bytes = BytesPerPixel(format);
+  tables_.reserve(3);
+  for (int i = 0; i < bytes; ++i) {
+    auto same = std::find_if(tables_.begin(), tables_.end(),
+                             [&](const Tables& t) { return t.function == byte_function_[i]; });
+    if (same != tables_.end()) continue;
+    Tables t;
+    t.function = byte_function_[i];
+    t.blended.resize(256 * 256);
+    t.opaque.resize(256 * 256);
+    const double a = weight_[255];
     for (int b = 0; b < 256; ++b)
-      for (int u = 0; u < 256; ++u) opaque_[b * 256 + u] = MergeChannel(b, u, 255);
+      for (int u = 0; u < 256; ++u) {
+        const double v = t.function(b, u);
+        t.blended[b * 256 + u] = v;
+        t.opaque[b * 256 + u] = FastToByteRange(b * (1.0 - a) + v * a);
+      }
+    tables_.push_back(std::move(t));
   }
-}
-
-std::uint8_t LayerBlender::MergeChannel(int below, int above, int alpha) const {
-  const double a = MergeWeight(alpha, transparency_);
-  return ToByteRange(below * (1.0 - a) + mode_->channel(below, above) * a);
-}
-
-void LayerBlender::MergePixel(const std::uint8_t* above, int alpha, std::uint8_t* below) const {
-  const double a = MergeWeight(alpha, transparency_);
-  if (format_ == PixelFormat::Gray8) {
-    const double b[3] = {double(below[0]), double(below[0]), double(below[0])};
-    const double u[3] = {double(above[0]), double(above[0]), double(above[0])};
-    double m[3];
-    mode_->pixel(b, u, m);
-    std::uint8_t o[3];
-    for (int c = 0; c < 3; ++c) o[c] = ToByteRange(b[c] * (1.0 - a) + m[c] * a);
-    below[0] = GreyOf(o[0], o[1], o[2]);
-    return;
-  }
-  // Bytes are blue, green, red; the modes take R, G, B.
-  const double b[3] = {double(below[2]), double(below[1]), double(below[0])};
-  const double u[3] = {double(above[2]), double(above[1]), double(above[0])};
-  double m[3];
-  mode_->pixel(b, u, m);
-  for (int c = 0; c < 3; ++c) below[2 - c] = ToByteRange(b[c] * (1.0 - a) + m[c] * a);
+  for (int i = 0; i < bytes; ++i)
+    for (const Tables& t : tables_)
+      if (t.function == byte_function_[i]) byte_tables_[i] = &t;
 }
 
 void LayerBlender::BlendRow(const std::uint8_t* above, const std::uint8_t* alpha, std::uint8_t* below,
                             int count) const {
   if (transparency_ == 0 || count <= 0) return;
+  if (per_pixel_) {
+    BlendRowDirect(above, alpha, below, count);
+  } else if (!tables_.empty()) {
+    BlendRowTables(above, alpha, below, count);
+  } else {
+    BlendRowDirect(above, alpha, below, count);
+  }
+}
+
+// The formula itself; an alpha of 0 leaves the pixel, since below * 1 + blend * 0 = below.
+void LayerBlender::BlendRowDirect(const std::uint8_t* above, const std::uint8_t* alpha, std::uint8_t* below,
+                                  int count) const {
   const int channels = BytesPerPixel(format_);
-  if (mode_->pixel != nullptr) {
-    for (int x = 0; x < count; ++x) {
-      const int al = alpha ? alpha[x] : 255;
-      if (al != 0) MergePixel(above + x * channels, al, below + x * channels);
-    }
-    return;
-  }
-  if (!opaque_.empty()) {
-    const std::uint8_t* table = opaque_.data();
-    if (alpha == nullptr) {
-      const std::size_t n = static_cast<std::size_t>(count) * channels;
-      for (std::size_t i = 0; i < n; ++i) below[i] = table[below[i] * 256 + above[i]];
-      return;
-    }
-    for (int x = 0; x < count; ++x) {
-      const int al = alpha[x];
-      if (al == 0) continue;
-      for (int c = 0; c < channels; ++c) {
-        std::uint8_t& d = below[x * channels + c];
-        const int u = above[x * channels + c];
-        d = al == 255 ? table[d * 256 + u] : MergeChannel(d, u, al);
-      }
-    }
-    return;
-  }
-  for (int x = 0; x < count; ++x) {
+  for (int x = 0; x < count; ++x, above += channels, below += channels) {
     const int al = alpha ? alpha[x] : 255;
     if (al == 0) continue;
-    for (int c = 0; c < channels; ++c) {
-      std::uint8_t& d = below[x * channels + c];
-      d = MergeChannel(d, above[x * channels + c], al);
+    const double a = weight_[al];
+    if (!per_pixel_) {
+      for (int c = 0; c < channels; ++c)
+        below[c] = FastToByteRange(below[c] * (1.0 - a) + byte_function_[c](below[c], above[c]) * a);
+      continue;
     }
+    // Triples in R, G, B order; a grey value stands for all three.
+    const bool grey = channels == 1;
+    const double b[3] = {double(below[grey ? 0 : 2]), double(below[grey ? 0 : 1]), double(below[0])};
+    const double u[3] = {double(above[grey ? 0 : 2]), double(above[grey ? 0 : 1]), double(above[0])};
+    double m[3];
+    if (mode_->pixel != nullptr) {
+      mode_->pixel(b, u, m);
+    } else {
+      m[0] = mode_->red(b[0], u[0]);
+      m[1] = mode_->green(b[1], u[1]);
+      m[2] = mode_->blue(b[2], u[2]);
+    }
+    std::uint8_t o[3];
+    for (int c = 0; c < 3; ++c) o[c] = FastToByteRange(b[c] * (1.0 - a) + m[c] * a);
+    if (grey) {
+      below[0] = GreyOf(o[0], o[1], o[2]);
+    } else {
+      below[2] = o[0];
+      below[1] = o[1];
+      below[0] = o[2];
+    }
+  }
+}
+
+// The same values through the prepared tables.
+void LayerBlender::BlendRowTables(const std::uint8_t* above, const std::uint8_t* alpha, std::uint8_t* below,
+                                  int count) const {
+  const int channels = BytesPerPixel(format_);
+  if (alpha == nullptr) {
+    if (tables_.size() == 1) {
+      const std::uint8_t* t = tables_[0].opaque.data();
+      const std::size_t n = static_cast<std::size_t>(count) * channels;
+      for (std::size_t i = 0; i < n; ++i) below[i] = t[below[i] * 256 + above[i]];
+      return;
+    }
+    for (int x = 0; x < count; ++x, above += channels, below += channels)
+      for (int c = 0; c < channels; ++c) below[c] = byte_tables_[c]->opaque[below[c] * 256 + above[c]];
+    return;
+  }
+  for (int x = 0; x < count; ++x, above += channels, below += channels) {
+    const int al = alpha[x];
+    if (al == 0) continue;
+    if (al == 255) {
+      for (int c = 0; c < channels; ++c) below[c] = byte_tables_[c]->opaque[below[c] * 256 + above[c]];
+      continue;
+    }
+    const double a = weight_[al];
+    for (int c = 0; c < channels; ++c)
+      below[c] = FastToByteRange(below[c] * (1.0 - a) + byte_tables_[c]->blended[below[c] * 256 + above[c]] * a);
   }
 }
 

@@ -17,13 +17,13 @@
 //   24 reflect     u = 255: 255; else min(255, b^2/(255-u))
 //   25 glow        b = 255: 255; else min(255, u^2/(255-b))
 //   19 colour burn b = 255: 255; u = 0: 0; else max(0, 255 - 255(255-b)/u)
+//   31, 32, 33  red, green, blue: that channel from above (u), the other two from below (b).
 // Whole-pixel modes:
-//   31, 32, 33  red, green, blue: that channel from above, the other two from below;
 //   34 hue, 35 saturation, 36 colour, 37 luminosity: the usual non-separable modes
 //   (hue and saturation of one layer with the luminosity of the other), with luminosity
 //   0.299 R + 0.587 G + 0.114 B, the weights of the program's grey formula.
-// On grey bitmaps the separable modes work on the grey value; the whole-pixel modes work on
-// (g, g, g) and store the grey (GreyOf) of the three merged channels.
+// On grey bitmaps, modes with one function for every channel work on the grey value; the
+// others work on (g, g, g) and store the grey (GreyOf) of the three merged channels.
 //
 // Any other code blends as normal and is logged once per code.
 
@@ -65,12 +65,17 @@ using ChannelBlend = double (*)(double below, double above);
 // A whole-pixel mode on (R, G, B) triples -> blended (R, G, B), unrounded.
 using PixelBlend = void (*)(const double below[3], const double above[3], double out[3]);
 
+// A mode is either separable, with a function per channel (the same one for all three,
+// except for the red, green and blue modes), or a whole-pixel mode.
 struct BlendModeEntry {
   BlendMode mode;
   const char* name;
-  ChannelBlend channel;  // set for separable modes
-  PixelBlend pixel;      // set for whole-pixel modes
+  ChannelBlend red, green, blue;  // set for separable modes
+  PixelBlend pixel;               // set for whole-pixel modes
   int Code() const { return static_cast<int>(mode); }
+  bool Separable() const { return pixel == nullptr; }
+  // Separable with one function for every channel (grey bitmaps blend their value with it).
+  bool SameOnEveryChannel() const { return Separable() && red == green && green == blue; }
 };
 
 // Every mode, in code order.
@@ -103,14 +108,29 @@ class LayerBlender {
   const BlendModeEntry& Mode() const { return *mode_; }
   int Transparency() const { return transparency_; }
 
+  LayerBlender(const LayerBlender&) = delete;
+  LayerBlender& operator=(const LayerBlender&) = delete;
+
  private:
-  std::uint8_t MergeChannel(int below, int above, int alpha) const;
-  void MergePixel(const std::uint8_t* above, int alpha, std::uint8_t* below) const;
+  // Tables of one channel function: the blend values and the merged bytes at alpha 255,
+  // both indexed [below * 256 + above].
+  struct Tables {
+    ChannelBlend function = nullptr;
+    std::vector<double> blended;
+    std::vector<std::uint8_t> opaque;
+  };
+
+  void BlendRowDirect(const std::uint8_t* above, const std::uint8_t* alpha, std::uint8_t* below, int count) const;
+  void BlendRowTables(const std::uint8_t* above, const std::uint8_t* alpha, std::uint8_t* below, int count) const;
 
   const BlendModeEntry* mode_;
   int transparency_;
   PixelFormat format_;
-  std::vector<std::uint8_t> opaque_;  // [below * 256 + above] at alpha 255, or empty
+  bool per_pixel_ = false;               // whole-pixel path (also channel modes on grey)
+  ChannelBlend byte_function_[3] = {};   // the function of each byte of a pixel (blue, green, red)
+  double weight_[256] = {};              // MergeWeight(alpha, transparency) for every alpha
+  std::vector<Tables> tables_;           // empty: direct arithmetic
+  const Tables* byte_tables_[3] = {};
 };
 
 }  // namespace quintaro

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/imageops/row_bands.h"
+#include "platform/imageops/pixel_math.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -45,7 +46,7 @@ void BlurRows(const Bitmap& source, Bitmap& target, const std::vector<Tap>& trai
             source.Row(std::clamp(y + t.dy, 0, h - 1)) + static_cast<std::size_t>(std::clamp(x + t.dx, 0, w - 1)) * c;
         for (int ch = 0; ch < c; ++ch) sum[ch] += t.weight * p[ch];
       }
-      for (int ch = 0; ch < c; ++ch) out[static_cast<std::size_t>(x) * c + ch] = ToByteRange(sum[ch]);
+      for (int ch = 0; ch < c; ++ch) out[static_cast<std::size_t>(x) * c + ch] = FastToByteRange(sum[ch]);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/imageops/row_bands.h"
+#include "platform/imageops/pixel_math.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -28,7 +29,7 @@ void EdgesOfRows(const Bitmap& source, Bitmap& target, RowRange rows) {
       for (int ch = 0; ch < c; ++ch) {
         const int gx = (up[r + ch] + 2 * mid[r + ch] + down[r + ch]) - (up[l + ch] + 2 * mid[l + ch] + down[l + ch]);
         const int gy = (down[l + ch] + 2 * down[m + ch] + down[r + ch]) - (up[l + ch] + 2 * up[m + ch] + up[r + ch]);
-        out[m + ch] = ToByteRange(std::sqrt(static_cast<double>(gx * gx + gy * gy)) / 4.0);
+        out[m + ch] = FastToByteRange(std::sqrt(static_cast<double>(gx * gx + gy * gy)) / 4.0);
       }
     }
   }

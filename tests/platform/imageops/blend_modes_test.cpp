@@ -84,7 +84,9 @@ TEST(BlendModes, TheTableHoldsEveryCodeOnce) {
   std::vector<int> table;
   for (const BlendModeEntry& e : BlendModes()) {
     table.push_back(e.Code());
-    EXPECT_NE(e.channel == nullptr, e.pixel == nullptr) << e.name;
+    const bool channels = e.red != nullptr && e.green != nullptr && e.blue != nullptr;
+    EXPECT_NE(channels, e.pixel != nullptr) << e.name;
+    EXPECT_EQ(e.Separable(), channels) << e.name;
   }
   EXPECT_EQ(table, codes);
   for (int code : codes) EXPECT_TRUE(IsKnownBlendCode(code));
