@@ -5,7 +5,6 @@
 
 #include "platform/imageops/row_bands.h"
 #include "platform/imageops/pixel_math.h"
-#include "platform/numeric.h"
 
 namespace quintaro {
 
