@@ -148,7 +148,8 @@ const BlendModeEntry& BlendModeForCode(int code) {
   return kModes[0];
 }
 
-LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, std::size_t pixels)
+LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, std::size_t pixels,
+                           bool withAlpha)
     : mode_(&BlendModeForCode(blendCode)), transparency_(std::clamp(transparency, 0, 255)), format_(format) {
   for (int alpha = 0; alpha < 256; ++alpha) weight_[alpha] = MergeWeight(alpha, transparency_);
   per_pixel_ = !mode_->Separable() || (format == PixelFormat::Gray8 && !mode_->SameOnEveryChannel());
@@ -169,17 +170,18 @@ LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, 
     if (same != tables_.end()) continue;
     Tables t;
     t.function = byte_function_[i];
-    t.blended.resize(256 * 256);
+    if (withAlpha) t.blended.resize(256 * 256);
     t.opaque.resize(256 * 256);
     const double a = weight_[255];
     for (int b = 0; b < 256; ++b)
       for (int u = 0; u < 256; ++u) {
         const double v = t.function(b, u);
-        t.blended[b * 256 + u] = v;
+        if (withAlpha) t.blended[b * 256 + u] = v;
         t.opaque[b * 256 + u] = FastToByteRange(b * (1.0 - a) + v * a);
       }
     tables_.push_back(std::move(t));
   }
+  blended_tables_ = withAlpha;
   for (int i = 0; i < bytes; ++i)
     for (const Tables& t : tables_)
       if (t.function == byte_function_[i]) byte_tables_[i] = &t;
@@ -190,7 +192,7 @@ void LayerBlender::BlendRow(const std::uint8_t* above, const std::uint8_t* alpha
   if (transparency_ == 0 || count <= 0) return;
   if (per_pixel_) {
     BlendRowDirect(above, alpha, below, count);
-  } else if (!tables_.empty()) {
+  } else if (!tables_.empty() && (alpha == nullptr || blended_tables_)) {
     BlendRowTables(above, alpha, below, count);
   } else {
     BlendRowDirect(above, alpha, below, count);

@@ -98,8 +98,9 @@ inline double MergeWeight(int alpha, int transparency) {
 class LayerBlender {
  public:
   // transparency is clamped to 0..255; `pixels` is how many pixels the caller will blend
-  // (decides whether the table pays).
-  LayerBlender(int blendCode, int transparency, PixelFormat format, std::size_t pixels = 0);
+  // (decides whether tables pay) and `withAlpha` whether its rows come with alpha.
+  LayerBlender(int blendCode, int transparency, PixelFormat format, std::size_t pixels = 0,
+               bool withAlpha = true);
 
   // Blends `count` pixels of `above` into `below` in place; `alpha` is the upper pixels'
   // alpha (nullptr: 255 for all). Both rows are in the blender's format.
@@ -112,8 +113,8 @@ class LayerBlender {
   LayerBlender& operator=(const LayerBlender&) = delete;
 
  private:
-  // Tables of one channel function: the blend values and the merged bytes at alpha 255,
-  // both indexed [below * 256 + above].
+  // Tables of one channel function: the blend values (only for rows with alpha) and the
+  // merged bytes at alpha 255, both indexed [below * 256 + above].
   struct Tables {
     ChannelBlend function = nullptr;
     std::vector<double> blended;
@@ -130,6 +131,7 @@ class LayerBlender {
   ChannelBlend byte_function_[3] = {};   // the function of each byte of a pixel (blue, green, red)
   double weight_[256] = {};              // MergeWeight(alpha, transparency) for every alpha
   std::vector<Tables> tables_;           // empty: direct arithmetic
+  bool blended_tables_ = false;
   const Tables* byte_tables_[3] = {};
 };
 

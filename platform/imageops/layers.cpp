@@ -30,7 +30,7 @@ void MergeLayerInto(Bitmap& lower, const Bitmap& upper, int x, int y, int transp
   const int channels = lower.Channels();
   const int ux = static_cast<int>(x0 - x), uy = static_cast<int>(y0 - y);
   const LayerBlender blender(blendCode, transparency, lower.Format(),
-                             static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+                             static_cast<std::size_t>(width) * static_cast<std::size_t>(height), above->HasAlpha());
   ForEachRowBand(width, height, [&](RowRange rows) {
     for (int r = rows.begin; r < rows.end; ++r) {
       const std::uint8_t* alpha = above->HasAlpha() ? above->AlphaRow(uy + r) + ux : nullptr;
