@@ -36,9 +36,9 @@ void GaussianBlurRows(const Bitmap& source, Bitmap& target, double radius, RowRa
   SeparableFilterRows(source, target, GaussianKernel(radius), FinishRounded, rows, "GaussianBlurRows");
 }
 
-void GaussianBlur(Bitmap& bitmap, double radius) {
+void GaussianBlur(Bitmap& bitmap, double radius, RowThreads threads) {
   if (bitmap.Empty() || GaussianBlurReach(radius) == 0) return;
-  SeparableFilterInPlace(bitmap, GaussianKernel(radius), FinishRounded);
+  SeparableFilterInPlace(bitmap, GaussianKernel(radius), FinishRounded, threads);
 }
 
 }  // namespace quintaro

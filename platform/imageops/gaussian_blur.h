@@ -15,6 +15,7 @@
 
 #include "platform/bands.h"
 #include "platform/bitmap.h"
+#include "platform/imageops/row_bands.h"
 #include "platform/imageops/separable_convolution.h"
 
 namespace quintaro {
@@ -30,8 +31,10 @@ int GaussianBlurReach(double radius);
 // The kernel of the blur (sigma = r / 2, cut at GaussianBlurReach(r)).
 SymmetricKernel GaussianKernel(double radius);
 
-// Blurs the whole bitmap in place; large pictures are split over the band runner.
-void GaussianBlur(Bitmap& bitmap, double radius);
+// Blurs the whole bitmap in place; large pictures are split over the band runner unless
+// `threads` says CallingThread (for a band bitmap inside a band thread). The result is the
+// same either way.
+void GaussianBlur(Bitmap& bitmap, double radius, RowThreads threads = RowThreads::BandRunner);
 
 // Writes rows [rows.begin, rows.end) of the blur of `source` into the same rows of
 // `target`, reading whatever source rows it needs. `target` must have the source's size

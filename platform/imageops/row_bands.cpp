@@ -7,10 +7,11 @@
 
 namespace quintaro {
 
-std::vector<RowRange> RowBands(int width, int height) {
+std::vector<RowRange> RowBands(int width, int height, RowThreads threads) {
   std::vector<RowRange> bands;
   if (width <= 0 || height <= 0) return bands;
-  if (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < kInlineRowsPixelLimit) {
+  if (threads == RowThreads::CallingThread ||
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) < kInlineRowsPixelLimit) {
     bands.push_back(RowRange{0, height});
     return bands;
   }

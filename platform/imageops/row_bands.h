@@ -11,11 +11,17 @@
 
 namespace quintaro {
 
+// Where a whole-bitmap filter runs: split over the band runner, or all on the calling
+// thread (for callers that already run one band per thread, such as the band-threaded
+// filter helpers, so threads are not started inside threads).
+enum class RowThreads { BandRunner, CallingThread };
+
 // Pictures with fewer pixels than this run on the calling thread.
 inline constexpr std::size_t kInlineRowsPixelLimit = std::size_t{1} << 16;
 
-// The bands: one band of all rows for small pictures, else the non-empty stage bands.
-std::vector<RowRange> RowBands(int width, int height);
+// The bands: one band of all rows for small pictures or the calling thread, else the
+// non-empty stage bands.
+std::vector<RowRange> RowBands(int width, int height, RowThreads threads = RowThreads::BandRunner);
 
 // Runs work(rows) over row bands that together cover 0..height-1 once each.
 void ForEachRowBand(int width, int height, const std::function<void(RowRange rows)>& work);

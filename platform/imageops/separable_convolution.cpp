@@ -241,12 +241,13 @@ void FilterBandInPlace(Bitmap& bitmap, const std::vector<const std::uint8_t*>& r
 
 }  // namespace
 
-void SeparableFilterInPlace(Bitmap& bitmap, const SymmetricKernel& kernel, const RowFinish& finish) {
+void SeparableFilterInPlace(Bitmap& bitmap, const SymmetricKernel& kernel, const RowFinish& finish,
+                            RowThreads threads) {
   if (bitmap.Empty()) return;
   const int height = bitmap.Height();
   const int reach = kernel.Reach();
   const std::size_t stride = bitmap.Stride();
-  const std::vector<RowRange> bands = RowBands(bitmap.Width(), height);
+  const std::vector<RowRange> bands = RowBands(bitmap.Width(), height, threads);
 
   // Rows that a band reads from its neighbours, saved before any band writes.
   std::vector<int> saved_index(static_cast<std::size_t>(height), -1);

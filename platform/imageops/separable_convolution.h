@@ -12,6 +12,7 @@
 
 #include "platform/bands.h"
 #include "platform/bitmap.h"
+#include "platform/imageops/row_bands.h"
 
 namespace quintaro {
 
@@ -54,7 +55,8 @@ using RowFinish = std::function<void(const float* filtered, const std::uint8_t* 
 // Rows are written back only once no later row of their band reads them, and the rows a
 // band reads from its neighbours are saved before any band starts, so the result equals
 // filtering a copy.
-void SeparableFilterInPlace(Bitmap& bitmap, const SymmetricKernel& kernel, const RowFinish& finish);
+void SeparableFilterInPlace(Bitmap& bitmap, const SymmetricKernel& kernel, const RowFinish& finish,
+                            RowThreads threads);
 
 // Writes rows `rows` (clipped to the picture) of the filtered `source` into `target`,
 // which must have the source's size and format and must not be the source (ImageError).

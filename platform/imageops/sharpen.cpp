@@ -30,11 +30,11 @@ SymmetricKernel BoxKernel(int reach) {
 
 int SharpenReach(int neighbourhood) { return std::clamp(neighbourhood, 0, kMaxSharpenNeighbourhood); }
 
-void Sharpen(Bitmap& bitmap, int intensity, int neighbourhood) {
+void Sharpen(Bitmap& bitmap, int intensity, int neighbourhood, RowThreads threads) {
   intensity = ClampIntensity(intensity);
   const int reach = SharpenReach(neighbourhood);
   if (bitmap.Empty() || intensity == 0 || reach == 0) return;
-  SeparableFilterInPlace(bitmap, BoxKernel(reach), SharpenFinish(intensity));
+  SeparableFilterInPlace(bitmap, BoxKernel(reach), SharpenFinish(intensity), threads);
 }
 
 void SharpenRows(const Bitmap& source, Bitmap& target, int intensity, int neighbourhood, RowRange rows) {

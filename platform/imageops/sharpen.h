@@ -13,6 +13,7 @@
 
 #include "platform/bands.h"
 #include "platform/bitmap.h"
+#include "platform/imageops/row_bands.h"
 
 namespace quintaro {
 
@@ -22,8 +23,9 @@ inline constexpr int kMaxSharpenNeighbourhood = 1000;
 // How far the sharpening reaches (the neighbourhood as used).
 int SharpenReach(int neighbourhood);
 
-// Sharpens the whole bitmap in place over the band runner.
-void Sharpen(Bitmap& bitmap, int intensity, int neighbourhood);
+// Sharpens the whole bitmap in place, over the band runner or on the calling thread (the
+// same result either way).
+void Sharpen(Bitmap& bitmap, int intensity, int neighbourhood, RowThreads threads = RowThreads::BandRunner);
 
 // Writes rows `rows` of the sharpened `source` into `target` (same size and format, not
 // the source; ImageError otherwise). For callers that run their own bands.

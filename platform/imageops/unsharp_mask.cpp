@@ -28,9 +28,9 @@ bool IsIdentity(const UnsharpMaskParams& p) {
 }
 }  // namespace
 
-void UnsharpMask(Bitmap& bitmap, const UnsharpMaskParams& params) {
+void UnsharpMask(Bitmap& bitmap, const UnsharpMaskParams& params, RowThreads threads) {
   if (bitmap.Empty() || IsIdentity(params)) return;
-  SeparableFilterInPlace(bitmap, GaussianKernel(params.radius), UnsharpFinish(params));
+  SeparableFilterInPlace(bitmap, GaussianKernel(params.radius), UnsharpFinish(params), threads);
 }
 
 void UnsharpMaskRows(const Bitmap& source, Bitmap& target, const UnsharpMaskParams& params, RowRange rows) {

@@ -9,6 +9,7 @@
 
 #include "platform/bands.h"
 #include "platform/bitmap.h"
+#include "platform/imageops/row_bands.h"
 
 namespace quintaro {
 
@@ -20,7 +21,8 @@ struct UnsharpMaskParams {
   double threshold = 0.0;  // fraction of 255
 };
 
-void UnsharpMask(Bitmap& bitmap, const UnsharpMaskParams& params);
+// In place, over the band runner or on the calling thread (the same result either way).
+void UnsharpMask(Bitmap& bitmap, const UnsharpMaskParams& params, RowThreads threads = RowThreads::BandRunner);
 
 // Writes rows `rows` of the result for `source` into `target` (same size and format, not
 // the source; ImageError otherwise).

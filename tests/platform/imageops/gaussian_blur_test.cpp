@@ -122,6 +122,9 @@ TEST(GaussianBlur, InPlaceBandsEqualTheRowFormOnTheWholePicture) {
       Bitmap rows(source.Width(), source.Height(), format);
       GaussianBlurRows(source, rows, r, RowRange{0, source.Height()});
       EXPECT_EQ(inPlace, rows) << "r=" << r;
+      Bitmap oneThread = source;
+      GaussianBlur(oneThread, r, RowThreads::CallingThread);
+      EXPECT_EQ(oneThread, rows) << "r=" << r;
     }
   }
 }

@@ -108,6 +108,9 @@ TEST(Sharpen, BandWithOverlapEqualsWholeResult) {
   Sharpen(inPlace, 40, 9);
   SharpenRows(big, byRows, 40, 9, RowRange{0, 260});
   EXPECT_EQ(inPlace, byRows);
+  Bitmap oneThread = big;
+  Sharpen(oneThread, 40, 9, RowThreads::CallingThread);
+  EXPECT_EQ(oneThread, byRows);
 }
 
 TEST(UnsharpMask, AmountZeroIsTheIdentityAndBadValuesAreClamped) {
