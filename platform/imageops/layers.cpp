@@ -11,6 +11,11 @@
 namespace quintaro {
 
 void MergeLayerInto(Bitmap& lower, const Bitmap& upper, int x, int y, int transparency, int blendCode) {
+  if (&lower == &upper) {  // a picture merged with itself reads its pixels as they were
+    const Bitmap copy = upper;
+    MergeLayerInto(lower, copy, x, y, transparency, blendCode);
+    return;
+  }
   transparency = std::clamp(transparency, 0, 255);
   // The overlap in the lower layer's coordinates (64-bit: positions may be anything).
   const std::int64_t x0 = std::max<std::int64_t>(0, x), y0 = std::max<std::int64_t>(0, y);

@@ -24,7 +24,7 @@ struct Layer {
 
 // Blends `upper` into `lower` with its top-left corner at (x, y) of `lower`: the merge
 // every caller uses (layers, watermarks, polaroid fills). Large merges run over the band
-// runner.
+// runner. `upper` may be `lower` itself (a picture screened with itself).
 void MergeLayerInto(Bitmap& lower, const Bitmap& upper, int x, int y, int transparency, int blendCode);
 
 // A picture (layer 0, whose position counts as (0, 0)) with layers above it.

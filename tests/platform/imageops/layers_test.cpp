@@ -114,6 +114,18 @@ TEST(Layers, FormatsAlphaAndTransparency) {
   EXPECT_EQ(PixelAt(low, 0, 0).r, 90);
 }
 
+TEST(Layers, APictureMergedWithItself) {
+  Bitmap b(3, 1);
+  SetPixel(b, 0, 0, Rgb{0, 64, 128});
+  SetPixel(b, 1, 0, Rgb{255, 10, 20});
+  SetPixel(b, 2, 0, Rgb{30, 40, 50});
+  MergeLayerInto(b, b, 0, 0, 255, 11);  // screen: 255 - (255 - c)^2 / 255
+  EXPECT_EQ(PixelAt(b, 0, 0), (Rgb{0, 112, 192}));
+  MergeLayerInto(b, b, 1, 0, 255, 0);  // shifted by one: reads the pixels before the merge
+  EXPECT_EQ(PixelAt(b, 1, 0), (Rgb{0, 112, 192}));
+  EXPECT_EQ(PixelAt(b, 2, 0).r, 255);
+}
+
 TEST(Watermark, TextAndPictureMarks) {
   // A white text pixel at transparency 80 raises black to 80; black leaves the picture alone.
   Bitmap picture = Solid(4, 2, Rgb{0, 0, 0});
