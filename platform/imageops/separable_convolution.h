@@ -66,10 +66,8 @@ void SeparableFilterRows(const Bitmap& source, Bitmap& target, const SymmetricKe
 // values rounded half to even and clamped to 0..255.
 void StoreRounded(const float* values, std::uint8_t* out, std::size_t count);
 
-}  // namespace quintaro
-
-namespace quintaro {
 // The finish of a plain blur: the filtered values rounded.
 void FinishRounded(const float* filtered, const std::uint8_t* original, std::uint8_t* out,
                    std::size_t count);
+
 }  // namespace quintaro
