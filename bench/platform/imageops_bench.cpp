@@ -67,15 +67,19 @@ void Measure(benchmark::State& state, std::size_t bytes, Op op) {
   state.counters["memcpy_ms"] = copy * 1e3;
 }
 
+// Third argument the radius; a fourth argument 1 runs on the calling thread only (a figure
+// that a busy machine disturbs less).
 void BM_GaussianBlur(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const double r = static_cast<double>(state.range(2));
+  const RowThreads threads = state.range(3) != 0 ? RowThreads::CallingThread : RowThreads::BandRunner;
   const Bitmap source = Noise(w, h);
   Bitmap work = source;
-  Measure(state, source.SizeBytes(), [&] { GaussianBlur(work, r); });
+  Measure(state, source.SizeBytes(), [&] { GaussianBlur(work, r, threads); });
+  state.SetLabel(threads == RowThreads::CallingThread ? "one thread" : "band runner");
 }
-BENCHMARK(BM_GaussianBlur)->Args({6000, 4000, 20})->Args({1620, 1080, 3})->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlur)->Args({6000, 4000, 20, 0})->Args({6000, 4000, 20, 1})->Args({1620, 1080, 3, 0})
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_UnsharpMask(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
