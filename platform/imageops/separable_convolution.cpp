@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/band_runner.h"
+#include "platform/imageops/pixel_math.h"
 #include "platform/imageops/row_bands.h"
 #include "platform/imageops/vector_kernels.h"
 
@@ -48,6 +49,16 @@ void StoreRoundedPlain(const float* values, std::uint8_t* out, std::size_t begin
   for (std::size_t i = begin; i < end; ++i) {
     const float r = std::nearbyint(values[i]);
     out[i] = static_cast<std::uint8_t>(!(r > 0.0f) ? 0.0f : (r >= 255.0f ? 255.0f : r));
+  }
+}
+
+// v + (v - filtered) * amount where |v - filtered| >= threshold, else v; rounded.
+void FinishSharpenedPlain(const float* filtered, const std::uint8_t* original, std::uint8_t* out,
+                          std::size_t begin, std::size_t end, float amount, float threshold) {
+  for (std::size_t i = begin; i < end; ++i) {
+    const float v = original[i];
+    const float d = v - filtered[i];
+    out[i] = std::fabs(d) >= threshold ? FloatToByteRange(v + d * amount) : original[i];
   }
 }
 
@@ -120,21 +131,46 @@ __attribute__((target("avx2"))) void HorizontalAvx2(const float* padded, std::si
 }
 
 // cvtps2dq rounds half to even in the default rounding mode, as nearbyint does.
+// Four vectors of 8 rounded values (half to even in the default rounding mode, as
+// nearbyint) packed with saturation into 32 bytes in order.
+__attribute__((target("avx2"))) inline void Pack32(__m256 a, __m256 b, __m256 c, __m256 d, std::uint8_t* out) {
+  const __m256i ab = _mm256_packs_epi32(_mm256_cvtps_epi32(a), _mm256_cvtps_epi32(b));  // lanes interleave
+  const __m256i cd = _mm256_packs_epi32(_mm256_cvtps_epi32(c), _mm256_cvtps_epi32(d));
+  const __m256i bytes = _mm256_packus_epi16(ab, cd);
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), ordered);
+}
+
 __attribute__((target("avx2"))) void StoreRoundedAvx2(const float* values, std::uint8_t* out,
                                                       std::size_t count) {
   std::size_t i = 0;
-  for (; i + 32 <= count; i += 32) {
-    const __m256i a = _mm256_cvtps_epi32(_mm256_loadu_ps(values + i));
-    const __m256i b = _mm256_cvtps_epi32(_mm256_loadu_ps(values + i + 8));
-    const __m256i c = _mm256_cvtps_epi32(_mm256_loadu_ps(values + i + 16));
-    const __m256i d = _mm256_cvtps_epi32(_mm256_loadu_ps(values + i + 24));
-    const __m256i ab = _mm256_packs_epi32(a, b);  // lanes interleave; fixed below
-    const __m256i cd = _mm256_packs_epi32(c, d);
-    const __m256i bytes = _mm256_packus_epi16(ab, cd);
-    const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), ordered);
-  }
+  for (; i + 32 <= count; i += 32)
+    Pack32(_mm256_loadu_ps(values + i), _mm256_loadu_ps(values + i + 8), _mm256_loadu_ps(values + i + 16),
+           _mm256_loadu_ps(values + i + 24), out + i);
   StoreRoundedPlain(values, out, i, count);
+}
+
+// 8 values of the sharpening finish; see FinishSharpenedPlain.
+__attribute__((target("avx2"))) inline __m256 Sharpened8(const float* filtered, const std::uint8_t* original,
+                                                         __m256 amount, __m256 threshold) {
+  const __m256 v = Widen8(original);
+  const __m256 d = _mm256_sub_ps(v, _mm256_loadu_ps(filtered));
+  const __m256 r = _mm256_add_ps(v, _mm256_mul_ps(d, amount));
+  const __m256 size = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), d);
+  const __m256 chosen = _mm256_blendv_ps(v, r, _mm256_cmp_ps(size, threshold, _CMP_GE_OQ));
+  return _mm256_min_ps(_mm256_max_ps(chosen, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+}
+
+__attribute__((target("avx2"))) void FinishSharpenedAvx2(const float* filtered, const std::uint8_t* original,
+                                                         std::uint8_t* out, std::size_t count, float amount,
+                                                         float threshold) {
+  const __m256 a = _mm256_set1_ps(amount), t = _mm256_set1_ps(threshold);
+  std::size_t i = 0;
+  for (; i + 32 <= count; i += 32)
+    Pack32(Sharpened8(filtered + i, original + i, a, t), Sharpened8(filtered + i + 8, original + i + 8, a, t),
+           Sharpened8(filtered + i + 16, original + i + 16, a, t),
+           Sharpened8(filtered + i + 24, original + i + 24, a, t), out + i);
+  FinishSharpenedPlain(filtered, original, out, i, count, amount, threshold);
 }
 
 #endif
@@ -210,6 +246,19 @@ void StoreRounded(const float* values, std::uint8_t* out, std::size_t count) {
 
 void FinishRounded(const float* filtered, const std::uint8_t*, std::uint8_t* out, std::size_t count) {
   StoreRounded(filtered, out, count);
+}
+
+RowFinish FinishSharpened(float amount, float threshold) {
+  return [amount, threshold](const float* filtered, const std::uint8_t* original, std::uint8_t* out,
+                             std::size_t count) {
+#if defined(__x86_64__)
+    if (VectorKernelsEnabled()) {
+      FinishSharpenedAvx2(filtered, original, out, count, amount, threshold);
+      return;
+    }
+#endif
+    FinishSharpenedPlain(filtered, original, out, 0, count, amount, threshold);
+  };
 }
 
 namespace {

@@ -70,4 +70,9 @@ void StoreRounded(const float* values, std::uint8_t* out, std::size_t count);
 void FinishRounded(const float* filtered, const std::uint8_t* original, std::uint8_t* out,
                    std::size_t count);
 
+// The finish of sharpening: each value v moves away from its filtered value f,
+//   out = |v - f| >= threshold ? FloatToByteRange(v + (v - f) * amount) : v
+// computed in single precision (threshold 0 sharpens every value).
+RowFinish FinishSharpened(float amount, float threshold);
+
 }  // namespace quintaro

@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/imageops/pixel_math.h"
 #include "platform/imageops/separable_convolution.h"
 
 namespace quintaro {
 
 namespace {
-RowFinish SharpenFinish(int intensity) {
-  const float amount = static_cast<float>(intensity) / 32.0f;
-  return [amount](const float* mean, const std::uint8_t* original, std::uint8_t* out, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const float v = original[i];
-      out[i] = FloatToByteRange(v + (v - mean[i]) * amount);
-    }
-  };
-}
+RowFinish SharpenFinish(int intensity) { return FinishSharpened(static_cast<float>(intensity) / 32.0f, 0.0f); }
 
 int ClampIntensity(int intensity) { return std::clamp(intensity, 0, kMaxSharpenIntensity); }
 

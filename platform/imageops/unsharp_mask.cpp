@@ -1,9 +1,6 @@
 #include "platform/imageops/unsharp_mask.h"
 
-#include <cmath>
-
 #include "platform/imageops/gaussian_blur.h"
-#include "platform/imageops/pixel_math.h"
 #include "platform/imageops/separable_convolution.h"
 #include "platform/numeric.h"
 
@@ -11,16 +8,8 @@ namespace quintaro {
 
 namespace {
 RowFinish UnsharpFinish(const UnsharpMaskParams& p) {
-  const float amount = static_cast<float>(ClampFinite(p.amount, 0.0, kMaxUnsharpAmount));
-  const float threshold = static_cast<float>(ClampFinite(p.threshold, 0.0, 1.0) * 255.0);
-  return [amount, threshold](const float* blurred, const std::uint8_t* original, std::uint8_t* out,
-                             std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const float v = original[i];
-      const float d = v - blurred[i];
-      out[i] = std::fabs(d) >= threshold ? FloatToByteRange(v + d * amount) : original[i];
-    }
-  };
+  return FinishSharpened(static_cast<float>(ClampFinite(p.amount, 0.0, kMaxUnsharpAmount)),
+                         static_cast<float>(ClampFinite(p.threshold, 0.0, 1.0) * 255.0));
 }
 
 bool IsIdentity(const UnsharpMaskParams& p) {

@@ -9,6 +9,7 @@
 #include "platform/imageops/gaussian_blur.h"
 #include "platform/imageops/sharpen.h"
 #include "platform/imageops/unsharp_mask.h"
+#include "platform/imageops/vector_kernels.h"
 #include "tests/platform/imageops/fixtures.h"
 
 namespace quintaro {
@@ -165,6 +166,21 @@ TEST(UnsharpMask, MatchesTheNaiveFormulaAndTheRowForm) {
   Bitmap rows(21, 17);
   UnsharpMaskRows(source, rows, p, RowRange{0, 17});
   EXPECT_EQ(rows, fast);
+}
+
+TEST(Sharpen, VectorAndPlainKernelsGiveTheSameBytes) {
+  for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8}) {
+    const Bitmap source = NoiseBitmap(205, 31, format);
+    Bitmap vs = source, ps = source, vu = source, pu = source;
+    Sharpen(vs, 45, 3);
+    UnsharpMask(vu, UnsharpMaskParams{2.5, 1.3, 0.08});
+    SetVectorKernelsEnabled(false);
+    Sharpen(ps, 45, 3);
+    UnsharpMask(pu, UnsharpMaskParams{2.5, 1.3, 0.08});
+    SetVectorKernelsEnabled(true);
+    EXPECT_EQ(vs, ps);
+    EXPECT_EQ(vu, pu);
+  }
 }
 
 }  // namespace
