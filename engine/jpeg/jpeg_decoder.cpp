@@ -208,9 +208,9 @@ class Decoder {
     Body b{};
     if (JpegResult r = OpenSegment(b); r != JpegResult::Success) return r;
     while (!b.Empty()) {
-      const int spec = b.Byte();
-      const bool sixteen_bit = (spec >> 4) & 1;
-      QuantTable& t = a_.quant[spec & 3];
+      const int kind = b.Byte();
+      const bool sixteen_bit = (kind >> 4) & 1;
+      QuantTable& t = a_.quant[kind & 3];
       if (!b.Has(sixteen_bit ? 128 : 64)) return JpegResult::Unsupported;
       for (int k = 0; k < 64; ++k)
         t.value[jpeg::kZigzagToNatural[k]] =
@@ -225,8 +225,8 @@ class Decoder {
     if (JpegResult r = OpenSegment(b); r != JpegResult::Success) return r;
     while (!b.Empty()) {
       if (!b.Has(17)) return JpegResult::Unsupported;
-      const int spec = b.Byte();
-      const bool ac = (spec >> 4) & 1;
+      const int kind = b.Byte();
+      const bool ac = (kind >> 4) & 1;
       std::uint8_t counts[16];
       int total = 0;
       for (std::uint8_t& n : counts) {
@@ -234,7 +234,7 @@ class Decoder {
         total += n;
       }
       if (total > 256 || !b.Has(static_cast<std::size_t>(total))) return JpegResult::Unsupported;
-      HuffmanTable& t = ac ? a_.ac[spec & 3] : a_.dc[spec & 3];
+      HuffmanTable& t = ac ? a_.ac[kind & 3] : a_.dc[kind & 3];
       if (!BuildHuffmanTable(counts, b.p, total, ac, t)) return JpegResult::Unsupported;
       b.p += total;
     }

@@ -6,7 +6,7 @@
 
 namespace quintaro::jpeg {
 
-inline constexpr int kLookupBits = 9;
+inline constexpr int kLookupBits = 10;
 
 struct HuffmanTable {
   bool defined = false;
