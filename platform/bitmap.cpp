@@ -1,5 +1,7 @@
 #include "platform/bitmap.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -8,14 +10,20 @@ namespace quintaro {
 
 namespace {
 constexpr std::size_t kAlignment = 64;
-}
+// Big pictures are backed by huge pages where the system allows it: first-touching a
+// 24-megapixel bitmap in 4 KiB pages costs more than decoding a JPEG into it.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+}  // namespace
 
 PixelBuffer::PixelBuffer(std::size_t bytes) : size_(bytes) {
   if (bytes == 0) return;
+  const bool huge = bytes >= kHugePage;
+  const std::size_t alignment = huge ? kHugePage : kAlignment;
   // Round up so the tail of the last row can be read by a full vector.
-  const std::size_t padded = (bytes + kAlignment) / kAlignment * kAlignment;
-  void* p = std::aligned_alloc(kAlignment, padded);
+  const std::size_t padded = (bytes + kAlignment + alignment - 1) / alignment * alignment;
+  void* p = std::aligned_alloc(alignment, padded);
   if (p == nullptr) throw std::bad_alloc();
+  if (huge) ::madvise(p, padded, MADV_HUGEPAGE);  // only a hint; failure is harmless
   data_.reset(static_cast<std::uint8_t*>(p));
 }
 
