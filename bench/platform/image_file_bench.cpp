@@ -75,7 +75,8 @@ const fs::path& TestFile() {
   return file.path;
 }
 
-// libjpeg-turbo on its own: the file through its stdio source into a fresh buffer.
+// libjpeg-turbo on its own: the file through its stdio source into a fresh buffer,
+// allocated the way a bitmap is, so both sides pay the same for first-touching memory.
 std::size_t DecodeWithLibjpeg(const fs::path& file) {
   std::FILE* in = std::fopen(file.c_str(), "rb");
   jpeg_decompress_struct cinfo{};
@@ -87,18 +88,18 @@ std::size_t DecodeWithLibjpeg(const fs::path& file) {
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
   const std::size_t stride = std::size_t{cinfo.output_width} * cinfo.output_components;
-  std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[stride * cinfo.output_height]);
+  PixelBuffer pixels(stride * cinfo.output_height);
   JSAMPROW rows[16];
   while (cinfo.output_scanline < cinfo.output_height) {
     const JDIMENSION first = cinfo.output_scanline;
     const JDIMENSION count = std::min<JDIMENSION>(16, cinfo.output_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels.get() + stride * (first + i);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = pixels.data() + stride * (first + i);
     jpeg_read_scanlines(&cinfo, rows, count);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   std::fclose(in);
-  benchmark::DoNotOptimize(pixels.get());
+  benchmark::DoNotOptimize(pixels.data());
   return stride * cinfo.output_height;
 }
 
