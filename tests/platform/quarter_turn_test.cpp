@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/quarter_turn.h"
+
+namespace quintaro {
+namespace {
+
+// A 3 x 2 grey picture
+//   1 2 3
+//   4 5 6
+Bitmap Small() {
+  Bitmap b(3, 2, PixelFormat::Gray8);
+  for (int i = 0; i < 6; ++i) b.Data()[i] = static_cast<std::uint8_t>(i + 1);
+  return b;
+}
+
+std::vector<int> Values(const Bitmap& b) { return {b.Data(), b.Data() + b.SizeBytes()}; }
+
+TEST(QuarterTurn, TurnsCounterClockwiseAndKeepsEveryPixel) {
+  struct Case {
+    int degrees, width, height;
+    std::vector<int> values;
+  };
+  const std::vector<Case> cases = {
+      {0, 3, 2, {1, 2, 3, 4, 5, 6}},
+      {90, 2, 3, {3, 6, 2, 5, 1, 4}},    // the right column becomes the top row
+      {180, 3, 2, {6, 5, 4, 3, 2, 1}},
+      {270, 2, 3, {4, 1, 5, 2, 6, 3}},   // the left column becomes the top row, upside up
+      {-90, 2, 3, {4, 1, 5, 2, 6, 3}},
+      {450, 2, 3, {3, 6, 2, 5, 1, 4}},
+  };
+  for (const Case& c : cases) {
+    const Bitmap t = QuarterTurn(Small(), c.degrees);
+    EXPECT_EQ(t.Width(), c.width) << c.degrees;
+    EXPECT_EQ(t.Height(), c.height) << c.degrees;
+    EXPECT_EQ(Values(t), c.values) << c.degrees;
+  }
+  EXPECT_THROW(QuarterTurn(Small(), 45), ImageError);
+}
+
+TEST(QuarterTurn, ColourAndAlphaTurnTogetherAndFourTurnsAreNone) {
+  Bitmap b(67, 130);  // more than one tile each way
+  b.EnsureAlpha();
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      std::uint8_t* p = b.Row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(x);
+      p[1] = static_cast<std::uint8_t>(y);
+      p[2] = static_cast<std::uint8_t>(x ^ y);
+      b.AlphaRow(y)[x] = static_cast<std::uint8_t>(x + y);
+    }
+  const Bitmap t = QuarterTurn(b, 90);
+  ASSERT_EQ(t.Width(), 130);
+  ASSERT_EQ(t.Height(), 67);
+  ASSERT_TRUE(t.HasAlpha());
+  // Destination (x, y) of a counter-clockwise turn comes from (W - 1 - y, x).
+  for (int y = 0; y < t.Height(); ++y)
+    for (int x = 0; x < t.Width(); ++x) {
+      const int sx = 66 - y, sy = x;
+      ASSERT_EQ(t.Row(y)[3 * x], static_cast<std::uint8_t>(sx));
+      ASSERT_EQ(t.Row(y)[3 * x + 1], static_cast<std::uint8_t>(sy));
+      ASSERT_EQ(t.AlphaRow(y)[x], static_cast<std::uint8_t>(sx + sy));
+    }
+  EXPECT_TRUE(QuarterTurn(QuarterTurn(QuarterTurn(t, 90), 90), 90) == b);
+  EXPECT_TRUE(QuarterTurn(QuarterTurn(b, 270), 90) == b);
+  EXPECT_TRUE(QuarterTurn(QuarterTurn(b, 180), 180) == b);
+  EXPECT_TRUE(QuarterTurn(Bitmap(), 90).Empty());
+}
+
+TEST(QuarterTurn, SplitLeavesAtMostAnEighthTurn) {
+  struct Case {
+    double degrees;
+    int quarter;
+    double rest;
+  };
+  const std::vector<Case> cases = {{0, 0, 0},      {30, 0, 30},    {45, 0, 45},   {-45, 270, 45},
+                                   {90, 90, 0},    {95.5, 90, 5.5}, {135, 90, 45}, {-100, 270, -10},
+                                   {270.25, 270, 0.25}, {720 + 180, 180, 0}, {-360, 0, 0}};
+  for (const Case& c : cases) {
+    const QuarterTurnSplit s = SplitQuarterTurns(c.degrees);
+    EXPECT_EQ(s.quarter, c.quarter) << c.degrees;
+    EXPECT_DOUBLE_EQ(s.rest, c.rest) << c.degrees;
+  }
+  EXPECT_TRUE(std::isnan(SplitQuarterTurns(std::nan("")).rest));
+}
+
+}  // namespace
+}  // namespace quintaro
