@@ -1,0 +1,17 @@
+#pragma once
+// JPEG files of the editor's own pictures (the screen-sized copies, the picture shown at
+// the next start).
+
+#include <filesystem>
+
+#include "platform/bitmap.h"
+
+namespace quintaro {
+
+// Baseline JPEG, standard Huffman tables, one interleaved scan, quality 90, 4:2:0 (grey
+// bitmaps as one-component files), so the built-in decoder reads it back. Written
+// atomically: on any failure the old file is untouched and ImageError (or the file
+// error) propagates. An empty bitmap is refused.
+void SaveBitmapAsJpeg(const Bitmap& bitmap, const std::filesystem::path& path);
+
+}  // namespace quintaro
