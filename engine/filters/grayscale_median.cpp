@@ -102,6 +102,17 @@ struct RunningHistogram {
     --n;
     below -= v < median;
   }
+  // Removes column `out` and adds column `in` of the n window rows.
+  void Swap(const std::uint8_t* const* rows, int rowCount, int out, int in) {
+    int change = 0;
+    for (int i = 0; i < rowCount; ++i) {
+      const std::uint8_t a = rows[i][in], b = rows[i][out];
+      ++count[a];
+      --count[b];
+      change += (a < median) - (b < median);
+    }
+    below += change;
+  }
   std::uint8_t Median() {
     const int target = (n - 1) / 2;
     while (below > target) {
@@ -143,10 +154,17 @@ void HistogramRows(const std::uint8_t* in, std::uint8_t* out, int w, int h, int 
         for (int i = 0; i < n; ++i) hist.Add(rp[i][x + r]);
       o[x] = hist.Median();
     }
-    for (; x < w - r; ++x) {
+    // Interior: the column that leaves after this pixel and the one that enters for the
+    // next are swapped in one pass; the count stays the same.
+    if (x < w - r) {
       for (int i = 0; i < n; ++i) hist.Add(rp[i][x + r]);
+      for (; x < w - r - 1; ++x) {
+        o[x] = hist.Median();
+        hist.Swap(rp, n, x - r, x + r + 1);
+      }
       o[x] = hist.Median();
       for (int i = 0; i < n; ++i) hist.Remove(rp[i][x - r]);
+      ++x;
     }
     for (; x < w; ++x) {
       o[x] = hist.Median();

@@ -71,62 +71,79 @@ TransformSetup PrepareTransform(int width, int height, double lensCorrection, do
 
 namespace {
 
+// Source pixel index of destination pixels x0..x1-1 of row y, or -1 for black. Works
+// on local copies of the set-up: the byte stores of the copy loop could otherwise alias
+// it and force reloads per pixel.
+template <bool kAffine>
+void SampleIndices(const TransformSetup& s, int y, int x0, int x1, int* index) {
+  const int w = s.width, h = s.height;
+  const double cx = s.cx, cy = s.cy;
+  const double cosA = s.cosA, sinA = s.sinA, lens = s.lensTerm, scale = s.scaleTerm;
+  const double k0 = s.keystone.m[0], k1 = s.keystone.m[1], k2 = s.keystone.m[2];
+  const double k3 = s.keystone.m[3], k4 = s.keystone.m[4], k5 = s.keystone.m[5];
+  const double k6 = s.keystone.m[6], k7 = s.keystone.m[7], k8 = s.keystone.m[8];
+  const double sign = s.horizonSign;
+  const double limitX = w - 0.5, limitY = h - 0.5;
+  const double dy = y - cy;
+  const double dy2 = dy * dy;
+  for (int x = x0; x < x1; ++x) {
+    const double dx = x - cx;
+    const double f = scale + lens * (dx * dx + dy2);
+    const double u = f * dx, v = f * dy;
+    const double rx = u * cosA - v * sinA;
+    const double ry = u * sinA + v * cosA;
+    int i = -1;
+    if (std::abs(rx) < kCoordinateLimit && std::abs(ry) < kCoordinateLimit) {
+      const double px = RoundNear(rx) + cx;
+      const double py = RoundNear(ry) + cy;
+      double sx = k0 * px + k1 * py + k2;
+      double sy = k3 * px + k4 * py + k5;
+      bool inFront = true;
+      if constexpr (!kAffine) {
+        const double divisor = k6 * px + k7 * py + k8;
+        inFront = divisor * sign > 0;  // not past the keystone's horizon
+        sx /= divisor;
+        sy /= divisor;
+      }
+      // -0.5 rounds to 0 and is inside; the comparisons fail for NaN.
+      if (inFront && sx >= -0.5 && sx <= limitX && sy >= -0.5 && sy <= limitY) {
+        const double ix = RoundNear(sx), iy = RoundNear(sy);
+        if (ix >= 0 && ix < w && iy >= 0 && iy < h)
+          i = static_cast<int>(iy) * w + static_cast<int>(ix);
+      }
+    }
+    index[x - x0] = i;
+  }
+}
+
 template <int kChannels, bool kAffine>
 void TransformRowsImpl(const Bitmap& source, Bitmap& destination, RowRange rows,
                        const TransformSetup& s) {
-  const int w = s.width, h = s.height;
-  const double limitX = w - 0.5, limitY = h - 0.5;
-  const auto& k = s.keystone.m;
+  const int w = s.width;
   const bool alpha = source.HasAlpha();
   const std::uint8_t* src = source.Data();
-  for (int y = rows.begin; y < rows.end; ++y) {
-    std::uint8_t* d = destination.Row(y);
-    std::uint8_t* da = alpha ? destination.AlphaRow(y) : nullptr;
-    const double dy = y - s.cy;
-    const double dy2 = dy * dy;
-    for (int x = 0; x < w; ++x, d += kChannels) {
-      const double dx = x - s.cx;
-      const double f = s.scaleTerm + s.lensTerm * (dx * dx + dy2);
-      const double u = f * dx, v = f * dy;
-      const double rx = u * s.cosA - v * s.sinA;
-      const double ry = u * s.sinA + v * s.cosA;
-      long index = -1;
-      if (std::abs(rx) < kCoordinateLimit && std::abs(ry) < kCoordinateLimit) {
-        const double px = RoundNear(rx) + s.cx;
-        const double py = RoundNear(ry) + s.cy;
-        double sx = k[0] * px + k[1] * py + k[2];
-        double sy = k[3] * px + k[4] * py + k[5];
-        bool inFront = true;
-        if constexpr (!kAffine) {
-          const double divisor = k[6] * px + k[7] * py + k[8];
-          inFront = divisor * s.horizonSign > 0;
-          sx /= divisor;
-          sy /= divisor;
-        }
-        // -0.5 rounds to 0 and is inside; the tests fail for NaN.
-        if (inFront && sx >= -0.5 && sx <= limitX && sy >= -0.5 && sy <= limitY) {
-          const double ix = RoundNear(sx), iy = RoundNear(sy);
-          if (ix >= 0 && ix < w && iy >= 0 && iy < h)
-            index = static_cast<long>(iy) * w + static_cast<long>(ix);
+  const std::uint8_t* srcAlpha = alpha ? source.AlphaRow(0) : nullptr;
+  // Column strips, so that a rotated row reads a few source rows at a time instead of
+  // pages all across the picture.
+  constexpr int kStrip = 128;
+  int index[kStrip];
+  for (int x0 = 0; x0 < w; x0 += kStrip) {
+    const int x1 = std::min(w, x0 + kStrip);
+    const int n = x1 - x0;
+    for (int y = rows.begin; y < rows.end; ++y) {
+      SampleIndices<kAffine>(s, y, x0, x1, index);
+      std::uint8_t* d = destination.Row(y) + static_cast<std::size_t>(x0) * kChannels;
+      for (int i = 0; i < n; ++i, d += kChannels) {
+        if (index[i] >= 0) {
+          const std::uint8_t* p = src + static_cast<std::size_t>(index[i]) * kChannels;
+          for (int c = 0; c < kChannels; ++c) d[c] = p[c];
+        } else {
+          for (int c = 0; c < kChannels; ++c) d[c] = 0;
         }
       }
-      if (index >= 0) {
-        const std::uint8_t* p = src + index * kChannels;
-        if constexpr (kChannels == 3) {
-          d[0] = p[0];
-          d[1] = p[1];
-          d[2] = p[2];
-        } else {
-          d[0] = p[0];
-        }
-        if (alpha) da[x] = source.AlphaRow(0)[index];
-      } else {
-        if constexpr (kChannels == 3) {
-          d[0] = d[1] = d[2] = 0;
-        } else {
-          d[0] = 0;
-        }
-        if (alpha) da[x] = 0;
+      if (alpha) {
+        std::uint8_t* da = destination.AlphaRow(y) + x0;
+        for (int i = 0; i < n; ++i) da[i] = index[i] >= 0 ? srcAlpha[index[i]] : 0;
       }
     }
   }
