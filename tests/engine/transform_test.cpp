@@ -11,6 +11,7 @@
 #include "engine/geometry/projective_map.h"
 #include "engine/geometry/transform.h"
 #include "platform/numeric.h"
+#include "platform/quarter_turn.h"
 #include "test_pictures.h"
 
 namespace quintaro {
@@ -153,6 +154,22 @@ TEST(ThreadedTransform, QuarterRotationFitsTheHeightIntoTheWidth) {
   EXPECT_GT(SourceOf(b, 590, 200).y, 300);
   EXPECT_NEAR(SourceOf(b, 590, 200).x, 301, 1);
   ExpectMatchesReference(600, 400, 0, 1, 90, 0);
+}
+
+// The quarter turn and the transform agree on the direction of a positive angle, so a
+// caller can turn by quarter turns first and hand only the rest to the transform.
+TEST(ThreadedTransform, TurnsTheSameWayAsTheQuarterTurn) {
+  const Bitmap source = test::CoordinatePicture(200, 200);
+  const Bitmap turned = QuarterTurn(source, 90);
+  Bitmap transformed = source;
+  ThreadedTransform(transformed, 0, 1, 90, 0);
+  for (int y = 2; y < 198; ++y)
+    for (int x = 2; x < 198; ++x) {
+      const SourcePixel a = SourceOf(turned, x, y), b = SourceOf(transformed, x, y);
+      ASSERT_FALSE(b.black) << x << "," << y;
+      ASSERT_NEAR(a.x, b.x, 2) << x << "," << y;
+      ASSERT_NEAR(a.y, b.y, 2) << x << "," << y;
+    }
 }
 
 TEST(ThreadedTransform, SmallRotationEnlargesWithoutBlackCorners) {
