@@ -29,8 +29,12 @@ RowRange FilterBandCore(int height, int band, int count) {
   return {(band - 1) * h, band >= count ? height : band * h};
 }
 
-void RunOverlappingBands(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, int bandCount,
-                         const std::function<void(Bitmap& band)>& filter) {
+namespace {
+
+// In place: `inPlace` filters the slot; otherwise `into` fills the slot's spare.
+void RunBandsOverSlots(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, int bandCount,
+                       const std::function<void(Bitmap& band)>* inPlace,
+                       const std::function<void(const Bitmap& band, Bitmap& out)>* into) {
   if (bandCount < 1 || bandCount > T8IEBitmapArray::kSlots)
     throw std::invalid_argument("RunOverlappingBands: band count " + std::to_string(bandCount) +
                                 " is not 1..8");
@@ -55,22 +59,39 @@ void RunOverlappingBands(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, i
   for (const Band& b : bands) {
     Bitmap& part = scratch.Prepare(b.slot, bitmap.Width(), b.rows.Count(), bitmap.Format());
     std::memcpy(part.Data(), bitmap.Row(b.rows.begin), stride * b.rows.Count());
+    if (into) scratch.PrepareSpare(b.slot, bitmap.Width(), b.rows.Count(), bitmap.Format());
   }
 
-  RunBands(static_cast<int>(bands.size()),
-           [&](int i) { filter(scratch.At(bands[i].slot)); });
+  RunBands(static_cast<int>(bands.size()), [&](int i) {
+    const int slot = bands[i].slot;
+    if (into) (*into)(scratch.At(slot), scratch.Spare(slot));
+    else (*inPlace)(scratch.At(slot));
+  });
 
   // Join: reached only when every band succeeded, and done only when every band
   // still has the shape it was given.
+  auto result = [&](const Band& b) -> Bitmap& { return into ? scratch.Spare(b.slot) : scratch.At(b.slot); };
   for (const Band& b : bands) {
-    const Bitmap& part = scratch.At(b.slot);
+    const Bitmap& part = result(b);
     if (part.Width() != bitmap.Width() || part.Height() != b.rows.Count() ||
         part.Format() != bitmap.Format())
       throw ImageError("RunOverlappingBands: a band filter changed the band's size or format");
   }
   for (const Band& b : bands)
-    std::memcpy(bitmap.Row(b.core.begin), scratch.At(b.slot).Row(b.core.begin - b.rows.begin),
+    std::memcpy(bitmap.Row(b.core.begin), result(b).Row(b.core.begin - b.rows.begin),
                 stride * b.core.Count());
+}
+
+}  // namespace
+
+void RunOverlappingBands(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, int bandCount,
+                         const std::function<void(Bitmap& band)>& filter) {
+  RunBandsOverSlots(bitmap, margin, scratch, bandCount, &filter, nullptr);
+}
+
+void RunOverlappingBandsInto(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, int bandCount,
+                             const std::function<void(const Bitmap& band, Bitmap& out)>& filter) {
+  RunBandsOverSlots(bitmap, margin, scratch, bandCount, nullptr, &filter);
 }
 
 }  // namespace quintaro

@@ -33,4 +33,9 @@ RowRange FilterBandCore(int height, int band, int count);
 void RunOverlappingBands(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, int bandCount,
                          const std::function<void(Bitmap& band)>& filter);
 
+// The same for filters that write their result elsewhere: `filter(band, out)` fills
+// `out`, the slot's spare bitmap of the band's size and format, from `band`.
+void RunOverlappingBandsInto(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, int bandCount,
+                             const std::function<void(const Bitmap& band, Bitmap& out)>& filter);
+
 }  // namespace quintaro

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -23,8 +24,32 @@ struct BandedFilter {
   std::function<void(Bitmap&, T8IEBitmapArray&, int bands)> banded;
 };
 
+// A filter of exactly known reach: each byte becomes the mean of the bytes `reach` rows
+// above and below it (clamped at the edges), written out of place.
+void ColumnMean(const Bitmap& in, Bitmap& out, int reach) {
+  for (int y = 0; y < in.Height(); ++y)
+    for (std::size_t i = 0; i < in.Stride(); ++i) {
+      int sum = 0;
+      for (int d = -reach; d <= reach; ++d) sum += in.Row(std::clamp(y + d, 0, in.Height() - 1))[i];
+      out.Row(y)[i] = static_cast<std::uint8_t>(sum / (2 * reach + 1));
+    }
+}
+
 std::vector<BandedFilter> Filters() {
   std::vector<BandedFilter> filters;
+  for (int reach : {3, 9}) {
+    filters.push_back({"column mean reach " + std::to_string(reach),
+                       [reach](Bitmap& b) {
+                         Bitmap out(b.Width(), b.Height(), b.Format());
+                         ColumnMean(b, out, reach);
+                         b = out;
+                       },
+                       [reach](Bitmap& b, T8IEBitmapArray& s, int n) {
+                         RunOverlappingBandsInto(b, reach, s, n, [reach](const Bitmap& band, Bitmap& out) {
+                           ColumnMean(band, out, reach);
+                         });
+                       }});
+  }
   for (int r : {2, 7}) {
     filters.push_back({"median r=" + std::to_string(r),
                        [r](Bitmap& b) { GrayscaleMedian(b, r); },
