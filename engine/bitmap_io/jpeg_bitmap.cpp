@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "platform/atomic_file.h"
+#include "platform/image_file.h"
 
 namespace quintaro {
 
@@ -75,6 +76,18 @@ void SaveBitmapAsJpeg(const Bitmap& bitmap, const std::filesystem::path& path) {
   } owner{buffer};
   if (!ok) throw ImageError("SaveBitmapAsJpeg: " + std::string(err.message) + ": " + path.string());
   WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(buffer), size));
+}
+
+bool LoadJpegToBitmap(Bitmap& target, const std::filesystem::path& path) {
+  const std::string bytes = ReadWholeFile(path);
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (DetectImageFormat(data, bytes.size()) != ImageFileFormat::Jpeg) return false;
+  try {
+    target = LoadImageFromMemory(data, bytes.size(), path.string());
+  } catch (const ImageError&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace quintaro

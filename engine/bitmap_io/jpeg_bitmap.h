@@ -14,4 +14,9 @@ namespace quintaro {
 // error) propagates. An empty bitmap is refused.
 void SaveBitmapAsJpeg(const Bitmap& bitmap, const std::filesystem::path& path);
 
+// Reads the whole file and decodes it as a JPEG into `target`. True when it did; false,
+// with `target` untouched, when the data is not a JPEG this program decodes. File
+// errors (a missing or unreadable file) throw std::runtime_error naming the file.
+bool LoadJpegToBitmap(Bitmap& target, const std::filesystem::path& path);
+
 }  // namespace quintaro

@@ -10,6 +10,8 @@
 
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "platform/atomic_file.h"
+#include "platform/image_file.h"
+#include "test_pictures.h"
 
 namespace quintaro {
 namespace {
@@ -122,6 +124,37 @@ TEST_F(JpegBitmapTest, FailuresLeaveTheOldFile) {
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+TEST_F(JpegBitmapTest, LoadSaysWhetherItProducedAPicture) {
+  const Bitmap saved = Smooth(64, 48);
+  SaveBitmapAsJpeg(saved, dir_ / "ro_a.jpg");
+  Bitmap target;
+  ASSERT_TRUE(LoadJpegToBitmap(target, dir_ / "ro_a.jpg"));
+  ASSERT_EQ(target.Width(), 64);
+  ASSERT_EQ(target.Height(), 48);
+  ASSERT_EQ(target.Format(), PixelFormat::Bgr24);
+  double error = 0;
+  for (std::size_t i = 0; i < target.SizeBytes(); ++i) error += std::abs(target.Data()[i] - saved.Data()[i]);
+  EXPECT_LT(error / target.SizeBytes(), 2.0);
+
+  // Not a JPEG, or a JPEG cut short: no picture, the target keeps what it had.
+  const Bitmap before = test::RandomPicture(5, 4, PixelFormat::Bgr24, 3);
+  SaveImageFile(before, dir_ / "picture.png");
+  std::string cut = ReadWholeFile(dir_ / "ro_a.jpg");
+  cut.resize(cut.size() / 3);
+  WriteFileAtomically(dir_ / "cut.jpg", cut);
+  WriteFileAtomically(dir_ / "text.jpg", std::string_view("not a picture"));
+  WriteFileAtomically(dir_ / "empty.jpg", std::string_view(""));
+  for (const char* name : {"picture.png", "cut.jpg", "text.jpg", "empty.jpg"}) {
+    Bitmap kept = before;
+    EXPECT_FALSE(LoadJpegToBitmap(kept, dir_ / name)) << name;
+    EXPECT_TRUE(kept == before) << name;
+  }
+  // A missing file is an error of its own, not "no picture".
+  Bitmap kept = before;
+  EXPECT_ANY_THROW(LoadJpegToBitmap(kept, dir_ / "missing.jpg"));
+  EXPECT_TRUE(kept == before);
 }
 
 }  // namespace
