@@ -1,5 +1,5 @@
 // Band-threaded filters and the grey median, as ratios to one copy of the bitmap.
-// Args: {radius, size index (0: 1620x1080, 1: 6000x4000)}.
+// Args: {radius or neighbourhood, size index (0: 1620x1080, 1: 6000x4000)}.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,20 @@
 
 namespace quintaro::bench {
 namespace {
+
+void BM_ThreadedBlur(benchmark::State& state) {
+  const double r = static_cast<double>(state.range(0));
+  const Bitmap& source = CachedPicture(static_cast<int>(state.range(1)), PixelFormat::Bgr24);
+  T8IEBitmapArray scratch;
+  TimeAgainstMemcpy(state, source, [&](Bitmap& b) { ThreadedBlur(b, r, scratch); });
+}
+
+void BM_ThreadedSharpen(benchmark::State& state) {
+  const int neighbourhood = static_cast<int>(state.range(0));
+  const Bitmap& source = CachedPicture(static_cast<int>(state.range(1)), PixelFormat::Bgr24);
+  T8IEBitmapArray scratch;
+  TimeAgainstMemcpy(state, source, [&](Bitmap& b) { ThreadedSharpen(b, 32, neighbourhood, scratch); });
+}
 
 // The engine's noise-reduction path: a colour picture made grey, then the banded median.
 void BM_ThreadedGrayscaleMedian(benchmark::State& state) {
@@ -40,6 +54,12 @@ void MedianArgs(benchmark::internal::Benchmark* b) {
   b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK(BM_ThreadedBlur)
+    ->Args({4, 0})->Args({20, 0})->Args({4, 1})->Args({20, 1})
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreadedSharpen)
+    ->Args({8, 0})->Args({8, 1})
+    ->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThreadedGrayscaleMedian)->Apply(MedianArgs);
 BENCHMARK(BM_MedianHistogram)->Apply(MedianArgs);
 BENCHMARK(BM_MedianExtractor)->Apply(MedianArgs)->Iterations(2);

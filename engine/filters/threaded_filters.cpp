@@ -1,21 +1,32 @@
 #include "engine/filters/threaded_filters.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/filters/grayscale_median.h"
+#include "platform/imageops/gaussian_blur.h"
+#include "platform/imageops/sharpen.h"
 
 namespace quintaro {
 
-namespace {
-// Beyond any picture height; keeps the margin arithmetic far from overflow.
-constexpr int kMarginCap = 1 << 29;
-}  // namespace
+int BlurMargin(double radius) { return GaussianBlurReach(radius); }
 
-int BlurMargin(double radius) {
-  if (!(radius > 0.0)) return 0;
-  const double reach = std::ceil(2.0 * radius);
-  return reach >= kMarginCap ? kMarginCap : static_cast<int>(reach);
+void ThreadedBlur(Bitmap& bitmap, double radius, T8IEBitmapArray& scratch, int bandCount) {
+  const int margin = BlurMargin(radius);
+  if (margin == 0) return;  // the identity
+  RunOverlappingBandsInto(bitmap, margin, scratch, bandCount,
+                          [radius](const Bitmap& band, Bitmap& out) {
+                            GaussianBlurRows(band, out, radius, {0, band.Height()});
+                          });
+}
+
+void ThreadedSharpen(Bitmap& bitmap, int value, int neighbourhood, T8IEBitmapArray& scratch,
+                     int bandCount) {
+  const int margin = SharpenReach(neighbourhood);
+  if (margin == 0) return;  // the identity
+  RunOverlappingBandsInto(bitmap, margin, scratch, bandCount,
+                          [value, neighbourhood](const Bitmap& band, Bitmap& out) {
+                            SharpenRows(band, out, value, neighbourhood, {0, band.Height()});
+                          });
 }
 
 void ThreadedGrayscaleMedian(Bitmap& bitmap, int radius, T8IEBitmapArray& scratch,

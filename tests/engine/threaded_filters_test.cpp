@@ -13,6 +13,8 @@
 #include "engine/filters/grayscale_median.h"
 #include "engine/filters/overlapping_bands.h"
 #include "engine/filters/threaded_filters.h"
+#include "platform/imageops/gaussian_blur.h"
+#include "platform/imageops/sharpen.h"
 #include "test_pictures.h"
 
 namespace quintaro {
@@ -48,6 +50,18 @@ std::vector<BandedFilter> Filters() {
                          RunOverlappingBandsInto(b, reach, s, n, [reach](const Bitmap& band, Bitmap& out) {
                            ColumnMean(band, out, reach);
                          });
+                       }});
+  }
+  for (double r : {0.7, 2.3, 6.0}) {
+    filters.push_back({"blur r=" + std::to_string(r),
+                       [r](Bitmap& b) { GaussianBlur(b, r, RowThreads::CallingThread); },
+                       [r](Bitmap& b, T8IEBitmapArray& s, int n) { ThreadedBlur(b, r, s, n); }});
+  }
+  for (int neighbourhood : {4, 9}) {
+    filters.push_back({"sharpen neighbourhood " + std::to_string(neighbourhood),
+                       [neighbourhood](Bitmap& b) { Sharpen(b, 32, neighbourhood, RowThreads::CallingThread); },
+                       [neighbourhood](Bitmap& b, T8IEBitmapArray& s, int n) {
+                         ThreadedSharpen(b, 32, neighbourhood, s, n);
                        }});
   }
   for (int r : {2, 7}) {
@@ -98,8 +112,10 @@ TEST(ThreadedFilters, BlurMarginIsTwiceTheRadiusRoundedUp) {
   EXPECT_EQ(BlurMargin(0.0), 0);
   EXPECT_EQ(BlurMargin(-3.0), 0);
   EXPECT_EQ(BlurMargin(std::nan("")), 0);
-  EXPECT_GT(BlurMargin(1e300), 100000);
-  EXPECT_GT(BlurMargin(std::numeric_limits<double>::infinity()), 100000);
+  // Radii beyond the blur's largest count as the largest.
+  EXPECT_EQ(BlurMargin(1e300), BlurMargin(kMaxBlurRadius));
+  EXPECT_EQ(BlurMargin(std::numeric_limits<double>::infinity()), BlurMargin(kMaxBlurRadius));
+  EXPECT_EQ(BlurMargin(kMaxBlurRadius), static_cast<int>(2 * kMaxBlurRadius));
 }
 
 TEST(OverlappingBands, RowsAndCoresFollowTheSplit) {
@@ -178,6 +194,11 @@ TEST(ScratchSet, SlotsAreReusedForPicturesOfOneSize) {
   for (int slot = 0; slot < 4; ++slot) before.push_back(scratch.At(slot).Data());
   ThreadedGrayscaleMedian(picture, 2, scratch, 4);
   for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(scratch.At(slot).Data(), before[slot]) << slot;
+  // Filters that write out of place reuse the spare bitmaps the same way.
+  ThreadedBlur(picture, 2.0, scratch, 4);
+  const std::uint8_t* spare = scratch.Spare(0).Data();
+  ThreadedBlur(picture, 2.0, scratch, 4);
+  EXPECT_EQ(scratch.Spare(0).Data(), spare);
 
   // Releasing a set with empty slots frees what is there and nothing else.
   Destroy8BitmapArray(scratch);
@@ -185,18 +206,20 @@ TEST(ScratchSet, SlotsAreReusedForPicturesOfOneSize) {
   Destroy8BitmapArray(scratch);
 }
 
-// Two engines, each with its own scratch set, filtering at the same time get what they
+// Two engines, each with its own scratch set, blurring at the same time get what they
 // get one after the other.
 TEST(ThreadedFilters, TwoOwnersAtOnceEqualOneAfterTheOther) {
   const Bitmap a = test::RandomPicture(120, 161, PixelFormat::Bgr24, 11);
   const Bitmap b = test::RandomPicture(97, 203, PixelFormat::Gray8, 12);
   Bitmap expectedA = a, expectedB = b;
-  GrayscaleMedian(expectedA, 3);
+  GaussianBlur(expectedA, 3.5, RowThreads::CallingThread);
+  GaussianBlur(expectedB, 1.2, RowThreads::CallingThread);
   GrayscaleMedian(expectedB, 2);
   for (int round = 0; round < 5; ++round) {
     Bitmap ra = a, rb = b;
     T8IEBitmapArray sa, sb;
-    std::thread t([&] { ThreadedGrayscaleMedian(ra, 3, sa, 8); });
+    std::thread t([&] { ThreadedBlur(ra, 3.5, sa, 8); });
+    ThreadedBlur(rb, 1.2, sb, 8);
     ThreadedGrayscaleMedian(rb, 2, sb, 8);
     t.join();
     EXPECT_TRUE(ra == expectedA);
