@@ -3,13 +3,14 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <jpeglib.h>
 
+#include "engine/jpeg/jpeg_decoder.h"
 #include "platform/atomic_file.h"
-#include "platform/image_file.h"
 
 namespace quintaro {
 
@@ -80,13 +81,10 @@ void SaveBitmapAsJpeg(const Bitmap& bitmap, const std::filesystem::path& path) {
 
 bool LoadJpegToBitmap(Bitmap& target, const std::filesystem::path& path) {
   const std::string bytes = ReadWholeFile(path);
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (DetectImageFormat(data, bytes.size()) != ImageFileFormat::Jpeg) return false;
-  try {
-    target = LoadImageFromMemory(data, bytes.size(), path.string());
-  } catch (const ImageError&) {
-    return false;
-  }
+  std::optional<Bitmap> picture =
+      DecodeJpegToBitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (!picture) return false;
+  target = std::move(*picture);
   return true;
 }
 

@@ -14,9 +14,10 @@ namespace quintaro {
 // error) propagates. An empty bitmap is refused.
 void SaveBitmapAsJpeg(const Bitmap& bitmap, const std::filesystem::path& path);
 
-// Reads the whole file and decodes it as a JPEG into `target`. True when it did; false,
-// with `target` untouched, when the data is not a JPEG this program decodes. File
-// errors (a missing or unreadable file) throw std::runtime_error naming the file.
+// Reads the whole file and decodes it with the built-in decoder (jpeg_decoder.h) into
+// `target`, as a colour bitmap. True when it did; false, with `target` untouched, when
+// the data is not a JPEG that decoder reads (not a JPEG, cut short, progressive, ...).
+// File errors (a missing or unreadable file) throw std::runtime_error naming the file.
 bool LoadJpegToBitmap(Bitmap& target, const std::filesystem::path& path);
 
 }  // namespace quintaro

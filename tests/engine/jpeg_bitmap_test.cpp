@@ -10,6 +10,7 @@
 
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "platform/atomic_file.h"
+#include "jpeg_test_files.h"
 #include "platform/image_file.h"
 #include "test_pictures.h"
 
@@ -109,6 +110,14 @@ TEST_F(JpegBitmapTest, GreyBitmapsGiveOneComponent) {
   const Decoded d = Decode(dir_ / "grey.jpg");
   EXPECT_EQ(d.components, 1);
   EXPECT_NEAR(d.bgr[19], 190, 3);
+  // The built-in decoder reads it back as colour with equal channels.
+  Bitmap back;
+  ASSERT_TRUE(LoadJpegToBitmap(back, dir_ / "grey.jpg"));
+  ASSERT_EQ(back.Format(), PixelFormat::Bgr24);
+  const std::uint8_t* p = back.Row(0) + 3 * 19;
+  EXPECT_NEAR(p[0], 190, 3);
+  EXPECT_EQ(p[1], p[0]);
+  EXPECT_EQ(p[2], p[0]);
 }
 
 TEST_F(JpegBitmapTest, FailuresLeaveTheOldFile) {
@@ -146,7 +155,13 @@ TEST_F(JpegBitmapTest, LoadSaysWhetherItProducedAPicture) {
   WriteFileAtomically(dir_ / "cut.jpg", cut);
   WriteFileAtomically(dir_ / "text.jpg", std::string_view("not a picture"));
   WriteFileAtomically(dir_ / "empty.jpg", std::string_view(""));
-  for (const char* name : {"picture.png", "cut.jpg", "text.jpg", "empty.jpg"}) {
+  // The built-in decoder reads baseline files only.
+  jpegtest::JpegOptions progressive;
+  progressive.progressive = true;
+  const jpegtest::Bytes file = jpegtest::EncodeJpeg(Smooth(32, 16), progressive);
+  WriteFileAtomically(dir_ / "progressive.jpg",
+                      std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+  for (const char* name : {"progressive.jpg", "picture.png", "cut.jpg", "text.jpg", "empty.jpg"}) {
     Bitmap kept = before;
     EXPECT_FALSE(LoadJpegToBitmap(kept, dir_ / name)) << name;
     EXPECT_TRUE(kept == before) << name;
