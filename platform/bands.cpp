@@ -28,4 +28,12 @@ RowRange MergeBandRows(int height, int band) {
   return Clipped((kStageBands - 1) * h + 1, height, height);
 }
 
+RowRange EvenBandRows(int height, int count, int band) {
+  if (height <= 0 || count <= 0 || band < 0 || band >= count) return {0, 0};
+  const int base = height / count;
+  const int extra = height % count;
+  const int begin = band * base + std::min(band, extra);
+  return {begin, begin + base + (band < extra ? 1 : 0)};
+}
+
 }  // namespace quintaro

@@ -23,4 +23,8 @@ RowRange StageBandRows(int height, int band);
 // (k-1)h+1 .. kh, band 8 rows 7h+1 .. height-1.
 RowRange MergeBandRows(int height, int band);
 
+// `count` bands of nearly equal height (the first height % count bands one row
+// taller); band is 0..count-1. For operations free to choose their own split.
+RowRange EvenBandRows(int height, int count, int band);
+
 }  // namespace quintaro

@@ -59,6 +59,22 @@ TEST(Bands, SplitTable) {
   EXPECT_TRUE(MergeBandRows(0, 1).Empty());
 }
 
+TEST(Bands, EvenSplitCoversEveryRowOnceWithSizesOneApart) {
+  for (int height : {1, 5, 7, 8, 20, 801}) {
+    for (int count : {1, 3, 8, 16}) {
+      int next = 0;
+      for (int band = 0; band < count; ++band) {
+        const RowRange r = EvenBandRows(height, count, band);
+        EXPECT_EQ(r.begin, next) << height << "/" << count << " band " << band;
+        EXPECT_TRUE(r.Count() == height / count || r.Count() == height / count + 1);
+        next = r.end;
+      }
+      EXPECT_EQ(next, height) << height << "/" << count;
+    }
+  }
+  EXPECT_TRUE(EvenBandRows(10, 4, 4).Empty());
+}
+
 TEST(BandRunner, RunsEveryBandOnceAndWaits) {
   std::vector<std::atomic<int>> runs(8);
   RunBands(8, [&](int band) { runs[band]++; });

@@ -1,0 +1,51 @@
+#pragma once
+// Pictures and timing helpers shared by the platform benchmarks.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/bitmap.h"
+
+namespace quintaro::bench {
+
+// A colour picture of smooth gradients with noise on top, so that neither the
+// resamplers nor the histogram meet only a few levels.
+inline Bitmap NoisyPicture(int width, int height, PixelFormat format = PixelFormat::Bgr24) {
+  Bitmap b = Bitmap::Uninitialized(width, height, format);
+  std::uint32_t state = 12345;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* p = b.Row(y);
+    for (std::size_t i = 0; i < b.Stride(); ++i) {
+      state = state * 134775813u + 1u;
+      const int x = static_cast<int>(i / b.Channels());
+      p[i] = static_cast<std::uint8_t>((x * 255 / width + y * 255 / height) / 2 +
+                                       static_cast<int>(state >> 28) - 8);
+    }
+  }
+  return b;
+}
+
+// Median wall time in seconds of each of `work` over `runs` rounds. The candidates take
+// turns within each round, so a busy spell of the machine hits all of them alike.
+inline std::vector<double> InterleavedMedianSeconds(int runs,
+                                                    const std::vector<std::function<void()>>& work) {
+  std::vector<std::vector<double>> times(work.size());
+  for (int r = 0; r < runs; ++r)
+    for (std::size_t i = 0; i < work.size(); ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      work[i]();
+      times[i].push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  std::vector<double> medians;
+  for (auto& t : times) {
+    std::sort(t.begin(), t.end());
+    medians.push_back(t[t.size() / 2]);
+  }
+  return medians;
+}
+
+}  // namespace quintaro::bench

@@ -1,0 +1,67 @@
+// Lanczos3 from 6000x4000 to 1620x1080 on one thread and on all, against one plain copy
+// of the source bitmap. BM_Lanczos3Ratios reports the ratios measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/platform/bench_pictures.h"
+#include "platform/band_runner.h"
+#include "platform/resample.h"
+
+namespace quintaro {
+namespace {
+
+const Bitmap& Source() {
+  static const Bitmap source = bench::NoisyPicture(6000, 4000);
+  return source;
+}
+
+void BM_CopySource(benchmark::State& state) {
+  const Bitmap& source = Source();
+  std::vector<std::uint8_t> copy(source.SizeBytes());
+  for (auto _ : state) {
+    std::memcpy(copy.data(), source.Data(), source.SizeBytes());
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopySource)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Resample(benchmark::State& state) {
+  const Bitmap& source = Source();
+  const auto filter = static_cast<ResampleFilter>(state.range(0));
+  const int threads = static_cast<int>(state.range(1));
+  for (auto _ : state) benchmark::DoNotOptimize(Resample(source, 1620, 1080, filter, threads));
+}
+BENCHMARK(BM_Resample)
+    ->ArgNames({"filter", "threads"})
+    ->ArgsProduct({{static_cast<int>(ResampleFilter::Nearest), static_cast<int>(ResampleFilter::Linear),
+                    static_cast<int>(ResampleFilter::FastLinear), static_cast<int>(ResampleFilter::Lanczos3)},
+                   {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_Lanczos3Ratios(benchmark::State& state) {
+  const Bitmap& source = Source();
+  std::vector<std::uint8_t> copy(source.SizeBytes());
+  for (auto _ : state) {
+    const std::vector<double> t = bench::InterleavedMedianSeconds(
+        15, {[&] {
+               std::memcpy(copy.data(), source.Data(), source.SizeBytes());
+               benchmark::DoNotOptimize(copy.data());
+               benchmark::ClobberMemory();
+             },
+             [&] { benchmark::DoNotOptimize(Resample(source, 1620, 1080, ResampleFilter::Lanczos3, 1)); },
+             [&] { benchmark::DoNotOptimize(Resample(source, 1620, 1080, ResampleFilter::Lanczos3, 0)); }});
+    state.counters["cores"] = LogicalProcessorCount();
+    state.counters["speedup"] = t[1] / t[2];
+    state.counters["speedup_goal"] = 0.7 * LogicalProcessorCount();
+    state.counters["one_vs_copy"] = t[1] / t[0];
+    state.counters["all_vs_copy"] = t[2] / t[0];
+  }
+}
+BENCHMARK(BM_Lanczos3Ratios)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace quintaro

@@ -1,0 +1,28 @@
+#pragma once
+// Resampling a bitmap to any size.
+//
+// Separable and fixed-point: per-axis weight tables (resample_taps.h) are built once,
+// then every output row is a vertical pass over the source rows it needs into a
+// 16-bit row with 6 fraction bits, followed by a horizontal pass into bytes
+// (resample_rows.h). Each output row depends only on the source, so the result is
+// the same byte for byte whatever the number of threads.
+
+#include "platform/bitmap.h"
+
+namespace quintaro {
+
+enum class ResampleFilter {
+  Nearest,     // the source pixel under the output pixel's centre
+  Linear,      // bilinear when enlarging, area average (box over the covered source) when shrinking
+  FastLinear,  // plain bilinear, 2x2 taps in every case: quick previews
+  Lanczos3,    // a = 3, widened by the scale factor when shrinking, normalised weights
+};
+
+// `source` at width x height (both >= 1, else ImageError; an empty source is refused too).
+// Colour and grey; the alpha plane is resampled with the same filter. A flat picture
+// stays exactly flat and the same size gives an identical copy, whatever the filter.
+// threads: 0 (or less) = all logical processors, 1 = on the calling thread.
+Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filter,
+                int threads = 0);
+
+}  // namespace quintaro
