@@ -1,11 +1,112 @@
 #include "platform/band_runner.h"
 
 #include <exception>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
 namespace quintaro {
+
+namespace {
+
+// Threads kept for the next band once their band is done. Starting a thread costs more
+// than the band of a small picture on some machines (virtual ones above all), and a
+// picture goes through many banded steps. Every band still gets a thread of its own: when
+// no cached thread is idle a new one is started, so bands that wait for other bands
+// (nested runs) never wait for a thread.
+class WorkerCache {
+ public:
+  static WorkerCache& Instance() {
+    static WorkerCache cache;
+    return cache;
+  }
+
+  // Runs `task` (which must not throw) on an idle cached thread or a new one. Throws
+  // std::system_error when no thread can be started.
+  void Start(std::function<void()> task) {
+    Worker* worker = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (!idle_.empty()) {
+        worker = idle_.back();
+        idle_.pop_back();
+      } else {
+        auto fresh = std::make_unique<Worker>();
+        fresh->thread = std::thread([this, w = fresh.get()] { Loop(*w); });
+        worker = fresh.get();
+        all_.push_back(std::move(fresh));
+      }
+      worker->task = std::move(task);
+    }
+    worker->wake.release();
+  }
+
+  // Every thread is stopped and joined before the cache goes away.
+  ~WorkerCache() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      for (auto& w : all_) {
+        w->stop = true;
+        w->wake.release();
+      }
+    }
+    for (auto& w : all_) w->thread.join();
+  }
+
+ private:
+  struct Worker {
+    std::counting_semaphore<> wake{0};
+    std::function<void()> task;
+    bool stop = false;
+    std::thread thread;
+  };
+
+  void Loop(Worker& w) {
+    for (;;) {
+      w.wake.acquire();
+      std::function<void()> task;
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (w.stop) return;
+        task = std::move(w.task);
+      }
+      task();
+      task = nullptr;  // free what the band captured before the thread is handed out again
+      std::lock_guard<std::mutex> guard(lock_);
+      idle_.push_back(&w);
+    }
+  }
+
+  std::mutex lock_;
+  std::vector<std::unique_ptr<Worker>> all_;
+  std::vector<Worker*> idle_;
+};
+
+// Counts the bands still running; the last one wakes the waiting thread. The count and the
+// wake-up happen under the lock, so the waiter cannot return (and free this) before the
+// last band is done with it.
+class Pending {
+ public:
+  explicit Pending(int count) : count_(count) {}
+  void Done() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (--count_ == 0) zero_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> guard(lock_);
+    zero_.wait(guard, [this] { return count_ == 0; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable zero_;
+  int count_;
+};
+
+}  // namespace
 
 void RunBands(int count, const std::function<void(int band)>& work) {
   if (count <= 0) return;
@@ -23,16 +124,23 @@ void RunBands(int count, const std::function<void(int band)>& work) {
       if (!failure) failure = std::current_exception();
     }
   };
-  std::vector<std::thread> threads;
-  threads.reserve(count - 1);
+  Pending pending(count - 1);
+  int band = 1;
   try {
-    for (int band = 1; band < count; ++band) threads.emplace_back(guarded, band);
+    for (; band < count; ++band)
+      WorkerCache::Instance().Start([&guarded, &pending, band] {
+        guarded(band);
+        pending.Done();
+      });
   } catch (...) {
     // Could not start a thread: run the remaining bands here.
-    for (int band = static_cast<int>(threads.size()) + 1; band < count; ++band) guarded(band);
+    for (; band < count; ++band) {
+      guarded(band);
+      pending.Done();
+    }
   }
   guarded(0);
-  for (auto& t : threads) t.join();
+  pending.Wait();
   if (failure) std::rethrow_exception(failure);
 }
 

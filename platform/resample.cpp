@@ -59,8 +59,9 @@ void ResampleNearest(const std::vector<Plane>& from, int sourceWidth, int source
 void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourceHeight,
                       const std::vector<TargetPlane>& to, int width, int height,
                       ResampleFilter filter, int bands) {
-  const AxisTaps across = BuildAxisTaps(sourceWidth, width, filter, kHorizontalTapMultiple);
-  const AxisTaps down = BuildAxisTaps(sourceHeight, height, filter);
+  const AxisTaps across =
+      BuildAxisTaps(sourceWidth, width, filter, kHorizontalTapMultiple, bands);
+  const AxisTaps down = BuildAxisTaps(sourceHeight, height, filter, 1, bands);
   const RowKernels kernels = BestRowKernels();
   RowChunks chunks(height, bands);
   RunBands(bands, [&](int) {

@@ -35,7 +35,9 @@ inline int NearestSourceIndex(int source, int target, int position) {
 // running sum half to even, so each is within one step of the exact normalised value
 // and their total is exact. `taps` is rounded up to a multiple of `tapMultiple` for
 // vector loops; when it then exceeds the source size, a row read with the table needs
-// zeros up to index taps - 1 (the weights there are 0).
-AxisTaps BuildAxisTaps(int source, int target, ResampleFilter filter, int tapMultiple = 1);
+// zeros up to index taps - 1 (the weights there are 0). The positions are shared out over
+// up to `bands` bands of the band runner.
+AxisTaps BuildAxisTaps(int source, int target, ResampleFilter filter, int tapMultiple = 1,
+                       int bands = 1);
 
 }  // namespace quintaro

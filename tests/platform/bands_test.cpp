@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "platform/band_runner.h"
@@ -85,6 +87,24 @@ TEST(BandRunner, RunsEveryBandOnceAndWaits) {
     for (int y = r.begin; y < r.end; ++y) rows[y]++;
   });
   for (int v : rows) EXPECT_EQ(v, 1);
+}
+
+// Bands that wait for each other only finish when each has a thread of its own, also
+// when the runner keeps threads from earlier runs and when runs are nested.
+TEST(BandRunner, EveryBandHasItsOwnThreadAlsoWhenNestedAndRepeated) {
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> arrived{0};
+    std::atomic<int> inner{0};
+    RunBands(4, [&](int) {
+      RunBands(3, [&](int) { inner++; });
+      arrived++;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (arrived.load() < 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    });
+    ASSERT_EQ(arrived.load(), 4) << "round " << round;
+    ASSERT_EQ(inner.load(), 12) << "round " << round;
+  }
 }
 
 TEST(BandRunner, FailureIsRethrownAfterAllBandsFinished) {
