@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/band_runner.h"
-#include "platform/bands.h"
+#include "platform/row_chunks.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -68,14 +68,16 @@ Histogram ComputeHistogram(const Bitmap& bitmap) {
       bitmap.PixelCount() / kPixelsPerBand, 1,
       std::min<std::size_t>(LogicalProcessorCount(), bitmap.Height())));
   std::vector<Counts> counts(bands);
+  RowChunks chunks(bitmap.Height(), bands);
   RunBands(bands, [&](int band) {
     Counts& c = counts[band];
     c = Counts{};
-    const RowRange rows = EvenBandRows(bitmap.Height(), bands, band);
-    if (bitmap.IsGray())
-      CountGreyRows(bitmap, rows, c);
-    else
-      CountColourRows(bitmap, rows, c);
+    for (RowRange rows; chunks.Next(rows);) {
+      if (bitmap.IsGray())
+        CountGreyRows(bitmap, rows, c);
+      else
+        CountColourRows(bitmap, rows, c);
+    }
   });
   for (const Counts& c : counts)
     for (int l = 0; l < kLanes; ++l)
