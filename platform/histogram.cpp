@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/band_runner.h"
-#include "platform/row_chunks.h"
 #include "platform/numeric.h"
+#include "platform/row_chunks.h"
 
 namespace quintaro {
 

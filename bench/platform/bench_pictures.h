@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -26,6 +27,13 @@ inline Bitmap NoisyPicture(int width, int height, PixelFormat format = PixelForm
     }
   }
   return b;
+}
+
+// Processor time of the whole process so far, in seconds (all threads).
+inline double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
 // Median wall time in seconds of each of `work` over `runs` rounds. The candidates take

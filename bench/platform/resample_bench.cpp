@@ -42,23 +42,34 @@ BENCHMARK(BM_Resample)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Besides the wall-time ratios, the processor time per call on one thread and on all: when
+// they are alike the threads add no work, and a speedup below the core count comes from
+// other programs on the machine.
 void BM_Lanczos3Ratios(benchmark::State& state) {
   const Bitmap& source = Source();
   std::vector<std::uint8_t> copy(source.SizeBytes());
+  constexpr int kRounds = 15;
+  double cpu[2] = {0, 0};
+  auto resample = [&](int threads, double& cpuTotal) {
+    const double start = bench::ProcessCpuSeconds();
+    benchmark::DoNotOptimize(Resample(source, 1620, 1080, ResampleFilter::Lanczos3, threads));
+    cpuTotal += bench::ProcessCpuSeconds() - start;
+  };
   for (auto _ : state) {
     const std::vector<double> t = bench::InterleavedMedianSeconds(
-        15, {[&] {
-               std::memcpy(copy.data(), source.Data(), source.SizeBytes());
-               benchmark::DoNotOptimize(copy.data());
-               benchmark::ClobberMemory();
-             },
-             [&] { benchmark::DoNotOptimize(Resample(source, 1620, 1080, ResampleFilter::Lanczos3, 1)); },
-             [&] { benchmark::DoNotOptimize(Resample(source, 1620, 1080, ResampleFilter::Lanczos3, 0)); }});
+        kRounds, {[&] {
+                    std::memcpy(copy.data(), source.Data(), source.SizeBytes());
+                    benchmark::DoNotOptimize(copy.data());
+                    benchmark::ClobberMemory();
+                  },
+                  [&] { resample(1, cpu[0]); }, [&] { resample(0, cpu[1]); }});
     state.counters["cores"] = LogicalProcessorCount();
     state.counters["speedup"] = t[1] / t[2];
     state.counters["speedup_goal"] = 0.7 * LogicalProcessorCount();
     state.counters["one_vs_copy"] = t[1] / t[0];
     state.counters["all_vs_copy"] = t[2] / t[0];
+    state.counters["one_cpu_ms"] = cpu[0] / kRounds * 1e3;
+    state.counters["all_cpu_ms"] = cpu[1] / kRounds * 1e3;
   }
 }
 BENCHMARK(BM_Lanczos3Ratios)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
