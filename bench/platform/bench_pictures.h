@@ -36,18 +36,22 @@ inline double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
-// Median wall time in seconds of each of `work` over `runs` rounds. The candidates take
-// turns within each round, so a busy spell of the machine hits all of them alike.
-inline std::vector<double> InterleavedMedianSeconds(int runs,
-                                                    const std::vector<std::function<void()>>& work) {
+// Median wall time in seconds of each of `work` over `rounds` rounds. The candidates take
+// turns within each round, so a busy spell of the machine hits all of them alike; each
+// turn runs its candidate `block` times in a row, so threads that the first call of a turn
+// wakes from a long sleep (slow on virtual machines) do not decide the median.
+inline std::vector<double> InterleavedMedianSeconds(int rounds,
+                                                    const std::vector<std::function<void()>>& work,
+                                                    int block = 1) {
   std::vector<std::vector<double>> times(work.size());
-  for (int r = 0; r < runs; ++r)
-    for (std::size_t i = 0; i < work.size(); ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      work[i]();
-      times[i].push_back(
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+  for (int r = 0; r < rounds; ++r)
+    for (std::size_t i = 0; i < work.size(); ++i)
+      for (int b = 0; b < block; ++b) {
+        const auto start = std::chrono::steady_clock::now();
+        work[i]();
+        times[i].push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      }
   std::vector<double> medians;
   for (auto& t : times) {
     std::sort(t.begin(), t.end());

@@ -38,12 +38,13 @@ void BM_HistogramRatio(benchmark::State& state) {
   std::vector<std::uint8_t> copy(picture.SizeBytes());
   for (auto _ : state) {
     const std::vector<double> t = bench::InterleavedMedianSeconds(
-        31, {[&] {
+        8, {[&] {
                std::memcpy(copy.data(), picture.Data(), picture.SizeBytes());
                benchmark::DoNotOptimize(copy.data());
                benchmark::ClobberMemory();
              },
-             [&] { benchmark::DoNotOptimize(ComputeHistogram(picture)); }});
+             [&] { benchmark::DoNotOptimize(ComputeHistogram(picture)); }},
+        5);
     state.counters["histogram_vs_copy"] = t[1] / t[0];
   }
 }
