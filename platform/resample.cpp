@@ -59,8 +59,11 @@ void ResampleNearest(const std::vector<Plane>& from, int sourceWidth, int source
 void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourceHeight,
                       const std::vector<TargetPlane>& to, int width, int height,
                       ResampleFilter filter, int bands) {
-  const AxisTaps across =
-      BuildAxisTaps(sourceWidth, width, filter, kHorizontalTapMultiple, bands);
+  // Kernels of a few taps run straight over the interleaved values; wider ones over one
+  // plane per channel with taps rounded up for the vector loop.
+  const bool fewTaps = MaxTaps(sourceWidth, width, filter) <= kInterleavedTapLimit;
+  const AxisTaps across = BuildAxisTaps(sourceWidth, width, filter,
+                                        fewTaps ? 1 : kHorizontalTapMultiple, bands);
   const AxisTaps down = BuildAxisTaps(sourceHeight, height, filter, 1, bands);
   const RowKernels kernels = BestRowKernels();
   RowChunks chunks(height, bands);
@@ -69,7 +72,7 @@ void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourc
     // width for the rounded-up taps.
     const std::size_t planeSize = std::max(sourceWidth, across.taps);
     std::vector<std::int16_t> interleaved(static_cast<std::size_t>(sourceWidth) * 3);
-    std::vector<std::int16_t> split(planeSize * 3, 0);
+    std::vector<std::int16_t> split(fewTaps ? 0 : planeSize * 3, 0);
     std::int16_t* const planes[3] = {split.data(), split.data() + planeSize,
                                      split.data() + 2 * planeSize};
     std::vector<const std::uint8_t*> tapRows(down.taps);
@@ -78,9 +81,13 @@ void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourc
         for (std::size_t p = 0; p < from.size(); ++p) {
           const int channels = from[p].channels;
           for (int k = 0; k < down.taps; ++k) tapRows[k] = from[p].Row(down.first[y] + k);
-          std::int16_t* mid = channels == 3 ? interleaved.data() : planes[0];
+          std::int16_t* mid = channels == 3 || fewTaps ? interleaved.data() : planes[0];
           VerticalPass(tapRows.data(), down.Weights(y), down.taps,
                        static_cast<std::size_t>(sourceWidth) * channels, mid, kernels);
+          if (fewTaps) {
+            HorizontalPassInterleaved(mid, across, channels, to[p].Row(y), kernels);
+            continue;
+          }
           if (channels == 3) SplitChannels(mid, sourceWidth, planes);
           HorizontalPass(planes, across, channels, to[p].Row(y), kernels);
         }

@@ -8,57 +8,64 @@ namespace quintaro {
 
 namespace {
 
-constexpr int kOutShift = kWeightBits + kMidFractionBits;
+// Output pixels are done in stretches: their sums first, then all of them into bytes.
+constexpr int kSumStretch = 256;
 
-// Rounds half to even: a remainder of exactly one half goes up only from an odd value.
-inline std::uint8_t ToByte(std::int32_t sum) {
-  const std::int32_t v = (sum + (1 << (kOutShift - 1)) - 1 + ((sum >> kOutShift) & 1)) >> kOutShift;
-  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
-inline __attribute__((always_inline)) std::int32_t Dot(const std::int16_t* w,
-                                                        const std::int16_t* p, int taps) {
-  std::int32_t sum = 0;
-  for (int k = 0; k < taps; k += kHorizontalTapMultiple)
-    for (int j = 0; j < kHorizontalTapMultiple; ++j)
-      sum += static_cast<std::int32_t>(w[k + j]) * p[k + j];
-  return sum;
+// Rounds half to even (a remainder of exactly one half goes up only from an odd value)
+// and clamps to 0..255; branch-free, so whole stretches of sums go by in vector form.
+inline __attribute__((always_inline)) void SumsToBytes(const std::int32_t* sums, int count,
+                                                      std::uint8_t* out) {
+  for (int i = 0; i < count; ++i) out[i] = HorizontalSumToByte(sums[i]);
 }
 
 template <int C>
-inline __attribute__((always_inline)) void HorizontalPassOf(const std::int16_t* const* planes,
-                                                            const AxisTaps& table,
-                                                            std::uint8_t* out) {
+void HorizontalPlainOf(const std::int16_t* const* planes, const AxisTaps& table,
+                       std::uint8_t* out) {
   const int taps = table.taps;
   const int target = static_cast<int>(table.first.size());
-  const int* first = table.first.data();
-  const std::int16_t* w = table.weights.data();
-  const std::int16_t* plane[C];
-  for (int c = 0; c < C; ++c) plane[c] = planes[c];
-  for (int x = 0; x < target; ++x, w += taps, out += C) {
-    std::int32_t sum[C];
-    for (int c = 0; c < C; ++c) sum[c] = Dot(w, plane[c] + first[x], taps);
-    for (int c = 0; c < C; ++c) out[c] = ToByte(sum[c]);
+  for (int x = 0; x < target; ++x, out += C) {
+    const std::int16_t* w = table.Weights(x);
+    for (int c = 0; c < C; ++c) {
+      const std::int16_t* p = planes[c] + table.first[x];
+      std::int32_t sum = 0;
+      for (int k = 0; k < taps; ++k) sum += static_cast<std::int32_t>(w[k]) * p[k];
+      out[c] = HorizontalSumToByte(sum);
+    }
   }
 }
 
-void HorizontalPlain(const std::int16_t* const* planes, const AxisTaps& table, int channels,
-                     std::uint8_t* out) {
-  if (channels == 3)
-    HorizontalPassOf<3>(planes, table, out);
-  else
-    HorizontalPassOf<1>(planes, table, out);
+template <int C>
+inline __attribute__((always_inline)) void HorizontalInterleavedOf(const std::int16_t* mid,
+                                                                   const AxisTaps& table,
+                                                                   std::uint8_t* out) {
+  const int taps = table.taps;
+  const int target = static_cast<int>(table.first.size());
+  std::int32_t sums[kSumStretch * C];
+  for (int x0 = 0; x0 < target; x0 += kSumStretch) {
+    const int n = std::min(kSumStretch, target - x0);
+    const std::int16_t* w = table.Weights(x0);
+    for (int i = 0; i < n; ++i, w += taps) {
+      const std::int16_t* p = mid + static_cast<std::size_t>(table.first[x0 + i]) * C;
+      std::int32_t sum[C] = {};
+      for (int k = 0; k < taps; ++k, p += C)
+        for (int c = 0; c < C; ++c) sum[c] += static_cast<std::int32_t>(w[k]) * p[c];
+      for (int c = 0; c < C; ++c) sums[i * C + c] = sum[c];
+    }
+    SumsToBytes(sums, n * C, out + static_cast<std::size_t>(x0) * C);
+  }
+}
+
+template <int C>
+void InterleavedPlainOf(const std::int16_t* mid, const AxisTaps& table, std::uint8_t* out) {
+  HorizontalInterleavedOf<C>(mid, table, out);
 }
 
 #if QUINTARO_X86_KERNELS
 // The same loop, vectorised by the compiler for AVX2.
-__attribute__((target("avx2"))) void HorizontalAvx2(const std::int16_t* const* planes,
-                                                    const AxisTaps& table, int channels,
-                                                    std::uint8_t* out) {
-  if (channels == 3)
-    HorizontalPassOf<3>(planes, table, out);
-  else
-    HorizontalPassOf<1>(planes, table, out);
+template <int C>
+__attribute__((target("avx2"))) void InterleavedAvx2Of(const std::int16_t* mid,
+                                                       const AxisTaps& table, std::uint8_t* out) {
+  HorizontalInterleavedOf<C>(mid, table, out);
 }
 #endif
 
@@ -137,9 +144,20 @@ void SplitChannels(const std::int16_t* mid, int pixels, std::int16_t* const* pla
 void HorizontalPass(const std::int16_t* const* planes, const AxisTaps& table, int channels,
                     std::uint8_t* out, RowKernels kernels) {
 #if QUINTARO_X86_KERNELS
-  if (kernels == RowKernels::Avx2) return HorizontalAvx2(planes, table, channels, out);
+  if (kernels == RowKernels::Avx2) return HorizontalPassAvx2(planes, table, channels, out);
+  if (kernels == RowKernels::Sse2) return HorizontalPassSse2(planes, table, channels, out);
 #endif
-  HorizontalPlain(planes, table, channels, out);
+  channels == 3 ? HorizontalPlainOf<3>(planes, table, out) : HorizontalPlainOf<1>(planes, table, out);
+}
+
+void HorizontalPassInterleaved(const std::int16_t* mid, const AxisTaps& table, int channels,
+                               std::uint8_t* out, RowKernels kernels) {
+#if QUINTARO_X86_KERNELS
+  if (kernels == RowKernels::Avx2)
+    return channels == 3 ? InterleavedAvx2Of<3>(mid, table, out)
+                         : InterleavedAvx2Of<1>(mid, table, out);
+#endif
+  channels == 3 ? InterleavedPlainOf<3>(mid, table, out) : InterleavedPlainOf<1>(mid, table, out);
 }
 
 void NearestPass(const std::uint8_t* in, const int* index, int count, int channels,

@@ -19,6 +19,9 @@ inline constexpr int kMidFractionBits = 6;
 // Horizontal tables for HorizontalPass have a multiple of this many taps.
 inline constexpr int kHorizontalTapMultiple = 8;
 
+// Horizontal tables of at most this many taps go to HorizontalPassInterleaved.
+inline constexpr int kInterleavedTapLimit = 4;
+
 // Forms of the loops: the plain C++ one and vector forms of it for x86 processors.
 enum class RowKernels { Plain, Sse2, Avx2 };
 bool RowKernelsSupported(RowKernels kernels);
@@ -36,6 +39,11 @@ void SplitChannels(const std::int16_t* mid, int pixels, std::int16_t* const* pla
 // and each plane is readable and zero up to index table.taps - 1.
 void HorizontalPass(const std::int16_t* const* planes, const AxisTaps& table, int channels,
                     std::uint8_t* out, RowKernels kernels);
+
+// The same for kernels of few taps (table.taps <= kInterleavedTapLimit, not rounded up):
+// straight from the interleaved values of VerticalPass, without planes.
+void HorizontalPassInterleaved(const std::int16_t* mid, const AxisTaps& table, int channels,
+                               std::uint8_t* out, RowKernels kernels);
 
 // out pixel x := in pixel index[x], for `count` pixels of `channels` (1 or 3) bytes.
 void NearestPass(const std::uint8_t* in, const int* index, int count, int channels,

@@ -17,7 +17,77 @@ inline std::int32_t WeightPair(const std::int16_t* weights, int k, int taps) {
   return static_cast<std::int32_t>(lo | (static_cast<std::uint32_t>(hi) << 16));
 }
 
+// Four sums of four lanes each into one lane each: lane j of the result is the total of a_j.
+inline __attribute__((always_inline)) __m128i Totals(__m128i a0, __m128i a1, __m128i a2,
+                                                     __m128i a3) {
+  const __m128i s01 = _mm_add_epi32(_mm_unpacklo_epi32(a0, a1), _mm_unpackhi_epi32(a0, a1));
+  const __m128i s23 = _mm_add_epi32(_mm_unpacklo_epi32(a2, a3), _mm_unpackhi_epi32(a2, a3));
+  return _mm_add_epi32(_mm_unpacklo_epi64(s01, s23), _mm_unpackhi_epi64(s01, s23));
+}
+
+// Four horizontal sums to four bytes (low 32 bits), as HorizontalSumToByte: half to even,
+// then the saturating packs clamp to 0..255.
+inline __attribute__((always_inline)) std::uint32_t SumsToBytes4(__m128i s) {
+  const __m128i odd = _mm_and_si128(_mm_srai_epi32(s, kHorizontalShift), _mm_set1_epi32(1));
+  const __m128i v = _mm_srai_epi32(
+      _mm_add_epi32(_mm_add_epi32(s, _mm_set1_epi32((1 << (kHorizontalShift - 1)) - 1)), odd),
+      kHorizontalShift);
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(v, v), _mm_setzero_si128());
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+}
+
+inline __attribute__((always_inline)) __m128i Dot(const std::int16_t* w, const std::int16_t* p,
+                                                  int taps) {
+  __m128i sum = _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  for (int k = 8; k < taps; k += 8)
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + k)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k))));
+  return sum;
+}
+
+// Four output pixels at a time: the four sums of each channel are totalled together.
+template <int C>
+inline __attribute__((always_inline)) void HorizontalFour(const std::int16_t* const* planes,
+                                                          const AxisTaps& table,
+                                                          std::uint8_t* out) {
+  const int taps = table.taps;
+  const int target = static_cast<int>(table.first.size());
+  const int* first = table.first.data();
+  int x = 0;
+  for (; x + 4 <= target; x += 4, out += 4 * C) {
+    const std::int16_t* w = table.Weights(x);
+    std::uint32_t bytes[C];
+    for (int c = 0; c < C; ++c) {
+      const std::int16_t* p = planes[c];
+      bytes[c] = SumsToBytes4(Totals(Dot(w, p + first[x], taps), Dot(w + taps, p + first[x + 1], taps),
+                                     Dot(w + 2 * taps, p + first[x + 2], taps),
+                                     Dot(w + 3 * taps, p + first[x + 3], taps)));
+    }
+    for (int j = 0; j < 4; ++j)
+      for (int c = 0; c < C; ++c) out[j * C + c] = static_cast<std::uint8_t>(bytes[c] >> (8 * j));
+  }
+  for (; x < target; ++x, out += C) {
+    const std::int16_t* w = table.Weights(x);
+    for (int c = 0; c < C; ++c) {
+      const __m128i s = Dot(w, planes[c] + first[x], taps);
+      out[c] = HorizontalSumToByte(_mm_cvtsi128_si32(Totals(s, s, s, s)));
+    }
+  }
+}
+
 }  // namespace
+
+void HorizontalPassSse2(const std::int16_t* const* planes, const AxisTaps& table, int channels,
+                        std::uint8_t* out) {
+  channels == 3 ? HorizontalFour<3>(planes, table, out) : HorizontalFour<1>(planes, table, out);
+}
+
+__attribute__((target("avx2"))) void HorizontalPassAvx2(const std::int16_t* const* planes,
+                                                        const AxisTaps& table, int channels,
+                                                        std::uint8_t* out) {
+  channels == 3 ? HorizontalFour<3>(planes, table, out) : HorizontalFour<1>(planes, table, out);
+}
 
 void VerticalPassSse2(const std::uint8_t* const* rows, const std::int16_t* weights, int taps,
                       std::size_t count, std::int16_t* mid) {

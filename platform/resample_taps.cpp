@@ -21,18 +21,6 @@ double SourceCentre(int source, int target, int position) {
   return static_cast<double>(numerator) / (2.0 * target);
 }
 
-// The most source pixels any output position of a filter can reach.
-int MaxTaps(int source, int target, ResampleFilter filter) {
-  const double scale = static_cast<double>(source) / target;
-  int bound = 2;
-  if (filter == ResampleFilter::Nearest) bound = 1;
-  if (filter == ResampleFilter::Linear && source > target)
-    bound = static_cast<int>(std::ceil(scale)) + 1;
-  if (filter == ResampleFilter::Lanczos3)
-    bound = static_cast<int>(6.0 * std::max(scale, 1.0)) + 3;
-  return std::min(bound, source);
-}
-
 // The exact (unnormalised) weights of one output position over the source indices
 // first .. first + count - 1, written to `w` (room for MaxTaps values).
 struct Exact {
@@ -132,6 +120,17 @@ Exact Quantise(const double* w, Exact window, int* q) {
 }
 
 }  // namespace
+
+int MaxTaps(int source, int target, ResampleFilter filter) {
+  const double scale = static_cast<double>(source) / target;
+  int bound = 2;
+  if (filter == ResampleFilter::Nearest) bound = 1;
+  if (filter == ResampleFilter::Linear && source > target)
+    bound = static_cast<int>(std::ceil(scale)) + 1;
+  if (filter == ResampleFilter::Lanczos3)
+    bound = static_cast<int>(6.0 * std::max(scale, 1.0)) + 3;
+  return std::min(bound, source);
+}
 
 AxisTaps BuildAxisTaps(int source, int target, ResampleFilter filter, int tapMultiple,
                        int bands) {

@@ -31,6 +31,10 @@ inline int NearestSourceIndex(int source, int target, int position) {
                           (2 * static_cast<std::int64_t>(target)));
 }
 
+// The most source pixels an output position of `filter` can reach (a bound on `taps`
+// before rounding up).
+int MaxTaps(int source, int target, ResampleFilter filter);
+
 // The table of one axis (source, target >= 1). Weights are quantised by rounding their
 // running sum half to even, so each is within one step of the exact normalised value
 // and their total is exact. `taps` is rounded up to a multiple of `tapMultiple` for

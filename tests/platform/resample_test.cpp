@@ -282,9 +282,13 @@ TEST(ResampleRows, VectorFormsEqualPlain) {
       const AxisTaps table = BuildAxisTaps(src, dst, f, kHorizontalTapMultiple);
       const std::size_t size = std::max(src, table.taps);
       std::vector<std::int16_t> planes(size * 3, 0);
+      // Values below 0 and above 255 levels, and half levels (multiples of 32) that the
+      // same-size table turns into exact ties.
       for (int c = 0; c < 3; ++c)
         for (int i = 0; i < src; ++i)
-          planes[c * size + i] = static_cast<std::int16_t>(next() % 24000) - 4000;
+          planes[c * size + i] = static_cast<std::int16_t>(
+              next() % 2 ? static_cast<int>(next() % 24000) - 4000
+                         : 32 * static_cast<int>(next() % 700) - 4000);
       const std::int16_t* p[3] = {planes.data(), planes.data() + size, planes.data() + 2 * size};
       for (int channels : {1, 3}) {
         std::vector<std::uint8_t> plain(static_cast<std::size_t>(dst) * channels);
