@@ -37,21 +37,24 @@ inline double ProcessCpuSeconds() {
 }
 
 // Median wall time in seconds of each of `work` over `rounds` rounds. The candidates take
-// turns within each round, so a busy spell of the machine hits all of them alike; each
-// turn runs its candidate `block` times in a row, so threads that the first call of a turn
-// wakes from a long sleep (slow on virtual machines) do not decide the median.
+// turns within each round, so a busy spell of the machine hits all of them alike. Each
+// turn first makes `warmup` untimed calls, then `block` timed ones: on a virtual machine
+// threads that slept through the other candidates' turns need a few calls to run at full
+// speed again, and that start-up is not what is measured.
 inline std::vector<double> InterleavedMedianSeconds(int rounds,
                                                     const std::vector<std::function<void()>>& work,
-                                                    int block = 1) {
+                                                    int block = 1, int warmup = 0) {
   std::vector<std::vector<double>> times(work.size());
   for (int r = 0; r < rounds; ++r)
-    for (std::size_t i = 0; i < work.size(); ++i)
+    for (std::size_t i = 0; i < work.size(); ++i) {
+      for (int w = 0; w < warmup; ++w) work[i]();
       for (int b = 0; b < block; ++b) {
         const auto start = std::chrono::steady_clock::now();
         work[i]();
         times[i].push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
       }
+    }
   std::vector<double> medians;
   for (auto& t : times) {
     std::sort(t.begin(), t.end());

@@ -44,7 +44,7 @@ void BM_HistogramRatio(benchmark::State& state) {
                benchmark::ClobberMemory();
              },
              [&] { benchmark::DoNotOptimize(ComputeHistogram(picture)); }},
-        5);
+        5, 5);
     state.counters["histogram_vs_copy"] = t[1] / t[0];
   }
 }
