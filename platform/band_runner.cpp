@@ -1,7 +1,7 @@
 #include "platform/band_runner.h"
 
-#include <exception>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -34,10 +34,14 @@ class WorkerCache {
         worker = idle_.back();
         idle_.pop_back();
       } else {
-        auto fresh = std::make_unique<Worker>();
-        fresh->thread = std::thread([this, w = fresh.get()] { Loop(*w); });
-        worker = fresh.get();
-        all_.push_back(std::move(fresh));
+        all_.push_back(std::make_unique<Worker>());
+        worker = all_.back().get();
+        try {
+          worker->thread = std::thread([this, worker] { Loop(*worker); });
+        } catch (...) {
+          all_.pop_back();
+          throw;
+        }
       }
       worker->task = std::move(task);
     }
