@@ -48,6 +48,18 @@ void TQVSettings::WriteDwordSetting(DwordSettingId id, std::uint32_t value) {
   key_.WriteDword(Row(id).name, value);
 }
 
+QString TQVSettings::ReadTextSetting(TextSettingId id) const {
+  const TextSetting& setting = kTextSettings[static_cast<size_t>(id)];
+  const auto value = key_.Read(setting.name);
+  if (!value || value->type != RegistryValueType::String || value->text.empty())
+    return QString::fromUtf8(setting.fallback.data(), static_cast<qsizetype>(setting.fallback.size()));
+  return QString::fromStdString(value->text);
+}
+
+void TQVSettings::WriteTextSetting(TextSettingId id, const QString& value) {
+  key_.WriteString(kTextSettings[static_cast<size_t>(id)].name, value.toStdString());
+}
+
 void TQVSettings::SaveLastFileOpened(const QString& fileName) {
   SetSetting(QStringLiteral("LastFileOpened"), fileName);
 }

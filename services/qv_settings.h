@@ -66,6 +66,22 @@ inline constexpr std::array<DwordSetting, 10> kDwordSettings{{
     {"RawDevelopmentMethod", 2, std::nullopt, 1},
 }};
 
+// The outside programs, each one string value of the same name holding a path. Nothing is
+// written at first run; a missing, empty or non-text value reads as the fallback.
+enum class TextSettingId { DcrawPath, DcrawOriginalPath, ExifToolPath };
+
+struct TextSetting {
+  std::string_view name;
+  std::string_view fallback;
+};
+
+inline constexpr std::array<TextSetting, 3> kTextSettings{{
+    {"DcrawPath", "/usr/bin/dcraw"},
+    // The build for the cameras that need the older converter; Debian has one dcraw.
+    {"DcrawOriginalPath", "/usr/bin/dcraw"},
+    {"ExifToolPath", "/usr/bin/exiftool"},
+}};
+
 // Values that hold secrets. They never pass through the free-form texts: the sharing
 // dialog keeps its password in the desktop's secret service, never in this file.
 inline constexpr std::array<std::string_view, 1> kSecretSettingNames{{"Email2"}};
@@ -104,6 +120,11 @@ class TQVSettings {
   void SetSetting(const QString& name, const QString& value);
   // The text value `name`; empty when missing, not a text, or a secret's name.
   QString GetSetting(const QString& name) const;
+
+  // Any text setting by its table row (the fallback applied).
+  QString ReadTextSetting(TextSettingId id) const;
+  // Throws RegistryError naming the value when it cannot be written.
+  void WriteTextSetting(TextSettingId id, const QString& value);
 
   // Any number setting by its table row (the fallback rules applied).
   std::uint32_t ReadDwordSetting(DwordSettingId id) const;

@@ -147,5 +147,22 @@ TEST(Settings, TheFrontEndHasItsOwnKey) {
   EXPECT_EQ(front.Key().FilePath(), home.config() / "Tarvolt" / "Kelvaro.conf");
 }
 
+TEST(Settings, OutsideProgramPathsFallBackToDebiansPrograms) {
+  TempHome home;
+  TQVSettings settings;
+  EXPECT_EQ(settings.ReadTextSetting(TextSettingId::DcrawPath), "/usr/bin/dcraw");
+  EXPECT_EQ(settings.ReadTextSetting(TextSettingId::DcrawOriginalPath), "/usr/bin/dcraw");
+  EXPECT_EQ(settings.ReadTextSetting(TextSettingId::ExifToolPath), "/usr/bin/exiftool");
+  EXPECT_FALSE(QuintaroKey().ValueExists("DcrawPath"));  // nothing written at first run
+
+  settings.WriteTextSetting(TextSettingId::DcrawPath, "/opt/dcraw/bin/dcraw");
+  EXPECT_EQ(TQVSettings().ReadTextSetting(TextSettingId::DcrawPath), "/opt/dcraw/bin/dcraw");
+  EXPECT_EQ(settings.ReadTextSetting(TextSettingId::DcrawOriginalPath), "/usr/bin/dcraw");
+  QuintaroKey().WriteString("ExifToolPath", "");
+  QuintaroKey().WriteDword("DcrawOriginalPath", 1);
+  EXPECT_EQ(settings.ReadTextSetting(TextSettingId::ExifToolPath), "/usr/bin/exiftool");
+  EXPECT_EQ(settings.ReadTextSetting(TextSettingId::DcrawOriginalPath), "/usr/bin/dcraw");
+}
+
 }  // namespace
 }  // namespace quintaro
