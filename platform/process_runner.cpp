@@ -411,14 +411,11 @@ ProcessResult RunChildProcess(ProcessOptions options) {
   return child.Wait();
 }
 
-void StartDetachedChildProcess(ProcessOptions options,
-                               std::function<void(const ProcessResult&)> onEnd) {
+std::optional<ProcessResult> StartDetachedChildProcess(
+    ProcessOptions options, std::function<void(const ProcessResult&)> onEnd) {
   auto state = std::make_shared<ChildState>();
   state->options = std::move(options);
-  if (!Launch(state)) {
-    if (onEnd) onEnd(state->result);
-    return;
-  }
+  if (!Launch(state)) return state->result;
   std::thread([state, onEnd = std::move(onEnd)] {
     MonitorSafely(state);
     if (onEnd) {
@@ -429,6 +426,7 @@ void StartDetachedChildProcess(ProcessOptions options,
     }
     Finish(state);
   }).detach();
+  return std::nullopt;
 }
 
 void CancelAllChildProcesses() {

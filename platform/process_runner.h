@@ -101,9 +101,10 @@ class ChildProcess {
 ProcessResult RunChildProcess(ProcessOptions options);
 
 // Starts the program without waiting; `onEnd`, when given, runs on a background thread
-// with the result once it has ended.
-void StartDetachedChildProcess(ProcessOptions options,
-                               std::function<void(const ProcessResult&)> onEnd = {});
+// with the result once it has ended. When the program cannot be started, returns that
+// result at once and `onEnd` is not called.
+std::optional<ProcessResult> StartDetachedChildProcess(
+    ProcessOptions options, std::function<void(const ProcessResult&)> onEnd = {});
 
 // Kills every live child, waits (at most a few seconds) for their monitors to finish and
 // refuses new starts (NotStarted) until AllowChildProcesses.

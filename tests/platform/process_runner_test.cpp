@@ -135,8 +135,8 @@ TEST(ProcessRunner, WaitOnTheUiThreadServesQueuedCalls) {
 TEST(ProcessRunner, ShutDownCancelsLiveChildrenAndRefusesNewOnes) {
   auto waiting = std::async(std::launch::async, [] { return RunChildProcess(Shell("sleep 30")); });
   std::promise<ProcessResult> detachedEnd;
-  StartDetachedChildProcess(Shell("sleep 30"),
-                            [&](const ProcessResult& result) { detachedEnd.set_value(result); });
+  EXPECT_FALSE(StartDetachedChildProcess(
+      Shell("sleep 30"), [&](const ProcessResult& result) { detachedEnd.set_value(result); }));
   while (LiveChildProcessCount() < 2) std::this_thread::sleep_for(1ms);
 
   CancelAllChildProcesses();
@@ -145,6 +145,9 @@ TEST(ProcessRunner, ShutDownCancelsLiveChildrenAndRefusesNewOnes) {
   EXPECT_EQ(detachedEnd.get_future().get().end, ProcessEnd::Cancelled);
   EXPECT_EQ(LiveChildProcessCount(), 0);
   EXPECT_EQ(RunChildProcess(Shell("exit 0")).end, ProcessEnd::NotStarted);
+  const std::optional<ProcessResult> refused = StartDetachedChildProcess(Shell("exit 0"));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->end, ProcessEnd::NotStarted);
 
   AllowChildProcesses();
   EXPECT_TRUE(RunChildProcess(Shell("exit 0")).Succeeded());

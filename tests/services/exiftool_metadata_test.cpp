@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "platform/log.h"
+#include "services/exiftool_metadata.h"
+#include "services/file_operations.h"
+#include "services/metadata_write_queue.h"
+#include "services/qv_settings.h"
+#include "fake_tool.h"
+#include "test_folders.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::FakeTool;
+using testing_support::FolderEntries;
+using testing_support::TempHome;
+using Calls = std::vector<std::vector<std::string>>;
+
+// A home whose settings point at a fake exiftool.
+struct FakeExifTool {
+  TempHome home;
+  FakeTool tool{home.path(), "exiftool"};
+  fs::path photos = home.path() / "My Photos";
+  FakeExifTool() {
+    fs::create_directories(photos);
+    TQVSettings().WriteTextSetting(TextSettingId::ExifToolPath, QString::fromStdString(tool.program().string()));
+  }
+};
+
+const char* const kGroupedOutput =
+    "---- ExifTool ----\n"
+    "ExifTool Version Number         : 12.57\n"
+    "---- File ----\n"
+    "File Name                       : b.jpg\n"
+    "---- EXIF ----\n"
+    "Make                            : NIKON CORPORATION\n"
+    "Camera Model Name               : NIKON D610\n"
+    "Exposure Time                   : 1/125\n"
+    "Create Date                     : 2021:06:01 10:11:12\n"
+    "Focal Length                    : 50.0 mm\n"
+    "---- XMP ----\n"
+    "Rating                          : 3\n"
+    "---- Composite ----\n"
+    "Aperture                        : 8.0\n"
+    "Shutter Speed                   : 1/125\n"
+    "Focal Length                    : 50.0 mm (35 mm equivalent: 75.0 mm)\n"
+    "A Maker Note Tag Name Longer Than Thirty-Two : yes\n"
+    "Make                            : a second make\n";
+
+TEST(ExifToolOutput, ParsedByGroupWithFirstNameWinningAndUnitsCompleted) {
+  const TMetadataMap map = ParseExifToolOutput(kGroupedOutput);
+  EXPECT_EQ(map.Value("ExifTool Version Number"), "12.57");
+  EXPECT_EQ(map.Value("Make"), "NIKON CORPORATION");
+  EXPECT_EQ(map.Value("Create Date"), "2021:06:01 10:11:12");
+  EXPECT_EQ(map.Value("Shutter Speed"), "1/125 s");
+  EXPECT_EQ(map.Value("Aperture"), "f/8.0");
+  EXPECT_EQ(map.Value("Focal Length"), "50.0 mm");
+  EXPECT_EQ(map.Value("A Maker Note Tag Name Longer Than Thirty-Two"), "yes");
+  EXPECT_FALSE(map.Contains("---- EXIF ----"));
+  EXPECT_EQ(map.Size(), 11u);
+  EXPECT_EQ(map.Entries().front().first, "ExifTool Version Number");  // ExifTool's order
+
+  const TMetadataMap units = ParseExifToolOutput(
+      "Shutter Speed : 2 s\nAperture : f/2.8\nFocal Length : 35\n");
+  EXPECT_EQ(units.Value("Shutter Speed"), "2 s");
+  EXPECT_EQ(units.Value("Aperture"), "f/2.8");
+  EXPECT_EQ(units.Value("Focal Length"), "35 mm");
+  EXPECT_TRUE(ParseExifToolOutput("").Empty());
+  EXPECT_EQ(ParseExifToolOutput("Comment : a \xc5\xbc\r\n").Value("Comment"), QString::fromUtf8("a \xc5\xbc"));
+}
+
+TEST(ExifToolRead, RunsFromStandardOutputAndWritesNothingBesideThePicture) {
+  FakeExifTool fake;
+  const fs::path picture = fake.photos / "-b \"1\".jpg";
+  WriteFileAtomically(picture, "jpeg");
+  WriteFileAtomically(fake.photos / "-b \"1\".txt", "the user's notes");
+  fake.tool.SetOutput(kGroupedOutput);
+
+  const TMetadataMap map = TFileOperations::GetExifData(picture);
+  EXPECT_EQ(map.Value("Shutter Speed"), "1/125 s");
+  EXPECT_EQ(fake.tool.Calls(), (Calls{{"-g", "--", picture.string()}}));
+  EXPECT_EQ(ReadWholeFile(fake.photos / "-b \"1\".txt"), "the user's notes");
+  EXPECT_EQ(FolderEntries(fake.photos), (std::vector<std::string>{"-b \"1\".jpg", "-b \"1\".txt"}));
+}
+
+TEST(ExifToolRead, FailureCarriesTheToolsErrorOutput) {
+  FakeExifTool fake;
+  fake.tool.SetError("Error: File not found - x.jpg\n");
+  fake.tool.SetExitCode(1);
+  try {
+    TFileOperations::GetExifData(fake.photos / "x.jpg");
+    FAIL() << "a failed read passed";
+  } catch (const ProcessFailure& failure) {
+    EXPECT_EQ(std::string(failure.what()), "ExifTool failed with exit code 1: Error: File not found - x.jpg");
+  }
+  TQVSettings().WriteTextSetting(TextSettingId::ExifToolPath, "/no/such/exiftool");
+  EXPECT_THROW(TFileOperations::GetExifData(fake.photos / "x.jpg"), ProcessFailure);
+}
+
+TEST(ExifToolWrite, CommandLineCarriesEachValueAsOneArgumentCutOnACharacter) {
+  FakeExifTool fake;
+  const fs::path picture = fake.photos / "a b.nef";
+  std::string longComment(254, 'x');
+  longComment += "\xe2\x82\xac";  // a three-byte character across the 255-byte limit
+  TFileOperations::SetExifData(picture, 3, QString::fromUtf8("tag \"one\", -o /tmp"),
+                               QString::fromUtf8(longComment));
+  ASSERT_TRUE(TMetadataWriteQueue::Instance().WaitUntilIdle(10s));
+  EXPECT_EQ(fake.tool.Calls(), (Calls{{"-Rating=3", "-keywords=tag \"one\", -o /tmp",
+                                       "-usercomment=" + std::string(254, 'x'), "-F",
+                                       "-overwrite_original", "--", picture.string()}}));
+}
+
+TEST(ExifToolWrite, Utf8IsCutOnlyBetweenCharacters) {
+  const std::string zet = "\xc5\xbc";       // two bytes
+  const std::string euro = "\xe2\x82\xac";  // three bytes
+  const std::string clef = "\xf0\x9d\x84\x9e";  // four bytes
+  EXPECT_EQ(CutUtf8("abc", 3), "abc");
+  EXPECT_EQ(CutUtf8("abcd", 3), "abc");
+  EXPECT_EQ(CutUtf8("a" + zet, 2), "a");
+  EXPECT_EQ(CutUtf8("a" + zet, 3), "a" + zet);
+  EXPECT_EQ(CutUtf8(euro + euro, 5), euro);
+  EXPECT_EQ(CutUtf8(clef + "x", 3), "");
+  EXPECT_EQ(CutUtf8(clef + "x", 4), clef);
+  std::string many;
+  for (int i = 0; i < 200; ++i) many += zet;
+  EXPECT_EQ(CutUtf8(many, kMetadataTextLimit).size(), 254u);
+}
+
+TEST(ExifToolWrite, QueueRunsOneAtATimeAndKeepsOnlyTheNewestWaitingWrite) {
+  FakeExifTool fake;
+  fake.tool.SetDelay("0.2");
+  TMetadataWriteQueue queue;
+  const fs::path a = fake.photos / "a.jpg", b = fake.photos / "b.jpg";
+  queue.Write(a, 1, "", "");
+  std::this_thread::sleep_for(50ms);  // the first write is running now (for 200 ms)
+  queue.Write(b, 5, "", "");
+  queue.Write(a, 2, "", "");
+  queue.Write(a, 3, "", "");  // replaces the waiting rating 2
+  EXPECT_GE(queue.PendingCount(), 2);
+  ASSERT_TRUE(queue.WaitUntilIdle(10s));
+  const Calls calls = fake.tool.Calls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].front(), "-Rating=1");
+  EXPECT_EQ(calls[0].back(), a.string());
+  EXPECT_EQ(calls[1].front(), "-Rating=5");
+  EXPECT_EQ(calls[1].back(), b.string());
+  EXPECT_EQ(calls[2].front(), "-Rating=3");
+  EXPECT_EQ(calls[2].back(), a.string());
+}
+
+TEST(ExifToolWrite, AFailedWriteIsLoggedWithItsErrorOutput) {
+  FakeExifTool fake;
+  fake.tool.SetExitCode(2);
+  fake.tool.SetError("Error: Not a valid JPEG");
+  std::vector<std::string> logged;
+  std::mutex lock;
+  SetLogSink([&](const std::string& line) {
+    std::lock_guard<std::mutex> guard(lock);
+    logged.push_back(line);
+  });
+  TMetadataWriteQueue queue;
+  std::string reported;
+  queue.SetFailureHandler([&](const fs::path&, const std::string& message) { reported = message; });
+  queue.Write(fake.photos / "a.jpg", 4, "k", "c");
+  ASSERT_TRUE(queue.WaitUntilIdle(10s));
+  SetLogSink({});
+  EXPECT_NE(reported.find("exit code 2: Error: Not a valid JPEG"), std::string::npos) << reported;
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged.front(), reported);
+}
+
+}  // namespace
+}  // namespace quintaro
