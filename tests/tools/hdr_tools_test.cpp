@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <ImfArray.h>
+#include <ImfHeader.h>
+#include <ImfRgbaFile.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/atomic_file.h"
+#include "platform/process_runner.h"
+#include "test_folders.h"
+#include "tools/hdr_common/tone_mapping.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+const fs::path kTools = fs::path(QUINTARO_BIN_DIR) / "tools";
+
+ProcessResult RunTool(const std::string& tool, std::vector<std::string> arguments) {
+  ProcessOptions options;
+  options.program = kTools / tool;
+  options.arguments = std::move(arguments);
+  options.timeout = std::chrono::seconds(30);
+  return RunChildProcess(options);
+}
+
+struct Rgba {
+  float r, g, b, a;
+};
+
+// A small scene: a grey ramp 0.01..1 on the top rows, mid grey, a white highlight 40 times
+// brighter than the ramp's end, a blue highlight, and broken values.
+constexpr int kWidth = 40, kHeight = 20;
+Rgba SceneAt(int x, int y) {
+  if (y < 4) {
+    const float v = 0.01f * std::pow(100.0f, x / float(kWidth - 1));
+    return {v, v, v, 1};
+  }
+  if (y < 12 && x < 20) return {0.18f, 0.18f, 0.18f, 1};
+  if (y < 12) return {40, 40, 40, 1};
+  if (x < 20) return {0.2f, 0.3f, 30, 0.5f};
+  if (x == 20) return {std::numeric_limits<float>::quiet_NaN(), -1, std::numeric_limits<float>::infinity(), 1};
+  return {0.05f, 0.05f, 0.05f, 1};
+}
+
+void WriteScene(const fs::path& file) {
+  Imf::Header header(kWidth, kHeight);
+  Imf::RgbaOutputFile out(file.c_str(), header, Imf::WRITE_RGBA);
+  Imf::Array2D<Imf::Rgba> pixels(kHeight, kWidth);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const Rgba p = SceneAt(x, y);
+      pixels[y][x] = Imf::Rgba(p.r, p.g, p.b, p.a);
+    }
+  out.setFrameBuffer(&pixels[0][0], 1, kWidth);
+  out.writePixels(kHeight);
+}
+
+std::vector<Rgba> ReadExrPixels(const fs::path& file, int& width, int& height) {
+  Imf::RgbaInputFile in(file.c_str());
+  const Imath::Box2i window = in.dataWindow();
+  width = window.max.x - window.min.x + 1;
+  height = window.max.y - window.min.y + 1;
+  Imf::Array2D<Imf::Rgba> pixels(height, width);
+  in.setFrameBuffer(&pixels[0][0] - window.min.x - window.min.y * width, 1, width);
+  in.readPixels(window.min.y, window.max.y);
+  std::vector<Rgba> result;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      result.push_back({pixels[y][x].r, pixels[y][x].g, pixels[y][x].b, pixels[y][x].a});
+  return result;
+}
+
+struct Rgb8 {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  int At(int x, int y, int c) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c]; }
+};
+
+Rgb8 ReadJpeg(const fs::path& file) {
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) throw std::runtime_error("no JPEG");
+  jpeg_decompress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, in);
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  Rgb8 image;
+  image.width = static_cast<int>(info.output_width);
+  image.height = static_cast<int>(info.output_height);
+  image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = image.rgb.data() + static_cast<std::size_t>(info.output_scanline) * image.width * 3;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  std::fclose(in);
+  return image;
+}
+
+double Luminance(const Rgba& p) { return 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b; }
+
+TEST(HdrTools, SquishedHighlightsEndBelowWhiteAndKeepTheirOrder) {
+  TempFolder folder;
+  const fs::path scene = folder / "scene one.exr", squished = folder / "tmp.exr";
+  WriteScene(scene);
+  const ProcessResult squish = RunTool("hdr_squish", {"-i", scene.string(), "-o", squished.string()});
+  ASSERT_TRUE(squish.Succeeded()) << squish.Describe("hdr_squish");
+
+  int width = 0, height = 0;
+  const std::vector<Rgba> out = ReadExrPixels(squished, width, height);
+  ASSERT_EQ(width, kWidth);
+  ASSERT_EQ(height, kHeight);
+  for (const Rgba& p : out) {
+    for (float v : {p.r, p.g, p.b}) {
+      ASSERT_TRUE(std::isfinite(v));
+      ASSERT_GE(v, 0.0f);
+      ASSERT_LE(v, 0.951f);
+    }
+  }
+  auto at = [&](int x, int y) { return out[static_cast<std::size_t>(y) * width + x]; };
+  for (int x = 1; x < kWidth; ++x) EXPECT_GT(Luminance(at(x, 0)), Luminance(at(x - 1, 0))) << x;
+  EXPECT_GT(Luminance(at(30, 8)), Luminance(at(kWidth - 1, 0)));  // highlight above the ramp's end
+  EXPECT_GT(at(30, 8).r, 0.8f);                                    // near white, not clipped
+  EXPECT_FLOAT_EQ(at(30, 8).r, at(30, 8).g);                       // grey stays grey
+  EXPECT_GT(at(5, 15).b, at(5, 15).g * 5);                         // blue stays blue
+  EXPECT_FLOAT_EQ(at(5, 15).a, 0.5f);                              // alpha kept
+  EXPECT_GT(Luminance(at(5, 8)), 0.02);                            // mid grey not crushed
+  EXPECT_LT(Luminance(at(5, 8)), 0.3);
+
+  const fs::path jpeg = folder / "scene one.exr.jpg";
+  const ProcessResult convert =
+      RunTool("hdr_convert", {"-s", "1", "-i", squished.string(), "-o", jpeg.string()});
+  ASSERT_TRUE(convert.Succeeded()) << convert.Describe("hdr_convert");
+  const Rgb8 shown = ReadJpeg(jpeg);
+  ASSERT_EQ(shown.width, kWidth);
+  ASSERT_EQ(shown.height, kHeight);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_LT(shown.At(30, 8, c), 255);  // the highlight is below white
+    EXPECT_GT(shown.At(30, 8, c), 225);
+  }
+  EXPECT_GT(shown.At(30, 8, 1), shown.At(10, 8, 1) + 60);  // and well above mid grey
+  EXPECT_GT(shown.At(10, 8, 1), 40);
+
+  // Without squishing the same highlight is clipped: the reason for the first step.
+  const fs::path clipped = folder / "clipped.jpg";
+  ASSERT_TRUE(RunTool("hdr_convert", {"-i", scene.string(), "-o", clipped.string()}).Succeeded());
+  EXPECT_EQ(ReadJpeg(clipped).At(30, 8, 1), 255);
+}
+
+TEST(HdrTools, ConvertShrinksByAWholeFactor) {
+  TempFolder folder;
+  WriteScene(folder / "a.exr");
+  ASSERT_TRUE(RunTool("hdr_convert", {"-s", "3", "-i", (folder / "a.exr").string(), "-o",
+                                      (folder / "a.jpg").string()})
+                  .Succeeded());
+  const Rgb8 small = ReadJpeg(folder / "a.jpg");
+  EXPECT_EQ(small.width, 14);
+  EXPECT_EQ(small.height, 7);
+}
+
+TEST(HdrTools, FailuresAreReportedAndLeaveNoOutput) {
+  TempFolder folder;
+  WriteFileAtomically(folder / "not.exr", "plain text");
+  WriteFileAtomically(folder / "old.jpg", "the user's old file");
+  for (const char* tool : {"hdr_squish", "hdr_convert"}) {
+    const ProcessResult missing = RunTool(tool, {"-i", (folder / "missing.exr").string(), "-o",
+                                                 (folder / "out").string()});
+    EXPECT_EQ(missing.exitCode, 1) << tool;
+    EXPECT_NE(missing.standardError.find("missing.exr"), std::string::npos) << tool;
+    const ProcessResult broken = RunTool(tool, {"-i", (folder / "not.exr").string(), "-o",
+                                                (folder / "old.jpg").string()});
+    EXPECT_EQ(broken.exitCode, 1) << tool;
+    EXPECT_EQ(ReadWholeFile(folder / "old.jpg"), "the user's old file") << tool;
+    EXPECT_EQ(RunTool(tool, {"-x"}).exitCode, 2) << tool;
+    EXPECT_EQ(RunTool(tool, {"-i", "a.exr"}).exitCode, 2) << tool;
+    const ProcessResult help = RunTool(tool, {"--help"});
+    EXPECT_EQ(help.exitCode, 0) << tool;
+    EXPECT_NE(help.standardOutput.find("-i <"), std::string::npos) << tool;
+  }
+  EXPECT_NE(RunTool("hdr_squish", {"-h"}).standardOutput.find("Reinhard"), std::string::npos);
+  EXPECT_EQ(RunTool("hdr_squish", {"-s", "1", "-i", "a", "-o", "b"}).exitCode, 2);
+  EXPECT_EQ(RunTool("hdr_convert", {"-s", "0", "-i", "a", "-o", "b"}).exitCode, 2);
+  EXPECT_FALSE(fs::exists(folder / "out"));
+}
+
+TEST(HdrTools, SrgbEncodingOfLinearValues) {
+  struct Case {
+    float linear;
+    int encoded;
+  };
+  const Case cases[] = {{0.0f, 0},     {-1.0f, 0},   {0.001f, 3},  {0.0031308f, 10}, {0.18f, 118},
+                        {0.5f, 188},   {0.95f, 249}, {1.0f, 255},  {7.0f, 255},
+                        {std::numeric_limits<float>::quiet_NaN(), 0}};
+  for (const Case& c : cases) EXPECT_EQ(hdr::LinearToSrgb8(c.linear), c.encoded) << c.linear;
+}
+
+}  // namespace
+}  // namespace quintaro
