@@ -58,6 +58,8 @@ ProcessOptions ExifToolWriteCommand(const std::filesystem::path& picture, int ra
                              kMetadataTextLimit),
       "-usercomment=" + CutUtf8(std::string_view(commentBytes.constData(), commentBytes.size()),
                                 kMetadataTextLimit),
+      // Keywords live in IPTC, which ExifTool writes as Latin-1 unless told otherwise.
+      "-codedcharacterset=utf8",
       "-F",
       "-overwrite_original",
       "--",

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/atomic_file.h"
+#include "platform/exif.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
 #include "services/metadata_write_queue.h"
@@ -134,6 +135,22 @@ std::int64_t TFileOperations::FileSize(const fs::path& fileName) {
 }
 
 std::int64_t TFileOperations::GetFileSize(const fs::path& fileName) { return FileSize(fileName); }
+
+PictureSize TFileOperations::GetImageSize(const fs::path& fileName) {
+  if (const std::optional<ExifInfo> exif = ReadExif(fileName); exif && exif->width > 0 && exif->height > 0)
+    return {exif->width, exif->height};
+  return ReadPictureSize(fileName);
+}
+
+int TFileOperations::GetRotationAngleFromExifData(const fs::path& fileName) {
+  const std::optional<ExifInfo> exif = ReadExif(fileName);
+  switch (exif ? exif->orientation : 0) {
+    case 3: return 180;
+    case 6: return 270;
+    case 8: return 90;
+    default: return 0;
+  }
+}
 
 void TFileOperations::CopyFile(const fs::path& fileName, const fs::path& destName) {
   FdCloser source(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));

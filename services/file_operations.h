@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image_file.h"
 #include "platform/process_runner.h"
 #include "services/exiftool_metadata.h"
 
@@ -76,6 +77,12 @@ class TFileOperations {
   // The size in bytes (64-bit); -1 when the file is missing or not a regular file.
   static std::int64_t FileSize(const std::filesystem::path& fileName);
   static std::int64_t GetFileSize(const std::filesystem::path& fileName);
+  // Width and height: the Exif pixel dimensions when the file has them, else the size in
+  // its header. Throws ImageError when neither can be read.
+  static PictureSize GetImageSize(const std::filesystem::path& fileName);
+  // Degrees from the Exif orientation: 3 gives 180, 6 gives 270, 8 gives 90, else 0.
+  static int GetRotationAngleFromExifData(const std::filesystem::path& fileName);
+
   // Copies every byte to `destName` through a temporary name in its folder, replacing an
   // existing file only when the whole copy has been written. Throws TFileOpenError or
   // TFileCreateError (a short read or write is an error too; the old file then stays).

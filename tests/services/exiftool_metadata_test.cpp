@@ -14,6 +14,7 @@
 #include "services/metadata_write_queue.h"
 #include "services/qv_settings.h"
 #include "fake_tool.h"
+#include "raw_fixtures.h"
 #include "test_folders.h"
 
 namespace quintaro {
@@ -116,7 +117,8 @@ TEST(ExifToolWrite, CommandLineCarriesEachValueAsOneArgumentCutOnACharacter) {
                                QString::fromUtf8(longComment));
   ASSERT_TRUE(TMetadataWriteQueue::Instance().WaitUntilIdle(10s));
   EXPECT_EQ(fake.tool.Calls(), (Calls{{"-Rating=3", "-keywords=tag \"one\", -o /tmp",
-                                       "-usercomment=" + std::string(254, 'x'), "-F",
+                                       "-usercomment=" + std::string(254, 'x'),
+                                       "-codedcharacterset=utf8", "-F",
                                        "-overwrite_original", "--", picture.string()}}));
 }
 
@@ -177,6 +179,27 @@ TEST(ExifToolWrite, AFailedWriteIsLoggedWithItsErrorOutput) {
   EXPECT_NE(reported.find("exit code 2: Error: Not a valid JPEG"), std::string::npos) << reported;
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged.front(), reported);
+}
+
+TEST(ExifToolSmoke, DebiansExifToolWritesWhatItReadsBack) {
+  if (!fs::exists("/usr/bin/exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  TempHome home;  // the settings fall back to /usr/bin/exiftool
+  const fs::path photos = home.path() / "photos";
+  fs::create_directories(photos);
+  const fs::path picture = photos / "-a b.jpg";
+  testing_support::WritePicture(picture, 16, 12);
+
+  TFileOperations::SetExifData(picture, 4, QString::fromUtf8("one, zwei \xc5\xbc"),
+                               QString::fromUtf8("hello \"world\""));
+  ASSERT_TRUE(TMetadataWriteQueue::Instance().WaitUntilIdle(30s));
+  const TMetadataMap map = TFileOperations::GetExifData(picture);
+  EXPECT_EQ(map.Value("Rating"), "4");
+  EXPECT_EQ(map.Value("Keywords"), QString::fromUtf8("one, zwei \xc5\xbc"));
+  EXPECT_EQ(map.Value("User Comment"), "hello \"world\"");
+  EXPECT_EQ(map.Value("Image Width"), "16");
+  EXPECT_EQ(map.Value("File Name"), "-a b.jpg");
+  EXPECT_EQ(FolderEntries(photos), std::vector<std::string>{"-a b.jpg"});
+  EXPECT_THROW(TFileOperations::GetExifData(photos / "missing.jpg"), ProcessFailure);
 }
 
 }  // namespace

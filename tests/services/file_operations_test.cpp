@@ -10,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "services/file_operations.h"
 #include "fake_tool.h"
+#include "raw_fixtures.h"
 #include "test_folders.h"
 
 namespace quintaro {
@@ -95,6 +96,29 @@ TEST(FileOperations, SizesAreSixtyFourBit) {
   EXPECT_EQ(TFileOperations::FileSize(folder / "missing"), -1);
   EXPECT_EQ(TFileOperations::GetFileSize(folder / "missing"), -1);
   EXPECT_EQ(TFileOperations::GetFileSize(folder.path()), -1);
+}
+
+TEST(FileOperations, PictureSizeAndExifRotation) {
+  TempFolder folder;
+  struct Case {
+    int orientation;
+    int degrees;
+  };
+  const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 180}, {6, 270}, {8, 90}};
+  for (const Case& c : cases) {
+    const fs::path file = folder / ("o" + std::to_string(c.orientation) + ".jpg");
+    testing_support::WriteJpegWithExif(file, 8, 6, c.orientation, 0, 0);
+    EXPECT_EQ(TFileOperations::GetRotationAngleFromExifData(file), c.degrees) << c.orientation;
+    EXPECT_EQ(TFileOperations::GetImageSize(file), (PictureSize{8, 6}));  // no Exif size: the header's
+  }
+  EXPECT_EQ(TFileOperations::GetRotationAngleFromExifData(folder / "missing.jpg"), 0);
+
+  testing_support::WriteJpegWithExif(folder / "exif.jpg", 8, 6, 6, 4000, 3000);
+  EXPECT_EQ(TFileOperations::GetImageSize(folder / "exif.jpg"), (PictureSize{4000, 3000}));
+  testing_support::WritePicture(folder / "plain.png", 5, 7);
+  EXPECT_EQ(TFileOperations::GetImageSize(folder / "plain.png"), (PictureSize{5, 7}));
+  WriteFileAtomically(folder / "broken.jpg", "\xFF\xD8 not really");
+  EXPECT_THROW(TFileOperations::GetImageSize(folder / "broken.jpg"), ImageError);
 }
 
 TEST(FileOperations, WriteableFolderProbe) {

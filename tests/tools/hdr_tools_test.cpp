@@ -5,15 +5,14 @@
 #include <ImfRgbaFile.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "platform/atomic_file.h"
+#include "platform/bitmap.h"
+#include "platform/image_file.h"
 #include "platform/process_runner.h"
 #include "test_folders.h"
 #include "tools/hdr_common/tone_mapping.h"
@@ -81,36 +80,8 @@ std::vector<Rgba> ReadExrPixels(const fs::path& file, int& width, int& height) {
   return result;
 }
 
-struct Rgb8 {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;
-  int At(int x, int y, int c) const { return rgb[(static_cast<std::size_t>(y) * width + x) * 3 + c]; }
-};
-
-Rgb8 ReadJpeg(const fs::path& file) {
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) throw std::runtime_error("no JPEG");
-  jpeg_decompress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, in);
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  Rgb8 image;
-  image.width = static_cast<int>(info.output_width);
-  image.height = static_cast<int>(info.output_height);
-  image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = image.rgb.data() + static_cast<std::size_t>(info.output_scanline) * image.width * 3;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  std::fclose(in);
-  return image;
-}
+// Channel c (0 red, 1 green, 2 blue) of a loaded picture.
+int At(const Bitmap& picture, int x, int y, int c) { return picture.Row(y)[x * 3 + (2 - c)]; }
 
 double Luminance(const Rgba& p) { return 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b; }
 
@@ -146,20 +117,20 @@ TEST(HdrTools, SquishedHighlightsEndBelowWhiteAndKeepTheirOrder) {
   const ProcessResult convert =
       RunTool("hdr_convert", {"-s", "1", "-i", squished.string(), "-o", jpeg.string()});
   ASSERT_TRUE(convert.Succeeded()) << convert.Describe("hdr_convert");
-  const Rgb8 shown = ReadJpeg(jpeg);
-  ASSERT_EQ(shown.width, kWidth);
-  ASSERT_EQ(shown.height, kHeight);
+  const Bitmap shown = LoadImageFile(jpeg);
+  ASSERT_EQ(shown.Width(), kWidth);
+  ASSERT_EQ(shown.Height(), kHeight);
   for (int c = 0; c < 3; ++c) {
-    EXPECT_LT(shown.At(30, 8, c), 255);  // the highlight is below white
-    EXPECT_GT(shown.At(30, 8, c), 225);
+    EXPECT_LT(At(shown, 30, 8, c), 255);  // the highlight is below white
+    EXPECT_GT(At(shown, 30, 8, c), 225);
   }
-  EXPECT_GT(shown.At(30, 8, 1), shown.At(10, 8, 1) + 60);  // and well above mid grey
-  EXPECT_GT(shown.At(10, 8, 1), 40);
+  EXPECT_GT(At(shown, 30, 8, 1), At(shown, 10, 8, 1) + 60);  // and well above mid grey
+  EXPECT_GT(At(shown, 10, 8, 1), 40);
 
   // Without squishing the same highlight is clipped: the reason for the first step.
   const fs::path clipped = folder / "clipped.jpg";
   ASSERT_TRUE(RunTool("hdr_convert", {"-i", scene.string(), "-o", clipped.string()}).Succeeded());
-  EXPECT_EQ(ReadJpeg(clipped).At(30, 8, 1), 255);
+  EXPECT_EQ(At(LoadImageFile(clipped), 30, 8, 1), 255);
 }
 
 TEST(HdrTools, ConvertShrinksByAWholeFactor) {
@@ -168,9 +139,7 @@ TEST(HdrTools, ConvertShrinksByAWholeFactor) {
   ASSERT_TRUE(RunTool("hdr_convert", {"-s", "3", "-i", (folder / "a.exr").string(), "-o",
                                       (folder / "a.jpg").string()})
                   .Succeeded());
-  const Rgb8 small = ReadJpeg(folder / "a.jpg");
-  EXPECT_EQ(small.width, 14);
-  EXPECT_EQ(small.height, 7);
+  EXPECT_EQ(ReadPictureSize(folder / "a.jpg"), (PictureSize{14, 7}));
 }
 
 TEST(HdrTools, FailuresAreReportedAndLeaveNoOutput) {
