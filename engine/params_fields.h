@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -292,6 +293,23 @@ constexpr const RecordField* FindRecordField(std::string_view name) {
   for (const RecordField& f : record_fields::kRecordFields)
     if (f.name == name) return &f;
   return nullptr;
+}
+
+// Where a field lies in the record: a top-level name ("Contrast") or a member of a
+// sub-record ("VioletFlashParms.alpha"); nullopt when there is no such field.
+struct FieldLocation {
+  int offset = 0;
+  FieldType type = FieldType::Integer;
+};
+constexpr std::optional<FieldLocation> LocateRecordField(std::string_view path) {
+  const std::size_t dot = path.find('.');
+  const RecordField* outer = FindRecordField(path.substr(0, dot));
+  if (!outer) return std::nullopt;
+  if (dot == std::string_view::npos) return FieldLocation{outer->offset, outer->type};
+  const std::string_view inner = path.substr(dot + 1);
+  for (const RecordField& m : outer->members)
+    if (m.name == inner) return FieldLocation{outer->offset + m.offset, m.type};
+  return std::nullopt;
 }
 
 }  // namespace quintaro

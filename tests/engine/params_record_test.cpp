@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/baseline_record.h"
 #include "engine/params_fields.h"
 #include "engine/params_record.h"
 #include "engine/params_record_v1.h"
@@ -332,6 +333,44 @@ TEST(ValidatedForRendering, AValidRecordIsUnchanged) {
                           &r.GreenFlashParms})
     f->position = 1;
   EXPECT_EQ(ValidatedForRendering(r), r);
+}
+
+TEST(BaselineRecord, SetsTheListedFieldsAndKeepsTheRest) {
+  TLomoProcessorParamsV2 r;
+  for (std::uint8_t& b : RecordBytes(r)) b = 0x7F;
+  ResetToBaseline(r);
+  EXPECT_EQ(r.Contrast, 0);
+  EXPECT_EQ(r.ApplyBlurChannel, 0);
+  EXPECT_EQ(r.QuatroOneShift, 0.0);
+  EXPECT_EQ(r.PopupColors, 0);
+  EXPECT_EQ(r.RGBIntensityParams.Blue, 0);
+  EXPECT_EQ(r.DesaturationType, dtNone);
+  EXPECT_EQ(r.LuminanceNoiseTreshold, 255);
+  EXPECT_EQ(r.DeepSkyHue, 190);
+  EXPECT_EQ(r.CrossProcessStrength, 1);
+  for (const TFlashParams* f : {&r.VioletFlashParms, &r.RedFlashParms, &r.OrangeFlashParms,
+                                &r.YellowFlashParms, &r.GreenFlashParms, &r.BlueFlashParms}) {
+    EXPECT_EQ(f->position, 1);
+    EXPECT_EQ(f->alpha, 0);
+  }
+  EXPECT_EQ(r.LayerParams.LayerBlendMode, ielAdd);
+  EXPECT_EQ(r.LayerParams.LayerBaseImageSource, lisStart);
+  EXPECT_EQ(r.LayerParams.LayerPosition, lpTop);
+  EXPECT_EQ(r.LayerParams.LayerNegative, 0);
+  EXPECT_EQ(r.LensFlarePosition, 4);
+  EXPECT_EQ(r.TonalCurvePoints[2], (TPoint{200, 200}));
+  EXPECT_EQ(r.BlueCurvePoints[1], (TPoint{0, 0}));
+  EXPECT_EQ(r.HueShiftCurvePoints[2], (TPoint{0, 0}));
+  // Not named: kept from the last application.
+  EXPECT_EQ(r.Lights, 0x7F7F7F7F);
+  EXPECT_EQ(r.SaturationBrush, 0x7F7F7F7F);
+  EXPECT_EQ(r.PopupColorsTolerance, 0x7F7F7F7F);
+  EXPECT_EQ(r.FrameWidth, 0x7F7F7F7F);
+  EXPECT_EQ(r.ChromaticAberrationRemoval, 0x7F7F7F7F);
+  EXPECT_EQ(r.ApplyFrame, 0x7F);
+  EXPECT_EQ(r.Param9, 0x7F7F7F7F);
+  EXPECT_EQ(r.Padding265[0], 0x7F);
+  EXPECT_EQ(r.LayerParams.Padding25[0], 0x7F);
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The baseline record: what every preparation of the source resets the applied record to,
+// and what a rebuild of the prepared image makes the comparison base, so that the first
+// application afterwards compares the new record with these values. Fields it does not name
+// (among them Lights, Shadows, the brush strengths, PopupColorsTolerance, FrameWidth, the
+// spare Integers and the padding) keep the values of the last application.
+
+#include "engine/params_record.h"
+
+namespace quintaro {
+
+void ResetToBaseline(TLomoProcessorParamsV2& record);
+
+}  // namespace quintaro

@@ -1,0 +1,46 @@
+#pragma once
+// The six brushes of the engine and the files their masks live in. A mask file is a PNG in
+// the picture's sidecar folder named after the source file and the brush; the editor writes
+// these files and the engine reads them when it prepares the picture.
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+namespace quintaro {
+
+enum class Brush { Lighten, Darken, Soften, Sharpen, Saturation, RedEyesRemoval };
+inline constexpr int kBrushCount = 6;
+
+struct BrushDescription {
+  Brush brush;
+  std::string_view name;
+  // Suffix of the mask file (the lighten brush's misspelling is part of the file format).
+  std::string_view fileSuffix;
+  // The working mask is resampled with the fast linear filter on assignment (else linear).
+  bool fastLinearOnAssign;
+  // Its getter keeps the working mask the size of the working image.
+  bool followsWorkingImage;
+};
+
+// In the order the engine reads them.
+inline constexpr std::array<BrushDescription, kBrushCount> kBrushes{{
+    {Brush::Lighten, "Lighten", "_lignten.png", false, true},
+    {Brush::Darken, "Darken", "_darken.png", true, true},
+    {Brush::Soften, "Soften", "_soften.png", false, false},
+    {Brush::Sharpen, "Sharpen", "_sharpen.png", false, true},
+    {Brush::Saturation, "Saturation", "_saturation.png", false, false},
+    {Brush::RedEyesRemoval, "RedEyesRemoval", "_redeyesremoval.png", false, false},
+}};
+
+constexpr const BrushDescription& DescriptionOf(Brush brush) {
+  return kBrushes[static_cast<int>(brush)];
+}
+
+// The mask file of `brush` for the source picture `source`: beside the picture when its
+// folder path already contains "Quintaro" (a working file in the sidecar folder), else in the
+// sidecar folder "Quintaro" beside it; the file name is the source's name with its extension
+// followed by the brush's suffix. Empty when `source` is empty.
+std::filesystem::path BrushMaskFileName(const std::filesystem::path& source, Brush brush);
+
+}  // namespace quintaro
