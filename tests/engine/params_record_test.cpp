@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
+#include <span>
 #include <string>
 
 #include "engine/baseline_record.h"
@@ -325,6 +327,58 @@ TEST(ValidatedForRendering, BringsReadFieldsIntoRangeAndLeavesTheStoredRecord) {
   EXPECT_EQ(ValidatedForRendering(badBlend).QuatroOneShift, 0.0);
   badBlend.QuatroOneShift = 3.5;
   EXPECT_EQ(ValidatedForRendering(badBlend).QuatroOneShift, 1.0);
+}
+
+// Every field the engine reads lies in its range after validation, whatever the bytes.
+void ExpectInRange(std::span<const RecordField> fields, const std::uint8_t* base) {
+  for (const RecordField& f : fields) {
+    if (!f.checked) continue;
+    const std::uint8_t* at = base + f.offset;
+    SCOPED_TRACE(std::string(f.name));
+    switch (f.type) {
+      case FieldType::Integer: {
+        std::int32_t v;
+        std::memcpy(&v, at, 4);
+        EXPECT_GE(v, f.min);
+        EXPECT_LE(v, f.max);
+        break;
+      }
+      case FieldType::Boolean: EXPECT_LE(*at, 1); break;
+      case FieldType::Enumeration: EXPECT_LE(*at, f.max); break;
+      case FieldType::Set: EXPECT_EQ(*at & ~f.max, 0); break;
+      case FieldType::Double: {
+        double v;
+        std::memcpy(&v, at, 8);
+        EXPECT_TRUE(v >= f.min && v <= f.max) << v;
+        break;
+      }
+      case FieldType::Curve:
+        for (int i = 0; i < 8; ++i) {
+          std::int32_t x, y;
+          std::memcpy(&x, at + 8 * i, 4);
+          std::memcpy(&y, at + 8 * i + 4, 4);
+          EXPECT_TRUE(x >= -1 && x <= 199) << x;
+          if (x != -1) {
+            EXPECT_TRUE(y >= 0 && y <= 199) << y;
+          }
+        }
+        break;
+      default: ExpectInRange(f.members, at); break;
+    }
+  }
+}
+
+TEST(ValidatedForRendering, AnyBytesComeOutInRangeAndStayPut) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 200; ++round) {
+    TLomoProcessorParamsV2 r;
+    for (std::uint8_t& b : RecordBytes(r)) b = static_cast<std::uint8_t>(rng());
+    if (round % 3 == 0) r.QuatroOneShift = std::numeric_limits<double>::quiet_NaN();
+    const TLomoProcessorParamsV2 v = ValidatedForRendering(r);
+    ExpectInRange(kRecordFields, RecordBytes(v).data());
+    EXPECT_EQ(ValidatedForRendering(v), v);
+    if (::testing::Test::HasFailure()) break;
+  }
 }
 
 TEST(ValidatedForRendering, AValidRecordIsUnchanged) {
