@@ -4,6 +4,7 @@
 #include <chrono>
 #include <list>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/band_runner.h"
