@@ -1,0 +1,270 @@
+#include "engine/lomo_processor.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+#include "engine/baseline_record.h"
+#include "engine/same_pixels.h"
+#include "platform/bitmap_ops.h"
+#include "platform/image_file.h"
+#include "platform/numeric.h"
+#include "platform/resample.h"
+
+namespace quintaro {
+
+namespace {
+
+// The engine works on 24-bit colour without an alpha plane.
+Bitmap EngineColour(const Bitmap& source) {
+  Bitmap colour = ToColor(source);
+  colour.RemoveAlpha();
+  return colour;
+}
+
+}  // namespace
+
+TLomoProcessor::TLomoProcessor() = default;
+TLomoProcessor::~TLomoProcessor() = default;
+
+// --- preparation from a file --------------------------------------------------------------
+
+void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName) {
+  PrepairImage(fileName, Rect{0, 0, 100, 100});
+}
+
+void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cropRect) {
+  ResetToBaseline(LomoProcessorParams);
+  FileNameChanged = fileName != sBaseImageFileName;
+  // A name stored without a picture behind it (SetBaseImageFileName) is read now.
+  const bool load = FileNameChanged || ForceFullReload || imgBaseFull.Empty();
+  if (load || cropRect != VisibileRect || ImageSimplifivationApplied != ImageSimplification) {
+    // Everything that can fail happens before the engine's state changes.
+    Bitmap loaded;
+    if (load) loaded = LoadSource(fileName);
+    const Bitmap& full = load ? loaded : imgBaseFull;
+    Bitmap geometry;
+    const Bitmap& source = SourceWithGeometry(full, cropRect, geometry);
+    Bitmap prepared = ResampledToResultSize(source);
+
+    PriorLomoProcessorParams = LomoProcessorParams;
+    sBaseImageFileName = fileName;
+    nOryginalImageHeight = source.Height();
+    nResultImageWidth = source.Width();
+    if (load) imgBaseFull = std::move(loaded);
+    SetSourceSizes(imgBaseFull.Width(), imgBaseFull.Height());
+    VisibileRect = cropRect;
+    imgBase = std::move(prepared);
+    if (CacheBitmaps) ResetStageCaches();
+    ImageSimplifivationApplied = ImageSimplification;
+    ClearHelperFlags();
+    ClearFastPathFlags();
+    UpdateExposureMultiplier();
+    ReadBrushMaskFiles();
+  } else if (BrushesChanged() || !BrushedPrepaired) {
+    ReadBrushMaskFiles();
+  }
+  StartWorkingImage();
+}
+
+// --- preparation from a bitmap ------------------------------------------------------------
+
+void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int fullWidth) {
+  if (bitmap.Empty()) throw ImageError("PrepairImage: the given picture has no pixels");
+  ResetToBaseline(LomoProcessorParams);
+  Bitmap converted;
+  const bool usable = !bitmap.IsGray() && !bitmap.HasAlpha();
+  if (!usable) converted = EngineColour(bitmap);
+  const Bitmap& source = usable ? bitmap : converted;
+  if (!SamePixels(imgBase, source)) {
+    PriorLomoProcessorParams = LomoProcessorParams;
+    sBaseImageFileName.clear();
+    imgBase = source;
+    imgBaseFull = source;
+    const int w = source.Width(), h = source.Height();
+    SetSourceSizes(w, h);
+    nFullImageWidth = fullWidth < 0 ? w : fullWidth;
+    nFullImageHeight = fullHeight < 0 ? h : fullHeight;
+    nOryginalImageHeight = h;
+    nResultImageWidth = w;
+    nResultImageHeight = h;
+    ResetStageCaches();
+    ImageSimplifivationApplied = ImageSimplification;
+    ClearHelperFlags();
+    ClearFastPathFlags();
+    UpdateExposureMultiplier();  // the same prepared image keeps its value
+  }
+  StartWorkingImage();
+}
+
+// --- source and sizes ---------------------------------------------------------------------
+
+void TLomoProcessor::SetBaseImageFileName(const std::filesystem::path& fileName) {
+  sBaseImageFileName = fileName;
+}
+
+void TLomoProcessor::SetBaseImageFull(const Bitmap& full) {
+  imgBaseFull = EngineColour(full);
+  nFullImageWidth = imgBaseFull.Width();
+  nFullImageHeight = imgBaseFull.Height();
+}
+
+void TLomoProcessor::ReloadFullBitmapBeforeEffects() {
+  imgBaseFull = LoadSource(sBaseImageFileName);
+  nFullImageWidth = imgBaseFull.Width();
+  nFullImageHeight = imgBaseFull.Height();
+}
+
+void TLomoProcessor::SetResultImageHeight(int newHeight) {
+  if (newHeight < 1)
+    throw std::invalid_argument("The result height must be at least 1 pixel, not " +
+                                std::to_string(newHeight));
+  if (newHeight == nResultImageHeight) return;
+  const int oldHeight = nResultImageHeight;
+  nResultImageHeight = newHeight;
+  helperReady_[hSmartContrast] = helperReady_[hNoiseReduction] = false;
+  ResolutionJustChanged = true;
+  if (sBaseImageFileName.empty() || imgBaseFull.Empty()) return;
+
+  Bitmap prepared;
+  Bitmap geometry;
+  try {
+    const Bitmap& source = SourceWithGeometry(imgBaseFull, VisibileRect, geometry);
+    prepared = ResampledToResultSize(source);
+    nOryginalImageHeight = source.Height();
+    nResultImageWidth = source.Width();
+  } catch (...) {
+    nResultImageHeight = oldHeight;
+    throw;
+  }
+  SetSourceSizes(imgBaseFull.Width(), imgBaseFull.Height());
+  imgBase = std::move(prepared);
+  RescaleBrushMasks();
+  ClearHelperFlags();
+  ClearFastPathFlags();
+  if (CacheBitmaps) ResetStageCaches();
+  UpdateExposureMultiplier();
+}
+
+void TLomoProcessor::SetResultImageNoSmallerThen(int dim1, int dim2) {
+  helperReady_[hSmartContrast] = helperReady_[hNoiseReduction] = false;
+  if (sBaseImageFileName.empty()) return;
+  const int large = std::max(dim1, dim2), small = std::min(dim1, dim2);
+  if (small < 1)
+    throw std::invalid_argument("SetResultImageNoSmallerThen: sizes must be at least 1 pixel");
+  const PictureSize size = ReadPictureSize(sBaseImageFileName);
+  const double w = size.width, h = size.height;
+  if (w < 1 || h < 1)
+    throw ImageError("The picture " + sBaseImageFileName.string() + " has no pixels");
+  const double x = static_cast<double>(large) / small;
+  int target;
+  if (w < h)
+    target = h / w > x ? RoundToIntClamped(h * small / w, 1, INT_MAX) : large;
+  else
+    target = w / h <= x ? RoundToIntClamped(h * large / w, 1, INT_MAX) : large;
+  SetResultImageHeight(nOryginalImageHeight > 0 ? std::min(nOryginalImageHeight, target) : target);
+}
+
+int TLomoProcessor::GetResultImageWidth() const {
+  if (imgBase.Height() == 0) return 0;
+  return RoundToIntClamped(static_cast<double>(imgBase.Width()) * nResultImageHeight /
+                               imgBase.Height(),
+                           0, INT_MAX);
+}
+
+TPoint TLomoProcessor::GetStartImagesSizeWhenNoSmallerThen(int maxWidth, int maxHeight) const {
+  const double w = nFullImageWidth, h = nFullImageHeight;
+  if (w < 1 || h < 1) return {0, 0};
+  auto round = [](double v) { return RoundToIntClamped(v, INT_MIN, INT_MAX); };
+  if (w < h) {
+    TPoint p{round(maxHeight * w / h), maxHeight};
+    if (maxWidth < p.X) p = {maxWidth, round(maxWidth * h / w)};
+    return p;
+  }
+  const int d = round(maxWidth * h / w);
+  if (maxHeight < d) return {round(maxHeight * w / h), maxHeight};
+  return {maxWidth, d};
+}
+
+void TLomoProcessor::SetImageSimplification(int simplification) {
+  if (simplification < 1)
+    throw std::invalid_argument("The image simplification must be at least 1, not " +
+                                std::to_string(simplification));
+  ImageSimplifivationJustChanged = simplification != ImageSimplification;
+  ImageSimplification = simplification;
+}
+
+// --- preparation steps --------------------------------------------------------------------
+
+Bitmap TLomoProcessor::LoadSource(const std::filesystem::path& fileName) const {
+  Bitmap loaded = LoadImageFile(fileName);
+  if (loaded.Empty()) throw ImageError("The picture " + fileName.string() + " has no pixels");
+  if (loaded.IsGray() || loaded.HasAlpha()) return EngineColour(loaded);
+  return loaded;
+}
+
+const Bitmap& TLomoProcessor::SourceWithGeometry(const Bitmap& full, Rect cropRect,
+                                                 Bitmap& scratch) const {
+  // The detail engine works on its crop (both ends included) of the full picture.
+  if (!FPartImageVisible) return full;
+  scratch = Crop(full, cropRect);
+  return scratch;
+}
+
+Bitmap TLomoProcessor::ResampledToResultSize(const Bitmap& source) const {
+  const double r = RoundHalfEven(static_cast<double>(source.Width()) * nResultImageHeight /
+                                 source.Height());
+  const int width = std::max(1, TruncToIntClamped(r, 0, INT_MAX) / ImageSimplification);
+  const int height = std::max(1, nResultImageHeight / ImageSimplification);
+  if (width == source.Width() && height == source.Height()) return source;
+  return Resample(source, width, height, ResampleFilter::Lanczos3);
+}
+
+void TLomoProcessor::ResetStageCaches() {
+  for (Bitmap* cache : {&iebmpSharpAndClean, &iebmpLightBalanceLocalContrast, &iebmpColors,
+                        &iebmpBasics, &iebmpLayers, &iebmpGeneralEffects})
+    *cache = imgBase;
+}
+
+void TLomoProcessor::ClearHelperFlags() {
+  helperReady_.fill(false);
+  LastSharpenRadius = -1;
+}
+
+void TLomoProcessor::ClearFastPathFlags() {
+  // A cache of the earlier picture must never be taken for this one.
+  AllExceptSharpAndCleanReady = false;
+  AllExceptBasicTonesReady = false;
+  AllExceptSharpenLightenDarkenBrushReady = false;
+}
+
+void TLomoProcessor::UpdateExposureMultiplier() {
+  ExposureMultiplier = 1;
+  if (imgBase.Empty()) return;
+  const Histogram histogram = ComputeHistogram(imgBase);
+  for (int n = 255; n >= 0; --n)
+    if (histogram.gray[n] > 0) {
+      ExposureMultiplier = 255.0 / (n + 1);
+      return;
+    }
+}
+
+void TLomoProcessor::StartWorkingImage() {
+  imgBaseWithEffects = imgBase;
+  PositionTaken.reset();
+}
+
+void TLomoProcessor::RunBandWorkers(const TLomoProcessorParamsV2& params,
+                                    const BandRoutine& routine) {
+  std::array<TLomoProcessorParamsV2, kStageBands> copies;
+  copies.fill(params);
+  RunStageWorkers(QuarterDone, [&](int quarter) { routine(copies[quarter - 1], quarter); });
+}
+
+void TLomoProcessor::SetSourceSizes(int width, int height) {
+  nFullImageWidth = nImageWidthAfterRotation = nImageWidthAfterCrop = width;
+  nFullImageHeight = nImageHeightAfterRotation = nImageHeightAfterCrop = height;
+}
+
+}  // namespace quintaro

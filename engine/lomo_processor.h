@@ -1,0 +1,335 @@
+#pragma once
+// The effect engine object: one per image pipeline (the editor's screen, detail and second
+// monitor views, each export, each template preview). It holds the source at full size, a
+// prepared copy at the result size, the working image the effects change, the stage caches of
+// the pipeline, the brush masks and the helper images of the effect bodies.
+//
+// An engine has no lock: it is used by one thread at a time (its callers see to that), and
+// engines on different threads share nothing.
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
+#include "engine/brush_masks.h"
+#include "engine/filters/scratch_set.h"
+#include "engine/params_record.h"
+#include "engine/result_views.h"
+#include "engine/stage_workers.h"
+#include "platform/bitmap.h"
+#include "platform/histogram.h"
+
+namespace quintaro {
+
+class TLomoProcessor {
+ public:
+  TLomoProcessor();
+  ~TLomoProcessor();
+  TLomoProcessor(const TLomoProcessor&) = delete;
+  TLomoProcessor& operator=(const TLomoProcessor&) = delete;
+
+  // --- properties ---------------------------------------------------------------------------
+
+  // False: band-threaded filters work in the engine's scratch set; True: in one of their own
+  // (the headless renderer).
+  bool UseOwnIEBitmapArray() const { return fUseOwnIEBitmapArray; }
+  void SetUseOwnIEBitmapArray(bool value) { fUseOwnIEBitmapArray = value; }
+  // Marks the 1:1 detail engine: preparing from a file crops the source to the crop rectangle
+  // and reads the masks for that crop; effect radii stay fixed; no frame.
+  void SetPartImageVisible(bool partImageVisible) { FPartImageVisible = partImageVisible; }
+  bool PartImageVisible() const { return FPartImageVisible; }
+
+  // --- source and result size ---------------------------------------------------------------
+
+  // Prepares the source from a file; the crop rectangle (pixels, both ends included) is used
+  // by the detail engine, compared by every engine. The file is read only for a new name or a
+  // forced reload; a new rectangle or divisor rebuilds from the full-size copy in memory.
+  // Throws ImageError (naming the file) when the picture cannot be read or has no pixels; the
+  // engine then keeps its previous source.
+  void PrepairImage(const std::filesystem::path& fileName);
+  void PrepairImage(const std::filesystem::path& fileName, Rect cropRect);
+  // Prepares the source from a bitmap the caller keeps (no resampling, masks not read);
+  // -1 for a full size means the bitmap's own. An equal picture is not prepared again.
+  void PrepairImage(const Bitmap& bitmap, int fullHeight = -1, int fullWidth = -1);
+
+  // Stores the source file name without reading anything.
+  void SetBaseImageFileName(const std::filesystem::path& fileName);
+  const std::filesystem::path& FileName() const { return sBaseImageFileName; }
+  // Replaces the full-size source (the prepared image is rebuilt from it next time).
+  void SetBaseImageFull(const Bitmap& full);
+  void ReloadFullBitmapBeforeEffects();
+  // The next preparation reads the file again and the next application runs every stage.
+  void SetForceFullReload() { ForceFullReload = true; }
+
+  // Result height in pixels, at least 1 (std::invalid_argument otherwise).
+  void SetResultImageHeight(int newHeight);
+  void SetResultImageHeightFull() { SetResultImageHeight(nFullImageHeight); }
+  void SetResultImageNoSmallerThen(int dim1, int dim2);
+  int GetResultImageHeight() const { return nResultImageHeight; }
+  int GetResultImageWidth() const;
+  TPoint GetStartImagesSizeWhenNoSmallerThen(int maxWidth, int maxHeight) const;
+  // Divisor of the prepared image's size, at least 1 (std::invalid_argument otherwise).
+  void SetImageSimplification(int simplification);
+  int GetImageSimplification() const { return ImageSimplification; }
+  TPoint GetImageFullSize() const { return {nFullImageWidth, nFullImageHeight}; }
+  TPoint GetImageSizeAfterRotate() const {
+    return {nImageWidthAfterRotation, nImageHeightAfterRotation};
+  }
+  TPoint GetImageSizeAfterGeneralCrop() const {
+    return {nImageWidthAfterCrop, nImageHeightAfterCrop};
+  }
+
+  // 255 / (n + 1), n the highest grey level present in the prepared image (1 without pixels).
+  double GetExposureMultiplier() const { return ExposureMultiplier; }
+
+  // --- geometry kept with the edit (stored and compared only) -------------------------------
+
+  void SetRotationAngle(double angle) {
+    dblPriorRotateAngle = dblRotateAngle;
+    dblRotateAngle = angle;
+  }
+  double GetRotationAngle() const { return dblRotateAngle; }
+  void SetGeneralCrop(Rect crop) {
+    rectPriorGeneralCrop = rectGeneralCrop;
+    rectGeneralCrop = crop;
+  }
+  Rect GetGeneralCrop() const { return rectGeneralCrop; }
+  void ClearGeneralCrop() { rectGeneralCrop = Rect{0, 0, 0, 0}; }
+  bool GeneralCropChanged() const { return rectGeneralCrop != rectPriorGeneralCrop; }
+  // True when all 1080 bytes equal the record of the last application.
+  bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const {
+    return params == PriorLomoProcessorParams;
+  }
+  bool CompareWithPriorCrop(Rect newCrop) const { return newCrop == PriorCropRect; }
+
+  void SetSecondLayerFileName(const std::filesystem::path& fileName) {
+    sSecondLayerFileName = fileName;
+  }
+
+  // --- brush masks --------------------------------------------------------------------------
+
+  // The brush's mask becomes a grey copy of `mask` (kept at the given size as the full-size
+  // mask, resampled to the prepared image for the working mask); the brush counts as assigned
+  // when the mask has a pixel that is not black; its changed flag is set.
+  void AssignBrush(Brush brush, const Bitmap& mask);
+  void TurnBrushOn(Brush brush) { SetBrushShown(brush, true); }
+  void TurnBrushOff(Brush brush) { SetBrushShown(brush, false); }
+  // The next preparation from a file reads all six masks again.
+  void ForceBrushReload(Brush brush) { Slot(brush).changed = true; }
+  // The working mask (the engine's). The lighten, darken and sharpen masks are first brought
+  // to the working image's size.
+  const Bitmap& GetBrushBitmap(Brush brush);
+  std::filesystem::path GetBrushFileName(Brush brush) const {
+    return BrushMaskFileName(sBaseImageFileName, brush);
+  }
+  // A new bitmap: the working mask resampled to the full source size.
+  Bitmap CreateFullBrushBitmap(Brush brush) const;
+  bool BrushAssigned(Brush brush) const { return Slot(brush).assigned; }
+  bool BrushChanged(Brush brush) const { return Slot(brush).changed; }
+  bool BrushShown(Brush brush) const { return Slot(brush).shown; }
+  bool BrushesChanged() const;
+  bool RedEyesRemovalBrushIsAssigned() const { return BrushAssigned(Brush::RedEyesRemoval); }
+  // Reads the darken mask for the detail engine from its file.
+  void PrepairZoomedInDarkenBrush() { ReadBrushMaskFile(Brush::Darken); }
+
+  void AssignLightenBrush(const Bitmap& mask) { AssignBrush(Brush::Lighten, mask); }
+  void AssignDarkenBrush(const Bitmap& mask) { AssignBrush(Brush::Darken, mask); }
+  void AssignSoftenBrush(const Bitmap& mask) { AssignBrush(Brush::Soften, mask); }
+  void AssignSharpenBrush(const Bitmap& mask) { AssignBrush(Brush::Sharpen, mask); }
+  void AssignSaturationBrush(const Bitmap& mask) { AssignBrush(Brush::Saturation, mask); }
+  void AssignRedEyesRemovalBrush(const Bitmap& mask) { AssignBrush(Brush::RedEyesRemoval, mask); }
+  void TurnLightenBrushOn() { TurnBrushOn(Brush::Lighten); }
+  void TurnLightenBrushOff() { TurnBrushOff(Brush::Lighten); }
+  void TurnDarkenBrushOn() { TurnBrushOn(Brush::Darken); }
+  void TurnDarkenBrushOff() { TurnBrushOff(Brush::Darken); }
+  void TurnSoftenBrushOn() { TurnBrushOn(Brush::Soften); }
+  void TurnSoftenBrushOff() { TurnBrushOff(Brush::Soften); }
+  void TurnSharpenBrushOn() { TurnBrushOn(Brush::Sharpen); }
+  void TurnSharpenBrushOff() { TurnBrushOff(Brush::Sharpen); }
+  void TurnSaturationBrushOn() { TurnBrushOn(Brush::Saturation); }
+  void TurnSaturationBrushOff() { TurnBrushOff(Brush::Saturation); }
+  void TurnRedEyesRemovalBrushOn() { TurnBrushOn(Brush::RedEyesRemoval); }
+  void TurnRedEyesRemovalBrushOff() { TurnBrushOff(Brush::RedEyesRemoval); }
+  void ForceLightenBrushReload() { ForceBrushReload(Brush::Lighten); }
+  void ForceDarkenBrushReload() { ForceBrushReload(Brush::Darken); }
+  void ForceSoftenBrushReload() { ForceBrushReload(Brush::Soften); }
+  void ForceSharpenBrushReload() { ForceBrushReload(Brush::Sharpen); }
+  void ForceSaturationBrushReload() { ForceBrushReload(Brush::Saturation); }
+  void ForceRedEyesRemovalBrushReload() { ForceBrushReload(Brush::RedEyesRemoval); }
+  const Bitmap& GetLightenBrushBitmap() { return GetBrushBitmap(Brush::Lighten); }
+  const Bitmap& GetDarkenBrushBitmap() { return GetBrushBitmap(Brush::Darken); }
+  const Bitmap& GetSoftenBrushBitmap() { return GetBrushBitmap(Brush::Soften); }
+  const Bitmap& GetSharpenBrushBitmap() { return GetBrushBitmap(Brush::Sharpen); }
+  const Bitmap& GetSaturationBrushBitmap() { return GetBrushBitmap(Brush::Saturation); }
+  const Bitmap& GetRedEyesRemovalBrushBitmap() { return GetBrushBitmap(Brush::RedEyesRemoval); }
+  std::filesystem::path GetLightenBrushFileName() const { return GetBrushFileName(Brush::Lighten); }
+  std::filesystem::path GetDarkenBrushFileName() const { return GetBrushFileName(Brush::Darken); }
+  std::filesystem::path GetSoftenBrushFileName() const { return GetBrushFileName(Brush::Soften); }
+  std::filesystem::path GetSharpenBrushFileName() const { return GetBrushFileName(Brush::Sharpen); }
+  std::filesystem::path GetSaturationBrushFileName() const {
+    return GetBrushFileName(Brush::Saturation);
+  }
+  std::filesystem::path GetRedEyesRemovalBrushFileName() const {
+    return GetBrushFileName(Brush::RedEyesRemoval);
+  }
+  Bitmap CreateFullLightenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Lighten); }
+  Bitmap CreateFullDarkenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Darken); }
+  Bitmap CreateFullSoftenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Soften); }
+  Bitmap CreateFullSharpenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Sharpen); }
+  Bitmap CreateFullSaturationBrushBitmap() const {
+    return CreateFullBrushBitmap(Brush::Saturation);
+  }
+  Bitmap CreateFullRedEyesRemovalBrushBitmap() const {
+    return CreateFullBrushBitmap(Brush::RedEyesRemoval);
+  }
+
+  // --- result views (owned by the engine; valid until the operation that changes them) -----
+
+  const Bitmap& BitmapWithEffects() const { return imgBaseWithEffects; }
+  const Bitmap& IEBitmapWithEffects() const { return imgBaseWithEffects; }
+  const Bitmap& BitmapBeforeEffects() const { return imgBase; }
+  const Bitmap& IEBitmapBeforeEffects() const { return imgBase; }
+  const Bitmap& FullBitmapBeforeEffects() const { return imgBaseFull; }
+  // The prepared image without colour (not the result).
+  const Bitmap& BitmapInBlackAndWhite();
+  const Bitmap& BitmapWithWhiteMarked() { return Marked(MarkedView::White); }
+  const Bitmap& BitmapWithBlackMarked() { return Marked(MarkedView::Black); }
+  const Bitmap& BitmapWithBlackAndWhitePixelsMarked() {
+    return Marked(MarkedView::BlackAndWhitePixels);
+  }
+  const Bitmap& BitmapWithHighLightsMarked() { return Marked(MarkedView::HighLights); }
+  const Bitmap& BitmapWithLightsMarked() { return Marked(MarkedView::Lights); }
+  const Bitmap& BitmapWithShadowsMarked() { return Marked(MarkedView::Shadows); }
+  const Bitmap& BitmapWithDeepShadowsMarked() { return Marked(MarkedView::DeepShadows); }
+  // Histogram of the result.
+  Histogram GetHistogram() const;
+  // The forced median's low byte, else the median grey level of the result.
+  std::uint8_t GetTonesMedian() const;
+  // -1 returns to the computed median.
+  void ForceTonesMedian(int median) { ForcedTonesMedian = median; }
+
+ private:
+  // Helper images of the effect bodies whose ready flags a rebuild of the prepared image
+  // clears (the zoomed grain tile survives it while the zoom stays).
+  enum Helper {
+    hSmartContrast, hNoiseReduction, hLightBalance, hLuminanceNoise, hMidtoneContrast, hGlow,
+    hSoftenBrush, hSharpenBrush, hDarkenBrush, hGrain, hSharpen, hEdgesMask,
+    hChromaticAberration, hChromaNoise, kHelperCount
+  };
+
+  struct BrushSlot {
+    Bitmap mask{0, 0, PixelFormat::Gray8};          // working mask, size of the prepared image
+    Bitmap fullSizeMask{0, 0, PixelFormat::Gray8};  // as last assigned
+    bool assigned = false;
+    bool changed = false;
+    bool shown = true;
+    bool priorShown = true;
+  };
+
+  BrushSlot& Slot(Brush brush) { return brushes_[static_cast<int>(brush)]; }
+  const BrushSlot& Slot(Brush brush) const { return brushes_[static_cast<int>(brush)]; }
+  void SetBrushShown(Brush brush, bool shown) {
+    Slot(brush).shown = shown;
+    Slot(brush).changed = true;
+  }
+  const Bitmap& Marked(MarkedView view);
+
+  // Preparation steps.
+  Bitmap LoadSource(const std::filesystem::path& fileName) const;
+  // The source as this engine renders it, before resampling: the full picture with the
+  // engine's geometry applied (the detail engine's crop). Returns `full` itself or `scratch`.
+  const Bitmap& SourceWithGeometry(const Bitmap& full, Rect cropRect, Bitmap& scratch) const;
+  Bitmap ResampledToResultSize(const Bitmap& source) const;
+  void ResetStageCaches();
+  void ClearHelperFlags();
+  void ClearFastPathFlags();
+  void UpdateExposureMultiplier();
+  void StartWorkingImage();
+  void SetSourceSizes(int width, int height);
+  void ReadBrushMaskFiles();
+  void ReadBrushMaskFile(Brush brush);
+  void RescaleBrushMasks();
+  Bitmap MaskAtPreparedSize(const Bitmap& mask, bool fastLinear) const;
+
+  // The stage workers: routine(record, quarter) on the eight stage bands, each band with a
+  // private copy of `params`. Returns once all eight done flags are set, then rethrows the
+  // first band's failure.
+  using BandRoutine = std::function<void(const TLomoProcessorParamsV2& params, int quarter)>;
+  void RunBandWorkers(const TLomoProcessorParamsV2& params, const BandRoutine& routine);
+  void ResetQuarterFlags() { quintaro::ResetQuarterFlags(QuarterDone); }
+
+  // --- images ---
+  Bitmap imgBase;             // the prepared image: the source at the result size
+  Bitmap imgBaseWithEffects;  // the working image; holds the result after an application
+  Bitmap imgBaseFull;         // the source at full size
+
+  // Helper images of the effect bodies, with their ready flags (index Helper).
+  Bitmap iebmpSmartContrastHelper, LightBalanceHelper, MidtoneContrastMultiplier,
+      SharpenMultiplier, NoiseReductionMultiplier, GlowMultiplier, LuminanceNoiseReductionHelper,
+      SoftenBrushHelper, SharpenBrushHelper, DarkenBrushHelper, GrainHelperBitmap,
+      GrainMultiplierBitmap, FullGrainHelperBitmap, bmpSharpenMultiplier, bmpSharpenHelper,
+      ChromaticAbberationHelper, ChromaNoiseReductionHelper, EdgesMask, CachedLayerBitmap;
+  std::array<bool, kHelperCount> helperReady_{};
+  bool FullGrainHelperReady = false;
+  double LastSharpenRadius = -1;
+  int LastSharpenMasking = 0;
+  int PriorNoiseZoom = 0;
+  int nLastChromaNoiseReduction = 0;
+  TLayerParams PriorLayerParams{};
+
+  // Stage caches (the image after each stage) and the fast-path caches.
+  Bitmap iebmpSharpAndClean, iebmpLightBalanceLocalContrast, iebmpColors, iebmpBasics,
+      iebmpLayers, iebmpGeneralEffects;
+  Bitmap AllExceptSharpAndCleanBitmap, AllExceptBasicTonesBitmap,
+      AllExceptSharpenLightenDarkenBrushBitmap;
+  bool AllExceptSharpAndCleanReady = false;
+  bool AllExceptBasicTonesReady = false;
+  bool AllExceptSharpenLightenDarkenBrushReady = false;
+
+  // --- source, sizes, flags ---
+  std::filesystem::path sBaseImageFileName;
+  std::filesystem::path sSecondLayerFileName;
+  Rect VisibileRect{0, 0, 0, 0};  // crop rectangle of the last preparation
+  Rect PriorCropRect{0, 0, 0, 0}; // ... and of the last application
+  int nResultImageHeight = 600;
+  int nOryginalImageHeight = 0;   // source height before resampling, after the detail crop
+  int nFullImageHeight = 0, nFullImageWidth = 0;
+  int nImageHeightAfterRotation = 0, nImageWidthAfterRotation = 0;
+  int nImageHeightAfterCrop = 0, nImageWidthAfterCrop = 0;
+  int nResultImageWidth = 0;      // source width before resampling
+  bool ResolutionJustChanged = false;
+  bool ImageSimplifivationJustChanged = false;
+  bool FileNameChanged = false;
+  bool ForceFullReload = false;
+  bool CacheBitmaps = true;
+  bool SavingMode = false;
+  bool FPartImageVisible = false;
+  bool BrushedPrepaired = false;
+  bool ForceLayerRefresh = false;
+  bool fUseOwnIEBitmapArray = false;
+  int ImageSimplification = 1;
+  int ImageSimplifivationApplied = 1;
+
+  // --- records ---
+  TLomoProcessorParamsV2 LomoProcessorParams{};       // the applied record
+  TLomoProcessorParamsV2 PriorLomoProcessorParams{};  // the record of the last application
+
+  double dblRotateAngle = 0, dblPriorRotateAngle = 0;
+  Rect rectGeneralCrop{0, 0, 0, 0}, rectPriorGeneralCrop{0, 0, 0, 0};
+
+  Bitmap MarkedBitmap, BlackAndWhitePreview;
+  // The band bitmaps the threaded filters of this engine work in (unless
+  // UseOwnIEBitmapArray asks for a set of their own per call).
+  T8IEBitmapArray ScratchSet;
+  QuarterFlags QuarterDone{};  // band q's flag at q - 1
+  std::bitset<256> PositionTaken;
+  double ExposureMultiplier = 1;
+  std::array<BrushSlot, kBrushCount> brushes_;
+  int TonesMedian = 0;
+  int ForcedTonesMedian = -1;
+  std::array<std::uint8_t, 256> TonalCurve{}, RCurve{}, GCurve{}, BCurve{};
+};
+
+}  // namespace quintaro
