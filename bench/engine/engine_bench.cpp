@@ -1,0 +1,124 @@
+// Engine object: preparation of a camera-sized JPEG, the equal-picture test, histogram and
+// tones median. Each group has its baseline in the same run: decoding the file, one plain
+// memcpy of the same bitmap.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+#include "engine/lomo_processor.h"
+#include "engine/same_pixels.h"
+#include "platform/image_file.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 6000 x 4000 JPEG with noise on a gradient, so it decodes like a camera file.
+const fs::path& CameraJpeg() {
+  static const fs::path file = [] {
+    const fs::path dir = fs::temp_directory_path() / "quintaro_engine_bench";
+    fs::create_directories(dir);
+    const fs::path path = dir / "big24.jpg";
+    Bitmap b(6000, 4000);
+    std::mt19937 rng(7);
+    for (int y = 0; y < b.Height(); ++y) {
+      std::uint8_t* p = b.Row(y);
+      for (int x = 0; x < b.Width(); ++x, p += 3) {
+        const int noise = static_cast<int>(rng() % 48);
+        p[0] = static_cast<std::uint8_t>((x / 24 + noise) & 0xFF);
+        p[1] = static_cast<std::uint8_t>((y / 16 + noise) & 0xFF);
+        p[2] = static_cast<std::uint8_t>(((x + y) / 40 + noise) & 0xFF);
+      }
+    }
+    SaveImageFile(b, path);
+    return path;
+  }();
+  return file;
+}
+
+Bitmap Noise(int w, int h) {
+  Bitmap b(w, h);
+  std::mt19937 rng(3);
+  for (std::size_t i = 0; i < b.SizeBytes(); ++i) b.Data()[i] = static_cast<std::uint8_t>(rng());
+  return b;
+}
+
+void BM_DecodeCameraJpeg(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  for (auto _ : state) benchmark::DoNotOptimize(LoadImageFile(file));
+}
+BENCHMARK(BM_DecodeCameraJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PrepairImageFirstTime(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  for (auto _ : state) {
+    TLomoProcessor engine;
+    engine.SetResultImageHeight(1080);
+    engine.PrepairImage(file);
+    benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
+  }
+}
+BENCHMARK(BM_PrepairImageFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The source stays in memory; a new rectangle makes every call rebuild the prepared image.
+void BM_PrepairImageSourceCached(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(1080);
+  engine.PrepairImage(file);
+  int i = 0;
+  for (auto _ : state) {
+    engine.PrepairImage(file, Rect{0, 0, 100, 100 + (++i & 1)});
+    benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
+  }
+}
+BENCHMARK(BM_PrepairImageSourceCached)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MemcpyCameraBitmap(benchmark::State& state) {
+  const Bitmap a = Noise(6000, 4000);
+  Bitmap b(6000, 4000);
+  for (auto _ : state) {
+    std::memcpy(b.Data(), a.Data(), a.SizeBytes());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(a.SizeBytes()));
+}
+BENCHMARK(BM_MemcpyCameraBitmap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CompareCameraBitmaps(benchmark::State& state) {
+  const Bitmap a = Noise(6000, 4000);
+  const Bitmap b = a;
+  for (auto _ : state) benchmark::DoNotOptimize(SamePixels(a, b));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(a.SizeBytes()));
+}
+BENCHMARK(BM_CompareCameraBitmaps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MemcpyResultBitmap(benchmark::State& state) {
+  const Bitmap a = Noise(1620, 1080);
+  Bitmap b(1620, 1080);
+  for (auto _ : state) {
+    std::memcpy(b.Data(), a.Data(), a.SizeBytes());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MemcpyResultBitmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_GetHistogram(benchmark::State& state) {
+  TLomoProcessor engine;
+  engine.PrepairImage(Noise(1620, 1080));
+  for (auto _ : state) benchmark::DoNotOptimize(engine.GetHistogram());
+}
+BENCHMARK(BM_GetHistogram)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_GetTonesMedian(benchmark::State& state) {
+  TLomoProcessor engine;
+  engine.PrepairImage(Noise(1620, 1080));
+  for (auto _ : state) benchmark::DoNotOptimize(engine.GetTonesMedian());
+}
+BENCHMARK(BM_GetTonesMedian)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+}  // namespace quintaro
