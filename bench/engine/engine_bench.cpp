@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "engine/lomo_processor.h"
 #include "engine/same_pixels.h"
@@ -16,12 +20,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder of this run's own, removed when the program ends.
+struct BenchFolder {
+  fs::path path = fs::temp_directory_path() /
+                  ("quintaro_engine_bench_" + std::to_string(::getpid()));
+  BenchFolder() { fs::create_directories(path); }
+  ~BenchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
 // A 6000 x 4000 JPEG with noise on a gradient, so it decodes like a camera file.
 const fs::path& CameraJpeg() {
+  static const BenchFolder folder;
   static const fs::path file = [] {
-    const fs::path dir = fs::temp_directory_path() / "quintaro_engine_bench";
-    fs::create_directories(dir);
-    const fs::path path = dir / "big24.jpg";
+    const fs::path path = folder.path / "big24.jpg";
     Bitmap b(6000, 4000);
     std::mt19937 rng(7);
     for (int y = 0; y < b.Height(); ++y) {
