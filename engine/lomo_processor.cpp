@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/baseline_record.h"
+#include "engine/copy_pixels.h"
 #include "engine/same_pixels.h"
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
@@ -222,9 +223,10 @@ Bitmap TLomoProcessor::ResampledToResultSize(const Bitmap& source) const {
 }
 
 void TLomoProcessor::ResetStageCaches() {
+  // iebmpGeneralEffects is read by nothing and is not kept.
   for (Bitmap* cache : {&iebmpSharpAndClean, &iebmpLightBalanceLocalContrast, &iebmpColors,
-                        &iebmpBasics, &iebmpLayers, &iebmpGeneralEffects})
-    *cache = imgBase;
+                        &iebmpBasics, &iebmpLayers})
+    CopyPixelsInto(*cache, imgBase);
 }
 
 void TLomoProcessor::ClearHelperFlags() {
@@ -251,7 +253,7 @@ void TLomoProcessor::UpdateExposureMultiplier() {
 }
 
 void TLomoProcessor::StartWorkingImage() {
-  imgBaseWithEffects = imgBase;
+  CopyPixelsInto(imgBaseWithEffects, imgBase);
   PositionTaken.reset();
 }
 

@@ -221,7 +221,7 @@ class TLomoProcessor {
 
   struct BrushSlot {
     Bitmap mask{0, 0, PixelFormat::Gray8};          // working mask, size of the prepared image
-    Bitmap fullSizeMask{0, 0, PixelFormat::Gray8};  // as last assigned
+    Bitmap fullSizeMask{0, 0, PixelFormat::Gray8};  // as last assigned; empty for a blank one
     bool assigned = false;
     bool changed = false;
     bool shown = true;
@@ -250,6 +250,7 @@ class TLomoProcessor {
   void SetSourceSizes(int width, int height);
   void ReadBrushMaskFiles();
   void ReadBrushMaskFile(Brush brush);
+  void AssignBlankBrush(Brush brush, int width, int height);
   void RescaleBrushMasks();
   Bitmap MaskAtPreparedSize(const Bitmap& mask, bool fastLinear) const;
 
@@ -281,7 +282,7 @@ class TLomoProcessor {
 
   // Stage caches (the image after each stage) and the fast-path caches.
   Bitmap iebmpSharpAndClean, iebmpLightBalanceLocalContrast, iebmpColors, iebmpBasics,
-      iebmpLayers, iebmpGeneralEffects;
+      iebmpLayers;
   Bitmap AllExceptSharpAndCleanBitmap, AllExceptBasicTonesBitmap,
       AllExceptSharpenLightenDarkenBrushBitmap;
   bool AllExceptSharpAndCleanReady = false;

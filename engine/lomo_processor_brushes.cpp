@@ -1,5 +1,6 @@
 // The engine's brush masks: assignment, visibility, reading the mask files, rescaling.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -40,11 +41,25 @@ void TLomoProcessor::AssignBrush(Brush brush, const Bitmap& mask) {
   BrushSlot& slot = Slot(brush);
   slot.assigned = AnyNonZero(grey);
   slot.changed = true;
-  // A blank mask stays blank at any size; no need to resample it.
-  slot.mask = slot.assigned || imgBase.Empty()
-                  ? MaskAtPreparedSize(grey, DescriptionOf(brush).fastLinearOnAssign)
-                  : Bitmap(imgBase.Width(), imgBase.Height(), PixelFormat::Gray8);
+  if (!slot.assigned && !imgBase.Empty()) {
+    AssignBlankBrush(brush, imgBase.Width(), imgBase.Height());
+    return;
+  }
+  slot.mask = MaskAtPreparedSize(grey, DescriptionOf(brush).fastLinearOnAssign);
   slot.fullSizeMask = std::move(grey);
+}
+
+void TLomoProcessor::AssignBlankBrush(Brush brush, int width, int height) {
+  // A blank mask stays blank at any size: nothing to resample or to keep at full size.
+  BrushSlot& slot = Slot(brush);
+  slot.assigned = false;
+  slot.changed = true;
+  if (slot.mask.Width() == width && slot.mask.Height() == height && slot.mask.IsGray() &&
+      !slot.mask.HasAlpha())
+    std::memset(slot.mask.Data(), 0, slot.mask.SizeBytes());
+  else
+    slot.mask = Bitmap(width, height, PixelFormat::Gray8);
+  slot.fullSizeMask = Bitmap(0, 0, PixelFormat::Gray8);
 }
 
 const Bitmap& TLomoProcessor::GetBrushBitmap(Brush brush) {
@@ -97,13 +112,20 @@ void TLomoProcessor::ReadBrushMaskFile(Brush brush) {
       LogLine("Brush mask " + file.string() + " can't be read: " + e.what());
     }
   }
-  AssignBrush(brush, Bitmap(GetResultImageWidth(), GetResultImageHeight(), PixelFormat::Gray8));
+  if (imgBase.Empty())
+    AssignBlankBrush(brush, GetResultImageWidth(), GetResultImageHeight());
+  else
+    AssignBlankBrush(brush, imgBase.Width(), imgBase.Height());
 }
 
 void TLomoProcessor::RescaleBrushMasks() {
-  for (BrushSlot& slot : brushes_)
-    slot.mask = slot.assigned ? MaskAtPreparedSize(slot.fullSizeMask, false)
-                              : Bitmap(imgBase.Width(), imgBase.Height(), PixelFormat::Gray8);
+  for (const BrushDescription& d : kBrushes) {
+    BrushSlot& slot = Slot(d.brush);
+    if (slot.assigned)
+      slot.mask = MaskAtPreparedSize(slot.fullSizeMask, false);
+    else
+      slot.mask = Bitmap(imgBase.Width(), imgBase.Height(), PixelFormat::Gray8);
+  }
 }
 
 }  // namespace quintaro

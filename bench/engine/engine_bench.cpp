@@ -66,6 +66,20 @@ void BM_DecodeCameraJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeCameraJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A picture new to a living engine (the editor keeps its engines for its whole life).
+void BM_PrepairImageNewPicture(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(1080);
+  for (auto _ : state) {
+    engine.SetForceFullReload();
+    engine.PrepairImage(file);
+    benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
+  }
+}
+BENCHMARK(BM_PrepairImageNewPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new engine for one picture (the renderer's way).
 void BM_PrepairImageFirstTime(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
   for (auto _ : state) {
