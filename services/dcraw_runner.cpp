@@ -150,6 +150,31 @@ bool TDcrawRunner::ExtractJPG(const fs::path& rawFileName, const fs::path& jpgFi
   return true;
 }
 
+namespace {
+
+constexpr int kBackgroundJpegQuality = 100;
+
+void DevelopInBackground(std::string_view member, const fs::path& rawFileName, const fs::path& jpegFileName,
+                         TDcrawRunner::FinishProcedure finish) {
+  const DcrawDevelopment& development = DevelopmentNamed(member);
+  TThreadRuner::Run(
+      [&development, rawFileName, jpegFileName] {
+        TDcrawRunner::Develop(development, rawFileName, jpegFileName, kBackgroundJpegQuality);
+      },
+      std::move(finish));
+}
+
+}  // namespace
+
+void TDcrawRunner::RunAsync(const fs::path& rawFileName, const fs::path& jpegFileName, FinishProcedure finish) {
+  DevelopInBackground("Run", rawFileName, jpegFileName, std::move(finish));
+}
+
+void TDcrawRunner::RunAsyncOriginal(const fs::path& rawFileName, const fs::path& jpegFileName,
+                                    FinishProcedure finish) {
+  DevelopInBackground("RunOriginal", rawFileName, jpegFileName, std::move(finish));
+}
+
 TExifBasics TDcrawRunner::GetExifData(const fs::path& rawFileName) {
   const ProcessResult result = RunChildProcess(InformationCommand(rawFileName));
   CheckProcessSucceeded(result, "dcraw");

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/thread_runner.h"
 #include "platform/process_runner.h"
 
 namespace quintaro {
@@ -55,6 +56,9 @@ class TDcrawRunner {
  public:
   TDcrawRunner() = delete;
 
+  // Runs on the UI thread with nullptr, or with the failure of the background run.
+  using FinishProcedure = TThreadRuner::FinishProcedure;
+
   // The front end develops the RAW file into `jpegFileName`; returns when it has ended.
   // Throws ProcessFailure when it cannot be started or fails.
   static void RunKelvaro(const std::filesystem::path& rawFileName, const std::filesystem::path& jpegFileName);
@@ -76,6 +80,14 @@ class TDcrawRunner {
   // nothing written, when the file holds no JPEG preview; throws ProcessFailure when dcraw
   // cannot be started.
   static bool ExtractJPG(const std::filesystem::path& rawFileName, const std::filesystem::path& jpgFileName);
+
+  // Run and RunOriginal on a background thread (the thread runner's), saving with JPEG
+  // quality 100; then `finish` (when given) runs on the UI thread with the outcome. A
+  // failure without a finishing procedure is logged.
+  static void RunAsync(const std::filesystem::path& rawFileName, const std::filesystem::path& jpegFileName,
+                       FinishProcedure finish = {});
+  static void RunAsyncOriginal(const std::filesystem::path& rawFileName,
+                               const std::filesystem::path& jpegFileName, FinishProcedure finish = {});
 
   // Camera, ISO, shutter, aperture and focal length as dcraw -i -v reports them (older
   // build when present); throws ProcessFailure when dcraw fails (not a RAW file, say).

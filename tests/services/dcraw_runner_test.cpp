@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/image_file.h"
+#include "platform/ui_dispatcher.h"
 #include "platform/user_folders.h"
 #include "services/dcraw_runner.h"
 #include "services/file_operations.h"
@@ -165,6 +167,40 @@ TEST(DcrawRunner, RelativeNamesCannotPassForOptions) {
   EXPECT_EQ(kelvaro.arguments, (std::vector<std::string>{fake.raw.string(), (fake.photos / "a b.jpg").string()}));
   // No front end beside the test program: that is an error, not a silent success.
   EXPECT_THROW(TDcrawRunner::RunKelvaro(fake.raw, fake.photos / "a b.jpg"), ProcessFailure);
+}
+
+TEST(DcrawRunner, BackgroundDevelopmentFinishesOnTheUiThread) {
+  FakeDcraw fake;
+  auto ui = std::make_shared<QueuedDispatcher>();
+  InstallDispatcher(ui);
+  const auto uiThread = std::this_thread::get_id();
+  struct Outcome {
+    bool done = false;
+    std::thread::id thread;
+    std::exception_ptr failure;
+  };
+  Outcome full, original;
+  auto recorder = [&](Outcome& outcome) {
+    return [&outcome](std::exception_ptr failure) {
+      outcome = {true, std::this_thread::get_id(), failure};
+    };
+  };
+  fake.original.SetExitCode(1);
+  fake.original.SetError("Cannot decode file");
+  TDcrawRunner::RunAsync(fake.raw, fake.photos / "full.jpg", recorder(full));
+  TDcrawRunner::RunAsyncOriginal(fake.raw, fake.photos / "original.jpg", recorder(original));
+  EXPECT_TRUE(ui->PumpUntil([&] { return full.done && original.done; }));
+  TThreadRuner::JoinLiveRunners();
+  InstallDispatcher(nullptr);
+
+  EXPECT_EQ(full.thread, uiThread);
+  EXPECT_FALSE(full.failure);
+  EXPECT_EQ(ReadPictureSize(fake.photos / "full.jpg"), (PictureSize{12, 8}));
+  EXPECT_EQ(fake.current.Calls(), (Calls{{"-c", "-T", "-w", fake.raw.string()}}));
+  EXPECT_EQ(original.thread, uiThread);
+  ASSERT_TRUE(original.failure);
+  EXPECT_THROW(std::rethrow_exception(original.failure), ProcessFailure);
+  EXPECT_FALSE(fs::exists(fake.photos / "original.jpg"));
 }
 
 TEST(RunProcess, ExitCodeOrMinusOne) {
