@@ -33,6 +33,8 @@ fs::path ConfigHome() { return FromEnvironment("XDG_CONFIG_HOME", HomeFolder() /
 
 fs::path DataHome() { return FromEnvironment("XDG_DATA_HOME", HomeFolder() / ".local" / "share"); }
 
+fs::path CacheHome() { return FromEnvironment("XDG_CACHE_HOME", HomeFolder() / ".cache"); }
+
 fs::path ProgramDataFolder(std::string_view program) {
   return DataHome() / "Tarvolt" / std::string(program);
 }

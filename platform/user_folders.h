@@ -14,6 +14,9 @@ std::filesystem::path ConfigHome();
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 std::filesystem::path DataHome();
 
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+std::filesystem::path CacheHome();
+
 // The program data folder of one of our programs: DataHome()/Tarvolt/<program>.
 std::filesystem::path ProgramDataFolder(std::string_view program);
 

@@ -24,7 +24,10 @@ class FakeTool {
                         "#!/bin/sh\n"
                         "dir=$(dirname \"$0\")\n"
                         "[ -f \"$dir/delay\" ] && sleep \"$(cat \"$dir/delay\")\"\n"
-                        "{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\001\\0'; } >> \"$dir/calls\"\n"
+                        // One write per call, so calls running side by side never mix.
+                        "call=\"$dir/call.$$\"\n"
+                        "{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\001\\0'; } > \"$call\"\n"
+                        "cat \"$call\" >> \"$dir/calls\"; rm -f \"$call\"\n"
                         "[ -f \"$dir/stdout\" ] && cat \"$dir/stdout\"\n"
                         "[ -f \"$dir/stderr\" ] && cat \"$dir/stderr\" >&2\n"
                         "exit \"$(cat \"$dir/exit\" 2>/dev/null || echo 0)\"\n");

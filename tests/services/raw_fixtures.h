@@ -1,8 +1,6 @@
 #pragma once
-// Pictures for the RAW and metadata tests: a tiny DNG that Debian's dcraw develops, and
-// small JPEG and TIFF files written with our own saver.
-
-#include <tiffio.h>
+// Pictures for the RAW and metadata tests: a tiny DNG that Debian's dcraw develops
+// (raw_test_files.h), and small JPEG and TIFF files written with our own saver.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,46 +11,9 @@
 #include "platform/atomic_file.h"
 #include "platform/bitmap.h"
 #include "platform/image_file.h"
+#include "raw_test_files.h"
 
 namespace quintaro::testing_support {
-
-// A 16-bit RGGB mosaic (dcraw wants at least 22 pixels each way), camera "Quintaro Test
-// Camera", identity colour matrix, uncompressed.
-inline void WriteTinyDng(const std::filesystem::path& file, int width = 64, int height = 48) {
-  TIFF* tif = TIFFOpen(file.c_str(), "w");
-  if (!tif) throw std::runtime_error("cannot write " + file.string());
-  TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_CFA);
-  TIFFSetField(tif, TIFFTAG_MAKE, "Quintaro");
-  TIFFSetField(tif, TIFFTAG_MODEL, "Test Camera");
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  std::uint16_t dims[2] = {2, 2};
-  TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, dims);
-  std::uint8_t pattern[4] = {0, 1, 1, 2};
-  TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, pattern);
-  std::uint8_t version[4] = {1, 4, 0, 0};
-  TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
-  TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Quintaro Test Camera");
-  float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, matrix);
-  float neutral[3] = {1, 1, 1};
-  TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
-  std::vector<std::uint16_t> row(static_cast<std::size_t>(width));
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(1000 + x * 800 + y * 100);
-    if (TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) < 0) {
-      TIFFClose(tif);
-      throw std::runtime_error("cannot write " + file.string());
-    }
-  }
-  TIFFClose(tif);
-}
 
 // A colour picture of that size saved by our saver (the format follows the extension).
 inline void WritePicture(const std::filesystem::path& file, int width, int height) {

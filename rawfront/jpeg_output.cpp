@@ -1,0 +1,22 @@
+#include "rawfront/jpeg_output.h"
+
+#include "platform/atomic_file.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/image_file.h"
+
+namespace quintaro {
+
+void SaveJpeg(const Bitmap& picture, const std::filesystem::path& file) {
+  if (picture.Empty()) throw ImageError("There is no picture to save as \"" + file.string() + "\"");
+  try {
+    WriteFileAtomically(file, [&](const std::filesystem::path& temporary) {
+      EncodeJpeg(picture, temporary, SaveOptions{}.jpegQuality, {}, file);
+    });
+  } catch (const ImageError&) {
+    throw;
+  } catch (const std::exception& error) {
+    throw ImageError(error.what());
+  }
+}
+
+}  // namespace quintaro

@@ -1,0 +1,85 @@
+#include "rawfront/kelvaro_program.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/process_runner.h"
+#include "platform/qt/qt_ui_dispatcher.h"
+#include "rawfront/development_files.h"
+#include "rawfront/development_job.h"
+#include "rawfront/jpeg_output.h"
+#include "rawfront/kelvaro_window.h"
+#include "rawfront/purple_glow.h"
+#include "rawfront/work_folder.h"
+#include "services/dcraw_runner.h"
+#include "services/translation_dictionary.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Report(TranslationDictionary& dictionary, const char* what, const QString& file, const std::string& detail) {
+  QString text = dictionary.Translate(QString::fromUtf8(what)) + QStringLiteral(" \"") + file + QStringLiteral("\"");
+  if (!detail.empty()) text += QStringLiteral(": ") + QString::fromStdString(detail);
+  std::fprintf(stderr, "kelvaro: %s\n", text.toLocal8Bit().constData());
+  return 1;
+}
+
+}  // namespace
+
+int SimpleDevelop(const TKelvaroCommandLine& commandLine, TranslationDictionary& dictionary) {
+  const fs::path raw = commandLine.rawFileName.toStdString();
+  std::error_code ec;
+  if (!fs::is_regular_file(raw, ec)) return Report(dictionary, "The RAW file does not exist", commandLine.rawFileName, {});
+  if (commandLine.jpegFileName.isEmpty())
+    return Report(dictionary, "No JPEG file name was given for", commandLine.rawFileName, {});
+  try {
+    TWorkFolder work;
+    Bitmap picture;
+    {
+      TDevelopmentJob job(raw, TKelvaroState{}.Develop(), work.GetWorkFolder(),
+                          TDcrawRunner::DcrawProgram(TDcrawBuild::dbCurrent), kSimpleStartOrder);
+      job.Wait();
+      if (const std::string failure = job.Failure(); !failure.empty())
+        return Report(dictionary, "Could not develop", commandLine.rawFileName, failure);
+      std::optional<Bitmap> loaded = LoadDevelopment(work.GetWorkFolder() / kMidFile, std::nullopt);
+      if (!loaded) return Report(dictionary, "Could not develop", commandLine.rawFileName, "dcraw's picture could not be read");
+      picture = std::move(*loaded);
+    }
+    RemovePurpleGlow(picture);
+    QApplication::beep();
+    SaveJpeg(picture, commandLine.jpegFileName.toStdString());
+  } catch (const std::exception& error) {
+    return Report(dictionary, "Could not save the picture", commandLine.jpegFileName, error.what());
+  }
+  return 0;
+}
+
+int RunKelvaroProgram(const QStringList& arguments, std::shared_ptr<TKelvaroPrompts> prompts) {
+  InstallQtUiDispatcher();
+  AllowChildProcesses();
+  auto dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Kelvaro"));
+  InstallTranslationDictionary(dictionary);
+  const TKelvaroCommandLine commandLine = ParseKelvaroCommandLine(arguments);
+  int exitCode = 0;
+  if (commandLine.simple) {
+    exitCode = SimpleDevelop(commandLine, *dictionary);
+  } else {
+    TKelvaroMain window(dictionary, commandLine, std::move(prompts));
+    if (window.FormCreate()) {
+      window.setWindowState(Qt::WindowMaximized);
+      window.exec();
+      exitCode = window.SaveFailed() ? 1 : 0;
+    }
+  }
+  CancelAllChildProcesses();
+  InstallTranslationDictionary(nullptr);
+  InstallDispatcher(nullptr);
+  return exitCode;
+}
+
+}  // namespace quintaro

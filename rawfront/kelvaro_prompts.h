@@ -1,0 +1,27 @@
+#pragma once
+// The questions and messages of the front end. The program's are Qt dialogs; tests
+// answer them.
+
+#include <QString>
+
+class QWidget;
+
+namespace quintaro {
+
+class TKelvaroPrompts {
+ public:
+  virtual ~TKelvaroPrompts() = default;
+  // Empty when the user cancelled. Texts shown are translated by the caller's dictionary.
+  virtual QString OpenRawFileName(QWidget* parent, const QString& title) = 0;
+  virtual QString SaveJpegFileName(QWidget* parent, const QString& title) = 0;
+  virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+class TQtKelvaroPrompts : public TKelvaroPrompts {
+ public:
+  QString OpenRawFileName(QWidget* parent, const QString& title) override;
+  QString SaveJpegFileName(QWidget* parent, const QString& title) override;
+  void ShowError(QWidget* parent, const QString& title, const QString& text) override;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,68 @@
+#include "rawfront/picture_view.h"
+
+#include <QPainter>
+
+namespace quintaro {
+
+QImage ToQImage(const Bitmap& bitmap) {
+  if (bitmap.Empty()) return {};
+  const QImage::Format format = bitmap.IsGray() ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
+  return QImage(bitmap.Data(), bitmap.Width(), bitmap.Height(), static_cast<qsizetype>(bitmap.Stride()), format)
+      .copy();
+}
+
+class TPictureView::Canvas : public QWidget {
+ public:
+  explicit Canvas(TPictureView* view) : QWidget(view), view_(view) {}
+  QImage picture;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(40, 40, 40));
+    if (picture.isNull()) return;
+    if (!view_->FitToWindow()) {
+      painter.drawImage(0, 0, picture);
+      return;
+    }
+    // Fitted and centred; the picture is the window's height already, so only a picture
+    // wider than the view is scaled.
+    QSize shown = picture.size().scaled(size(), Qt::KeepAspectRatio);
+    if (shown.width() > picture.width()) shown = picture.size();
+    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, picture);
+  }
+
+ private:
+  TPictureView* view_;
+};
+
+TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent), canvas_(new Canvas(this)) {
+  setFrameShape(QFrame::NoFrame);
+  setAlignment(Qt::AlignCenter);
+  setStyleSheet(QStringLiteral("QScrollArea { background: rgb(40, 40, 40); }"));
+  setWidget(canvas_);
+  SetFitToWindow(true);
+}
+
+void TPictureView::SetPicture(const Bitmap& picture) {
+  canvas_->picture = ToQImage(picture);
+  if (!fit_) canvas_->resize(canvas_->picture.size());
+  canvas_->update();
+}
+
+const QImage& TPictureView::Picture() const { return canvas_->picture; }
+
+void TPictureView::SetFitToWindow(bool fit) {
+  fit_ = fit;
+  setWidgetResizable(fit);
+  setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  if (!fit) canvas_->resize(canvas_->picture.size());
+  canvas_->update();
+}
+
+int TPictureView::FitHeight() const { return std::max(1, viewport()->height()); }
+
+}  // namespace quintaro

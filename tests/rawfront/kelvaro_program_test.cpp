@@ -1,0 +1,60 @@
+// The kelvaro program itself, run as a person or the editor runs it.
+
+#include <gtest/gtest.h>
+
+#include "kelvaro_fixtures.h"
+#include "platform/process_runner.h"
+#include "raw_test_files.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::FolderEntries;
+using testing_support::KelvaroHome;
+
+ProcessResult RunKelvaro(std::vector<std::string> arguments) {
+  ProcessOptions options;
+  options.program = fs::path(QUINTARO_BIN_DIR) / "kelvaro";
+  options.arguments = std::move(arguments);
+  options.timeout = 60s;
+  return RunChildProcess(std::move(options));
+}
+
+TEST(KelvaroProgram, DebiansDcrawDevelopsADngIntoAJpeg) {
+  if (!fs::exists("/usr/bin/dcraw")) GTEST_SKIP() << "dcraw is not installed";
+  KelvaroHome home;
+  TQVSettings().WriteTextSetting(TextSettingId::DcrawPath, "/usr/bin/dcraw");
+  const fs::path raw = home.photos / "in.dng", jpeg = home.photos / "out.jpg";
+  testing_support::WriteTinyDng(raw, 64, 48);
+  const ProcessResult result = RunKelvaro({raw.string(), jpeg.string(), "simple"});
+  ASSERT_TRUE(result.Succeeded()) << result.Describe("kelvaro");
+  EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{64, 48}));
+  EXPECT_EQ(FolderEntries(home.photos), (std::vector<std::string>{"a b.nef", "in.dng", "out.jpg"}));
+  // The work folder went to the trash; the cache keeps nothing.
+  EXPECT_TRUE(fs::is_empty(home.CacheFolder()));
+  EXPECT_EQ(FolderEntries(home.TrashFiles()).size(), 1u);
+}
+
+TEST(KelvaroProgram, AFailingDcrawIsReportedAndNothingIsWritten) {
+  KelvaroHome home;
+  home.dcraw.SetExitCode(1);
+  home.dcraw.SetError("a b.nef: Cannot decode file\n");
+  const fs::path jpeg = home.photos / "out.jpg";
+  const ProcessResult result = RunKelvaro({home.raw.string(), jpeg.string(), "simple"});
+  EXPECT_EQ(result.end, ProcessEnd::Exited);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.standardError.find(home.raw.string()), std::string::npos) << result.standardError;
+  EXPECT_NE(result.standardError.find("Cannot decode file"), std::string::npos) << result.standardError;
+  EXPECT_FALSE(fs::exists(jpeg));
+  EXPECT_EQ(home.dcraw.Calls().size(), 1u);  // only the first development without the window
+
+  const ProcessResult missing = RunKelvaro({(home.photos / "gone.nef").string(), jpeg.string(), "simple"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.standardError.find("gone.nef"), std::string::npos);
+  EXPECT_FALSE(fs::exists(jpeg));
+}
+
+}  // namespace
+}  // namespace quintaro
