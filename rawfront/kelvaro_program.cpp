@@ -1,6 +1,7 @@
 #include "rawfront/kelvaro_program.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
 #include <filesystem>
@@ -71,6 +72,8 @@ int RunKelvaroProgram(const QStringList& arguments, std::shared_ptr<TKelvaroProm
   } else {
     TKelvaroMain window(dictionary, commandLine, std::move(prompts));
     if (window.FormCreate()) {
+      // Without a window manager to maximize it, it still covers the screen.
+      if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
       window.setWindowState(Qt::WindowMaximized);
       window.exec();
       exitCode = window.SaveFailed() ? 1 : 0;

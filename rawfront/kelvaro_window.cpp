@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QSlider>
@@ -237,6 +238,9 @@ std::optional<int> TKelvaroMain::FitHeight() const {
 
 void TKelvaroMain::QuickRecompose() {
   quick_timer_.stop();
+  // A fitted picture follows the window's height: the developments are loaded again.
+  if (fit_to_form_ && job_ && job_done_ && job_succeeded_ && developments_.Low.Height() != view_->FitHeight())
+    LoadFinishedDevelopments(FitHeight());
   if (!developments_.Complete()) return;
   picture_ = Compose(developments_, state_.Blend());
   view_->SetPicture(picture_);
@@ -299,6 +303,12 @@ bool TKelvaroMain::WriteJpeg() {
   }
   SetBusy(false);
   return true;
+}
+
+void TKelvaroMain::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (fit_to_form_ && developments_.Complete() && developments_.Low.Height() != view_->FitHeight())
+    RestartQuickChange();
 }
 
 void TKelvaroMain::reject() {

@@ -76,6 +76,7 @@ class TKelvaroMain : public QDialog {
 
  protected:
   void reject() override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildPanel();

@@ -3,7 +3,9 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
@@ -14,9 +16,16 @@
 
 namespace quintaro::testing_support {
 
+// XYZ to the camera's colours: the camera sees XYZ itself.
+inline constexpr float kXyzCamera[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+// XYZ to linear sRGB (D65): the camera sees linear sRGB, so a development gives the picture back.
+inline constexpr float kSrgbCamera[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f, 0.0415f,
+                                         0.0557f, -0.2040f, 1.0570f};
+
 // A DNG of a 16-bit RGGB mosaic whose sample at (x, y) is sample(x, y).
 template <typename Sample>
-void WriteMosaicDng(const std::filesystem::path& file, int width, int height, Sample sample) {
+void WriteMosaicDng(const std::filesystem::path& file, int width, int height, Sample sample,
+                    const float (&colourMatrix)[9] = kXyzCamera) {
   TIFF* tif = TIFFOpen(file.c_str(), "w");
   if (!tif) throw std::runtime_error("cannot write " + file.string());
   TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0);
@@ -37,7 +46,8 @@ void WriteMosaicDng(const std::filesystem::path& file, int width, int height, Sa
   std::uint8_t version[4] = {1, 4, 0, 0};
   TIFFSetField(tif, TIFFTAG_DNGVERSION, version);
   TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, "Quintaro Test Camera");
-  float matrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  float matrix[9];
+  std::copy(std::begin(colourMatrix), std::end(colourMatrix), matrix);
   TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, matrix);
   float neutral[3] = {1, 1, 1};
   TIFFSetField(tif, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
@@ -73,7 +83,7 @@ inline void WriteDngOfPicture(const std::filesystem::path& file, const Bitmap& p
     // Bytes are blue, green, red; R at (even, even), B at (odd, odd), G elsewhere.
     const int channel = (y % 2 == 0 && x % 2 == 0) ? 2 : ((y % 2 == 1 && x % 2 == 1) ? 0 : 1);
     return linear[picture.Row(y)[x * 3 + channel]];
-  });
+  }, kSrgbCamera);
 }
 
 }  // namespace quintaro::testing_support

@@ -92,5 +92,20 @@ TEST(WorkFolder, OneFolderPerProgramInTheCacheFolderThatEndsInTheTrash) {
   EXPECT_TRUE(fs::exists(home.home.data() / "Trash" / "info" / (second.filename().string() + ".trashinfo")));
 }
 
+TEST(WorkFolder, FoldersOfProgramsThatAreGoneGoToTheTrashAtTheNextStart) {
+  KelvaroHome home;
+  const fs::path abandoned = home.CacheFolder() / "work-abc123";
+  fs::create_directories(abandoned);
+  WriteFileAtomically(abandoned / "3.tiff", "left behind");
+  TWorkFolder running;
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_EQ(ReadWholeFile(home.TrashFiles() / "work-abc123" / "3.tiff"), "left behind");
+  {
+    TWorkFolder second;  // a second program leaves the running one's folder alone
+    EXPECT_TRUE(fs::exists(running.GetWorkFolder()));
+  }
+  EXPECT_TRUE(fs::exists(running.GetWorkFolder()));
+}
+
 }  // namespace
 }  // namespace quintaro

@@ -4,6 +4,7 @@
 
 #include "kelvaro_fixtures.h"
 #include "platform/process_runner.h"
+#include "platform/registry.h"
 #include "raw_test_files.h"
 
 namespace quintaro {
@@ -50,9 +51,13 @@ TEST(KelvaroProgram, AFailingDcrawIsReportedAndNothingIsWritten) {
   EXPECT_FALSE(fs::exists(jpeg));
   EXPECT_EQ(home.dcraw.Calls().size(), 1u);  // only the first development without the window
 
+  // In Polish, from the dictionary that lies beside the program.
+  RegistryKey("Software\\Tarvolt\\Kelvaro").WriteDword("LanguageID", 1);
   const ProcessResult missing = RunKelvaro({(home.photos / "gone.nef").string(), jpeg.string(), "simple"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_NE(missing.standardError.find("gone.nef"), std::string::npos);
+  EXPECT_NE(missing.standardError.find("Plik RAW nie istnieje \"" + (home.photos / "gone.nef").string() + "\""),
+            std::string::npos)
+      << missing.standardError;
   EXPECT_FALSE(fs::exists(jpeg));
 }
 

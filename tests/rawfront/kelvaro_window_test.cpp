@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
 #include <QThread>
 
 #include <cmath>
@@ -11,6 +14,7 @@
 #include "filmroll/qt_application.h"
 #include "kelvaro_fixtures.h"
 #include "platform/histogram.h"
+#include "platform/registry.h"
 #include "raw_test_files.h"
 #include "rawfront/histogram_view.h"
 #include "rawfront/picture_view.h"
@@ -218,6 +222,28 @@ TEST(KelvaroWindow, DebiansDcrawDevelopsADngThroughTheWindow) {
   EXPECT_FALSE(f.window->ShownPicture().Empty());
   f.window->btnCloseClick();
   EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{96, 64}));
+}
+
+TEST(KelvaroWindow, EveryTextIsTranslated) {
+  WindowFixture f;
+  RegistryKey("Software\\Tarvolt\\Kelvaro").WriteDword("LanguageID", 1);
+  f.dictionary = std::make_shared<TranslationDictionary>(
+      QStringLiteral("Kelvaro"), DictionaryFolders{QUINTARO_BIN_DIR, f.home.home.data()},
+      std::make_shared<SystemKeyboardLanguages>());
+  f.Open({f.Raw()});
+  QStringList texts;
+  for (const QAbstractButton* button : f.window->findChildren<QAbstractButton*>()) texts << button->text();
+  for (const QLabel* label : f.window->findChildren<QLabel*>()) texts << label->text();
+  for (const QGroupBox* group : f.window->findChildren<QGroupBox*>()) texts << group->title();
+  for (const char* polish : {"Gotowe", "Balans bieli", "Z aparatu", "Tylko cienie", "Jasność", "Odszumianie",
+                             "Zmień tryb powiększenia", "Usuń fioletową poświatę", "Doświetlenie cieni"})
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(polish))) << polish;
+  for (const TControlRow& row : kControlRows) EXPECT_FALSE(texts.contains(row.caption)) << row.caption;
+
+  f.home.dcraw.SetExitCode(1);
+  ASSERT_TRUE(f.window->FormCreate());
+  ASSERT_TRUE(SpinUntil([&] { return !f.prompts->errors.empty(); }));
+  EXPECT_TRUE(f.prompts->errors[0].startsWith(QString::fromUtf8("Nie udało się wywołać"))) << f.prompts->errors[0].toStdString();
 }
 
 }  // namespace
