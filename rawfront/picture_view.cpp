@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace quintaro {
 
 QImage ToQImage(const Bitmap& bitmap) {
@@ -22,14 +24,15 @@ class TPictureView::Canvas : public QWidget {
     painter.fillRect(rect(), QColor(40, 40, 40));
     if (picture.isNull()) return;
     if (!view_->FitToWindow()) {
-      painter.drawImage(0, 0, picture);
+      painter.drawImage(QPointF(0, 0), picture);
       return;
     }
     // Fitted and centred; the picture is the window's height already, so only a picture
     // wider than the view is scaled.
-    QSize shown = picture.size().scaled(size(), Qt::KeepAspectRatio);
-    if (shown.width() > picture.width()) shown = picture.size();
-    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    const QSizeF natural = picture.deviceIndependentSize();
+    QSizeF shown = natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    if (shown.width() > natural.width()) shown = natural;
+    const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, picture);
   }
@@ -48,7 +51,9 @@ TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent), canvas_(new C
 
 void TPictureView::SetPicture(const Bitmap& picture) {
   canvas_->picture = ToQImage(picture);
-  if (!fit_) canvas_->resize(canvas_->picture.size());
+  // One picture pixel per screen pixel, also on screens with more pixels than points.
+  canvas_->picture.setDevicePixelRatio(devicePixelRatioF());
+  if (!fit_) canvas_->resize(canvas_->picture.deviceIndependentSize().toSize());
   canvas_->update();
 }
 
@@ -59,10 +64,12 @@ void TPictureView::SetFitToWindow(bool fit) {
   setWidgetResizable(fit);
   setHorizontalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  if (!fit) canvas_->resize(canvas_->picture.size());
+  if (!fit) canvas_->resize(canvas_->picture.deviceIndependentSize().toSize());
   canvas_->update();
 }
 
-int TPictureView::FitHeight() const { return std::max(1, viewport()->height()); }
+int TPictureView::FitHeight() const {
+  return std::max(1, static_cast<int>(std::lround(viewport()->height() * devicePixelRatioF())));
+}
 
 }  // namespace quintaro

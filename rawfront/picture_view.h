@@ -20,7 +20,7 @@ class TPictureView : public QScrollArea {
   const QImage& Picture() const;
   void SetFitToWindow(bool fit);
   bool FitToWindow() const { return fit_; }
-  // The height a fitted picture gets.
+  // The height a fitted picture gets, in screen pixels.
   int FitHeight() const;
 
  private:
