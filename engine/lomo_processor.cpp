@@ -60,7 +60,7 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     if (CacheBitmaps) ResetStageCaches();
     ImageSimplifivationApplied = ImageSimplification;
     ClearHelperFlags();
-    ClearFastPathFlags();
+    MarkPreparedImageRebuilt();
     UpdateExposureMultiplier();
     ReadBrushMaskFiles();
   } else if (BrushesChanged() || !BrushedPrepaired) {
@@ -93,7 +93,7 @@ void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int full
     ResetStageCaches();
     ImageSimplifivationApplied = ImageSimplification;
     ClearHelperFlags();
-    ClearFastPathFlags();
+    MarkPreparedImageRebuilt();
     UpdateExposureMultiplier();  // the same prepared image keeps its value
   }
   StartWorkingImage();
@@ -143,7 +143,7 @@ void TLomoProcessor::SetResultImageHeight(int newHeight) {
   imgBase = std::move(prepared);
   RescaleBrushMasks();
   ClearHelperFlags();
-  ClearFastPathFlags();
+  MarkPreparedImageRebuilt();
   if (CacheBitmaps) ResetStageCaches();
   UpdateExposureMultiplier();
 }
@@ -234,17 +234,13 @@ void TLomoProcessor::ClearHelperFlags() {
   LastSharpenRadius = -1;
 }
 
-void TLomoProcessor::ClearFastPathFlags() {
-  // A cache of the earlier picture must never be taken for this one.
-  AllExceptSharpAndCleanReady = false;
-  AllExceptBasicTonesReady = false;
-  AllExceptSharpenLightenDarkenBrushReady = false;
-}
-
 void TLomoProcessor::UpdateExposureMultiplier() {
   ExposureMultiplier = 1;
+  PreparedTonesMedian = 0;
   if (imgBase.Empty()) return;
   const Histogram histogram = ComputeHistogram(imgBase);
+  // Every application starts with the median of the prepared image: taken here, once.
+  PreparedTonesMedian = TonesMedianOf(histogram.gray);
   for (int n = 255; n >= 0; --n)
     if (histogram.gray[n] > 0) {
       ExposureMultiplier = 255.0 / (n + 1);

@@ -12,14 +12,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 #include "engine/brush_masks.h"
 #include "engine/filters/scratch_set.h"
 #include "engine/params_record.h"
+#include "engine/pipeline/change_tests.h"
+#include "engine/pipeline/stage_trace.h"
 #include "engine/result_views.h"
 #include "engine/stage_workers.h"
+#include "engine/tones/basic_tones.h"
+#include "engine/tones/curves.h"
 #include "platform/bitmap.h"
 #include "platform/histogram.h"
+#include "platform/numeric.h"
 
 namespace quintaro {
 
@@ -210,7 +216,32 @@ class TLomoProcessor {
   // -1 returns to the computed median.
   void ForceTonesMedian(int median) { ForcedTonesMedian = median; }
 
+  // --- effects ------------------------------------------------------------------------------
+
+  // Renders `processorParams` on the current preparation (PrepairImage comes first, also
+  // after SetResultImageHeight) into the working image and returns the applied record: the
+  // input with what the effects wrote back into it (the quatro shift, the marks of the
+  // effects that ran). Only the stages from the first changed group on run; the layer and
+  // the frame run every time. A validated copy is rendered; the input's out-of-range bytes
+  // come back as they were. Throws ImageError when no picture is prepared; an effect's
+  // failure reaches the caller, and the next application then runs every stage.
+  TLomoProcessorParamsV2 ApplyEffects(const TLomoProcessorParamsV2& processorParams);
+  // What the last application ran (stages, fast paths, caches built or reused).
+  const StageTrace& LastStageTrace() const { return LastTrace; }
+
+  // Curves, for the curves editor too (engine/tones/curves.h).
+  static TArrayOfPoint& ScalePointArray(TArrayOfPoint& points, double scale) {
+    return quintaro::ScalePointArray(points, scale);
+  }
+  static TIntegerArray GetCurveValues(const TArrayOfPoint& curvesPoints, int xFrom, int xTo,
+                                      int minValue, int maxValue) {
+    return quintaro::GetCurveValues(curvesPoints, xFrom, xTo, minValue, maxValue);
+  }
+  static std::uint8_t ToByteRange(double value) { return quintaro::ToByteRange(value); }
+
  private:
+  friend struct LomoProcessorTestAccess;  // tests set the saving mode and helper flags
+
   // Helper images of the effect bodies whose ready flags a rebuild of the prepared image
   // clears (the zoomed grain tile survives it while the zoom stays).
   enum Helper {
@@ -244,7 +275,7 @@ class TLomoProcessor {
   Bitmap ResampledToResultSize(const Bitmap& source) const;
   void ResetStageCaches();
   void ClearHelperFlags();
-  void ClearFastPathFlags();
+  // The exposure multiplier and the tones median of the prepared image.
   void UpdateExposureMultiplier();
   void StartWorkingImage();
   void SetSourceSizes(int width, int height);
@@ -260,6 +291,80 @@ class TLomoProcessor {
   using BandRoutine = std::function<void(const TLomoProcessorParamsV2& params, int quarter)>;
   void RunBandWorkers(const TLomoProcessorParamsV2& params, const BandRoutine& routine);
   void ResetQuarterFlags() { quintaro::ResetQuarterFlags(QuarterDone); }
+
+  // --- the pipeline (engine/pipeline/) ------------------------------------------------------
+
+  // The validated records of this application and of the last one, which the tests compare.
+  struct ChangeTests;
+  void MarkPreparedImageRebuilt();
+  void RunStages(const ChangeTests& tests, bool& ran, bool q);
+  // `prior`: the validated record of the last application.
+  void RunTonesFastPath(const TLomoProcessorParamsV2& prior);
+  void RunSharpAndCleanFastPath();
+  void RunBrushesFastPath();
+  BrushTestStates BrushStatesForTests() const;
+  SharpAndCleanHelpers SharpAndCleanHelpersForTests() const;
+  // The working image from a cache, and a cache from the working image.
+  void TakeWorkingImageFrom(const Bitmap& cache);
+  void CacheWorkingImageInto(Bitmap& cache);
+  // Steps shared by the stages and the fast paths, each under its condition.
+  void ApplyLightBalanceStep();
+  void ApplyBrushSteps(std::initializer_list<Brush> brushes);
+  void ApplyColourThreadsStep();
+  void ApplyColourLooksStep();  // cross processing, polaroid, bad print
+  void ApplyBasicsStep();
+  void PrepareCurveTables();
+  void ApplyLayerAndFrame(const TLomoProcessorParamsV2& n);
+
+  // Starting methods of the stage workers: eight bands over the working image with the
+  // applied record.
+  void RunColorThreads();
+  void RunBasicThreads();
+  void RunBasicColorsThreads();
+  void RunBasicTonesThreads();
+  // The tones of every band from `source` into the working image and the last stage's cache
+  // in one pass (the tones fast path; `source` may be the working image).
+  void RunBasicTonesThreadsFrom(const Bitmap& source);
+  // The tone tables of one application, built once before the bands run.
+  const ChannelLuts& BasicTonesLutsFor(const TLomoProcessorParamsV2& params, ChannelLuts& local);
+  void PrepareBasicTonesLuts(const TLomoProcessorParamsV2& params);
+  BasicTonesSettings BasicTonesSettingsOf(const TLomoProcessorParamsV2& params) const;
+  // ApplyContrast and Contrast of the applied record, once per basics step.
+  void MarkContrastApplied(const TLomoProcessorParamsV2& params);
+
+  // --- stage and effect bodies: one file each under engine/stages/ --------------------------
+  // Every body works on the working image (imgBaseWithEffects) and writes what it applied
+  // into the applied record (LomoProcessorParams).
+
+  // Basic tones and cross processing.
+  void ApplyBasicTonesToBand(const TLomoProcessorParamsV2& params, int quarter);
+  void ApplyBasicsToBand(const TLomoProcessorParamsV2& params, int quarter);
+  void ApplyCrossProcess(int strength);
+
+  // Sharpening and cleaning.
+  void ApplySharpAndClean(TLomoProcessorParamsV2 params);
+  void ApplyLightBalance(int strength);
+
+  // Colour adjustments.
+  void ApplyColorsToBand(const TLomoProcessorParamsV2& params, int quarter);
+  void ApplyBasicColorsToBand(const TLomoProcessorParamsV2& params, int quarter);
+  void ApplyPolaroid();
+
+  // Film and lomo effects.
+  void ApplyGeneralEffects(TLomoProcessorParamsV2 params);
+  void ApplyBadPrint();
+
+  // Local brush effects.
+  void ApplySoftenBrush(int alpha, int noise);
+  void ApplySharpenBrush(int alpha, double radius);
+  void ApplyLightenBrush(int alpha);
+  void ApplyDarkenBrush(int alpha);
+  void ApplySaturationBrush(int alpha);
+  void ApplyRedEyesRemovalBrush();
+
+  // Adjustment layer and frame.
+  void ApplyLayer(TLayerParams layerParams);
+  void ApplyFrame(int frameWidth);
 
   // --- images ---
   Bitmap imgBase;             // the prepared image: the source at the result size
@@ -330,7 +435,19 @@ class TLomoProcessor {
   std::array<BrushSlot, kBrushCount> brushes_;
   int TonesMedian = 0;
   int ForcedTonesMedian = -1;
-  std::array<std::uint8_t, 256> TonalCurve{}, RCurve{}, GCurve{}, BCurve{};
+  // Median grey level of the prepared image, taken with its exposure multiplier.
+  int PreparedTonesMedian = 0;
+  CurveTable TonalCurve{}, RCurve{}, GCurve{}, BCurve{};
+
+  // --- pipeline state ---
+  StageTrace LastTrace;
+  // The prepared image was rebuilt since the last application: every stage runs again.
+  bool PreparedImageRebuilt = false;
+  // An application ended by an exception: its caches may be ahead of the comparison base.
+  bool ApplicationInterrupted = false;
+  ChannelLuts BasicTonesLuts{};
+  BasicTonesSettings BasicTonesLutsSettings{};
+  bool BasicTonesLutsReady = false;
 };
 
 }  // namespace quintaro

@@ -1,0 +1,193 @@
+// Steps the stages and the fast paths share, each under the condition that turns it on, and
+// the starting methods of the stage workers.
+#include <cstring>
+
+#include "engine/lomo_processor.h"
+#include "platform/imageops/row_bands.h"
+
+namespace quintaro {
+
+// --- moving the working image -------------------------------------------------------------
+
+namespace {
+
+// A copy over the row bands: the caches are written several times per application.
+void CopyPixelsBanded(Bitmap& target, const Bitmap& source) {
+  if (&target == &source) return;
+  if (target.Width() != source.Width() || target.Height() != source.Height() ||
+      target.Format() != source.Format() || target.HasAlpha() || source.HasAlpha()) {
+    target = source;
+    return;
+  }
+  const std::size_t stride = source.Stride();
+  ForEachRowBand(source.Width(), source.Height(), [&](RowRange rows) {
+    if (rows.Empty()) return;
+    std::memcpy(target.Row(rows.begin), source.Row(rows.begin), stride * rows.Count());
+  });
+}
+
+}  // namespace
+
+void TLomoProcessor::TakeWorkingImageFrom(const Bitmap& cache) {
+  CopyPixelsBanded(imgBaseWithEffects, cache);
+}
+
+void TLomoProcessor::CacheWorkingImageInto(Bitmap& cache) {
+  CopyPixelsBanded(cache, imgBaseWithEffects);
+}
+
+// --- brushes stage ------------------------------------------------------------------------
+
+void TLomoProcessor::ApplyLightBalanceStep() {
+  const TLomoProcessorParamsV2& r = LomoProcessorParams;
+  if (!IsTrue(r.ApplyLightBalance)) return;
+  ApplyLightBalance(r.LeftCrop);
+  helperReady_[hSoftenBrush] = helperReady_[hSharpenBrush] = false;
+}
+
+void TLomoProcessor::ApplyBrushSteps(std::initializer_list<Brush> brushes) {
+  for (Brush brush : brushes) {
+    BrushSlot& slot = Slot(brush);
+    const TLomoProcessorParamsV2& r = LomoProcessorParams;
+    const int strength = BrushStrength(r, brush);
+    // The image now reflects this mask, painted or not.
+    slot.changed = false;
+    if (!slot.assigned || !slot.shown) continue;
+    switch (brush) {
+      case Brush::Soften:
+        if (strength > 0) {
+          ApplySoftenBrush(strength, r.SoftenBrushNoise);
+          helperReady_[hSharpenBrush] = false;
+        }
+        break;
+      case Brush::Sharpen:
+        if (strength > 0) ApplySharpenBrush(strength, 0);
+        break;
+      case Brush::Lighten:
+        if (strength > 0) ApplyLightenBrush(strength);
+        break;
+      case Brush::Darken:
+        if (strength > 0) ApplyDarkenBrush(strength);
+        break;
+      case Brush::Saturation:
+        if (strength != 0) ApplySaturationBrush(strength);
+        break;
+      case Brush::RedEyesRemoval:
+        ApplyRedEyesRemovalBrush();
+        break;
+    }
+  }
+}
+
+// --- colours stage ------------------------------------------------------------------------
+
+void TLomoProcessor::ApplyColourThreadsStep() {
+  if (ColoursHaveWork(LomoProcessorParams)) RunColorThreads();
+}
+
+void TLomoProcessor::ApplyColourLooksStep() {
+  const TLomoProcessorParamsV2& r = LomoProcessorParams;
+  if (IsTrue(r.ApplyCrossProcess)) ApplyCrossProcess(r.CrossProcessStrength);
+  if (IsTrue(LomoProcessorParams.ApplyPolaroid)) ApplyPolaroid();
+  if (IsTrue(LomoProcessorParams.ApplyBadPrint)) ApplyBadPrint();
+}
+
+void TLomoProcessor::RunColorThreads() {
+  RunBandWorkers(LomoProcessorParams, [this](const TLomoProcessorParamsV2& params, int quarter) {
+    ApplyColorsToBand(params, quarter);
+  });
+}
+
+// --- basics stage -------------------------------------------------------------------------
+
+void TLomoProcessor::ApplyBasicsStep() {
+  if (BasicsHaveWork(LomoProcessorParams)) RunBasicThreads();
+}
+
+void TLomoProcessor::RunBasicThreads() {
+  const TLomoProcessorParamsV2 params = LomoProcessorParams;
+  PrepareBasicTonesLuts(params);
+  RunBandWorkers(params, [this](const TLomoProcessorParamsV2& p, int quarter) {
+    ApplyBasicsToBand(p, quarter);
+  });
+  MarkContrastApplied(params);
+}
+
+void TLomoProcessor::RunBasicColorsThreads() {
+  const TLomoProcessorParamsV2 params = LomoProcessorParams;
+  RunBandWorkers(params, [this](const TLomoProcessorParamsV2& p, int quarter) {
+    ApplyBasicColorsToBand(p, quarter);
+  });
+  MarkContrastApplied(params);
+}
+
+void TLomoProcessor::RunBasicTonesThreads() {
+  const TLomoProcessorParamsV2 params = LomoProcessorParams;
+  PrepareBasicTonesLuts(params);
+  RunBandWorkers(params, [this](const TLomoProcessorParamsV2& p, int quarter) {
+    ApplyBasicTonesToBand(p, quarter);
+  });
+  MarkContrastApplied(params);
+}
+
+void TLomoProcessor::RunBasicTonesThreadsFrom(const Bitmap& source) {
+  const TLomoProcessorParamsV2 params = LomoProcessorParams;
+  PrepareBasicTonesLuts(params);
+  Bitmap& target = imgBaseWithEffects;
+  Bitmap& lastStage = iebmpLayers;
+  if (target.Width() != source.Width() || target.Height() != source.Height() ||
+      target.Format() != source.Format() || target.HasAlpha())
+    target = Bitmap(source.Width(), source.Height(), source.Format());
+  if (lastStage.Width() != source.Width() || lastStage.Height() != source.Height() ||
+      lastStage.Format() != source.Format() || lastStage.HasAlpha())
+    lastStage = Bitmap(source.Width(), source.Height(), source.Format());
+  const ChannelLuts& luts = BasicTonesLuts;
+  const int width = source.Width();
+  RunBandWorkers(params, [&](const TLomoProcessorParamsV2&, int quarter) {
+    const RowRange rows = StageBandRows(source.Height(), quarter);
+    for (int y = rows.begin; y < rows.end; ++y) {
+      MapPixelsThroughLuts(source.Row(y), target.Row(y), width, luts);
+      std::memcpy(lastStage.Row(y), target.Row(y), target.Stride());
+    }
+  });
+  MarkContrastApplied(params);
+}
+
+void TLomoProcessor::MarkContrastApplied(const TLomoProcessorParamsV2& params) {
+  LomoProcessorParams.ApplyContrast = 1;
+  LomoProcessorParams.Contrast = params.Contrast;
+}
+
+// --- tone tables --------------------------------------------------------------------------
+
+void TLomoProcessor::PrepareCurveTables() {
+  const TLomoProcessorParamsV2& r = LomoProcessorParams;
+  TonalCurve = CurveTableOf(r.TonalCurvePoints);
+  RCurve = CurveTableOf(r.RedCurvePoints);
+  GCurve = CurveTableOf(r.GreenCurvePoints);
+  BCurve = CurveTableOf(r.BlueCurvePoints);
+  BasicTonesLutsReady = false;
+}
+
+BasicTonesSettings TLomoProcessor::BasicTonesSettingsOf(const TLomoProcessorParamsV2& params) const {
+  return {params.Contrast, params.Brightness, params.Lights, params.Shadows, TonesMedian,
+          ExposureMultiplier};
+}
+
+void TLomoProcessor::PrepareBasicTonesLuts(const TLomoProcessorParamsV2& params) {
+  const BasicTonesSettings settings = BasicTonesSettingsOf(params);
+  if (BasicTonesLutsReady && settings == BasicTonesLutsSettings) return;
+  BasicTonesLuts = BuildBasicTonesLuts(settings, {TonalCurve, RCurve, GCurve, BCurve});
+  BasicTonesLutsSettings = settings;
+  BasicTonesLutsReady = true;
+}
+
+const ChannelLuts& TLomoProcessor::BasicTonesLutsFor(const TLomoProcessorParamsV2& params,
+                                                     ChannelLuts& local) {
+  const BasicTonesSettings settings = BasicTonesSettingsOf(params);
+  if (BasicTonesLutsReady && settings == BasicTonesLutsSettings) return BasicTonesLuts;
+  local = BuildBasicTonesLuts(settings, {TonalCurve, RCurve, GCurve, BCurve});
+  return local;
+}
+
+}  // namespace quintaro

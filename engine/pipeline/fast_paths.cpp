@@ -1,0 +1,76 @@
+// The fast paths: when only the tones, only the sharp-and-clean group or only the sharpen,
+// lighten and darken brushes changed, that group is applied last, on a cached image of
+// everything else.
+#include "engine/lomo_processor.h"
+
+namespace quintaro {
+
+void TLomoProcessor::RunTonesFastPath(const TLomoProcessorParamsV2& prior) {
+  FastPathCache& trace = LastTrace.fastPaths[static_cast<int>(FastPath::Tones)];
+  if (AllExceptBasicTonesReady) {
+    trace = FastPathCache::Reused;
+  } else {
+    TakeWorkingImageFrom(imgBase);
+    if (!SharpAndCleanEmpty(prior)) ApplySharpAndClean(LomoProcessorParams);
+    ApplyLightBalanceStep();
+    ApplyBrushSteps({Brush::Soften, Brush::Sharpen, Brush::Lighten, Brush::Darken,
+                     Brush::Saturation, Brush::RedEyesRemoval});
+    ApplyColourThreadsStep();
+    if (BasicsHaveWork(LomoProcessorParams)) RunBasicColorsThreads();
+    ApplyColourLooksStep();
+    ApplyGeneralEffects(LomoProcessorParams);
+    CacheWorkingImageInto(AllExceptBasicTonesBitmap);
+    AllExceptBasicTonesReady = true;
+    trace = FastPathCache::Built;
+  }
+  // The tones read the cache and write the working image and the last stage's cache in one
+  // pass: this is the slider drag.
+  RunBasicTonesThreadsFrom(AllExceptBasicTonesBitmap);
+}
+
+void TLomoProcessor::RunSharpAndCleanFastPath() {
+  FastPathCache& trace = LastTrace.fastPaths[static_cast<int>(FastPath::SharpAndClean)];
+  if (AllExceptSharpAndCleanReady) {
+    TakeWorkingImageFrom(AllExceptSharpAndCleanBitmap);
+    trace = FastPathCache::Reused;
+  } else {
+    TakeWorkingImageFrom(imgBase);
+    ApplyLightBalanceStep();
+    ApplyBrushSteps({Brush::Soften, Brush::Sharpen, Brush::Lighten, Brush::Darken,
+                     Brush::Saturation, Brush::RedEyesRemoval});
+    ApplyColourThreadsStep();
+    ApplyBasicsStep();
+    ApplyColourLooksStep();
+    ApplyGeneralEffects(LomoProcessorParams);
+    helperReady_[hLuminanceNoise] = false;
+    CacheWorkingImageInto(AllExceptSharpAndCleanBitmap);
+    AllExceptSharpAndCleanReady = true;
+    trace = FastPathCache::Built;
+  }
+  ApplySharpAndClean(LomoProcessorParams);
+  CacheWorkingImageInto(iebmpLayers);
+}
+
+void TLomoProcessor::RunBrushesFastPath() {
+  FastPathCache& trace = LastTrace.fastPaths[static_cast<int>(FastPath::Brushes)];
+  if (AllExceptSharpenLightenDarkenBrushReady) {
+    TakeWorkingImageFrom(AllExceptSharpenLightenDarkenBrushBitmap);
+    trace = FastPathCache::Reused;
+  } else {
+    TakeWorkingImageFrom(imgBase);
+    ApplySharpAndClean(LomoProcessorParams);
+    ApplyLightBalanceStep();
+    ApplyBrushSteps({Brush::Soften, Brush::Saturation, Brush::RedEyesRemoval});
+    ApplyColourThreadsStep();
+    ApplyBasicsStep();
+    ApplyColourLooksStep();
+    ApplyGeneralEffects(LomoProcessorParams);
+    CacheWorkingImageInto(AllExceptSharpenLightenDarkenBrushBitmap);
+    AllExceptSharpenLightenDarkenBrushReady = true;
+    trace = FastPathCache::Built;
+  }
+  ApplyBrushSteps({Brush::Sharpen, Brush::Lighten, Brush::Darken});
+  CacheWorkingImageInto(iebmpLayers);
+}
+
+}  // namespace quintaro
