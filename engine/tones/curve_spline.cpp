@@ -10,7 +10,7 @@ namespace quintaro {
 namespace {
 
 // Far more than any segment on a curve grid needs (a few thousand).
-constexpr int kMaxWalkSteps = 1 << 20;
+constexpr int kMaxWalkSteps = 1 << 17;
 constexpr double kGrowth = 1.1;
 
 struct Vec {
