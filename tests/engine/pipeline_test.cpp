@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct PathCase {
   std::vector<Step> steps;  // each step changes the engine or the record, then applies
   const char* lastPath;     // the path of the last application
 };
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 Step Record(std::function<void(TLomoProcessorParamsV2&)> f) {
   return [f](TLomoProcessor&, TLomoProcessorParamsV2& r) { f(r); };
@@ -205,6 +207,110 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, PipelinePath, testing::ValuesIn(PathCases())
                              name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                            return name;
                          });
+
+// --- pictures --------------------------------------------------------------------------------
+
+Bitmap Levels(std::initializer_list<int> levels) {
+  Bitmap b(static_cast<int>(levels.size()), 1);
+  int x = 0;
+  for (int v : levels) {
+    std::uint8_t* p = b.Row(0) + 3 * x++;
+    p[0] = p[1] = p[2] = static_cast<std::uint8_t>(v);
+  }
+  return b;
+}
+
+TEST(CrossProcessing, ChangesEachChannelAroundLevel100) {
+  struct Case {
+    int strength;
+    std::vector<Rgb> expected;  // for the grey levels 200, 50, 0, 100, 255
+  };
+  for (const Case& c : {Case{255, {{255, 230, 171}, {20, 35, 64}, {0, 0, 29}, {100, 100, 100},
+                                   {255, 255, 211}}},
+                        Case{128, {{230, 216, 183}, {35, 42, 58}, {0, 0, 17}, {100, 100, 100},
+                                   {255, 255, 229}}}}) {
+    TLomoProcessor engine;
+    engine.PrepairImage(Levels({200, 50, 0, 100, 255}));
+    TLomoProcessorParamsV2 r = EditorRecord();
+    r.ApplyCrossProcess = 1;
+    r.CrossProcessStrength = c.strength;
+    const TLomoProcessorParamsV2 back = engine.ApplyEffects(r);
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(test::PixelAt(engine.BitmapWithEffects(), x, 0), c.expected[x])
+          << "strength " << c.strength << " pixel " << x;
+    EXPECT_EQ(back.ApplyCrossProcess, 1);
+  }
+}
+
+TEST(CrossProcessing, NeedsItsSwitch) {
+  TLomoProcessor engine;
+  const Bitmap picture = Levels({200, 50, 0});
+  engine.PrepairImage(picture);
+  TLomoProcessorParamsV2 r = EditorRecord();
+  r.CrossProcessStrength = 255;
+  engine.ApplyEffects(r);
+  EXPECT_EQ(engine.BitmapWithEffects(), picture);
+}
+
+class PipelineFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(testing::TempDir()) /
+           ("pipeline_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(PipelineFiles, AResizeWithAnUnchangedRecordKeepsTheEffects) {
+  const fs::path file = dir_ / "picture.png";
+  SaveImageFile(test::RandomPicture(90, 60, PixelFormat::Bgr24, 3), file);
+  // Equal to the baseline in every field the staged path tests, and in the tones: the record
+  // a rebuild leaves as the comparison base.
+  TLomoProcessorParamsV2 r = EditorRecord();
+  r.Lights = 30;
+  ResetToBaseline(r);
+
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(40);
+  engine.PrepairImage(file);
+  r = engine.ApplyEffects(r);
+  ASSERT_NE(engine.BitmapWithEffects(), engine.BitmapBeforeEffects());
+
+  engine.SetResultImageHeight(30);
+  engine.PrepairImage(file);
+  engine.ApplyEffects(r);
+  EXPECT_EQ(Describe(engine.LastStageTrace()), "staged 12345");
+
+  TLomoProcessor fresh;
+  fresh.SetResultImageHeight(30);
+  fresh.PrepairImage(file);
+  fresh.ApplyEffects(r);
+  EXPECT_NE(fresh.BitmapWithEffects(), fresh.BitmapBeforeEffects());
+  EXPECT_EQ(engine.BitmapWithEffects(), fresh.BitmapWithEffects());
+}
+
+TEST(PipelineState, ApplyingWithoutAPictureIsRefused) {
+  TLomoProcessor engine;
+  EXPECT_THROW(engine.ApplyEffects(EditorRecord()), ImageError);
+}
+
+TEST(PipelineState, WithoutANewPreparationTheStagesStillStartFromThePreparedImage) {
+  // A caller that skips PrepairImage leaves the last result in the working image; the tones
+  // must not be applied twice.
+  const Bitmap picture = test::RandomPicture(40, 24, PixelFormat::Bgr24, 4);
+  TLomoProcessor engine;
+  engine.PrepairImage(picture);
+  TLomoProcessorParamsV2 r = EditorRecord();
+  r.Contrast = 80;
+  r = engine.ApplyEffects(r);
+  const Bitmap once = engine.BitmapWithEffects();
+  LomoProcessorTestAccess::SetSavingMode(engine, true);  // every stage again
+  engine.ApplyEffects(r);
+  EXPECT_EQ(engine.BitmapWithEffects(), once);
+}
 
 }  // namespace
 }  // namespace quintaro
