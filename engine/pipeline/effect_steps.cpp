@@ -142,13 +142,12 @@ void TLomoProcessor::RunBasicTonesThreadsFrom(const Bitmap& source) {
       lastStage.Format() != source.Format() || lastStage.HasAlpha())
     lastStage = Bitmap(source.Width(), source.Height(), source.Format());
   const ChannelLuts& luts = BasicTonesLuts;
-  const int width = source.Width();
+  const std::size_t width = static_cast<std::size_t>(source.Width());
   RunBandWorkers(params, [&](const TLomoProcessorParamsV2&, int quarter) {
     const RowRange rows = StageBandRows(source.Height(), quarter);
-    for (int y = rows.begin; y < rows.end; ++y) {
-      MapPixelsThroughLuts(source.Row(y), target.Row(y), width, luts);
-      std::memcpy(lastStage.Row(y), target.Row(y), target.Stride());
-    }
+    if (rows.Empty()) return;
+    MapPixelsThroughLuts(source.Row(rows.begin), target.Row(rows.begin),
+                         lastStage.Row(rows.begin), width * rows.Count(), luts);
   });
   MarkContrastApplied(params);
 }

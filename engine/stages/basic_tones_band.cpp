@@ -10,8 +10,10 @@ void TLomoProcessor::ApplyBasicTonesToBand(const TLomoProcessorParamsV2& params,
   const ChannelLuts& luts = BasicTonesLutsFor(params, local);
   Bitmap& w = imgBaseWithEffects;
   const RowRange rows = StageBandRows(w.Height(), quarter);
-  for (int y = rows.begin; y < rows.end; ++y)
-    MapPixelsThroughLuts(w.Row(y), w.Row(y), static_cast<std::size_t>(w.Width()), luts);
+  if (rows.Empty()) return;
+  // The rows of a band lie back to back.
+  MapPixelsThroughLuts(w.Row(rows.begin), w.Row(rows.begin), nullptr,
+                       static_cast<std::size_t>(w.Width()) * rows.Count(), luts);
 }
 
 void TLomoProcessor::ApplyBasicsToBand(const TLomoProcessorParamsV2& params, int quarter) {

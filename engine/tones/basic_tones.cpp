@@ -1,5 +1,6 @@
 #include "engine/tones/basic_tones.h"
 
+#include "engine/tones/channel_luts_x86.h"
 #include "engine/tones/tone_factors.h"
 #include "platform/numeric.h"
 
@@ -46,17 +47,31 @@ ChannelLuts BuildBasicTonesLuts(const BasicTonesSettings& settings, const ToneCu
   return luts;
 }
 
-void MapPixelsThroughLuts(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels,
-                          const ChannelLuts& luts) {
+void MapPixelsThroughLutsPlain(const std::uint8_t* source, std::uint8_t* target,
+                               std::uint8_t* copy, std::size_t pixels, const ChannelLuts& luts) {
   const std::uint8_t* const blue = luts.blue.data();
   const std::uint8_t* const green = luts.green.data();
   const std::uint8_t* const red = luts.red.data();
   for (std::size_t i = 0; i < pixels; ++i, source += 3, target += 3) {
-    const std::uint8_t b = source[0], g = source[1], r = source[2];
-    target[0] = blue[b];
-    target[1] = green[g];
-    target[2] = red[r];
+    const std::uint8_t b = blue[source[0]], g = green[source[1]], r = red[source[2]];
+    target[0] = b;
+    target[1] = g;
+    target[2] = r;
+    if (copy) {
+      copy[0] = b, copy[1] = g, copy[2] = r;
+      copy += 3;
+    }
   }
+}
+
+void MapPixelsThroughLuts(const std::uint8_t* source, std::uint8_t* target, std::uint8_t* copy,
+                          std::size_t pixels, const ChannelLuts& luts) {
+  std::size_t done = 0;
+#if QUINTARO_LUT_VBMI
+  if (LutVbmiAvailable()) done = MapPixelsVbmi(source, target, copy, pixels, luts);
+#endif
+  MapPixelsThroughLutsPlain(source + 3 * done, target + 3 * done, copy ? copy + 3 * done : nullptr,
+                            pixels - done, luts);
 }
 
 }  // namespace quintaro

@@ -38,8 +38,12 @@ struct ChannelLuts {
 ChannelLuts BuildBasicTonesLuts(const BasicTonesSettings& settings, const ToneCurveTables& curves);
 
 // Maps `pixels` colour pixels (blue, green, red) of `source` through the tables into
-// `target`; the two may be the same row.
-void MapPixelsThroughLuts(const std::uint8_t* source, std::uint8_t* target, std::size_t pixels,
-                          const ChannelLuts& luts);
+// `target`, and into `copy` too unless it is null; source and target may be the same. Uses
+// the vector form where the processor has one.
+void MapPixelsThroughLuts(const std::uint8_t* source, std::uint8_t* target, std::uint8_t* copy,
+                          std::size_t pixels, const ChannelLuts& luts);
+// The plain form, which the vector form matches byte for byte.
+void MapPixelsThroughLutsPlain(const std::uint8_t* source, std::uint8_t* target,
+                               std::uint8_t* copy, std::size_t pixels, const ChannelLuts& luts);
 
 }  // namespace quintaro

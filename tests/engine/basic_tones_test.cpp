@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/lomo_processor.h"
@@ -90,7 +91,7 @@ Bitmap ThroughLuts(const Bitmap& picture, const BasicTonesSettings& s, const Cur
                    green = CurveTableOf(c.green), blue = CurveTableOf(c.blue);
   const ChannelLuts luts = BuildBasicTonesLuts(s, {tonal, red, green, blue});
   Bitmap out = picture;
-  for (int y = 0; y < out.Height(); ++y) MapPixelsThroughLuts(out.Row(y), out.Row(y), out.Width(), luts);
+  for (int y = 0; y < out.Height(); ++y) MapPixelsThroughLuts(out.Row(y), out.Row(y), nullptr, out.Width(), luts);
   return out;
 }
 
@@ -152,6 +153,28 @@ TEST(BasicTones, FullBrightnessWithoutHeadroomActsOnlyThroughItsCurve) {
   const ChannelLuts luts = BuildBasicTonesLuts({0, 255, 0, 0, 128, 1.0}, {id, id, id, id});
   // The screen-like curve alone: 255 - (255 - i)^2 div 256.
   for (int i : {1, 64, 128, 200, 255}) EXPECT_EQ(luts.red[i], 255 - (255 - i) * (255 - i) / 256) << i;
+}
+
+TEST(BasicTones, TheVectorLookUpGivesThePlainBytes) {
+  ChannelLuts luts;
+  std::mt19937 rng(11);
+  for (CurveTable* t : {&luts.red, &luts.green, &luts.blue})
+    for (auto& v : *t) v = static_cast<std::uint8_t>(rng());
+  const Bitmap source = test::RandomPicture(700, 1, PixelFormat::Bgr24, 12);
+  for (std::size_t pixels : {0, 1, 63, 64, 65, 127, 128, 129, 191, 192, 640, 699}) {
+    std::vector<std::uint8_t> plain(3 * pixels + 1, 7), fast(3 * pixels + 1, 7),
+        copy(3 * pixels + 1, 9);
+    MapPixelsThroughLutsPlain(source.Data(), plain.data(), nullptr, pixels, luts);
+    MapPixelsThroughLuts(source.Data(), fast.data(), copy.data(), pixels, luts);
+    EXPECT_EQ(fast, plain) << pixels;
+    copy.back() = 7;
+    EXPECT_EQ(copy, plain) << pixels;
+    // In place.
+    std::vector<std::uint8_t> same(source.Data(), source.Data() + 3 * pixels);
+    same.push_back(7);
+    MapPixelsThroughLuts(same.data(), same.data(), nullptr, pixels, luts);
+    EXPECT_EQ(same, plain) << pixels;
+  }
 }
 
 TEST(BasicTones, ToByteRangeRoundsHalfToEvenAndClamps) {

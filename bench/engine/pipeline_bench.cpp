@@ -1,0 +1,105 @@
+// The staged pipeline at a screen preview (1620 x 1080) and a camera picture (6000 x 4000):
+// an application with nothing changed, the tones fast path with its cache ready (the slider
+// drag), a run of all five stages with only the basic tones at work, and the tones median
+// every application starts with. Each is reported as x_memcpy, its time over one plain copy
+// of the same bitmap measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench_baseline.h"
+#include "engine/lomo_processor.h"
+
+namespace quintaro {
+namespace {
+
+using bench::CachedPicture;
+using bench::kSizes;
+using bench::MemcpySeconds;
+
+TLomoProcessorParamsV2 TonesRecord() {
+  TLomoProcessorParamsV2 r{};
+  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
+                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
+                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
+    *c = IdentityCurve();
+  r.Lights = 20;
+  r.Shadows = 10;
+  r.Contrast = 30;
+  r.Brightness = 15;
+  r.TonalCurvePoints = {TPoint{0, 0}, {90, 110}, {199, 199}, {-1, -1},
+                        {-1, -1},     {-1, -1},  {-1, -1},   {-1, -1}};
+  return r;
+}
+
+// Prepares (untimed, as the editor does before every application), then times `change`
+// followed by one application.
+template <typename Change>
+void TimeApplications(benchmark::State& state, Change change) {
+  const Bitmap& picture = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
+  const double baseline = MemcpySeconds(picture.SizeBytes());
+  TLomoProcessor engine;
+  engine.PrepairImage(picture);
+  TLomoProcessorParamsV2 record = engine.ApplyEffects(TonesRecord());
+  double total = 0;
+  int i = 0;
+  for (auto _ : state) {
+    engine.PrepairImage(picture);
+    change(record, ++i);
+    const auto t0 = std::chrono::steady_clock::now();
+    record = engine.ApplyEffects(record);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / baseline;
+  state.counters["memcpy_ms"] = baseline * 1e3;
+  state.SetLabel(std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()));
+}
+
+void BM_NoChange(benchmark::State& state) {
+  TimeApplications(state, [](TLomoProcessorParamsV2&, int) {});
+}
+BENCHMARK(BM_NoChange)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A lights drag: the cache of everything else is ready after the first step.
+void BM_TonesFastPathReady(benchmark::State& state) {
+  TimeApplications(state, [](TLomoProcessorParamsV2& r, int i) { r.Lights = 20 + (i & 1); });
+}
+BENCHMARK(BM_TonesFastPathReady)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A sharp-and-clean field and a colour field that give no work change together: the staged
+// path runs all five stages (each caching its image), and only the basic tones work.
+void BM_StagedBasicTonesOnly(benchmark::State& state) {
+  TimeApplications(state, [](TLomoProcessorParamsV2& r, int i) {
+    r.RightCrop = i & 1;
+    r.PopupColorsTolerance = i & 1;
+  });
+}
+BENCHMARK(BM_StagedBasicTonesOnly)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What taking the median of the working image at the start of every application costs; the
+// engine now takes it once per preparation, from the histogram it builds anyway.
+void BM_TonesMedianOfWorkingImage(benchmark::State& state) {
+  const Bitmap& picture = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
+  const double baseline = MemcpySeconds(picture.SizeBytes());
+  TLomoProcessor engine;
+  engine.PrepairImage(picture);
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(engine.GetTonesMedian());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / baseline;
+  state.counters["memcpy_ms"] = baseline * 1e3;
+}
+BENCHMARK(BM_TonesMedianOfWorkingImage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quintaro
