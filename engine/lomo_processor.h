@@ -257,6 +257,7 @@ class TLomoProcessor {
     bool changed = false;
     bool shown = true;
     bool priorShown = true;
+    bool priorAssigned = false;  // the caches hold this brush's effect
   };
 
   BrushSlot& Slot(Brush brush) { return brushes_[static_cast<int>(brush)]; }

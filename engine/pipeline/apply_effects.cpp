@@ -97,6 +97,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   for (BrushSlot& slot : brushes_) {
     slot.changed = false;
     slot.priorShown = slot.shown;
+    slot.priorAssigned = slot.assigned;
   }
   ApplyLayerAndFrame(tests.n);
 
@@ -166,7 +167,7 @@ BrushTestStates TLomoProcessor::BrushStatesForTests() const {
   BrushTestStates states;
   for (int i = 0; i < kBrushCount; ++i)
     states[i] = {brushes_[i].assigned, brushes_[i].changed, brushes_[i].shown,
-                 brushes_[i].priorShown};
+                 brushes_[i].priorShown, brushes_[i].priorAssigned};
   return states;
 }
 

@@ -16,12 +16,13 @@ const BrushTestState& StateOf(const BrushTestStates& brushes, Brush brush) {
   return brushes[static_cast<int>(brush)];
 }
 
-// A brush's mask was replaced, cleared, shown or hidden, or its strength changed while it is
-// painted. A cleared mask counts too: the caches still hold its effect.
+// A painted mask was replaced, shown or hidden, or its strength changed; or a mask whose
+// effect the caches hold was cleared.
 bool BrushDiffers(const TLomoProcessorParamsV2& n, const TLomoProcessorParamsV2& p,
                   const BrushTestStates& brushes, Brush brush) {
   const BrushTestState& s = StateOf(brushes, brush);
-  return s.changed || (s.assigned && BrushStrength(n, brush) != BrushStrength(p, brush));
+  if (!s.assigned) return s.priorAssigned;
+  return s.changed || BrushStrength(n, brush) != BrushStrength(p, brush);
 }
 
 // Fields both brush tests compare (the luminance noise reduction and the light balance).

@@ -18,6 +18,7 @@ struct BrushTestState {
   bool changed = false;     // mask, visibility or reload since the last application
   bool shown = true;
   bool priorShown = true;
+  bool priorAssigned = false;  // painted when the caches were last made with this brush
 };
 using BrushTestStates = std::array<BrushTestState, kBrushCount>;
 

@@ -52,6 +52,7 @@ void TLomoProcessor::ApplyBrushSteps(std::initializer_list<Brush> brushes) {
     const int strength = BrushStrength(r, brush);
     // The image now reflects this mask, painted or not.
     slot.changed = false;
+    slot.priorAssigned = slot.assigned;
     if (!slot.assigned || !slot.shown) continue;
     switch (brush) {
       case Brush::Soften:

@@ -136,6 +136,18 @@ std::vector<PathCase> PathCases() {
        {Engine([=](TLomoProcessor& e) { e.AssignLightenBrush(PaintedMask(w, h)); }),
         Engine([=](TLomoProcessor& e) { e.AssignLightenBrush(Bitmap(w, h, PixelFormat::Gray8)); })},
        "fast brushes="},
+      {"masks read back with only a lighten one painted take the brushes fast path",
+       {Engine([=](TLomoProcessor& e) {
+         for (Brush b : {Brush::Darken, Brush::Soften, Brush::Sharpen, Brush::Saturation,
+                         Brush::RedEyesRemoval})
+           e.AssignBrush(b, Bitmap(w, h, PixelFormat::Gray8));
+         e.AssignLightenBrush(PaintedMask(w, h));
+       })},
+       "fast brushes+"},
+      {"a cleared soften mask takes its effect away",
+       {Engine([=](TLomoProcessor& e) { e.AssignSoftenBrush(PaintedMask(w, h)); }),
+        Engine([=](TLomoProcessor& e) { e.AssignSoftenBrush(Bitmap(w, h, PixelFormat::Gray8)); })},
+       "staged 2345"},
       {"the soften strength reruns from the brushes",
        {Engine([=](TLomoProcessor& e) { e.AssignSoftenBrush(PaintedMask(w, h)); }),
         Record([](auto& r) { r.SoftenBrush = 100; })},
