@@ -69,4 +69,12 @@ TArrayOfPoint SplinePoints(const TArrayOfPoint& points, double tension) {
   return chain;
 }
 
+int SplineValueAt(const TArrayOfPoint& points, int x) {
+  const TArrayOfPoint chain = SplinePoints(points, 0);
+  for (long long column : {0LL, -1LL, 1LL})
+    for (const TPoint& p : chain)
+      if (p.X == x + column) return p.Y;
+  throw CurveError();
+}
+
 }  // namespace quintaro

@@ -3,6 +3,7 @@
 // point is an 8-connected neighbour of the one before: the curves of the record are read
 // from such a chain, one value per column.
 
+#include <stdexcept>
 #include <vector>
 
 #include "engine/params_record.h"
@@ -10,6 +11,13 @@
 namespace quintaro {
 
 using TArrayOfPoint = std::vector<TPoint>;
+
+// The chain of a curve misses a column (it starts right of it, ends left of it, or turns
+// back so steeply that it skips it).
+class CurveError : public std::runtime_error {
+ public:
+  CurveError() : std::runtime_error("Value not found for the curve") {}
+};
 
 // Appends the chain of the Hermite segment from b to c with the tangents of a cardinal
 // spline of the given tension (0: Catmull-Rom) through a, b, c, d. The chain starts with b
@@ -20,5 +28,9 @@ void SplineSegmentPoints(TPoint a, TPoint b, TPoint c, TPoint d, double tension,
 
 // The chain through all points, segment after segment (a joint appears twice).
 TArrayOfPoint SplinePoints(const TArrayOfPoint& points, double tension);
+
+// The Y of the first point of the Catmull-Rom chain through `points` at x, else at x - 1,
+// else at x + 1; throws CurveError when there is none.
+int SplineValueAt(const TArrayOfPoint& points, int x);
 
 }  // namespace quintaro

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include "engine/params_record.h"
@@ -15,13 +14,6 @@ namespace quintaro {
 
 using TIntegerArray = std::vector<int>;
 using CurveTable = std::array<std::uint8_t, 256>;
-
-// The chain of a curve misses a column (it starts right of it, ends left of it, or turns
-// back so steeply that it skips it).
-class CurveError : public std::runtime_error {
- public:
-  CurveError() : std::runtime_error("Value not found for the curve") {}
-};
 
 // Multiplies X and Y of every point by `scale`, rounding half to even, in place; returns
 // `points`.

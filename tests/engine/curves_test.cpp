@@ -126,6 +126,8 @@ TEST(GetCurveValues, FailsWhereTheChainHasNoPoint) {
   } catch (const CurveError& e) {
     EXPECT_STREQ(e.what(), "Value not found for the curve");
   }
+  EXPECT_THROW(SplineValueAt(points, 0), CurveError);
+  EXPECT_EQ(SplineValueAt(points, 12), 0);  // the first point, (13, 0), one column on
   // The editor's own range for the same points works from the first point on.
   const TIntegerArray from13 = TLomoProcessor::GetCurveValues(points, 13, 255, 0, 255);
   EXPECT_EQ(from13.size(), 243u);
