@@ -59,16 +59,31 @@ void BoxLine(const float* in, float* out, int n, int r, Edges edges) {
 template <typename LineFilter>
 void Separable(Plane& plane, LineFilter line) {
   const int w = plane.Width(), h = plane.Height();
-  std::vector<float> in(std::max(w, h)), out(std::max(w, h));
+  std::vector<float> in(w);
   for (int y = 0; y < h; ++y) {
     float* row = plane.Row(y);
     std::copy(row, row + w, in.begin());
     line(in.data(), row, w);
   }
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) in[y] = plane.At(x, y);
-    line(in.data(), out.data(), h);
-    for (int y = 0; y < h; ++y) plane.At(x, y) = out[y];
+  // Columns go through in groups, read and written row by row, so the pass walks memory
+  // in order instead of striding down one column at a time.
+  constexpr int kGroup = 16;
+  std::vector<float> block(static_cast<std::size_t>(kGroup) * h), column(h);
+  for (int x0 = 0; x0 < w; x0 += kGroup) {
+    const int n = std::min(kGroup, w - x0);
+    for (int y = 0; y < h; ++y) {
+      const float* row = plane.Row(y) + x0;
+      for (int k = 0; k < n; ++k) block[static_cast<std::size_t>(k) * h + y] = row[k];
+    }
+    for (int k = 0; k < n; ++k) {
+      float* col = block.data() + static_cast<std::size_t>(k) * h;
+      line(col, column.data(), h);
+      std::copy(column.begin(), column.end(), col);
+    }
+    for (int y = 0; y < h; ++y) {
+      float* row = plane.Row(y) + x0;
+      for (int k = 0; k < n; ++k) row[k] = block[static_cast<std::size_t>(k) * h + y];
+    }
   }
 }
 
@@ -108,12 +123,33 @@ float Plane::Sample(double x, double y, Edges edges) const {
 
 Plane ResizePlane(const Plane& source, int width, int height, Edges edges) {
   Plane out(width, height);
-  const double sx = static_cast<double>(source.Width()) / width;
-  const double sy = static_cast<double>(source.Height()) / height;
+  // Per output column: the two source columns and the weight of the second, worked out once.
+  struct Tap {
+    int a, b;
+    float t;
+  };
+  auto taps = [&](int outSize, int inSize) {
+    std::vector<Tap> list(outSize);
+    const double scale = static_cast<double>(inSize) / outSize;
+    for (int i = 0; i < outSize; ++i) {
+      const double f = (i + 0.5) * scale - 0.5;
+      const int i0 = static_cast<int>(std::floor(f));
+      list[i] = {EdgeIndex(i0, inSize, edges), EdgeIndex(i0 + 1, inSize, edges), static_cast<float>(f - i0)};
+    }
+    return list;
+  };
+  const std::vector<Tap> columns = taps(width, source.Width()), rows = taps(height, source.Height());
+  std::vector<float> line(source.Width());
   for (int y = 0; y < height; ++y) {
-    float* row = out.Row(y);
-    const double py = (y + 0.5) * sy;
-    for (int x = 0; x < width; ++x) row[x] = source.Sample((x + 0.5) * sx, py, edges);
+    const float* ra = source.Row(rows[y].a);
+    const float* rb = source.Row(rows[y].b);
+    const float ty = rows[y].t;
+    for (int x = 0; x < source.Width(); ++x) line[x] = ra[x] + (rb[x] - ra[x]) * ty;
+    float* o = out.Row(y);
+    for (int x = 0; x < width; ++x) {
+      const Tap& c = columns[x];
+      o[x] = line[c.a] + (line[c.b] - line[c.a]) * c.t;
+    }
   }
   return out;
 }
@@ -123,7 +159,14 @@ namespace {
 std::uint8_t Dithered(float v, std::uint64_t seed, int x, int y, int channel) {
   if (!(v > 0.0f)) return 0;
   if (v >= 1.0f) return 255;
-  const double d = HashUnit(Hash64(seed, x, y, channel)) - 0.5;
+  // a cheap 32-bit mix is plenty for a dither below one level
+  std::uint32_t h = static_cast<std::uint32_t>(seed) ^ static_cast<std::uint32_t>(channel) * 0x9E3779B9u;
+  h ^= static_cast<std::uint32_t>(x) * 0x85EBCA6Bu;
+  h = (h ^ (h >> 13)) * 0xC2B2AE35u;
+  h ^= static_cast<std::uint32_t>(y) * 0x27D4EB2Du;
+  h = (h ^ (h >> 15)) * 0x165667B1u;
+  h ^= h >> 16;
+  const double d = (h >> 8) * (1.0 / 16777216.0) - 0.5;
   return ToByteRange(v * 255.0 + d * 0.9);
 }
 
