@@ -104,6 +104,21 @@ TEST(EffectsPictures, TwoRunsWriteTheSameBytes) {
   }
 }
 
+// Tests elsewhere lay a tiny effects folder out with --size: every picture must draw at
+// the smallest sizes too.
+TEST(EffectsPictures, EveryPictureDrawsAtTinySizes) {
+  TempFolder folder;
+  for (const PictureSize size : {PictureSize{16, 16}, PictureSize{48, 32}, PictureSize{30, 90}}) {
+    GenerateOptions options;
+    options.folder = folder / (std::to_string(size.width) + "x" + std::to_string(size.height));
+    options.width = size.width;
+    options.height = size.height;
+    const std::vector<fs::path> written = GenerateEffectsPictures(options);
+    ASSERT_EQ(written.size(), ExpectedNames().size());
+    for (const fs::path& file : written) EXPECT_EQ(ReadPictureSize(file), size) << file;
+  }
+}
+
 TEST(EffectsPictures, GeneratorRefusesWrongOptions) {
   TempFolder folder;
   EXPECT_EQ(RunGenerator({}).exitCode, 2);
