@@ -239,6 +239,14 @@ class TLomoProcessor {
   }
   static std::uint8_t ToByteRange(double value) { return quintaro::ToByteRange(value); }
 
+  // --- multiplier images (engine/multiplier/multiplier_image.h) ----------------------------
+
+  static void PrepairMultiplierBitmap(const Bitmap& topLayer, const Bitmap& bottomLayer,
+                                      Bitmap& output);
+  // On the eight stage bands, with this engine's band flags.
+  void ApplyMultiplierImage(Bitmap& layer, const Bitmap& multiplierBitmap, int strength);
+  static void ReverseMultiplierImage(Bitmap& layer, const Bitmap& multiplierBitmap, int strength);
+
  private:
   friend struct LomoProcessorTestAccess;  // tests set the saving mode and helper flags
 

@@ -1,0 +1,125 @@
+#include "engine/multiplier/multiplier_image.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/band_runner.h"
+#include "platform/imageops/pixel_math.h"
+#include "platform/numeric.h"
+
+namespace quintaro {
+
+namespace {
+
+std::string SizeText(const Bitmap& b) {
+  return std::to_string(b.Width()) + "x" + std::to_string(b.Height());
+}
+
+// R + G + B of every pixel of a row (a grey value counts three times).
+inline int ChannelSum(const std::uint8_t* row, int x, int channels) {
+  if (channels == 3) return row[3 * x] + row[3 * x + 1] + row[3 * x + 2];
+  return 3 * row[x];
+}
+
+}  // namespace
+
+void PrepairMultiplierBitmap(const Bitmap& topLayer, const Bitmap& bottomLayer, Bitmap& output) {
+  if (topLayer.Width() != bottomLayer.Width() || topLayer.Height() != bottomLayer.Height())
+    throw ImageError("multiplier of pictures of different sizes: " + SizeText(topLayer) +
+                     " over " + SizeText(bottomLayer));
+  if (output.Width() != topLayer.Width() || output.Height() != topLayer.Height() ||
+      !output.IsGray() || output.HasAlpha())
+    output = Bitmap::Uninitialized(topLayer.Width(), topLayer.Height(), PixelFormat::Gray8);
+  const int width = topLayer.Width();
+  const int topChannels = topLayer.Channels(), bottomChannels = bottomLayer.Channels();
+  RunStageBands(topLayer.Height(), [&](RowRange rows) {
+    for (int y = rows.begin; y < rows.end; ++y) {
+      const std::uint8_t* top = topLayer.Row(y);
+      const std::uint8_t* bottom = bottomLayer.Row(y);
+      std::uint8_t* out = output.Row(y);
+      for (int x = 0; x < width; ++x) {
+        const int sb = ChannelSum(bottom, x, bottomChannels);
+        const int st = ChannelSum(top, x, topChannels);
+        // One correctly rounded division: ties are exact, so half to even is exact too.
+        out[x] = sb == 0 ? 127 : ToByteRange(static_cast<double>(st * 127) / sb);
+      }
+    }
+  });
+}
+
+double MultiplierFactor(int m, int strength) {
+  const double s = strength;
+  return m * (s / 32385.0) + (255.0 - s) / 255.0;
+}
+
+MultiplierScaling::MultiplierScaling(const std::array<double, 256>& factors) {
+  for (int m = 0; m < 256; ++m) {
+    std::uint8_t* row = &table_[std::size_t(m) * 256];
+    for (int c = 0; c < 256; ++c) {
+      row[c] = FastToByteRange(c * factors[m]);
+      identity_ = identity_ && row[c] == c;
+    }
+  }
+}
+
+MultiplierScaling MultiplierScaling::Forward(int strength) {
+  std::array<double, 256> f;
+  for (int m = 0; m < 256; ++m) f[m] = MultiplierFactor(m, strength);
+  return MultiplierScaling(f);
+}
+
+MultiplierScaling MultiplierScaling::Reverse(int strength) {
+  std::array<double, 256> g;
+  g[0] = 1.0;
+  for (int m = 1; m < 256; ++m) {
+    const double f = MultiplierFactor(m, strength);
+    g[m] = f > 0.0 && std::isfinite(1.0 / f) ? 1.0 / f : 1.0;
+  }
+  return MultiplierScaling(g);
+}
+
+void CheckMultiplierFits(const Bitmap& layer, const Bitmap& multiplier) {
+  if (!multiplier.IsGray())
+    throw ImageError("a multiplier image must be grey");
+  if (multiplier.Width() != layer.Width() || multiplier.Height() != layer.Height())
+    throw ImageError("multiplier image of " + SizeText(multiplier) + " for a picture of " +
+                     SizeText(layer));
+}
+
+void ScaleRowsByMultiplier(Bitmap& layer, const Bitmap& multiplier, const MultiplierScaling& scaling,
+                           RowRange rows) {
+  const int width = layer.Width();
+  const bool colour = layer.Channels() == 3;
+  for (int y = rows.begin; y < rows.end; ++y) {
+    std::uint8_t* p = layer.Row(y);
+    const std::uint8_t* m = multiplier.Row(y);
+    if (colour) {
+      for (int x = 0; x < width; ++x, p += 3) {
+        const std::uint8_t* t = scaling.ForMultiplier(m[x]);
+        p[0] = t[p[0]];
+        p[1] = t[p[1]];
+        p[2] = t[p[2]];
+      }
+    } else {
+      for (int x = 0; x < width; ++x) p[x] = scaling.ForMultiplier(m[x])[p[x]];
+    }
+  }
+}
+
+void ApplyMultiplierImage(Bitmap& layer, const Bitmap& multiplier, int strength, QuarterFlags& flags) {
+  CheckMultiplierFits(layer, multiplier);
+  const MultiplierScaling scaling = MultiplierScaling::Forward(strength);
+  if (scaling.Identity()) return;
+  RunStageWorkers(flags, [&](int quarter) {
+    ScaleRowsByMultiplier(layer, multiplier, scaling, StageBandRows(layer.Height(), quarter));
+  });
+}
+
+void ReverseMultiplierImage(Bitmap& layer, const Bitmap& multiplier, int strength) {
+  CheckMultiplierFits(layer, multiplier);
+  const MultiplierScaling scaling = MultiplierScaling::Reverse(strength);
+  if (scaling.Identity()) return;
+  ScaleRowsByMultiplier(layer, multiplier, scaling, RowRange{0, layer.Height()});
+}
+
+}  // namespace quintaro
