@@ -3,6 +3,10 @@
 #include <cmath>
 #include <string>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/band_runner.h"
 #include "platform/imageops/pixel_math.h"
 #include "platform/numeric.h"
@@ -52,13 +56,34 @@ double MultiplierFactor(int m, int strength) {
   return m * (s / 32385.0) + (255.0 - s) / 255.0;
 }
 
+namespace {
+
+// row[c] = ToByteRange(c * factor) for c = 0..255.
+void ScaledRow(double factor, std::uint8_t* row) {
+#if defined(__x86_64__)
+  // Two values at a time: clamped first, then converted with the default rounding (half to
+  // even), so every entry is the byte ToByteRange gives.
+  const __m128d f = _mm_set1_pd(factor), lo = _mm_setzero_pd(), hi = _mm_set1_pd(255.0);
+  const __m128d step = _mm_set1_pd(2.0);
+  __m128d c = _mm_set_pd(1.0, 0.0);
+  for (int i = 0; i < 256; i += 2, c = _mm_add_pd(c, step)) {
+    const __m128d x = _mm_min_pd(_mm_max_pd(_mm_mul_pd(c, f), lo), hi);
+    const __m128i v = _mm_cvtpd_epi32(x);
+    row[i] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(v));
+    row[i + 1] = static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 4)));
+  }
+#else
+  for (int c = 0; c < 256; ++c) row[c] = ToByteRange(c * factor);
+#endif
+}
+
+}  // namespace
+
 MultiplierScaling::MultiplierScaling(const std::array<double, 256>& factors) {
   for (int m = 0; m < 256; ++m) {
     std::uint8_t* row = &table_[std::size_t(m) * 256];
-    for (int c = 0; c < 256; ++c) {
-      row[c] = FastToByteRange(c * factors[m]);
-      identity_ = identity_ && row[c] == c;
-    }
+    ScaledRow(factors[m], row);
+    for (int c = 0; identity_ && c < 256; ++c) identity_ = row[c] == c;
   }
 }
 
