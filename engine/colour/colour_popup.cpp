@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/colour/colour_math.h"
-#include "engine/colour/hue.h"
+#include "engine/colour/hue_row.h"
 #include "engine/params_record.h"
 #include "platform/imageops/pixel_math.h"
 
@@ -103,19 +103,24 @@ void ColourPopupRows::Apply(std::uint8_t* p, int count) const {
   if (identity_) return;
   const std::uint8_t* mix = surroundingMix_.data();
   const double t = static_cast<double>(tolerance_);
-  for (int i = 0; i < count; ++i, p += 3) {
-    const PopupHueRule rule = rules_[RGBToHue(p[2], p[1], p[0])];
-    if (rule.kind == PopupHueRule::Kept) continue;  // c' = c, and the mix gives c back
-    const int avg = (p[0] + p[1] + p[2]) / 3;
-    int kept[3] = {avg, avg, avg};
-    if (rule.kind == PopupHueRule::PartlyKept) {
-      // One correctly rounded division of integers: its halves are exact, so this is the
-      // exact half-to-even rounding (the distance is 1..tolerance).
-      const double d = rule.distance;
-      for (int c = 0; c < 3; ++c)
-        kept[c] = FastToByteRange((p[c] * (t - d) + avg * d) / t);
+  constexpr int kChunk = 256;
+  std::uint16_t hues[kChunk];
+  for (int start = 0; start < count; start += kChunk) {
+    const int n = std::min(kChunk, count - start);
+    RGBToHueRow(p, n, hues);
+    for (int i = 0; i < n; ++i, p += 3) {
+      const PopupHueRule rule = rules_[hues[i]];
+      if (rule.kind == PopupHueRule::Kept) continue;  // c' = c, and the mix gives c back
+      const int avg = (p[0] + p[1] + p[2]) / 3;
+      int kept[3] = {avg, avg, avg};
+      if (rule.kind == PopupHueRule::PartlyKept) {
+        // One correctly rounded division of integers: its halves are exact, so this is the
+        // exact half-to-even rounding (the distance is 1..tolerance).
+        const double d = rule.distance;
+        for (int c = 0; c < 3; ++c) kept[c] = FastToByteRange((p[c] * (t - d) + avg * d) / t);
+      }
+      for (int c = 0; c < 3; ++c) p[c] = mix[kept[c] * 256 + p[c]];
     }
-    for (int c = 0; c < 3; ++c) p[c] = mix[kept[c] * 256 + p[c]];
   }
 }
 

@@ -1,6 +1,9 @@
 #include "engine/colour/vibrance_saturation.h"
 
+#include <algorithm>
+
 #include "engine/colour/hue.h"
+#include "engine/colour/hue_row.h"
 #include "platform/imageops/pixel_math.h"
 
 namespace quintaro {
@@ -15,15 +18,21 @@ VibranceSaturationRows::VibranceSaturationRows(const VibranceSaturationParams& p
 
 void VibranceSaturationRows::Apply(std::uint8_t* p, int count) const {
   const double saturation = saturation_;
-  for (int i = 0; i < count; ++i, p += 3) {
-    const int avg = (p[0] + p[1] + p[2]) / 3;
-    if (vibrance_ != 0 && avg > 0) {
-      const int dominance = GetDominance(p[2], p[1], p[0]);
-      const double k = hueStrength_[RGBToHue(p[2], p[1], p[0])] * (255 - dominance) / 255;
-      for (int c = 0; c < 3; ++c) p[c] = FastToByteRange((p[c] - avg) * k + p[c]);
+  constexpr int kChunk = 256;
+  std::uint16_t hues[kChunk];
+  for (int start = 0; start < count; start += kChunk) {
+    const int n = std::min(kChunk, count - start);
+    if (vibrance_ != 0) RGBToHueRow(p, n, hues);
+    for (int i = 0; i < n; ++i, p += 3) {
+      const int avg = (p[0] + p[1] + p[2]) / 3;
+      if (vibrance_ != 0 && avg > 0) {
+        const int dominance = GetDominance(p[2], p[1], p[0]);
+        const double k = hueStrength_[hues[i]] * (255 - dominance) / 255;
+        for (int c = 0; c < 3; ++c) p[c] = FastToByteRange((p[c] - avg) * k + p[c]);
+      }
+      if (saturation_ != 0)
+        for (int c = 0; c < 3; ++c) p[c] = FastToByteRange(p[c] + (p[c] - avg) * saturation * 0.01);
     }
-    if (saturation_ != 0)
-      for (int c = 0; c < 3; ++c) p[c] = FastToByteRange(p[c] + (p[c] - avg) * saturation * 0.01);
   }
 }
 

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/colour/hue.h"
+#include "engine/colour/hue_row.h"
 
 namespace quintaro {
 namespace {
@@ -51,6 +53,26 @@ TEST(RGBToHue, MatchesTheTextbookHueRoundedHalfToEven) {
       for (int b = 0; b < 256; b += 7) check(r, g, b);
   std::mt19937 rng(3);
   for (int i = 0; i < 200000; ++i) check(rng() & 255, rng() & 255, rng() & 255);
+}
+
+TEST(RGBToHueRow, VectorFormGivesTheHueOfEveryColour) {
+  // Every colour once: rows of all blue and green values for each red, run at odd lengths
+  // and offsets so every tail is met.
+  std::vector<std::uint8_t> row(3 * 65536 + 16);
+  std::vector<std::uint16_t> hues(65536 + 8), plain(65536 + 8);
+  for (int r = 0; r < 256; ++r) {
+    for (int i = 0; i < 65536; ++i) {
+      row[3 * i] = static_cast<std::uint8_t>(i & 255);
+      row[3 * i + 1] = static_cast<std::uint8_t>(i >> 8);
+      row[3 * i + 2] = static_cast<std::uint8_t>(r);
+    }
+    const int count = 65536 - (r % 7);
+    RGBToHueRow(row.data(), count, hues.data());
+    RGBToHueRowPlain(row.data(), count, plain.data());
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(hues[i], RGBToHue(row[3 * i + 2], row[3 * i + 1], row[3 * i])) << r << " " << i;
+    ASSERT_TRUE(std::equal(hues.begin(), hues.begin() + count, plain.begin()));
+  }
 }
 
 TEST(GetDominance, LargestMinusMiddle) {
