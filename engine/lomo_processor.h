@@ -306,6 +306,9 @@ class TLomoProcessor {
   // The validated records of this application and of the last one, which the tests compare.
   struct ChangeTests;
   void MarkPreparedImageRebuilt();
+  // The stage caches were written for a prepared image of this size (a preparation without
+  // caching leaves them behind).
+  bool StageCachesFitPreparedImage() const;
   void RunStages(const ChangeTests& tests, bool& ran, bool q);
   // `prior`: the validated record of the last application.
   void RunTonesFastPath(const TLomoProcessorParamsV2& prior);

@@ -43,7 +43,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
 
   const bool full = ResolutionJustChanged || ImageSimplifivationJustChanged || FileNameChanged ||
                     PreparedImageRebuilt || ApplicationInterrupted || VisibileRect != PriorCropRect ||
-                    !CacheBitmaps || ForceFullReload;
+                    !CacheBitmaps || ForceFullReload || !StageCachesFitPreparedImage();
   ForceFullReload = ResolutionJustChanged = ImageSimplifivationJustChanged = FileNameChanged = false;
   PreparedImageRebuilt = false;
   // Cleared again only when this application completes.
@@ -161,6 +161,15 @@ void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q) {
 void TLomoProcessor::ApplyLayerAndFrame(const TLomoProcessorParamsV2& n) {
   if (IsTrue(n.ApplyLayer)) ApplyLayer(n.LayerParams);
   if (IsTrue(n.ApplyFrame)) ApplyFrame(n.FrameWidth);
+}
+
+bool TLomoProcessor::StageCachesFitPreparedImage() const {
+  for (const Bitmap* cache : {&iebmpSharpAndClean, &iebmpLightBalanceLocalContrast, &iebmpColors,
+                              &iebmpBasics, &iebmpLayers})
+    if (cache->Width() != imgBase.Width() || cache->Height() != imgBase.Height() ||
+        cache->Format() != imgBase.Format())
+      return false;
+  return true;
 }
 
 BrushTestStates TLomoProcessor::BrushStatesForTests() const {

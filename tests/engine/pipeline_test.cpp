@@ -18,6 +18,7 @@ namespace quintaro {
 // Reaches the engine's saving mode (set by the renderer) and its helper flags.
 struct LomoProcessorTestAccess {
   static void SetSavingMode(TLomoProcessor& e, bool on) { e.SavingMode = on; }
+  static void SetCacheBitmaps(TLomoProcessor& e, bool on) { e.CacheBitmaps = on; }
   static void SetChromaNoiseHelperReady(TLomoProcessor& e) {
     e.helperReady_[TLomoProcessor::hChromaNoise] = true;
   }
@@ -301,6 +302,32 @@ TEST_F(PipelineFiles, AResizeWithAnUnchangedRecordKeepsTheEffects) {
   fresh.PrepairImage(file);
   fresh.ApplyEffects(r);
   EXPECT_NE(fresh.BitmapWithEffects(), fresh.BitmapBeforeEffects());
+  EXPECT_EQ(engine.BitmapWithEffects(), fresh.BitmapWithEffects());
+}
+
+TEST_F(PipelineFiles, CachesLeftBehindByARenderWithoutCachingAreNotTaken) {
+  const fs::path file = dir_ / "picture.png";
+  SaveImageFile(test::RandomPicture(90, 60, PixelFormat::Bgr24, 4), file);
+  TLomoProcessorParamsV2 r = EditorRecord();
+  r.Contrast = 50;
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(40);
+  engine.PrepairImage(file);
+  r = engine.ApplyEffects(r);
+  // A render at another height without caching, as saving to a file does it.
+  LomoProcessorTestAccess::SetCacheBitmaps(engine, false);
+  engine.SetResultImageHeight(30);
+  engine.PrepairImage(file);
+  r = engine.ApplyEffects(r);
+  LomoProcessorTestAccess::SetCacheBitmaps(engine, true);
+  engine.PrepairImage(file);
+  engine.ApplyEffects(r);
+  EXPECT_EQ(Describe(engine.LastStageTrace()), "staged 12345");
+
+  TLomoProcessor fresh;
+  fresh.SetResultImageHeight(30);
+  fresh.PrepairImage(file);
+  fresh.ApplyEffects(r);
   EXPECT_EQ(engine.BitmapWithEffects(), fresh.BitmapWithEffects());
 }
 
