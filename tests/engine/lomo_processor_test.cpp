@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include "engine/baseline_record.h"
 #include "engine/lomo_processor.h"
 #include "platform/bitmap_ops.h"
@@ -44,7 +45,8 @@ class EngineTest : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(testing::TempDir()) /
-           ("engine_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("engine_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     SetLogSink([this](const std::string& line) {

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/baseline_record.h"
 #include "engine/params_fields.h"
 #include "engine/params_record.h"
@@ -168,7 +170,8 @@ TEST(ParamsRecord, PaddingAndOddBooleanBytesSurviveReadCopyWrite) {
   g.U8(313, 200); // an unknown desaturation code
   const std::string original = g.bytes + g.bytes;
 
-  const auto dir = std::filesystem::path(testing::TempDir()) / "record_round_trip";
+  const auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("record_round_trip_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream(dir / "in.qvh", std::ios::binary) << original;
@@ -213,7 +216,8 @@ TEST(RecordFile, KindAndCountFollowTheSizeRule) {
       {976, RecordFileKind::OldRecords, 2},    {1080, RecordFileKind::NewRecords, 1},
       {500, RecordFileKind::NotARecordFile, 0}, {65880, RecordFileKind::NewRecords, 61},
   };
-  const auto dir = std::filesystem::path(testing::TempDir()) / "record_sizes";
+  const auto dir = std::filesystem::path(testing::TempDir()) /
+                   ("record_sizes_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.size);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
 #include "engine/baseline_record.h"
 #include "engine/lomo_processor.h"
 #include "platform/bitmap_ops.h"
@@ -269,7 +270,8 @@ class PipelineFiles : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(testing::TempDir()) /
-           ("pipeline_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("pipeline_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
