@@ -15,6 +15,7 @@
 #include <initializer_list>
 
 #include "engine/brush_masks.h"
+#include "engine/colour/temperature_tint.h"
 #include "engine/filters/scratch_set.h"
 #include "engine/params_record.h"
 #include "engine/pipeline/change_tests.h"
@@ -238,6 +239,23 @@ class TLomoProcessor {
     return quintaro::GetCurveValues(curvesPoints, xFrom, xTo, minValue, maxValue);
   }
   static std::uint8_t ToByteRange(double value) { return quintaro::ToByteRange(value); }
+
+  // --- temperature and tint, for the white-balance picker too (engine/colour/temperature_tint.h)
+
+  static void RGBTemperatureAndTintChange2(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,
+                                           const TTemperatureAndTintPrefs& prefs) {
+    quintaro::RGBTemperatureAndTintChange2(r, g, b, prefs);
+  }
+  static void RGBTemperatureAndTintChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,
+                                          int temperature, int tint) {
+    quintaro::RGBTemperatureAndTintChange(r, g, b, temperature, tint);
+  }
+  static void RGBTemperatureChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, int temperature) {
+    quintaro::RGBTemperatureChange(r, g, b, temperature);
+  }
+  static void RGBTintChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, int tint) {
+    quintaro::RGBTintChange(r, g, b, tint);
+  }
 
   // --- multiplier images (engine/multiplier/multiplier_image.h) ----------------------------
 

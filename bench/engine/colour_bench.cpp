@@ -13,8 +13,7 @@
 namespace quintaro::bench {
 namespace {
 
-void BM_ColoursWorker(benchmark::State& state) {
-  const Bitmap& source = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
+TLomoProcessorParamsV2 BenchRecord() {
   TLomoProcessorParamsV2 record{};
   record.Temperature = 45;
   record.Tint = -20;
@@ -26,6 +25,12 @@ void BM_ColoursWorker(benchmark::State& state) {
   record.LightsSaturation = 35;
   record.ShadowsHue = 220;
   record.ShadowsSaturation = 45;
+  return record;
+}
+
+void BM_ColoursWorker(benchmark::State& state) {
+  const Bitmap& source = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
+  const TLomoProcessorParamsV2 record = BenchRecord();
   QuarterFlags flags;
   auto noContrast = [](int) { return ContrastFactorTable{}; };
   TimeAgainstMemcpy(state, source, [&](Bitmap& b) {
@@ -43,8 +48,29 @@ void BM_ApplyMultiplierImage(benchmark::State& state) {
                     [&](Bitmap& b) { ApplyMultiplierImage(b, multiplier, 200, flags); });
 }
 
+// The same work on the calling thread alone: the cost per pixel, apart from how many cores
+// the machine has free.
+void BM_ColoursOneThread(benchmark::State& state) {
+  const Bitmap& source = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
+  const TLomoProcessorParamsV2 record = BenchRecord();
+  auto noContrast = [](int) { return ContrastFactorTable{}; };
+  TimeAgainstMemcpy(state, source, [&](Bitmap& b) {
+    ColoursBand(record, noContrast).ApplyToRows(b, RowRange{0, b.Height()});
+  });
+}
+
+void BM_MultiplierOneThread(benchmark::State& state) {
+  const Bitmap& source = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
+  const Bitmap& multiplier = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Gray8);
+  TimeAgainstMemcpy(state, source, [&](Bitmap& b) {
+    ScaleRowsByMultiplier(b, multiplier, MultiplierScaling::Forward(200), RowRange{0, b.Height()});
+  });
+}
+
 BENCHMARK(BM_ColoursWorker)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyMultiplierImage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColoursOneThread)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiplierOneThread)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quintaro::bench

@@ -1,8 +1,12 @@
-// The polaroid look (colours stage). Empty until the colour adjustments are built.
+// The polaroid look (colours stage).
+#include "engine/colour/polaroid.h"
 #include "engine/lomo_processor.h"
 
 namespace quintaro {
 
-void TLomoProcessor::ApplyPolaroid() {}
+void TLomoProcessor::ApplyPolaroid() {
+  quintaro::ApplyPolaroid(imgBaseWithEffects);
+  LomoProcessorParams.ApplyPolaroid = 1;
+}
 
 }  // namespace quintaro

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/colour/temperature_tint.h"
 #include "engine/lomo_processor.h"
 #include "engine/result_views.h"
 #include "engine/tones/basic_tones.h"
@@ -229,7 +230,13 @@ TEST(BasicTonesInTheEngine, StagedAndFastPathsGiveTheReferencePicture) {
                              : t.Cache(FastPath::Tones) == FastPathCache::Reused ? "tones reused"
                                                                                   : "other";
     EXPECT_EQ(path, step.path);
-    EXPECT_EQ(engine.BitmapWithEffects(), NaiveTones(picture, SettingsOf(r, engine, median), kShaped))
+    // The colours stage runs before the basics: the temperature shifts the tones' input.
+    Bitmap coloured = picture;
+    for (std::size_t i = 0; i < coloured.PixelCount(); ++i) {
+      std::uint8_t* p = coloured.Data() + 3 * i;
+      RGBTemperatureAndTintChange(p[2], p[1], p[0], step.temperature, 0);
+    }
+    EXPECT_EQ(engine.BitmapWithEffects(), NaiveTones(coloured, SettingsOf(r, engine, median), kShaped))
         << step.path;
   }
   // The basics mark what they applied.
