@@ -1,0 +1,19 @@
+#pragma once
+// A coloured flash: the picture colour word + position + ".JPG" screened over the image at
+// (0, 0) with the flash's alpha as transparency. Positions 1..7 have pictures; another
+// position or fcNone is logged and skipped, and alpha 0 draws nothing.
+
+#include <cstdint>
+
+#include "engine/film/film_geometry.h"
+#include "engine/film/flash_colours.h"
+#include "engine/film/overlay_pictures.h"
+#include "platform/bitmap.h"
+
+namespace quintaro {
+
+// False when nothing was drawn.
+bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, int position,
+                std::uint8_t alpha, const FilmGeometry& geometry);
+
+}  // namespace quintaro

@@ -1,0 +1,30 @@
+#pragma once
+// The film grain picture: "grain.jpg" zoomed (no filtering) by zoom/128, repeated from the
+// top-left corner over the full-size area and brought to the result size, then overlaid on
+// a copy of the working image; the engine turns the change into its grain multiplier. A
+// larger result gets a coarser grain.
+
+#include "engine/film/film_geometry.h"
+#include "platform/bitmap.h"
+
+namespace quintaro {
+
+inline constexpr const char* kGrainPictureName = "grain.jpg";
+
+// round(max(64, max(RW, RH) * 128 / 1000)).
+int GrainZoom(int resultWidth, int resultHeight);
+
+// The tile at round(width * zoom/128) x round(height * zoom/128), nearest pixel.
+Bitmap ZoomGrainTile(const Bitmap& grain, int zoom);
+
+// `tile` repeated from the top-left corner over width x height.
+Bitmap RepeatTile(const Bitmap& tile, int width, int height);
+
+// The tiles over the full-size area, then: the detail engine its top-left RW x RH part, the
+// others all of it resampled (linear) to RW x RH.
+Bitmap GrainHelperFromTile(const Bitmap& tile, const FilmGeometry& geometry);
+
+// A copy of `working` with `helper` overlaid (overlay operation, opaque) at (0, 0).
+Bitmap GrainOverlaid(const Bitmap& working, const Bitmap& helper);
+
+}  // namespace quintaro

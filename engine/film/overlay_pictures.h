@@ -1,0 +1,73 @@
+#pragma once
+// The pictures of the effects folder (overlays, flashes, the film border, the quatro frame,
+// the grain tile), decoded once and scaled once per size. Entries are dropped when their
+// file changes or disappears, and the least recently used ones when the cache outgrows its
+// budget. A picture that is missing or unreadable is logged and reported as absent: the
+// caller skips that effect and the render goes on.
+//
+// One cache per engine, used by one thread at a time like the engine itself.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/bitmap.h"
+#include "platform/resample.h"
+
+namespace quintaro {
+
+// The folder beside the program: ExecutableFolder()/"effects".
+std::filesystem::path DefaultEffectsFolder();
+
+class OverlayPictures {
+ public:
+  static constexpr std::size_t kDefaultBudgetBytes = std::size_t{256} << 20;
+
+  explicit OverlayPictures(std::filesystem::path folder = DefaultEffectsFolder());
+
+  // A new folder empties the cache.
+  void SetFolder(std::filesystem::path folder);
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  // The picture `name` of the folder as 24-bit colour, as stored (width and height 0) or
+  // scaled to width x height with `filter` (aspect not kept); nullptr when the file is
+  // missing or unreadable (logged).
+  std::shared_ptr<const Bitmap> Get(std::string_view name, int width = 0, int height = 0,
+                                    ResampleFilter filter = ResampleFilter::Lanczos3);
+
+  void Clear() { entries_.clear(); }
+  void SetBudget(std::size_t bytes);
+  std::size_t CachedBytes() const;
+  std::size_t CachedCount() const { return entries_.size(); }
+
+ private:
+  // What the file looked like when it was read: a changed file is read again.
+  struct Stamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type written{};
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  struct Entry {
+    std::string name;
+    int width = 0, height = 0;  // 0 x 0: as stored
+    ResampleFilter filter = ResampleFilter::Lanczos3;
+    Stamp stamp;
+    std::shared_ptr<const Bitmap> picture;
+  };
+  using Entries = std::list<Entry>;  // most recently used first
+
+  Entries::iterator Find(std::string_view name, int width, int height, ResampleFilter filter);
+  void Forget(std::string_view name);
+  std::shared_ptr<const Bitmap> Insert(Entry entry);
+  void Trim();
+
+  std::filesystem::path folder_;
+  std::size_t budget_ = kDefaultBudgetBytes;
+  Entries entries_;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,46 @@
+#include "engine/film/scratches_dust_dirt.h"
+
+#include "engine/film/overlay.h"
+#include "platform/log.h"
+
+namespace quintaro {
+
+std::string ScratchesDustDirtPictureName(int index) {
+  return "scratchdustdirt" + std::to_string(index) + ".jpg";
+}
+
+ScratchPoint DrawScratchPoint(LomoRandom& random, std::uint32_t seed, const FilmGeometry& geometry) {
+  random.Seed(seed);
+  ScratchPoint point;
+  point.x = random.Random(geometry.resultWidth);
+  point.y = random.Random(geometry.resultHeight);
+  return point;
+}
+
+bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
+                            const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed) {
+  if (index < 1) {
+    LogOnce("scratches-index:" + std::to_string(index),
+            "Scratches, dust and dirt index " + std::to_string(index) +
+                " names no picture; the overlay is skipped");
+    return false;
+  }
+  const std::string name = ScratchesDustDirtPictureName(index);
+  if (index > kLastDustAndDirtIndex)
+    return AddOverlayPicture(image, pictures, name, 200, 0, 0, BlendMode::Screen, geometry);
+  if (index > kLastScratchesIndex)
+    return AddOverlayPicture(image, pictures, name, 127, 0, 0, BlendMode::Multiply, geometry);
+
+  // The draws come first, so the generator continues the same way whether or not the
+  // picture is there.
+  const ScratchPoint p = DrawScratchPoint(random, seed, geometry);
+  const int rw = geometry.resultWidth, rh = geometry.resultHeight;
+  const int corners[4][2] = {{p.x - rw, p.y - rh}, {p.x - rw, p.y}, {p.x, p.y - rh}, {p.x, p.y}};
+  for (const auto& corner : corners)
+    if (!AddOverlayPicture(image, pictures, name, 255, corner[0], corner[1], BlendMode::Screen,
+                           geometry))
+      return false;
+  return true;
+}
+
+}  // namespace quintaro

@@ -1,0 +1,35 @@
+#pragma once
+// The scratches, dust-and-dirt and light-leak overlays: picture "scratchdustdirt" N ".jpg".
+//   N < 8   scratches: the picture wrapped around a random point (seeded by the source), screen;
+//   8..16   dust and dirt: once at (0, 0), transparency 127, multiply;
+//   N > 16  light leaks: once at (0, 0), transparency 200, screen.
+// An index below 1 names no picture: logged and skipped.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/film/film_geometry.h"
+#include "engine/film/overlay_pictures.h"
+#include "engine/film/random_generator.h"
+#include "platform/bitmap.h"
+
+namespace quintaro {
+
+inline constexpr int kLastScratchesIndex = 7;
+inline constexpr int kLastDustAndDirtIndex = 16;
+
+std::string ScratchesDustDirtPictureName(int index);
+
+// The random point of the scratches: seeds the generator, then draws x = Random(RW) and
+// y = Random(RH).
+struct ScratchPoint {
+  int x = 0, y = 0;
+  friend bool operator==(const ScratchPoint&, const ScratchPoint&) = default;
+};
+ScratchPoint DrawScratchPoint(LomoRandom& random, std::uint32_t seed, const FilmGeometry& geometry);
+
+// False when nothing was drawn (no such picture; logged).
+bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
+                            const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed);
+
+}  // namespace quintaro

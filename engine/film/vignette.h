@@ -1,0 +1,33 @@
+#pragma once
+// The vignette: every pixel scaled by a/256 * (r/g)^h + 1, r its distance from the centre,
+// g the half diagonal, h = (100 - d)/20 + 1 with d = round(|a| * 100/255). A negative
+// strength darkens towards the corners, a positive one brightens; a weak one has a high
+// exponent and touches only the corners. Strength 0 leaves the picture as it is.
+
+#include "platform/bands.h"
+#include "platform/bitmap.h"
+
+namespace quintaro {
+
+inline constexpr int kMaxVignetteStrength = 255;
+
+// The terms of one picture size and strength, computed once and read by every band.
+struct VignetteShape {
+  double gain = 0;       // a / 256
+  double exponent = 6;   // h
+  double centreX = 0;    // W / 2
+  double centreY = 0;    // H / 2
+  double halfDiagonal = 0;
+  bool Identity() const { return gain == 0; }
+};
+
+// The strength is limited to -255..255 before the exponent is taken.
+VignetteShape PrepareVignette(int strength, int width, int height);
+
+// Rows `rows` of a colour picture of the shape's size (ImageError for another size or grey).
+void ApplyVignetteRows(Bitmap& image, const VignetteShape& shape, RowRange rows);
+
+// The whole picture, over the stage bands.
+void ApplyVignette(Bitmap& image, int strength);
+
+}  // namespace quintaro

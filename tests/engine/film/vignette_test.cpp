@@ -1,0 +1,81 @@
+#include "engine/film/vignette.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/test_pictures.h"
+#include "platform/numeric.h"
+
+namespace quintaro {
+namespace {
+
+// The formula pixel by pixel, nothing shared.
+Bitmap NaiveVignette(Bitmap image, int a) {
+  const double w = image.Width(), h = image.Height();
+  const double d = std::nearbyint(std::abs(a) * 100.0 / 255.0);
+  const double e = (100 - d) / 20 + 1;
+  const double g = std::sqrt((w / 2) * (w / 2) + (h / 2) * (h / 2));
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) {
+      const double r = std::sqrt((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2));
+      const double factor = a / 256.0 * std::pow(r / g, e) + 1;
+      std::uint8_t* p = image.Row(y) + 3 * x;
+      for (int c = 0; c < 3; ++c) p[c] = ToByteRange(p[c] * factor);
+    }
+  return image;
+}
+
+TEST(Vignette, MatchesTheFormulaOnEvenAndOddSizes) {
+  struct Case { int w, h, a; };
+  for (const Case c : {Case{64, 48, -255}, Case{65, 47, -100}, Case{300, 301, 37},
+                       Case{257, 256, 255}, Case{1, 1, -200}, Case{3, 700, -1}}) {
+    const Bitmap source = test::RandomPicture(c.w, c.h, PixelFormat::Bgr24, c.w * 31 + c.h);
+    Bitmap fast = source;
+    ApplyVignette(fast, c.a);
+    EXPECT_EQ(fast, NaiveVignette(source, c.a)) << c.w << "x" << c.h << " a=" << c.a;
+  }
+}
+
+TEST(Vignette, StrengthZeroLeavesThePicture) {
+  const Bitmap source = test::RandomPicture(90, 60, PixelFormat::Bgr24, 3);
+  Bitmap image = source;
+  ApplyVignette(image, 0);
+  EXPECT_EQ(image, source);
+}
+
+TEST(Vignette, CentreStaysAndFullStrengthDarkensCornersToAlmostNothing) {
+  Bitmap image(200, 100);  // pixel (100, 50) is the centre
+  for (std::size_t i = 0; i < image.SizeBytes(); ++i) image.Data()[i] = 250;
+  ApplyVignette(image, -255);
+  EXPECT_EQ(test::PixelAt(image, 100, 50), (Rgb{250, 250, 250}));
+  // The corner lies at the half diagonal: 250 * (1 - 255/256) = 0.98.
+  EXPECT_EQ(test::PixelAt(image, 0, 0).r, 1);
+  Bitmap bright(200, 100);
+  for (std::size_t i = 0; i < bright.SizeBytes(); ++i) bright.Data()[i] = 100;
+  ApplyVignette(bright, 255);
+  EXPECT_EQ(test::PixelAt(bright, 0, 0).r, 200);  // 100 * (1 + 255/256) = 199.6
+  EXPECT_EQ(test::PixelAt(bright, 100, 50).r, 100);
+}
+
+TEST(Vignette, StrengthsBeyondTheRangeActAsTheLimit) {
+  const Bitmap source = test::RandomPicture(120, 80, PixelFormat::Bgr24, 9);
+  for (int beyond : {-356, -100000, 2147483647, -2147483647 - 1}) {
+    Bitmap image = source, limit = source;
+    ApplyVignette(image, beyond);
+    ApplyVignette(limit, beyond < 0 ? -255 : 255);
+    EXPECT_EQ(image, limit) << beyond;
+  }
+}
+
+TEST(Vignette, BandsOfAnyHeightCoverEveryRowOnce) {
+  const Bitmap source = test::RandomPicture(40, 5, PixelFormat::Bgr24, 4);
+  const VignetteShape shape = PrepareVignette(-180, 40, 5);
+  Bitmap banded = source;
+  for (int q = 1; q <= kStageBands; ++q) ApplyVignetteRows(banded, shape, StageBandRows(5, q));
+  EXPECT_EQ(banded, NaiveVignette(source, -180));
+}
+
+}  // namespace
+}  // namespace quintaro
