@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/film/film_test_support.h"
+#include "engine/film/ghost.h"
+#include "engine/film/quatro.h"
+#include "engine/test_pictures.h"
+
+namespace quintaro {
+namespace {
+
+using film_test::EffectsFolder;
+using film_test::Flat;
+using film_test::FormulaGenerator;
+using film_test::LogCatcher;
+
+// Column k*b + j comes from column c6 + (k+1)*s + j, or from the last column past the edge.
+Bitmap NaiveStrips(const Bitmap& image, int s) {
+  const int w = image.Width();
+  const int b = (w + 3) / 4, c6 = (w + 5) / 6;
+  Bitmap out(w, image.Height());
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < b && k * b + j < w; ++j) {
+      const long from = std::min<long>(c6 + (k + 1L) * s + j, w - 1);
+      for (int y = 0; y < image.Height(); ++y)
+        for (int c = 0; c < 3; ++c) out.Row(y)[3 * (k * b + j) + c] = image.Row(y)[3 * from + c];
+    }
+  return out;
+}
+
+TEST(Quatro, StripsMatchTheRuleAndLargeShiftsRepeatTheEdgeColumn) {
+  for (int w : {24, 25, 101, 600}) {
+    const Bitmap source = test::RandomPicture(w, 7, PixelFormat::Bgr24, w);
+    for (int s : {0, 1, w / 7, (w * 146) / 1000 + 1, w / 6, w / 2, w}) {
+      Bitmap image = source;
+      ApplyQuatroStrips(image, s);
+      ASSERT_EQ(image, NaiveStrips(source, s)) << "w " << w << " s " << s;
+    }
+  }
+}
+
+TEST(Quatro, AStoredShiftIsKeptAndZeroDrawsANewOne) {
+  LomoRandom random(2024);
+  double shift = 0.1;
+  EXPECT_EQ(QuatroShift(shift, 600, random), 60);
+  EXPECT_EQ(shift, 0.1);
+  EXPECT_EQ(random.State(), 2024u);  // nothing drawn
+
+  shift = 0;
+  const int drawn = QuatroShift(shift, 600, random);
+  FormulaGenerator formula{2024};
+  EXPECT_EQ(drawn, formula.Random(100));  // Random(ceil(600 / 6)), unseeded
+  EXPECT_EQ(shift, drawn / 600.0);
+  double again = shift;
+  if (drawn != 0) EXPECT_EQ(QuatroShift(again, 600, random), drawn);  // the record repeats it
+}
+
+TEST(Quatro, ShiftsFromFilesAreFiniteAndWithinZeroToOne) {
+  struct Case { double stored; double kept; int pixels; };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Case c : {Case{1.0, 1.0, 90}, Case{7.5, 1.0, 90}, Case{1e300, 1.0, 90},
+                       Case{inf, 1.0, 90}, Case{0.5, 0.5, 45}}) {
+    LomoRandom random(1);
+    double shift = c.stored;
+    EXPECT_EQ(QuatroShift(shift, 90, random), c.pixels) << c.stored;
+    EXPECT_EQ(shift, c.kept);
+  }
+  for (double drawsAgain : {-0.25, -inf, std::nan("")}) {
+    LomoRandom random(1);
+    double shift = drawsAgain;
+    const int s = QuatroShift(shift, 90, random);
+    EXPECT_TRUE(s >= 0 && s < 15) << drawsAgain;
+    EXPECT_TRUE(std::isfinite(shift) && shift >= 0 && shift <= 1);
+  }
+}
+
+TEST(Quatro, FrameIsMultipliedAndAMissingFrameOnlySkipsItself) {
+  EffectsFolder folder;
+  LogCatcher log;
+  OverlayPictures pictures(folder.path());
+  FilmGeometry geometry;
+  geometry.resultWidth = 60;
+  geometry.resultHeight = 40;
+  const Bitmap source = test::RandomPicture(60, 40, PixelFormat::Bgr24, 5);
+  Bitmap image = source;
+  LomoRandom random;
+  double shift = 0.05;
+  ApplyQuatro(image, pictures, shift, geometry, random);
+  EXPECT_EQ(image, NaiveStrips(source, 3));
+  EXPECT_TRUE(log.Mentions("quatro.jpg"));
+
+  folder.Put("quatro.jpg", Flat(6, 4, 0, 0, 0));
+  image = source;
+  ApplyQuatro(image, pictures, shift, geometry, random);
+  EXPECT_EQ(image, Bitmap(60, 40));
+}
+
+FilmGeometry Geometry(int width, int height, int fullHeight) {
+  FilmGeometry g;
+  g.resultWidth = g.preparedWidth = width;
+  g.resultHeight = g.preparedHeight = height;
+  g.fullWidth = width * fullHeight / height;
+  g.fullHeight = fullHeight;
+  return g;
+}
+
+TEST(Ghost, AFlatPictureStaysFlatAndADetailedOneIsSmeared) {
+  Bitmap flat = Flat(90, 60, 30, 140, 250);
+  ApplyGhost(flat, Geometry(90, 60, 600));
+  EXPECT_EQ(flat, Flat(90, 60, 30, 140, 250));
+
+  const Bitmap source = test::RandomPicture(90, 60, PixelFormat::Bgr24, 8);
+  Bitmap ghost = source;
+  ApplyGhost(ghost, Geometry(90, 60, 600));
+  EXPECT_EQ(ghost.Width(), 90);
+  EXPECT_EQ(ghost.Height(), 60);
+  EXPECT_NE(ghost, source);
+  // 60 % of the picture stays: no pixel moves further than 40 % of the full range.
+  for (std::size_t i = 0; i < source.SizeBytes(); ++i)
+    ASSERT_LE(std::abs(ghost.Data()[i] - source.Data()[i]), 103);
+}
+
+TEST(Ghost, TinyPicturesAreSafe) {
+  for (int h : {1, 2, 5}) {
+    Bitmap image = test::RandomPicture(1, h, PixelFormat::Bgr24, h);
+    ApplyGhost(image, Geometry(1, h, 10));
+    EXPECT_EQ(image.Height(), h);
+  }
+}
+
+}  // namespace
+}  // namespace quintaro
