@@ -24,8 +24,11 @@ struct VignetteShape {
 // The strength is limited to -255..255 before the exponent is taken.
 VignetteShape PrepareVignette(int strength, int width, int height);
 
-// Rows `rows` of a colour picture of the shape's size (ImageError for another size or grey).
-void ApplyVignetteRows(Bitmap& image, const VignetteShape& shape, RowRange rows);
+// Band `band` (1..8; 0 all rows) of a colour picture of the shape's size (ImageError for
+// another size or grey). The factor of (x, y) is also that of (W - x, y), (x, H - y) and
+// (W - x, H - y), so band q takes rows StageBandRows(H div 2 + 1, q) of the upper half
+// together with their mirror rows: the eight bands still write every row once.
+void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band);
 
 // The whole picture, over the stage bands.
 void ApplyVignette(Bitmap& image, int strength);

@@ -70,11 +70,16 @@ TEST(Vignette, StrengthsBeyondTheRangeActAsTheLimit) {
 }
 
 TEST(Vignette, BandsOfAnyHeightCoverEveryRowOnce) {
-  const Bitmap source = test::RandomPicture(40, 5, PixelFormat::Bgr24, 4);
-  const VignetteShape shape = PrepareVignette(-180, 40, 5);
-  Bitmap banded = source;
-  for (int q = 1; q <= kStageBands; ++q) ApplyVignetteRows(banded, shape, StageBandRows(5, q));
-  EXPECT_EQ(banded, NaiveVignette(source, -180));
+  // Each band alone, in any order, and band 0 for all rows: every row is scaled once.
+  for (int h : {1, 2, 5, 16, 17, 33}) {
+    const Bitmap source = test::RandomPicture(40, h, PixelFormat::Bgr24, h);
+    const VignetteShape shape = PrepareVignette(-180, 40, h);
+    Bitmap banded = source, whole = source;
+    for (int q = kStageBands; q >= 1; --q) ApplyVignetteBand(banded, shape, q);
+    ApplyVignetteBand(whole, shape, 0);
+    EXPECT_EQ(banded, NaiveVignette(source, -180)) << h;
+    EXPECT_EQ(whole, banded) << h;
+  }
 }
 
 }  // namespace
