@@ -16,6 +16,10 @@
 
 #include "engine/brush_masks.h"
 #include "engine/colour/temperature_tint.h"
+#include "engine/film/film_geometry.h"
+#include "engine/film/flash_colours.h"
+#include "engine/film/overlay_pictures.h"
+#include "engine/film/random_generator.h"
 #include "engine/filters/scratch_set.h"
 #include "engine/params_record.h"
 #include "engine/pipeline/change_tests.h"
@@ -265,6 +269,21 @@ class TLomoProcessor {
   void ApplyMultiplierImage(Bitmap& layer, const Bitmap& multiplierBitmap, int strength);
   static void ReverseMultiplierImage(Bitmap& layer, const Bitmap& multiplierBitmap, int strength);
 
+  // --- film and lomo effects (engine/film/) -------------------------------------------------
+
+  // The folder of the effects pictures: "effects" beside the program unless set (tests).
+  void SetEffectsFolder(const std::filesystem::path& folder) { Overlays.SetFolder(folder); }
+  const std::filesystem::path& EffectsFolder() const { return Overlays.Folder(); }
+  // This engine's generator. Seeded effects seed it with the source file's size right before
+  // drawing; the editor seeds it from the clock before RandomParams.
+  LomoRandom& RandomGenerator() { return Random; }
+  // A randomly varied copy of `processorParams` (engine/film/random_params.h), drawn from
+  // this engine's generator; reads the working image's size, the result height and the flash
+  // positions drawn since the last preparation, and changes nothing but the generator.
+  TLomoProcessorParamsV2 RandomParams(const TLomoProcessorParamsV2& processorParams);
+  // Random multiplicative grain drawn from `random` (seeded by the caller).
+  static void AddGrain(Bitmap& bmp, int nNoise, LomoRandom& random);
+
  private:
   friend struct LomoProcessorTestAccess;  // tests set the saving mode and helper flags
 
@@ -382,7 +401,16 @@ class TLomoProcessor {
 
   // Film and lomo effects.
   void ApplyGeneralEffects(TLomoProcessorParamsV2 params);
+  void ApplyVignetteToBand(int strength, int quarter);
+  void ApplyScratchesDustDirt(int index);
+  void ApplyFlash(TFlashColors colour, int position, std::uint8_t alpha);
+  void ApplyFilm();
+  void ApplyGhost();
+  void ApplyQuatro();
   void ApplyBadPrint();
+  // The sizes the film effects scale by, and the seed of the current source file.
+  FilmGeometry CurrentFilmGeometry() const;
+  std::uint32_t SourceSeed() const { return SeedFromFileSize(sBaseImageFileName); }
 
   // Local brush effects.
   void ApplySoftenBrush(int alpha, int noise);
@@ -468,6 +496,10 @@ class TLomoProcessor {
   // Median grey level of the prepared image, taken with its exposure multiplier.
   int PreparedTonesMedian = 0;
   CurveTable TonalCurve{}, RCurve{}, GCurve{}, BCurve{};
+
+  // --- film effects state ---
+  LomoRandom Random;         // one generator per engine: engines never interleave draws
+  OverlayPictures Overlays;  // the effects pictures, read and scaled once per size
 
   // --- pipeline state ---
   StageTrace LastTrace;
