@@ -272,7 +272,7 @@ class TLomoProcessor {
   // --- film and lomo effects (engine/film/) -------------------------------------------------
 
   // The folder of the effects pictures: "effects" beside the program unless set (tests).
-  void SetEffectsFolder(const std::filesystem::path& folder) { Overlays.SetFolder(folder); }
+  void SetEffectsFolder(const std::filesystem::path& folder);
   const std::filesystem::path& EffectsFolder() const { return Overlays.Folder(); }
   // This engine's generator. Seeded effects seed it with the source file's size right before
   // drawing; the editor seeds it from the clock before RandomParams.
@@ -408,6 +408,8 @@ class TLomoProcessor {
   void ApplyGhost();
   void ApplyQuatro();
   void ApplyBadPrint();
+  // The grain picture through its cached multiplier (last step of the sharp-and-clean stage).
+  void ApplyGrainPicture(int strength);
   // The sizes the film effects scale by, and the seed of the current source file.
   FilmGeometry CurrentFilmGeometry() const;
   std::uint32_t SourceSeed() const { return SeedFromFileSize(sBaseImageFileName); }

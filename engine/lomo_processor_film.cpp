@@ -6,6 +6,14 @@
 
 namespace quintaro {
 
+void TLomoProcessor::SetEffectsFolder(const std::filesystem::path& folder) {
+  if (folder == Overlays.Folder()) return;
+  Overlays.SetFolder(folder);
+  // The grain tile and its multiplier came from the old folder's picture.
+  FullGrainHelperReady = false;
+  helperReady_[hGrain] = false;
+}
+
 FilmGeometry TLomoProcessor::CurrentFilmGeometry() const {
   FilmGeometry g;
   g.resultWidth = GetResultImageWidth();

@@ -5,9 +5,11 @@
 #include "engine/film/bad_print.h"
 #include "engine/film/film_test_support.h"
 #include "engine/film/grain.h"
+#include "engine/film/grain_picture.h"
 #include "engine/film/random_params.h"
 #include "engine/film/vignette.h"
 #include "engine/lomo_processor.h"
+#include "engine/multiplier/multiplier_image.h"
 #include "engine/test_pictures.h"
 
 namespace quintaro {
@@ -227,6 +229,41 @@ TEST_F(FilmEngine, RandomParamsDrawTheSameFromTheSameStateAndReadTheWorkingSize)
     a.RandomGenerator().Seed(seed);
     ASSERT_TRUE(a.RandomParams(EditorRecord()) == l);
   }
+}
+
+TEST_F(FilmEngine, GrainPictureGoesThroughItsMultiplierAtTheGrainStrength) {
+  const Bitmap tile = test::RandomPicture(16, 16, PixelFormat::Bgr24, 12);
+  effects_.Put("grain.jpg", tile);
+  const Bitmap picture = test::RandomPicture(200, 100, PixelFormat::Bgr24, 13);
+  const fs::path file = SavePng(picture, "p.png");
+  TLomoProcessor engine;
+  Prepare(engine, file, 100);
+  TLomoProcessorParamsV2 record = EditorRecord();
+  record.ApplyNoise = 1;
+  record.Noise = 120;
+  const TLomoProcessorParamsV2 applied = engine.ApplyEffects(record);
+  EXPECT_TRUE(applied.ApplyNoise);
+
+  // The tile at zoom 64 (half size) repeated over the picture, overlaid, as a multiplier.
+  Bitmap multiplier;
+  PrepairMultiplierBitmap(GrainOverlaid(picture, RepeatTile(ZoomGrainTile(tile, 64), 200, 100)),
+                          picture, multiplier);
+  Bitmap expected = picture;
+  QuarterFlags flags;
+  ApplyMultiplierImage(expected, multiplier, 120, flags);
+  EXPECT_EQ(engine.BitmapWithEffects(), expected);
+
+  // Strength 0 leaves the picture; without the grain picture the render goes on.
+  record.Noise = 0;
+  engine.ApplyEffects(record);
+  EXPECT_EQ(engine.BitmapWithEffects(), picture);
+  effects_.Remove("grain.jpg");
+  TLomoProcessor bare;
+  Prepare(bare, file, 100);
+  record.Noise = 120;
+  bare.ApplyEffects(record);
+  EXPECT_EQ(bare.BitmapWithEffects(), picture);
+  EXPECT_TRUE(log_.Mentions("grain.jpg"));
 }
 
 TEST_F(FilmEngine, AddGrainIsTheEnginesClassOperation) {
