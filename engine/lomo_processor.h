@@ -20,6 +20,7 @@
 #include "engine/film/flash_colours.h"
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
+#include "engine/export_settings.h"
 #include "engine/filters/scratch_set.h"
 #include "engine/params_record.h"
 #include "engine/pipeline/change_tests.h"
@@ -284,6 +285,26 @@ class TLomoProcessor {
   // Random multiplicative grain drawn from `random` (seeded by the caller).
   static void AddGrain(Bitmap& bmp, int nNoise, LomoRandom& random);
 
+  // --- rendering to a file (engine/render/save_as.cpp) --------------------------------------
+
+  // The watermark every SaveAs draws (a copy is kept).
+  void SetWaterMarkSettings(const TExportSettings& value) { WaterMarkSettings = value; }
+  // A picture that takes the place of the settings' watermark file (a copy is kept).
+  void SetWatermarkIEBitmap(const Bitmap& value) {
+    WatermarkIEBitmap = value;
+    WatermarkIEBitmapSet = true;
+  }
+  // Renders the source file at full resolution with `processorParams` at the given result
+  // height, draws the watermark and writes the picture in the format the extension names
+  // (.jpg/.jpeg, .tif/.tiff JPEG-compressed, .png with the Paeth filter at level 9, .bmp),
+  // with the source's metadata made to describe the written picture (JPEG). The old file is
+  // replaced only by a complete new one. However the call ends, the engine is back at its
+  // preview height and simplification with caching on, and the next application runs every
+  // stage. Throws ImageError for an extension no format is known for (before any rendering),
+  // an engine prepared from a bitmap, an unreadable source or watermark, a failed write.
+  void SaveAs(const std::filesystem::path& fileName, const TLomoProcessorParamsV2& processorParams,
+              int resultImageHeight, int jpegQuality);
+
  private:
   friend struct LomoProcessorTestAccess;  // tests set the saving mode and helper flags
 
@@ -425,6 +446,11 @@ class TLomoProcessor {
   // Adjustment layer and frame.
   void ApplyLayer(TLayerParams layerParams);
   void ApplyFrame(int frameWidth);
+  // Rebuilds CachedLayerBitmap from the working image (the layer at full opacity).
+  void BuildLayerImage(const TLayerParams& layerParams);
+  // After SaveAs, whether it succeeded or not: caching on, the preview's simplification and
+  // height, the working image restarted from the prepared one, every stage to run again.
+  void RestorePreviewState(int resultImageHeight, int imageSimplification);
 
   // --- images ---
   Bitmap imgBase;             // the prepared image: the source at the result size
@@ -444,6 +470,15 @@ class TLomoProcessor {
   int PriorNoiseZoom = 0;
   int nLastChromaNoiseReduction = 0;
   TLayerParams PriorLayerParams{};
+  // Helper images built for a prepared image remember its generation, so no helper of an
+  // earlier picture, crop or size is ever reused.
+  std::uint64_t PreparedImageGeneration = 0;
+  std::uint64_t CachedLayerGeneration = 0;
+
+  // The user's watermark (SaveAs).
+  TExportSettings WaterMarkSettings{};
+  Bitmap WatermarkIEBitmap;
+  bool WatermarkIEBitmapSet = false;
 
   // Stage caches (the image after each stage) and the fast-path caches.
   Bitmap iebmpSharpAndClean, iebmpLightBalanceLocalContrast, iebmpColors, iebmpBasics,

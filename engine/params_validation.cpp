@@ -69,8 +69,6 @@ void ValidateFields(std::span<const RecordField> fields, std::uint8_t* base) {
 
 TLomoProcessorParamsV2 ValidatedForRendering(const TLomoProcessorParamsV2& record) {
   TLomoProcessorParamsV2 valid = record;
-  // An unknown blend code names no operation: the layer is off rather than guessed.
-  if (valid.LayerParams.LayerBlendMode > kLastRenderOperation) valid.ApplyLayer = 0;
   ValidateFields(kRecordFields, RecordBytes(valid).data());
   return valid;
 }

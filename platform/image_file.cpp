@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/codecs/bmp_codec.h"
@@ -155,10 +156,22 @@ PictureSize ReadPictureSize(const fs::path& file) {
   return HeaderSize(format, whole.Span(), name);
 }
 
-void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions& options) {
+ImageFileFormat SaveFormatForFile(const fs::path& file) {
+  static constexpr std::pair<const char*, ImageFileFormat> kWritten[] = {
+      {".jpg", ImageFileFormat::Jpeg}, {".jpeg", ImageFileFormat::Jpeg},
+      {".tif", ImageFileFormat::Tiff}, {".tiff", ImageFileFormat::Tiff},
+      {".png", ImageFileFormat::Png},  {".bmp", ImageFileFormat::Bmp},
+  };
   const std::string ext = LowerExtension(file);
+  for (const auto& [name, format] : kWritten)
+    if (ext == name) return format;
+  return ImageFileFormat::Unknown;
+}
+
+void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions& options) {
+  const ImageFileFormat format = SaveFormatForFile(file);
   std::function<void(const fs::path&)> encode;
-  if (ext == ".jpg" || ext == ".jpeg") {
+  if (format == ImageFileFormat::Jpeg) {
     std::vector<JpegMarker> markers;
     if (!options.copyMetadataFrom.empty()) {
       markers = MetadataMarkersForCopy(options.copyMetadataFrom, bitmap.Width(), bitmap.Height());
@@ -169,18 +182,18 @@ void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions
     encode = [&, markers = std::move(markers)](const fs::path& temporary) {
       EncodeJpeg(bitmap, temporary, options.jpegQuality, markers, file);
     };
-  } else if (ext == ".tif" || ext == ".tiff") {
+  } else if (format == ImageFileFormat::Tiff) {
     encode = [&](const fs::path& temporary) {
       EncodeTiff(bitmap, temporary, options.tiffCompression, options.jpegQuality, file);
     };
-  } else if (ext == ".png") {
+  } else if (format == ImageFileFormat::Png) {
     encode = [&](const fs::path& temporary) {
       EncodePng(bitmap, temporary, options.pngCompressionLevel, file);
     };
-  } else if (ext == ".bmp") {
+  } else if (format == ImageFileFormat::Bmp) {
     encode = [&](const fs::path& temporary) { EncodeBmp(bitmap, temporary, file); };
   } else {
-    ThrowSaveError(file, "no picture format is known for the extension \"" + ext + "\"");
+    ThrowSaveError(file, "no picture format is known for the extension \"" + LowerExtension(file) + "\"");
   }
   if (bitmap.Empty()) ThrowSaveError(file, "the picture is empty");
   try {

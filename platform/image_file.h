@@ -66,6 +66,10 @@ struct SaveOptions {
   int pngCompressionLevel = 9;  // zlib level 0..9, clamped; PNG always uses the Paeth filter
 };
 
+// The format SaveImageFile writes for this file name's extension (case-insensitive);
+// Unknown for an extension it does not write. Lets a caller refuse a name before it renders.
+ImageFileFormat SaveFormatForFile(const std::filesystem::path& file);
+
 // The format follows the extension, case-insensitively: .jpg/.jpeg (baseline, 4:2:0),
 // .tif/.tiff, .png, .bmp (24-bit, or 8-bit for a grey bitmap). Alpha is kept by PNG and
 // TIFF and dropped by JPEG and BMP. Any other extension, an empty bitmap or a failed write

@@ -66,7 +66,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
     RunStages(tests, ran, q);
     AllExceptSharpAndCleanReady = AllExceptBasicTonesReady =
         AllExceptSharpenLightenDarkenBrushReady = false;
-    ForceLayerRefresh = LastTrace.StagesRun() > 0;
+    if (LastTrace.StagesRun() > 0) ForceLayerRefresh = true;  // cleared by the layer's rebuild
   } else {
     if (TonesChanged(tests.n, tests.p)) {
       RunTonesFastPath(tests.p);
@@ -189,6 +189,8 @@ void TLomoProcessor::MarkPreparedImageRebuilt() {
   AllExceptSharpAndCleanReady = AllExceptBasicTonesReady =
       AllExceptSharpenLightenDarkenBrushReady = false;
   PreparedImageRebuilt = true;
+  ++PreparedImageGeneration;
+  ForceLayerRefresh = true;
 }
 
 }  // namespace quintaro

@@ -26,6 +26,8 @@ struct StageTrace {
   std::array<FastPathCache, kFastPathCount> fastPaths{};
   // Nothing ran: the working image came back from the cache of the last stage.
   bool restoredFromLastStage = false;
+  // The adjustment layer's image was built again (else its cached image was merged, if at all).
+  bool layerBuilt = false;
 
   bool Ran(PipelineStage stage) const { return stages[static_cast<int>(stage)]; }
   bool Ran(FastPath path) const { return Cache(path) != FastPathCache::NotRun; }

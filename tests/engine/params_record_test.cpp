@@ -326,7 +326,9 @@ TEST(ValidatedForRendering, BringsReadFieldsIntoRangeAndLeavesTheStoredRecord) {
 
   TLomoProcessorParamsV2 badBlend = stored;
   badBlend.LayerParams.LayerBlendMode = 200;
-  EXPECT_EQ(ValidatedForRendering(badBlend).ApplyLayer, 0);
+  // An unknown blend code keeps the layer on and blends as normal.
+  EXPECT_EQ(ValidatedForRendering(badBlend).ApplyLayer, 1);
+  EXPECT_EQ(ValidatedForRendering(badBlend).LayerParams.LayerBlendMode, ielNormal);
   badBlend.QuatroOneShift = std::numeric_limits<double>::infinity();
   EXPECT_EQ(ValidatedForRendering(badBlend).QuatroOneShift, 0.0);
   badBlend.QuatroOneShift = 3.5;

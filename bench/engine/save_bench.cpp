@@ -1,0 +1,235 @@
+// Rendering a 6000 x 4000 JPEG to a file at full size with a heavy record and a text
+// watermark. In the program: SaveAs against decoding and encoding the same file (what any
+// export costs at least). As whole processes: the render driver's wall time and peak memory
+// (in full-size bitmaps), and darktable on the same file when it is installed.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <span>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/lomo_processor.h"
+#include "engine/record_file.h"
+#include "platform/image_file.h"
+
+extern char** environ;
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 6000, kHeight = 4000;
+constexpr double kFullBitmapBytes = 3.0 * kWidth * kHeight;
+constexpr const char* kWatermarkText = "Quintaro 2026";
+
+struct BenchFolder {
+  fs::path path = fs::temp_directory_path() / ("quintaro_save_bench_" + std::to_string(::getpid()));
+  BenchFolder() { fs::create_directories(path); }
+  ~BenchFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const BenchFolder& Folder() {
+  static const BenchFolder folder;
+  return folder;
+}
+
+// Noise on gradients, so it decodes like a camera file.
+const fs::path& CameraJpeg() {
+  static const fs::path file = [] {
+    const fs::path path = Folder().path / "big24.jpg";
+    Bitmap b(kWidth, kHeight);
+    std::mt19937 rng(7);
+    for (int y = 0; y < b.Height(); ++y) {
+      std::uint8_t* p = b.Row(y);
+      for (int x = 0; x < b.Width(); ++x, p += 3) {
+        const int noise = static_cast<int>(rng() % 48);
+        p[0] = static_cast<std::uint8_t>((x / 24 + noise) & 0xFF);
+        p[1] = static_cast<std::uint8_t>((y / 16 + noise) & 0xFF);
+        p[2] = static_cast<std::uint8_t>(((x + y) / 40 + noise) & 0xFF);
+      }
+    }
+    SaveOptions options;
+    options.jpegQuality = 92;
+    SaveImageFile(b, path, options);
+    return path;
+  }();
+  return file;
+}
+
+// Noise reduction, sharpening, glow, colours, tones, vignette, grain, a flash, the layer: the
+// effects not built yet cost nothing until they are.
+TLomoProcessorParamsV2 HeavyRecord() {
+  TLomoProcessorParamsV2 r{};
+  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
+                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
+                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
+    *c = IdentityCurve();
+  r.TonalCurvePoints[1] = {199, 185};
+  r.ApplyLuminanceNoiseReduction = 1, r.LuminanceNoiseReduction = 60;
+  r.LuminanceNoiseTreshold = 255;
+  r.ApplyChromaNoiseReduction = 1, r.ChromaNoiseReduction = 80;
+  r.ApplySharpen = 1, r.Sharpness = 30, r.SharpenRadius = 20, r.SharpenMasking = 30;
+  r.ApplyGlow = 1, r.Glow = 60;
+  r.ApplyTemperature = 1, r.Temperature = 25;
+  r.ApplySaturation = 1, r.Saturation = 20;
+  r.Lights = 12, r.Shadows = -10, r.Contrast = 20, r.Brightness = 10;
+  r.ApplyCrossProcess = 1, r.CrossProcessStrength = 128;
+  r.ApplyVignette = 1, r.VignetteStregth = -90;
+  r.ApplyNoise = 1, r.Noise = 40;
+  r.ApplyOrangeFlash = 1, r.OrangeFlashParms = {3, 160};
+  r.ApplyLayer = 1;
+  r.LayerParams.LayerBlendMode = ielSoftLight;
+  r.LayerParams.LayerTransparency = 120;
+  r.LayerParams.LayerBlur = 10;
+  return r;
+}
+
+const fs::path& HeavyRecordFile() {
+  static const fs::path file = [] {
+    const fs::path path = Folder().path / "heavy.qvh";
+    const TLomoProcessorParamsV2 record = HeavyRecord();
+    WriteRecordFile(path, std::span(&record, 1));
+    return path;
+  }();
+  return file;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// A renderer's engine per picture, as the headless renderer does.
+void BM_SaveAsFullSize(benchmark::State& state) {
+  const fs::path out = Folder().path / "saved.jpg";
+  TExportSettings mark;
+  mark.WatermarkType = TWatermarkType::wmtText;
+  mark.WatermarkText = kWatermarkText;
+  mark.WatermarkHeight = 5;
+  const TLomoProcessorParamsV2 record = HeavyRecord();
+  // What every export costs at least: decoding the file and encoding it again (the first
+  // run warms the file cache).
+  SaveOptions options;
+  options.jpegQuality = 90;
+  double baseline = 0;
+  for (int i = 0; i < 2; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    SaveImageFile(LoadImageFile(CameraJpeg()), out, options);
+    baseline = Seconds(t0);
+  }
+  double total = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    TLomoProcessor engine;
+    engine.SetUseOwnIEBitmapArray(true);
+    engine.SetWaterMarkSettings(mark);
+    engine.PrepairImage(CameraJpeg());
+    engine.SaveAs(out, record, kHeight, 90);
+    total += Seconds(t0);
+  }
+  state.counters["x_decode_encode"] = total / static_cast<double>(state.iterations()) / baseline;
+}
+BENCHMARK(BM_SaveAsFullSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+struct ProcessRun {
+  double seconds = 0;
+  double maxRssBytes = 0;
+  int exitCode = -1;
+};
+
+ProcessRun RunProcess(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  ProcessRun run;
+  const auto t0 = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_t quiet;  // the driver's report line is not needed here
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawnp(&pid, args[0], &quiet, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&quiet);
+  if (started != 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.seconds = Seconds(t0);
+  run.maxRssBytes = usage.ru_maxrss * 1024.0;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+double DriverSeconds = 0;
+
+// The render driver as a whole process: wall time and peak memory.
+void BM_RenderDriverProcess(benchmark::State& state) {
+  const std::vector<std::string> command = {QUINTARO_RENDER_DRIVER, HeavyRecordFile().string(),
+                                            CameraJpeg().string(),
+                                            (Folder().path / "driver.jpg").string(),
+                                            "--watermark-text", kWatermarkText};
+  RunProcess(command);  // warms the file cache
+  double total = 0, peak = 0;
+  for (auto _ : state) {
+    const ProcessRun run = RunProcess(command);
+    if (run.exitCode != 0) {
+      state.SkipWithError("the render driver failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    total += run.seconds;
+    peak = std::max(peak, run.maxRssBytes);
+  }
+  DriverSeconds = total / static_cast<double>(state.iterations());
+  state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+  state.counters["peak_full_bitmaps"] = peak / kFullBitmapBytes;
+}
+BENCHMARK(BM_RenderDriverProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// darktable with its sharpen, vignette and grain modules on the same file, when installed.
+void BM_DarktableProcess(benchmark::State& state) {
+  const fs::path xmp = fs::path(QUINTARO_TESTDATA_DIR).parent_path() / "bench" / "darktable-lomo.xmp";
+  if (::access("/usr/bin/darktable-cli", X_OK) != 0 || !fs::exists(xmp)) {
+    state.SkipWithError("darktable-cli or darktable-lomo.xmp is missing");
+    return;
+  }
+  double total = 0, peak = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const fs::path dirs = Folder().path / ("darktable" + std::to_string(runs++));
+    fs::create_directories(dirs / "config");
+    fs::create_directories(dirs / "cache");
+    const ProcessRun run = RunProcess(
+        {"darktable-cli", CameraJpeg().string(), xmp.string(), (dirs / "out.jpg").string(),
+         "--core", "--configdir", (dirs / "config").string(), "--cachedir",
+         (dirs / "cache").string(), "--library", ":memory:", "--conf",
+         "plugins/imageio/format/jpeg/quality=90", "--conf",
+         "plugins/imageio/storage/disk/overwrite=1"});
+    if (run.exitCode != 0) {
+      state.SkipWithError("darktable-cli failed");
+      return;
+    }
+    state.SetIterationTime(run.seconds);
+    total += run.seconds;
+    peak = std::max(peak, run.maxRssBytes);
+  }
+  const double seconds = total / static_cast<double>(state.iterations());
+  state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+  if (DriverSeconds > 0) state.counters["driver_over_darktable"] = DriverSeconds / seconds;
+}
+BENCHMARK(BM_DarktableProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+}  // namespace
+}  // namespace quintaro

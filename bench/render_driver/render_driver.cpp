@@ -1,0 +1,113 @@
+// A whole-process renderer for comparisons with other programs on the same file: renders a
+// picture with the first record of a record file through SaveAs, as the headless renderer
+// does, and prints its wall time and peak memory.
+//
+//   render_driver RECORD_FILE INPUT OUTPUT [--height N] [--quality Q] [--record I]
+//                 [--watermark-text TEXT]
+//
+// The height defaults to the picture's own (full size), the quality to 90, the record to the
+// first; the watermark is off unless a text is given (5 % of the height, south-east, 50).
+// Prints one line: "wall_ms=... max_rss_mb=... width=... height=...". Exit code 1 and a
+// message on standard error when anything fails.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "engine/export_settings.h"
+#include "engine/lomo_processor.h"
+#include "engine/record_file.h"
+#include "platform/image_file.h"
+
+namespace {
+
+using namespace quintaro;
+
+struct Arguments {
+  std::string recordFile, input, output, watermarkText;
+  int height = 0, quality = 90, record = 0;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+  std::fprintf(stderr,
+               "render_driver: %s\nusage: render_driver RECORD_FILE INPUT OUTPUT [--height N] "
+               "[--quality Q] [--record I] [--watermark-text TEXT]\n",
+               problem.c_str());
+  std::exit(1);
+}
+
+int Number(std::string_view option, const char* value) {
+  char* end = nullptr;
+  const long n = std::strtol(value, &end, 10);
+  if (end == value || *end != '\0' || n < 0 || n > 1000000)
+    Usage(std::string(option) + " takes a number, not \"" + value + "\"");
+  return static_cast<int>(n);
+}
+
+Arguments Parse(int argc, char** argv) {
+  Arguments a;
+  int positional = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--")) {
+      if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
+      const char* value = argv[++i];
+      if (arg == "--height") a.height = Number(arg, value);
+      else if (arg == "--quality") a.quality = Number(arg, value);
+      else if (arg == "--record") a.record = Number(arg, value);
+      else if (arg == "--watermark-text") a.watermarkText = value;
+      else Usage("unknown option " + std::string(arg));
+    } else {
+      std::string* slots[] = {&a.recordFile, &a.input, &a.output};
+      if (positional >= 3) Usage("too many arguments");
+      *slots[positional++] = argv[i];
+    }
+  }
+  if (positional < 3) Usage("a record file, an input and an output are needed");
+  return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Arguments args = Parse(argc, argv);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    const RecordFileContent records = ReadRecordFile(args.recordFile);
+    if (records.kind == RecordFileKind::NotARecordFile)
+      throw std::runtime_error(args.recordFile + " is missing or is not a record file");
+    if (args.record >= static_cast<int>(records.records.size()))
+      throw std::runtime_error(args.recordFile + " has no record " + std::to_string(args.record));
+
+    TLomoProcessor engine;
+    engine.SetUseOwnIEBitmapArray(true);  // as the headless renderer
+    if (!args.watermarkText.empty()) {
+      TExportSettings mark;
+      mark.WatermarkType = TWatermarkType::wmtText;
+      mark.WatermarkText = args.watermarkText;
+      mark.WatermarkHeight = 5;
+      mark.WatermarkTransparency = 50;
+      mark.WatermarkPosition = TWatermarkPosition::wmpSE;
+      engine.SetWaterMarkSettings(mark);
+    }
+    engine.PrepairImage(args.input);
+    const int height = args.height > 0 ? args.height : engine.GetImageFullSize().Y;
+    engine.SaveAs(args.output, records.records[args.record], height, args.quality);
+
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const PictureSize written = ReadPictureSize(args.output);
+    std::printf("wall_ms=%.1f max_rss_mb=%.1f width=%d height=%d\n", ms,
+                usage.ru_maxrss / 1024.0, written.width, written.height);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "render_driver: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,74 @@
+// Rendering the source picture into a file: at full resolution without the preview caches,
+// with the user's watermark and the source's metadata, then back to the preview settings.
+#include <exception>
+#include <string>
+
+#include "engine/copy_pixels.h"
+#include "engine/lomo_processor.h"
+#include "engine/render/user_watermark.h"
+#include "platform/image_file.h"
+#include "platform/log.h"
+
+namespace quintaro {
+
+void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
+                            const TLomoProcessorParamsV2& processorParams, int resultImageHeight,
+                            int jpegQuality) {
+  // Refused before anything is rendered or changed.
+  if (SaveFormatForFile(fileName) == ImageFileFormat::Unknown)
+    throw ImageError("Cannot save \"" + fileName.string() + "\": no picture format is known for the extension \"" +
+                     fileName.extension().string() + "\" (use .jpg, .tif, .png or .bmp)");
+  if (sBaseImageFileName.empty())
+    throw ImageError("Cannot save \"" + fileName.string() +
+                     "\": the engine's picture was not prepared from a file");
+  if (resultImageHeight < 1)
+    throw ImageError("Cannot save \"" + fileName.string() + "\": the height " +
+                     std::to_string(resultImageHeight) + " is not a picture height");
+
+  const TLomoProcessorParamsV2 params = processorParams;  // may be our own record
+  const std::filesystem::path source = sBaseImageFileName;
+  const int previewHeight = nResultImageHeight;
+  const int previewSimplification = ImageSimplification;
+  SavingMode = true;
+  try {
+    LomoProcessorParams = params;
+    SetImageSimplification(1);
+    CacheBitmaps = false;
+    SetResultImageHeight(resultImageHeight);
+    PrepairImage(source);
+    LomoProcessorParams = params;
+    ApplyEffects(params);
+    DrawUserWatermark(imgBaseWithEffects, WaterMarkSettings,
+                      WatermarkIEBitmapSet ? &WatermarkIEBitmap : nullptr);
+    SaveOptions options;
+    options.jpegQuality = jpegQuality;
+    options.copyMetadataFrom = source;
+    options.tiffCompression = TiffCompression::Jpeg;
+    options.pngCompressionLevel = 9;
+    SaveImageFile(imgBaseWithEffects, fileName, options);
+  } catch (...) {
+    try {
+      RestorePreviewState(previewHeight, previewSimplification);
+    } catch (const std::exception& e) {
+      LogLine(std::string("After a failed save the preview settings were not restored: ") +
+              e.what());
+    }
+    throw;
+  }
+  RestorePreviewState(previewHeight, previewSimplification);
+}
+
+void TLomoProcessor::RestorePreviewState(int resultImageHeight, int imageSimplification) {
+  SavingMode = false;
+  CacheBitmaps = true;
+  // The export's layer image is not kept, and nothing cached before the export is trusted:
+  // the caches are reset to the prepared image and every stage runs again.
+  CachedLayerBitmap = Bitmap();
+  MarkPreparedImageRebuilt();
+  SetImageSimplification(imageSimplification);
+  SetResultImageHeight(resultImageHeight);
+  ResetStageCaches();
+  StartWorkingImage();
+}
+
+}  // namespace quintaro
