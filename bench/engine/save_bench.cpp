@@ -5,13 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <span>
 #include <string>
@@ -150,7 +150,17 @@ struct ProcessRun {
   int exitCode = -1;
 };
 
-ProcessRun RunProcess(std::vector<std::string> argv) {
+// A process started from this one takes this program's peak memory with it across exec (the
+// kernel keeps the highest resident size of the address space it replaced), so its own peak is
+// measured by GNU time, whose small address space is the one the child's exec replaces.
+constexpr const char* kGnuTime = "/usr/bin/time";
+
+ProcessRun RunProcess(std::vector<std::string> command) {
+  const fs::path peakFile = Folder().path / "peak_kb.txt";
+  std::vector<std::string> argv;
+  const bool measured = ::access(kGnuTime, X_OK) == 0;
+  if (measured) argv = {kGnuTime, "-f", "%M", "-o", peakFile.string()};
+  argv.insert(argv.end(), command.begin(), command.end());
   std::vector<char*> args;
   for (std::string& a : argv) args.push_back(a.data());
   args.push_back(nullptr);
@@ -164,11 +174,14 @@ ProcessRun RunProcess(std::vector<std::string> argv) {
   posix_spawn_file_actions_destroy(&quiet);
   if (started != 0) return run;
   int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  if (::waitpid(pid, &status, 0) != pid) return run;
   run.seconds = Seconds(t0);
-  run.maxRssBytes = usage.ru_maxrss * 1024.0;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (measured) {
+    std::ifstream in(peakFile);
+    double kb = 0;
+    if (in >> kb) run.maxRssBytes = kb * 1024.0;
+  }
   return run;
 }
 

@@ -9,7 +9,7 @@
 // first; the watermark is off unless a text is given (5 % of the height, south-east, 50).
 // Prints one line: "wall_ms=... max_rss_mb=... width=... height=...". Exit code 1 and a
 // message on standard error when anything fails.
-#include <sys/resource.h>
+#include <fstream>
 
 #include <chrono>
 #include <cstdio>
@@ -71,6 +71,16 @@ Arguments Parse(int argc, char** argv) {
   return a;
 }
 
+// The peak of this process's own address space: getrusage would also count the peak of the
+// program that started it, which the kernel carries across exec.
+double PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,11 +110,9 @@ int main(int argc, char** argv) {
 
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     const PictureSize written = ReadPictureSize(args.output);
     std::printf("wall_ms=%.1f max_rss_mb=%.1f width=%d height=%d\n", ms,
-                usage.ru_maxrss / 1024.0, written.width, written.height);
+                PeakResidentKb() / 1024.0, written.width, written.height);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "render_driver: %s\n", e.what());
