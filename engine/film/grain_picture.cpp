@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/blend_modes.h"
 #include "platform/imageops/layers.h"
 #include "platform/numeric.h"
 #include "platform/resample.h"
+#include "platform/resample_taps.h"
 
 namespace quintaro {
 
@@ -17,10 +19,29 @@ int GrainZoom(int resultWidth, int resultHeight) {
                            64, INT_MAX);
 }
 
-Bitmap ZoomGrainTile(const Bitmap& grain, int zoom) {
-  const int width = std::max(1, RoundToIntClamped(grain.Width() * (zoom / 128.0), 1, INT_MAX));
-  const int height = std::max(1, RoundToIntClamped(grain.Height() * (zoom / 128.0), 1, INT_MAX));
-  return Resample(grain, width, height, ResampleFilter::Nearest);
+int ZoomedGrainSide(int side, int zoom) {
+  return std::max(1, RoundToIntClamped(side * (zoom / 128.0), 1, INT_MAX));
+}
+
+Bitmap ZoomGrainTile(const Bitmap& grain, int zoom, int coverWidth, int coverHeight) {
+  const int width = ZoomedGrainSide(grain.Width(), zoom);
+  const int height = ZoomedGrainSide(grain.Height(), zoom);
+  const int keptWidth = std::min(width, std::max(coverWidth, 1));
+  const int keptHeight = std::min(height, std::max(coverHeight, 1));
+  if (grain.Empty() || (keptWidth == width && keptHeight == height))
+    return Resample(grain, width, height, ResampleFilter::Nearest);
+  // The top-left part of the same nearest-pixel zoom.
+  Bitmap kept = Bitmap::Uninitialized(keptWidth, keptHeight, grain.Format());
+  const int channels = grain.Channels();
+  std::vector<int> columns(keptWidth);
+  for (int x = 0; x < keptWidth; ++x) columns[x] = NearestSourceIndex(grain.Width(), width, x);
+  for (int y = 0; y < keptHeight; ++y) {
+    const std::uint8_t* in = grain.Row(NearestSourceIndex(grain.Height(), height, y));
+    std::uint8_t* out = kept.Row(y);
+    for (int x = 0; x < keptWidth; ++x, out += channels)
+      std::memcpy(out, in + static_cast<std::size_t>(columns[x]) * channels, channels);
+  }
+  return kept;
 }
 
 Bitmap RepeatTile(const Bitmap& tile, int width, int height) {

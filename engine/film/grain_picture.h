@@ -4,6 +4,8 @@
 // a copy of the working image; the engine turns the change into its grain multiplier. A
 // larger result gets a coarser grain.
 
+#include <climits>
+
 #include "engine/film/film_geometry.h"
 #include "platform/bitmap.h"
 
@@ -14,8 +16,15 @@ inline constexpr const char* kGrainPictureName = "grain.jpg";
 // round(max(64, max(RW, RH) * 128 / 1000)).
 int GrainZoom(int resultWidth, int resultHeight);
 
-// The tile at round(width * zoom/128) x round(height * zoom/128), nearest pixel.
-Bitmap ZoomGrainTile(const Bitmap& grain, int zoom);
+// round(side * zoom/128), at least 1: a side of the zoomed tile.
+int ZoomedGrainSide(int side, int zoom);
+
+// The tile at round(width * zoom/128) x round(height * zoom/128), nearest pixel, cut to at most
+// coverWidth x coverHeight: it is repeated from the top-left corner, so nothing past the
+// area it covers is ever read (a large result would otherwise zoom the tile far past the
+// picture's own size).
+Bitmap ZoomGrainTile(const Bitmap& grain, int zoom, int coverWidth = INT_MAX,
+                     int coverHeight = INT_MAX);
 
 // `tile` repeated from the top-left corner over width x height.
 Bitmap RepeatTile(const Bitmap& tile, int width, int height);

@@ -1,5 +1,7 @@
 // The film grain: the grain picture's change to the working image, kept as a multiplier and
 // applied at the grain strength, so a new strength only scales again.
+#include <algorithm>
+
 #include "engine/film/grain_picture.h"
 #include "engine/lomo_processor.h"
 
@@ -11,11 +13,16 @@ void TLomoProcessor::ApplyGrainPicture(int strength) {
   if (!helperReady_[hGrain]) {
     const FilmGeometry geometry = CurrentFilmGeometry();
     const int zoom = GrainZoom(geometry.resultWidth, geometry.resultHeight);
-    // The zoomed tile outlives new preparations while the zoom stays.
-    if (!FullGrainHelperReady || zoom != PriorNoiseZoom) {
-      const auto grain = Overlays.Get(kGrainPictureName);
-      if (!grain) return;  // logged; no grain
-      FullGrainHelperBitmap = ZoomGrainTile(*grain, zoom);
+    // The zoomed tile outlives new preparations while the zoom stays and it covers the
+    // full-size area.
+    const auto grain = Overlays.Get(kGrainPictureName);
+    if (!grain) return;  // logged; no grain
+    const Bitmap& cached = FullGrainHelperBitmap;
+    const int coverWidth = std::max(geometry.fullWidth, 1), coverHeight = std::max(geometry.fullHeight, 1);
+    const bool covers = cached.Width() >= std::min(coverWidth, ZoomedGrainSide(grain->Width(), zoom)) &&
+                        cached.Height() >= std::min(coverHeight, ZoomedGrainSide(grain->Height(), zoom));
+    if (!FullGrainHelperReady || zoom != PriorNoiseZoom || !covers) {
+      FullGrainHelperBitmap = ZoomGrainTile(*grain, zoom, coverWidth, coverHeight);
       FullGrainHelperReady = true;
       PriorNoiseZoom = zoom;
     }

@@ -114,6 +114,20 @@ TEST(GrainPicture, ZoomFollowsTheLargerResultSide) {
   EXPECT_EQ(zoomed.Height(), 81);  // 80.9
 }
 
+TEST(GrainPicture, ZoomCutToTheCoveredAreaIsTheCornerOfTheWholeZoom) {
+  const Bitmap grain = test::RandomPicture(37, 23, PixelFormat::Bgr24, 4);
+  const Bitmap whole = ZoomGrainTile(grain, 768);  // 222 x 138
+  const struct { int coverWidth, coverHeight; } cases[] = {{50, 40}, {222, 20}, {1, 1}, {500, 500}};
+  for (const auto& c : cases) {
+    const Bitmap cut = ZoomGrainTile(grain, 768, c.coverWidth, c.coverHeight);
+    const int w = std::min(c.coverWidth, whole.Width()), h = std::min(c.coverHeight, whole.Height());
+    ASSERT_EQ(cut.Width(), w);
+    ASSERT_EQ(cut.Height(), h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) ASSERT_EQ(test::PixelAt(cut, x, y), test::PixelAt(whole, x, y));
+  }
+}
+
 TEST(GrainPicture, TilesRepeatFromTheTopLeftAndTheDetailEngineTakesItsCorner) {
   const Bitmap tile = test::CoordinatePicture(7, 5);
   const Bitmap tiled = RepeatTile(tile, 30, 12);
