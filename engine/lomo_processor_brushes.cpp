@@ -56,7 +56,7 @@ void TLomoProcessor::AssignBlankBrush(Brush brush, int width, int height) {
   slot.changed = true;
   if (slot.mask.Width() == width && slot.mask.Height() == height && slot.mask.IsGray() &&
       !slot.mask.HasAlpha())
-    std::memset(slot.mask.Data(), 0, slot.mask.SizeBytes());
+    slot.mask.ZeroPixels();
   else
     slot.mask = Bitmap(width, height, PixelFormat::Gray8);
   slot.fullSizeMask = Bitmap(0, 0, PixelFormat::Gray8);

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +14,25 @@ constexpr std::size_t kAlignment = 64;
 // Big pictures are backed by huge pages where the system allows it: first-touching a
 // 24-megapixel bitmap in 4 KiB pages costs more than decoding a JPEG into it.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Buffers of full-size pictures are mapped straight from the system: their pages are zero
+// until written, so a zeroed mask or layer that stays empty costs no memory. Smaller
+// buffers come from the heap, which recycles them between preview renders.
+constexpr std::size_t kMappedSize = std::size_t{16} << 20;
+
+// A mapping of at least `bytes` starting on a huge-page boundary; nullptr when refused.
+std::uint8_t* MapAligned(std::size_t bytes, std::size_t& mapped) {
+  const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* raw = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const std::size_t tail = start + length + kHugePage - (aligned + length);
+  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+  mapped = length;
+  return reinterpret_cast<std::uint8_t*>(aligned);
+}
 }  // namespace
 
 PixelBuffer::PixelBuffer(std::size_t bytes) : size_(bytes) {
@@ -21,13 +41,34 @@ PixelBuffer::PixelBuffer(std::size_t bytes) : size_(bytes) {
   const std::size_t alignment = huge ? kHugePage : kAlignment;
   // Round up so the tail of the last row can be read by a full vector.
   const std::size_t padded = (bytes + kAlignment + alignment - 1) / alignment * alignment;
+  if (bytes >= kMappedSize) {
+    std::size_t mapped = 0;
+    std::uint8_t* p = MapAligned(padded, mapped);
+    if (p == nullptr) throw std::bad_alloc();
+    ::madvise(p, mapped, MADV_HUGEPAGE);  // only a hint; failure is harmless
+    data_ = std::unique_ptr<std::uint8_t[], Free>(p, Free{mapped});
+    return;
+  }
   void* p = std::aligned_alloc(alignment, padded);
   if (p == nullptr) throw std::bad_alloc();
   if (huge) ::madvise(p, padded, MADV_HUGEPAGE);  // only a hint; failure is harmless
   data_.reset(static_cast<std::uint8_t*>(p));
 }
 
-void PixelBuffer::Free::operator()(std::uint8_t* p) const { std::free(p); }
+void PixelBuffer::Zero() {
+  if (size_ == 0) return;
+  const std::size_t length = data_.get_deleter().mapped;
+  // Private anonymous pages read as zero after MADV_DONTNEED.
+  if (length != 0 && ::madvise(data_.get(), length, MADV_DONTNEED) == 0) return;
+  std::memset(data_.get(), 0, size_);
+}
+
+void PixelBuffer::Free::operator()(std::uint8_t* p) const {
+  if (mapped != 0)
+    ::munmap(p, mapped);
+  else
+    std::free(p);
+}
 
 void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& what) {
   if (width < 0 || height < 0)
@@ -50,7 +91,7 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, bool zero) {
   height_ = height;
   format_ = format;
   pixels_ = PixelBuffer(SizeBytes());
-  if (zero && SizeBytes() > 0) std::memset(pixels_.data(), 0, SizeBytes());
+  if (zero && SizeBytes() > 0 && !pixels_.mapped()) std::memset(pixels_.data(), 0, SizeBytes());
 }
 
 Bitmap::Bitmap(const Bitmap& other)

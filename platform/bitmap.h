@@ -50,9 +50,14 @@ class PixelBuffer {
   std::uint8_t* data() { return data_.get(); }
   const std::uint8_t* data() const { return data_.get(); }
   std::size_t size() const { return size_; }
+  // Mapped straight from the system: a new buffer of this kind is all zero and not resident.
+  bool mapped() const { return data_.get_deleter().mapped != 0; }
+  // All bytes to 0; a mapped buffer gives its pages back to the system instead of writing.
+  void Zero();
 
  private:
   struct Free {
+    std::size_t mapped;  // length of our own mapping, 0 for the heap (value-initialised)
     void operator()(std::uint8_t* p) const;
   };
   std::unique_ptr<std::uint8_t[], Free> data_;
@@ -91,6 +96,9 @@ class Bitmap {
   bool HasAlpha() const { return has_alpha_; }
   // Adds an alpha plane filled with `fill` when there is none.
   void EnsureAlpha(std::uint8_t fill = 255);
+  // Every pixel to 0 in place (the buffer and its address are kept); costs no memory for a
+  // full-size picture until it is written again.
+  void ZeroPixels() { pixels_.Zero(); }
   void RemoveAlpha();
   std::uint8_t* AlphaRow(int y) { return alpha_.data() + static_cast<std::size_t>(width_) * y; }
   const std::uint8_t* AlphaRow(int y) const {

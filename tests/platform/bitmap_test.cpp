@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/bitmap.h"
 #include "platform/bitmap_ops.h"
 #include "platform/numeric.h"
@@ -60,6 +62,32 @@ TEST(Bitmap, ConstructionCopyAndCompare) {
   EXPECT_TRUE(moved.HasAlpha());
   EXPECT_TRUE(d.Empty());
   EXPECT_TRUE(Bitmap().Empty());
+}
+
+// Small pictures come from the heap, full-size ones are mapped from the system: both start
+// at zero, zero again in place, and copy and move alike.
+TEST(Bitmap, ZeroedSmallAndFullSizeBuffers) {
+  for (const int side : {5, 3000}) {
+    Bitmap a(side, side / 2 + 1, PixelFormat::Bgr24);
+    const auto allZero = [](const Bitmap& b) {
+      for (std::size_t i = 0; i < b.SizeBytes(); ++i)
+        if (b.Data()[i] != 0) return false;
+      return true;
+    };
+    EXPECT_TRUE(allZero(a)) << side;
+    std::memset(a.Data(), 7, a.SizeBytes());
+    const Bitmap copy = a;
+    EXPECT_EQ(copy, a);
+    const std::uint8_t* address = a.Data();
+    a.ZeroPixels();
+    EXPECT_EQ(a.Data(), address);
+    EXPECT_TRUE(allZero(a)) << side;
+    a.Row(a.Height() - 1)[a.Stride() - 1] = 9;  // written again after zeroing
+    EXPECT_EQ(a.Row(a.Height() - 1)[a.Stride() - 1], 9);
+    Bitmap moved = std::move(a);
+    EXPECT_EQ(moved.Data(), address);
+    EXPECT_NE(copy, moved);
+  }
 }
 
 TEST(Bitmap, RefusesHugeOrNegativeSizes) {
