@@ -30,6 +30,12 @@ void TLomoProcessor::ApplyGrainPicture(int strength) {
     PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainHelperBitmap),
                             imgBaseWithEffects, GrainMultiplierBitmap);
     helperReady_[hGrain] = true;
+    if (!CacheBitmaps) {
+      // A render to a file keeps only the multiplier: the tiles are for the next preview.
+      FullGrainHelperBitmap = Bitmap();
+      FullGrainHelperReady = false;
+      GrainHelperBitmap = Bitmap();
+    }
   }
   ApplyMultiplierImage(imgBaseWithEffects, GrainMultiplierBitmap, strength);
 }
