@@ -47,7 +47,15 @@ void TLomoProcessor::RunSharpAndCleanFastPath() {
     AllExceptSharpAndCleanReady = true;
     trace = FastPathCache::Built;
   }
-  ApplySharpAndClean(LomoProcessorParams);
+  // Helpers made from the working image here belong to this cache, not to the prepared image.
+  SharpAndCleanOnCache = true;
+  try {
+    ApplySharpAndClean(LomoProcessorParams);
+  } catch (...) {
+    SharpAndCleanOnCache = false;
+    throw;
+  }
+  SharpAndCleanOnCache = false;
   CacheWorkingImageInto(iebmpLayers);
 }
 
