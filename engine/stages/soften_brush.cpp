@@ -1,6 +1,7 @@
-// The soften brush: a blurred copy of the working image, kept while the noise setting and the
-// image before the brushes stay, blended in through the soften mask.
+// The soften brush: a blurred copy of the working image with optional grain, kept while the
+// noise setting and the image before the brushes stay, blended in through the soften mask.
 #include "engine/brushes/brush_effects.h"
+#include "engine/film/grain.h"
 #include "engine/filters/threaded_filters.h"
 #include "engine/layer_merge.h"
 #include "engine/lomo_processor.h"
@@ -18,6 +19,13 @@ void TLomoProcessor::ApplySoftenBrush(int alpha, int noise) {
     T8IEBitmapArray own;
     ThreadedBlur(SoftenBrushHelper, SoftenBlurRadius(w.Height(), nFullImageHeight, FPartImageVisible),
                  FilterScratch(own));
+    const int grain =
+        SoftenGrainAmount(noise, w.Width(), nFullImageWidth, FPartImageVisible);
+    if (grain != 0) {
+      // Seeded by the source file, so the same picture always gets the same grain.
+      Random.Seed(SourceSeed());
+      AddGrain(SoftenBrushHelper, grain, Random);
+    }
     SoftenBrushHelperNoise = noise;
     MarkHelperReady(hSoftenBrush);
   }
