@@ -26,6 +26,7 @@
 #include "engine/pipeline/change_tests.h"
 #include "engine/pipeline/stage_trace.h"
 #include "engine/result_views.h"
+#include "engine/sharpen/multiplier_chain.h"
 #include "engine/stage_workers.h"
 #include "engine/tones/basic_tones.h"
 #include "engine/tones/curves.h"
@@ -440,6 +441,11 @@ class TLomoProcessor {
   const Bitmap& GetMidtoneContrastMultiplier();
   const Bitmap& GetGlowMultiplier();
   const Bitmap& GetEdgesMask();
+  bool SharpenMultiplierReady(double radius, int masking) const;
+  // The sharp-and-clean body on `image` as a chain of ready multipliers, in the body's order;
+  // false when a step would build a helper first or is no multiplier (the chroma cleaning).
+  bool SharpAndCleanChain(const TLomoProcessorParamsV2& params, const Bitmap& image,
+                          std::vector<MultiplierStep>& steps) const;
   // Filter sizes of the full-size source at the prepared image's size (engine/sharpen/
   // filter_scale.h).
   double ScaledRadius(double radius) const;

@@ -1,6 +1,7 @@
 // The engine's helper images of the sharpening and cleaning effects: each is built on first
 // need for the current prepared image and reused while it stays ready (HelperReady).
 #include "engine/lomo_processor.h"
+#include "engine/pipeline/change_tests.h"
 #include "engine/sharpen/edges_mask.h"
 #include "engine/sharpen/filter_scale.h"
 #include "engine/sharpen/luminance_noise.h"
@@ -21,11 +22,14 @@ double TLomoProcessor::ScaledRadius(double radius) const {
   return quintaro::ScaledRadius(radius, imgBase.Height(), nFullImageHeight, FPartImageVisible);
 }
 
+bool TLomoProcessor::SharpenMultiplierReady(double radius, int masking) const {
+  return HelperReady(hSharpen) && radius == LastSharpenRadius && masking == LastSharpenMasking &&
+         SameSize(SharpenMultiplier, imgBase);
+}
+
 const Bitmap& TLomoProcessor::GetSharpenMultiplier(double radius, int masking) {
   if (imgBase.Empty()) throw ImageError("GetSharpenMultiplier: no picture is prepared");
-  if (HelperReady(hSharpen) && radius == LastSharpenRadius && masking == LastSharpenMasking &&
-      SameSize(SharpenMultiplier, imgBase))
-    return SharpenMultiplier;
+  if (SharpenMultiplierReady(radius, masking)) return SharpenMultiplier;
   const SharpenSettings settings =
       SharpenSettingsFor(radius, imgBase.Height(), nFullImageHeight, FPartImageVisible);
   const Bitmap* edges = masking > 0 ? &GetEdgesMask() : nullptr;
@@ -74,6 +78,32 @@ const Bitmap& TLomoProcessor::GetGlowMultiplier() {
   GlowMultiplier = CreateGlowMultiplier(imgBase, ScaledRadius(12), FilterScratch(own));
   MarkHelperReady(hGlow);
   return GlowMultiplier;
+}
+
+bool TLomoProcessor::SharpAndCleanChain(const TLomoProcessorParamsV2& p, const Bitmap& image,
+                                        std::vector<MultiplierStep>& steps) const {
+  const auto add = [&](Helper helper, const Bitmap& multiplier, int strength) {
+    if (!HelperReady(helper) || !SameSize(multiplier, image)) return false;
+    steps.push_back({&multiplier, strength});
+    return true;
+  };
+  if (IsTrue(LomoProcessorParams.ApplyLuminanceNoiseReduction)) {
+    const LuminanceNoiseStrengths s = LuminanceNoiseStrengthsFor(p.LuminanceNoiseReduction);
+    if (s.blurStep && !add(hLuminanceNoise, LuminanceNoiseReductionHelper, s.blur)) return false;
+    if (s.medianStep && !add(hNoiseReduction, NoiseReductionMultiplier, s.median)) return false;
+  }
+  if (KeepsColour(p) &&
+      (IsTrue(p.ApplyChromaNoiseReduction) || IsTrue(p.ApplyChromaticAberrationRemoval)))
+    return false;
+  if (IsTrue(p.ApplySharpen) && (!SharpenMultiplierReady(p.SharpenRadius, p.SharpenMasking) ||
+                                 !add(hSharpen, SharpenMultiplier, 4 * p.Sharpness)))
+    return false;
+  if (IsTrue(p.ApplySmartContrast) &&
+      !add(hMidtoneContrast, MidtoneContrastMultiplier, 4 * p.SmartContrast))
+    return false;
+  if (IsTrue(p.ApplyGlow) && !add(hGlow, GlowMultiplier, p.Glow)) return false;
+  if (IsTrue(p.ApplyNoise) && !add(hGrain, GrainMultiplierBitmap, p.Noise)) return false;
+  return true;
 }
 
 }  // namespace quintaro

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/film/grain_picture.h"
 #include "engine/lomo_processor.h"
+#include "film/film_test_support.h"
 #include "engine/sharpen/luminance_noise.h"
 #include "engine/sharpen/purple_fringe.h"
 #include "engine/sharpen/sharpen_multiplier.h"
@@ -140,6 +142,42 @@ TEST_P(Strengths, ChangeWithReadyCachesMatchesAFreshRender) {
 
 INSTANTIATE_TEST_SUITE_P(SharpAndClean, Strengths, testing::ValuesIn(kStrengthCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sharpness drag with every multiplier of the stage on, grain included: once the caches are
+// ready the fast path applies them all in one pass, with the bytes of applying them one by
+// one, as the fast path does when it has just built its cache.
+TEST(SharpAndCleanTest, EveryMultiplierInOnePassMatchesStepByStep) {
+  film_test::EffectsFolder effects;
+  effects.Put(kGrainPictureName, test::RandomPicture(40, 30, PixelFormat::Bgr24, 8));
+  const Bitmap source = TestPicture();
+  auto record = [](int sharpness) {
+    return With([&](auto& r) {
+      LuminanceNoise(r, 200);
+      Sharpness(r, sharpness);
+      SmartContrast(r, 20);
+      Glow(r, 70);
+      r.ApplyNoise = 1, r.Noise = 120;
+      r.Brightness = 20;  // a later stage at work, so the cache is not the prepared image
+    });
+  };
+  auto engineAfter = [&](TLomoProcessor& engine, int firstSharpness) {
+    engine.SetEffectsFolder(effects.path());
+    engine.PrepairImage(source);
+    Render(engine, record(firstSharpness));
+  };
+  TLomoProcessor engine;
+  engineAfter(engine, 10);
+  Render(engine, record(40));
+  for (int s : {64, 5}) {
+    engine.PrepairImage(source);
+    const Bitmap chained = Render(engine, record(s));
+    EXPECT_EQ(engine.LastStageTrace().Cache(FastPath::SharpAndClean), FastPathCache::Reused);
+    TLomoProcessor stepByStep;
+    engineAfter(stepByStep, 10);
+    EXPECT_EQ(chained, Render(stepByStep, record(s))) << "sharpness " << s;
+    EXPECT_EQ(stepByStep.LastStageTrace().Cache(FastPath::SharpAndClean), FastPathCache::Built);
+  }
+}
 
 TEST(SharpAndCleanTest, LuminanceNoiseCrossFadesBothMethods) {
   struct Row {
