@@ -308,8 +308,9 @@ class TLomoProcessor {
 
   // --- sharpening and brush effects (engine/sharpen/, engine/brushes/) ----------------------
 
-  // The sharpen multiplier of the prepared image for a radius and an edge masking (0..100);
-  // built again only for another radius, masking or prepared image. Owned by the engine and
+  // The sharpen multiplier of the prepared image for a radius and an edge masking (both
+  // limited to the sliders' 0..100); built again only for another radius, masking or
+  // prepared image. Owned by the engine and
   // valid until the next call or preparation (the sharpen brush's preview reads it).
   const Bitmap& GetSharpenMultiplier(double radius, int masking);
   // Colours along the edges of the working image replaced by de-purpled, blurred ones.

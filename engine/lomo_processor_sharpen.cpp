@@ -1,5 +1,7 @@
 // The engine's helper images of the sharpening and cleaning effects: each is built on first
 // need for the current prepared image and reused while it stays ready (HelperReady).
+#include <algorithm>
+
 #include "engine/lomo_processor.h"
 #include "engine/pipeline/change_tests.h"
 #include "engine/sharpen/edges_mask.h"
@@ -29,6 +31,9 @@ bool TLomoProcessor::SharpenMultiplierReady(double radius, int masking) const {
 
 const Bitmap& TLomoProcessor::GetSharpenMultiplier(double radius, int masking) {
   if (imgBase.Empty()) throw ImageError("GetSharpenMultiplier: no picture is prepared");
+  // The sliders' ranges: a caller's radius of thousands would sharpen over whole bands.
+  radius = ClampFinite(radius, -1.0, 100.0);
+  masking = std::clamp(masking, 0, 100);
   if (SharpenMultiplierReady(radius, masking)) return SharpenMultiplier;
   const SharpenSettings settings =
       SharpenSettingsFor(radius, imgBase.Height(), nFullImageHeight, FPartImageVisible);

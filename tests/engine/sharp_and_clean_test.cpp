@@ -226,6 +226,8 @@ TEST(SharpAndCleanTest, DetailEngineKeepsTheFullSizeFilterSizes) {
   const Bitmap atFullSize = RenderFresh(source, record);
   EXPECT_EQ(RenderFresh(source, record, source.Height() * 4, source.Width() * 4, true), atFullSize);
   EXPECT_NE(RenderFresh(source, record, source.Height() * 4, source.Width() * 4), atFullSize);
+  // A small preview of a huge picture scales every filter to nothing.
+  EXPECT_NO_THROW(RenderFresh(source, record, source.Height() * 1000, source.Width() * 1000));
 }
 
 TEST(SharpAndCleanTest, ANewCropNeverReusesTheLastCropsHelpers) {
