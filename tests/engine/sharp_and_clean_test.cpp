@@ -192,7 +192,9 @@ TEST(SharpAndCleanTest, LuminanceNoiseCrossFadesBothMethods) {
                          Row{255, false, 255, true, 256}}) {
     const LuminanceNoiseStrengths s = LuminanceNoiseStrengthsFor(row.a);
     EXPECT_EQ(s.blurStep, row.blurStep) << row.a;
-    if (row.blurStep) EXPECT_EQ(s.blur, row.blur) << row.a;
+    if (row.blurStep) {
+      EXPECT_EQ(s.blur, row.blur) << row.a;
+    }
     EXPECT_EQ(s.medianStep, row.medianStep) << row.a;
     EXPECT_EQ(s.median, row.median) << row.a;
   }
