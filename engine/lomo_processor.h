@@ -26,6 +26,7 @@
 #include "engine/pipeline/change_tests.h"
 #include "engine/pipeline/stage_trace.h"
 #include "engine/result_views.h"
+#include "engine/sharpen/multiplier_chain.h"
 #include "engine/stage_workers.h"
 #include "engine/tones/basic_tones.h"
 #include "engine/tones/curves.h"
@@ -305,6 +306,24 @@ class TLomoProcessor {
   void SaveAs(const std::filesystem::path& fileName, const TLomoProcessorParamsV2& processorParams,
               int resultImageHeight, int jpegQuality);
 
+  // --- sharpening and brush effects (engine/sharpen/, engine/brushes/) ----------------------
+
+  // The sharpen multiplier of the prepared image for a radius and an edge masking (both
+  // limited to the sliders' 0..100); built again only for another radius, masking or
+  // prepared image. Owned by the engine and
+  // valid until the next call or preparation (the sharpen brush's preview reads it).
+  const Bitmap& GetSharpenMultiplier(double radius, int masking);
+  // Colours along the edges of the working image replaced by de-purpled, blurred ones.
+  void ApplyChromaticAberrationRemoval(int amount);
+  // The lighten and darken brushes' multipliers of the prepared image (new bitmaps).
+  Bitmap GetScreenMultiplier() const;
+  Bitmap GetDarkenMultiplier() const;
+  // Takes the lighten, darken or sharpen brush's effect (at the applied record's strength,
+  // through the brush's mask) out of the working image while its mask is painted again.
+  void RemoveLightenBrushEffect();
+  void RemoveDarkenBrushEffect();
+  void RemoveSharpenBrushEffect();
+
  private:
   friend struct LomoProcessorTestAccess;  // tests set the saving mode and helper flags
 
@@ -414,6 +433,45 @@ class TLomoProcessor {
   // Sharpening and cleaning.
   void ApplySharpAndClean(TLomoProcessorParamsV2 params);
   void ApplyLightBalance(int strength);
+  void ApplyLuminanceNoiseReduction(int strength);
+  void ApplyChromaNoiseReduction(int strength);
+  void ApplySharpen(int strength, int masking, double radius);
+  void ApplySmartContrast(int strength);
+  void ApplyGlow(int strength);
+  const Bitmap& GetNoiseReductionMultiplier();
+  const Bitmap& GetMidtoneContrastMultiplier();
+  const Bitmap& GetGlowMultiplier();
+  const Bitmap& GetEdgesMask();
+  bool SharpenMultiplierReady(double radius, int masking) const;
+  // The sharp-and-clean body on `image` as a chain of ready multipliers, in the body's order;
+  // false when a step would build a helper first or is no multiplier (the chroma cleaning).
+  bool SharpAndCleanChain(const TLomoProcessorParamsV2& params, const Bitmap& image,
+                          std::vector<MultiplierStep>& steps) const;
+  // Filter sizes of the full-size source at the prepared image's size (engine/sharpen/
+  // filter_scale.h).
+  double ScaledRadius(double radius) const;
+  // The scratch set of this engine, or `own` when it is to use one of its own.
+  T8IEBitmapArray& FilterScratch(T8IEBitmapArray& own) {
+    return fUseOwnIEBitmapArray ? own : ScratchSet;
+  }
+  // A helper is ready when its flag is set and it was made for this prepared image; the
+  // cleaning helpers made from the working image also for the same kind of working image
+  // (the prepared one, or the sharp-and-clean fast path's image of everything else).
+  static constexpr bool MadeFromWorkingImage(Helper helper) {
+    return helper == hLuminanceNoise || helper == hChromaNoise || helper == hChromaticAberration;
+  }
+  std::uint64_t HelperKey(Helper helper) const {
+    return 2 * PreparedImageGeneration +
+           (MadeFromWorkingImage(helper) && SharpAndCleanOnCache ? 1 : 0);
+  }
+  bool HelperReady(Helper helper) const {
+    return helperReady_[helper] && helperKey_[helper] == HelperKey(helper);
+  }
+  void MarkHelperReady(Helper helper) {
+    helperReady_[helper] = true;
+    helperKey_[helper] = HelperKey(helper);
+  }
+  void RemoveMultiplierBrushEffect(Brush brush, const Bitmap& multiplier, int strength);
 
   // Colour adjustments.
   void ApplyColorsToBand(const TLomoProcessorParamsV2& params, int quarter);
@@ -479,6 +537,12 @@ class TLomoProcessor {
   TExportSettings WaterMarkSettings{};
   Bitmap WatermarkIEBitmap;
   bool WatermarkIEBitmapSet = false;
+
+  // The key each helper was made under (HelperKey); the soften helper's noise setting;
+  // whether the sharp-and-clean body runs on the fast path's image of everything else.
+  std::array<std::uint64_t, kHelperCount> helperKey_{};
+  int SoftenBrushHelperNoise = 0;
+  bool SharpAndCleanOnCache = false;
 
   // Stage caches (the image after each stage) and the fast-path caches.
   Bitmap iebmpSharpAndClean, iebmpLightBalanceLocalContrast, iebmpColors, iebmpBasics,

@@ -5,6 +5,20 @@
 
 namespace quintaro {
 
+namespace {
+
+// Helpers made from the working image on the sharp-and-clean fast path belong to its cache of
+// everything else, not to the prepared image (TLomoProcessor::HelperKey).
+struct OnCache {
+  bool& flag;
+  explicit OnCache(bool& f) : flag(f) { flag = true; }
+  ~OnCache() { flag = false; }
+  OnCache(const OnCache&) = delete;
+  OnCache& operator=(const OnCache&) = delete;
+};
+
+}  // namespace
+
 void TLomoProcessor::RunTonesFastPath(const TLomoProcessorParamsV2& prior) {
   FastPathCache& trace = LastTrace.fastPaths[static_cast<int>(FastPath::Tones)];
   if (AllExceptBasicTonesReady) {
@@ -31,8 +45,24 @@ void TLomoProcessor::RunTonesFastPath(const TLomoProcessorParamsV2& prior) {
 void TLomoProcessor::RunSharpAndCleanFastPath() {
   FastPathCache& trace = LastTrace.fastPaths[static_cast<int>(FastPath::SharpAndClean)];
   if (AllExceptSharpAndCleanReady) {
-    TakeWorkingImageFrom(AllExceptSharpAndCleanBitmap);
     trace = FastPathCache::Reused;
+    // The slider drag: with every multiplier ready, one pass from the cache into the working
+    // image and the last stage's cache.
+    std::vector<MultiplierStep> chain;
+    bool chained = false;
+    {
+      const OnCache onCache{SharpAndCleanOnCache};
+      chained = SharpAndCleanChain(LomoProcessorParams, AllExceptSharpAndCleanBitmap, chain);
+    }
+    if (chained) {
+      ApplyMultiplierChain(AllExceptSharpAndCleanBitmap, chain, imgBaseWithEffects, &iebmpLayers,
+                           QuarterDone);
+      // The marks of the bodies: the record holds every switch and strength already.
+      if (IsTrue(LomoProcessorParams.ApplyLuminanceNoiseReduction))
+        LomoProcessorParams.LuminanceNoiseTreshold = 0;
+      return;
+    }
+    TakeWorkingImageFrom(AllExceptSharpAndCleanBitmap);
   } else {
     TakeWorkingImageFrom(imgBase);
     ApplyLightBalanceStep();
@@ -47,7 +77,10 @@ void TLomoProcessor::RunSharpAndCleanFastPath() {
     AllExceptSharpAndCleanReady = true;
     trace = FastPathCache::Built;
   }
-  ApplySharpAndClean(LomoProcessorParams);
+  {
+    const OnCache onCache{SharpAndCleanOnCache};
+    ApplySharpAndClean(LomoProcessorParams);
+  }
   CacheWorkingImageInto(iebmpLayers);
 }
 

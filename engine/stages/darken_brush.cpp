@@ -1,8 +1,15 @@
-// The darken brush. Empty until the brush effects are built.
+// The darken brush: the working image scaled by the prepared image's darken multiplier,
+// blended in through the darken mask.
+#include "engine/layer_merge.h"
 #include "engine/lomo_processor.h"
 
 namespace quintaro {
 
-void TLomoProcessor::ApplyDarkenBrush(int /*alpha*/) {}
+void TLomoProcessor::ApplyDarkenBrush(int alpha) {
+  Bitmap& w = imgBaseWithEffects;
+  Bitmap darkened = w;
+  ApplyMultiplierImage(darkened, GetDarkenMultiplier(), 255);
+  MergeLayers(darkened, w, GetBrushBitmap(Brush::Darken), alpha, w);
+}
 
 }  // namespace quintaro

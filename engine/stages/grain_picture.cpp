@@ -10,7 +10,7 @@ namespace quintaro {
 void TLomoProcessor::ApplyGrainPicture(int strength) {
   LomoProcessorParams.ApplyNoise = 1;
   LomoProcessorParams.Noise = strength;
-  if (!helperReady_[hGrain]) {
+  if (!HelperReady(hGrain)) {
     const FilmGeometry geometry = CurrentFilmGeometry();
     const int zoom = GrainZoom(geometry.resultWidth, geometry.resultHeight);
     // The zoomed tile outlives new preparations while the zoom stays and it covers the
@@ -29,7 +29,7 @@ void TLomoProcessor::ApplyGrainPicture(int strength) {
     GrainHelperBitmap = GrainHelperFromTile(FullGrainHelperBitmap, geometry);
     PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainHelperBitmap),
                             imgBaseWithEffects, GrainMultiplierBitmap);
-    helperReady_[hGrain] = true;
+    MarkHelperReady(hGrain);
     if (!CacheBitmaps) {
       // A render to a file keeps only the multiplier: the tiles are for the next preview.
       FullGrainHelperBitmap = Bitmap();

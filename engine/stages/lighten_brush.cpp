@@ -1,8 +1,15 @@
-// The lighten brush. Empty until the brush effects are built.
+// The lighten brush: the working image scaled by the prepared image's screen multiplier,
+// blended in through the lighten mask.
+#include "engine/layer_merge.h"
 #include "engine/lomo_processor.h"
 
 namespace quintaro {
 
-void TLomoProcessor::ApplyLightenBrush(int /*alpha*/) {}
+void TLomoProcessor::ApplyLightenBrush(int alpha) {
+  Bitmap& w = imgBaseWithEffects;
+  Bitmap lightened = w;
+  ApplyMultiplierImage(lightened, GetScreenMultiplier(), 255);
+  MergeLayers(lightened, w, GetBrushBitmap(Brush::Lighten), alpha, w);
+}
 
 }  // namespace quintaro

@@ -1,11 +1,100 @@
-// The sharp-and-clean stage: noise reduction, chroma cleaning, sharpening, smart contrast,
-// glow and grain. So far only the grain, its last step, is built.
+// The sharp-and-clean stage: luminance and chroma noise reduction, chromatic aberration
+// removal, sharpening, smart contrast, glow and grain, on the working image. Most of them
+// reapply a cached multiplier image, so a strength change costs one pass over the picture.
+#include "engine/layer_merge.h"
 #include "engine/lomo_processor.h"
+#include "engine/sharpen/edges_mask.h"
+#include "engine/sharpen/luminance_noise.h"
+#include "engine/sharpen/purple_fringe.h"
+#include "engine/filters/threaded_filters.h"
 
 namespace quintaro {
 
 void TLomoProcessor::ApplySharpAndClean(TLomoProcessorParamsV2 params) {
-  if (IsTrue(params.ApplyNoise)) ApplyGrainPicture(params.Noise);
+  const TLomoProcessorParamsV2& p = params;
+  if (IsTrue(LomoProcessorParams.ApplyLuminanceNoiseReduction))
+    ApplyLuminanceNoiseReduction(p.LuminanceNoiseReduction);
+  // A picture that loses its colours has no colour noise to clean.
+  if (KeepsColour(p)) {
+    if (IsTrue(p.ApplyChromaNoiseReduction)) ApplyChromaNoiseReduction(p.ChromaNoiseReduction);
+    if (IsTrue(p.ApplyChromaticAberrationRemoval))
+      ApplyChromaticAberrationRemoval(p.ChromaticAberrationRemoval);
+  }
+  if (IsTrue(p.ApplySharpen)) ApplySharpen(p.Sharpness, p.SharpenMasking, p.SharpenRadius);
+  if (IsTrue(p.ApplySmartContrast)) ApplySmartContrast(p.SmartContrast);
+  if (IsTrue(p.ApplyGlow)) ApplyGlow(p.Glow);
+  if (IsTrue(p.ApplyNoise)) ApplyGrainPicture(p.Noise);
+}
+
+void TLomoProcessor::ApplyLuminanceNoiseReduction(int strength) {
+  Bitmap& w = imgBaseWithEffects;
+  const LuminanceNoiseStrengths s = LuminanceNoiseStrengthsFor(strength);
+  if (s.blurStep) {
+    // The helper is made from the working image, which is the prepared image in the stages
+    // and the image of everything else on the sharp-and-clean fast path.
+    if (!HelperReady(hLuminanceNoise) || LuminanceNoiseReductionHelper.Width() != w.Width() ||
+        LuminanceNoiseReductionHelper.Height() != w.Height()) {
+      T8IEBitmapArray own;
+      const Bitmap smoothed =
+          EdgePreservingBlur(w, ScaledRadius(8), ScaledRadius(4), FilterScratch(own));
+      PrepairMultiplierBitmap(smoothed, w, LuminanceNoiseReductionHelper);
+      MarkHelperReady(hLuminanceNoise);
+    }
+    ApplyMultiplierImage(w, LuminanceNoiseReductionHelper, s.blur);
+  }
+  if (s.medianStep) ApplyMultiplierImage(w, GetNoiseReductionMultiplier(), s.median);
+  LomoProcessorParams.ApplyLuminanceNoiseReduction = 1;
+  LomoProcessorParams.LuminanceNoiseReduction = strength;
+  LomoProcessorParams.LuminanceNoiseTreshold = 0;
+}
+
+void TLomoProcessor::ApplyChromaNoiseReduction(int strength) {
+  Bitmap& w = imgBaseWithEffects;
+  if (!HelperReady(hChromaNoise) || ChromaNoiseReductionHelper.Width() != w.Width() ||
+      ChromaNoiseReductionHelper.Height() != w.Height()) {
+    ChromaNoiseReductionHelper = w;
+    T8IEBitmapArray own;
+    ThreadedBlur(ChromaNoiseReductionHelper, ScaledRadius(4), FilterScratch(own));
+    MarkHelperReady(hChromaNoise);
+  }
+  // Colours from the blurred copy, brightness from the picture.
+  MergeColorLayers(ChromaNoiseReductionHelper, w, strength, w);
+  LomoProcessorParams.ApplyChromaNoiseReduction = 1;
+}
+
+void TLomoProcessor::ApplyChromaticAberrationRemoval(int amount) {
+  Bitmap& w = imgBaseWithEffects;
+  if (w.Empty()) throw ImageError("ApplyChromaticAberrationRemoval: no picture is prepared");
+  if (!HelperReady(hChromaticAberration) || ChromaticAbberationHelper.Width() != w.Width() ||
+      ChromaticAbberationHelper.Height() != w.Height()) {
+    ChromaticAbberationHelper = w;
+    RemovePurpleFringe(ChromaticAbberationHelper);
+    T8IEBitmapArray own;
+    ThreadedBlur(ChromaticAbberationHelper, ScaledRadius(3), FilterScratch(own));
+    MarkHelperReady(hChromaticAberration);
+  }
+  const Bitmap& edges = GetEdgesMask();
+  // Colours are replaced only along edges, where the fringes are.
+  MergeColorLayers(ChromaticAbberationHelper, w, edges, amount, w);
+  LomoProcessorParams.ApplyChromaticAberrationRemoval = 1;
+}
+
+void TLomoProcessor::ApplySharpen(int strength, int masking, double radius) {
+  ApplyMultiplierImage(imgBaseWithEffects, GetSharpenMultiplier(radius, masking), 4 * strength);
+  LomoProcessorParams.ApplySharpen = 1;
+  LomoProcessorParams.Sharpness = strength;
+}
+
+void TLomoProcessor::ApplySmartContrast(int strength) {
+  ApplyMultiplierImage(imgBaseWithEffects, GetMidtoneContrastMultiplier(), 4 * strength);
+  LomoProcessorParams.ApplySmartContrast = 1;
+  LomoProcessorParams.SmartContrast = strength;
+}
+
+void TLomoProcessor::ApplyGlow(int strength) {
+  ApplyMultiplierImage(imgBaseWithEffects, GetGlowMultiplier(), strength);
+  LomoProcessorParams.ApplyGlow = 1;
+  LomoProcessorParams.Glow = strength;
 }
 
 }  // namespace quintaro

@@ -1,8 +1,15 @@
-// The sharpen brush. Empty until the brush effects are built.
+// The sharpen brush: the working image sharpened through the engine's sharpen multiplier
+// (masking 0), blended in through the sharpen mask.
+#include "engine/layer_merge.h"
 #include "engine/lomo_processor.h"
 
 namespace quintaro {
 
-void TLomoProcessor::ApplySharpenBrush(int /*alpha*/, double /*radius*/) {}
+void TLomoProcessor::ApplySharpenBrush(int alpha, double radius) {
+  Bitmap& w = imgBaseWithEffects;
+  Bitmap sharpened = w;
+  ApplyMultiplierImage(sharpened, GetSharpenMultiplier(radius, 0), 255);
+  MergeLayers(sharpened, w, GetBrushBitmap(Brush::Sharpen), alpha, w);
+}
 
 }  // namespace quintaro

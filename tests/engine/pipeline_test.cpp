@@ -23,6 +23,9 @@ struct LomoProcessorTestAccess {
   static void SetChromaNoiseHelperReady(TLomoProcessor& e) {
     e.helperReady_[TLomoProcessor::hChromaNoise] = true;
   }
+  static void ClearChromaNoiseHelper(TLomoProcessor& e) {
+    e.helperReady_[TLomoProcessor::hChromaNoise] = false;
+  }
 };
 
 namespace {
@@ -173,8 +176,12 @@ std::vector<PathCase> PathCases() {
        "nothing"},
       {"chroma noise reduction reruns until its helper is built",
        {Record([](auto& r) { r.ChromaNoiseReduction = 50, r.ApplyChromaNoiseReduction = 1; }),
-        kSame},
+        Engine([](TLomoProcessor& e) { LomoProcessorTestAccess::ClearChromaNoiseHelper(e); })},
        "fast sharp="},
+      {"its first run builds the helper",
+       {Record([](auto& r) { r.ChromaNoiseReduction = 50, r.ApplyChromaNoiseReduction = 1; }),
+        kSame},
+       "nothing"},
       {"and stops once it is",
        {Record([](auto& r) { r.ChromaNoiseReduction = 50, r.ApplyChromaNoiseReduction = 1; }),
         Engine([](TLomoProcessor& e) { LomoProcessorTestAccess::SetChromaNoiseHelperReady(e); })},
