@@ -464,6 +464,8 @@ class TLomoProcessor {
     return 2 * PreparedImageGeneration +
            (MadeFromWorkingImage(helper) && SharpAndCleanOnCache ? 1 : 0);
   }
+  // Frees a helper after its one use in a render without caching.
+  void DropHelperWhenNotCaching(Helper helper, Bitmap& bitmap);
   bool HelperReady(Helper helper) const {
     return helperReady_[helper] && helperKey_[helper] == HelperKey(helper);
   }

@@ -23,13 +23,16 @@ Bitmap CreateMidtoneContrastMultiplier(const Bitmap& prepared, double radius) {
 Bitmap CreateGlowMultiplier(const Bitmap& prepared, double blurRadius, T8IEBitmapArray& scratch) {
   Bitmap glow = prepared;
   ThreadedBlur(glow, blurRadius, scratch);
-  Bitmap opacity = ToGray(glow);
-  Contrast(opacity, 8);
-  glow.EnsureAlpha();
-  for (int y = 0; y < glow.Height(); ++y)
-    std::memcpy(glow.AlphaRow(y), opacity.Row(y), static_cast<std::size_t>(glow.Width()));
+  {
+    Bitmap opacity = ToGray(glow);
+    Contrast(opacity, 8);
+    glow.EnsureAlpha();
+    for (int y = 0; y < glow.Height(); ++y)
+      std::memcpy(glow.AlphaRow(y), opacity.Row(y), static_cast<std::size_t>(glow.Width()));
+  }
   Bitmap merged = prepared;
   MergeLayerInto(merged, glow, 0, 0, 255, static_cast<int>(BlendMode::Screen));
+  glow = Bitmap();  // full-size pictures are freed as soon as they are used
   Bitmap multiplier;
   PrepairMultiplierBitmap(merged, prepared, multiplier);
   return multiplier;

@@ -26,6 +26,15 @@ void TLomoProcessor::ApplySharpAndClean(TLomoProcessorParamsV2 params) {
   if (IsTrue(p.ApplyNoise)) ApplyGrainPicture(p.Noise);
 }
 
+void TLomoProcessor::DropHelperWhenNotCaching(Helper helper, Bitmap& bitmap) {
+  // A render to a file runs each helper once: keeping them all until the end would hold
+  // several full-size pictures at once. The sharpen multiplier and the edges mask stay, the
+  // sharpen brush reads them later in the same render.
+  if (CacheBitmaps) return;
+  bitmap = Bitmap();
+  helperReady_[helper] = false;
+}
+
 void TLomoProcessor::ApplyLuminanceNoiseReduction(int strength) {
   Bitmap& w = imgBaseWithEffects;
   const LuminanceNoiseStrengths s = LuminanceNoiseStrengthsFor(strength);
@@ -41,8 +50,12 @@ void TLomoProcessor::ApplyLuminanceNoiseReduction(int strength) {
       MarkHelperReady(hLuminanceNoise);
     }
     ApplyMultiplierImage(w, LuminanceNoiseReductionHelper, s.blur);
+    DropHelperWhenNotCaching(hLuminanceNoise, LuminanceNoiseReductionHelper);
   }
-  if (s.medianStep) ApplyMultiplierImage(w, GetNoiseReductionMultiplier(), s.median);
+  if (s.medianStep) {
+    ApplyMultiplierImage(w, GetNoiseReductionMultiplier(), s.median);
+    DropHelperWhenNotCaching(hNoiseReduction, NoiseReductionMultiplier);
+  }
   LomoProcessorParams.ApplyLuminanceNoiseReduction = 1;
   LomoProcessorParams.LuminanceNoiseReduction = strength;
   LomoProcessorParams.LuminanceNoiseTreshold = 0;
@@ -59,6 +72,7 @@ void TLomoProcessor::ApplyChromaNoiseReduction(int strength) {
   }
   // Colours from the blurred copy, brightness from the picture.
   MergeColorLayers(ChromaNoiseReductionHelper, w, strength, w);
+  DropHelperWhenNotCaching(hChromaNoise, ChromaNoiseReductionHelper);
   LomoProcessorParams.ApplyChromaNoiseReduction = 1;
 }
 
@@ -76,6 +90,7 @@ void TLomoProcessor::ApplyChromaticAberrationRemoval(int amount) {
   const Bitmap& edges = GetEdgesMask();
   // Colours are replaced only along edges, where the fringes are.
   MergeColorLayers(ChromaticAbberationHelper, w, edges, amount, w);
+  DropHelperWhenNotCaching(hChromaticAberration, ChromaticAbberationHelper);
   LomoProcessorParams.ApplyChromaticAberrationRemoval = 1;
 }
 
@@ -87,12 +102,14 @@ void TLomoProcessor::ApplySharpen(int strength, int masking, double radius) {
 
 void TLomoProcessor::ApplySmartContrast(int strength) {
   ApplyMultiplierImage(imgBaseWithEffects, GetMidtoneContrastMultiplier(), 4 * strength);
+  DropHelperWhenNotCaching(hMidtoneContrast, MidtoneContrastMultiplier);
   LomoProcessorParams.ApplySmartContrast = 1;
   LomoProcessorParams.SmartContrast = strength;
 }
 
 void TLomoProcessor::ApplyGlow(int strength) {
   ApplyMultiplierImage(imgBaseWithEffects, GetGlowMultiplier(), strength);
+  DropHelperWhenNotCaching(hGlow, GlowMultiplier);
   LomoProcessorParams.ApplyGlow = 1;
   LomoProcessorParams.Glow = strength;
 }
