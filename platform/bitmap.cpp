@@ -14,10 +14,11 @@ constexpr std::size_t kAlignment = 64;
 // Big pictures are backed by huge pages where the system allows it: first-touching a
 // 24-megapixel bitmap in 4 KiB pages costs more than decoding a JPEG into it.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Buffers of full-size pictures are mapped straight from the system: their pages are zero
-// until written, so a zeroed mask or layer that stays empty costs no memory. Smaller
-// buffers come from the heap, which recycles them between preview renders.
-constexpr std::size_t kMappedSize = std::size_t{16} << 20;
+// Buffers of full-size pictures (and the bands of their filters) are mapped straight from the
+// system: their pages are zero until written, so a zeroed mask that stays empty costs no
+// memory, and a freed one goes back at once instead of staying in a thread's heap. Screen-
+// sized buffers come from the heap, which recycles them between preview renders.
+constexpr std::size_t kMappedSize = std::size_t{8} << 20;
 
 // A mapping of at least `bytes` starting on a huge-page boundary; nullptr when refused.
 std::uint8_t* MapAligned(std::size_t bytes, std::size_t& mapped) {
