@@ -312,4 +312,14 @@ inline TLomoProcessorParamsV2 RecordFromBytes(std::span<const std::uint8_t, kRec
   return r;
 }
 
+// Every effect off and every curve straight: the record before the user changes anything.
+inline TLomoProcessorParamsV2 NeutralParams() {
+  TLomoProcessorParamsV2 r{};
+  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
+                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
+                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
+    *c = IdentityCurve();
+  return r;
+}
+
 }  // namespace quintaro

@@ -18,11 +18,7 @@ using bench::kSizes;
 using bench::MemcpySeconds;
 
 TLomoProcessorParamsV2 TonesRecord() {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *c = IdentityCurve();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.Lights = 20;
   r.Shadows = 10;
   r.Contrast = 30;

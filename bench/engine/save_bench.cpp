@@ -73,11 +73,7 @@ const fs::path& CameraJpeg() {
 // Noise reduction, sharpening, glow, colours, tones, vignette, grain, a flash, the layer: the
 // effects not built yet cost nothing until they are.
 TLomoProcessorParamsV2 HeavyRecord() {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *c = IdentityCurve();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.TonalCurvePoints[1] = {199, 185};
   r.ApplyLuminanceNoiseReduction = 1, r.LuminanceNoiseReduction = 60;
   r.LuminanceNoiseTreshold = 255;

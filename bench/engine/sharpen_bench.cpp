@@ -17,11 +17,7 @@ using bench::CachedPicture;
 using bench::MemcpySeconds;
 
 TLomoProcessorParamsV2 SharpenRecord(bool everything) {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *c = IdentityCurve();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.ApplySharpen = 1, r.Sharpness = 20, r.SharpenRadius = 30, r.SharpenMasking = 40;
   r.Brightness = 15;  // other stages at work, so the fast path has a cache to start from
   if (everything) {

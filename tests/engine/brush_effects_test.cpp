@@ -15,15 +15,6 @@
 namespace quintaro {
 namespace {
 
-TLomoProcessorParamsV2 PlainRecord() {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *c = IdentityCurve();
-  return r;
-}
-
 // Random levels with a black, a white and a dark pixel in the first row.
 Bitmap TestPicture() {
   Bitmap b = test::RandomPicture(48, 36, PixelFormat::Bgr24, 7);
@@ -77,7 +68,7 @@ TEST(BrushEffectsTest, LightenAndDarkenAtFullMaskMatchAPlainReference) {
     engine.PrepairImage(source);
     engine.AssignBrush(lighten ? Brush::Lighten : Brush::Darken,
                        FullMask(source.Width(), source.Height()));
-    TLomoProcessorParamsV2 r = PlainRecord();
+    TLomoProcessorParamsV2 r = NeutralParams();
     (lighten ? r.LightenBrush : r.DarkenBrush) = 255;
     const Bitmap result = Render(engine, r);
     EXPECT_EQ(result, NaiveSelfMerged(source, lighten)) << (lighten ? "lighten" : "darken");
@@ -91,7 +82,7 @@ TEST(BrushEffectsTest, RemovingLightenRestoresThePictureWhereNothingClipped) {
   TLomoProcessor engine;
   engine.PrepairImage(source);
   engine.AssignLightenBrush(LeftHalfMask(source.Width(), source.Height()));
-  TLomoProcessorParamsV2 r = PlainRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.LightenBrush = 200;
   const Bitmap lightened = Render(engine, r);
   ASSERT_NE(lightened, source);
@@ -116,7 +107,7 @@ TEST(BrushEffectsTest, SoftenHelperIsKeptForItsStrengthButNotAcrossNoise) {
   const Bitmap source = TestPicture();
   const Bitmap mask = LeftHalfMask(source.Width(), source.Height());
   auto record = [](int strength, int noise) {
-    TLomoProcessorParamsV2 r = PlainRecord();
+    TLomoProcessorParamsV2 r = NeutralParams();
     r.SoftenBrush = strength;
     r.SoftenBrushNoise = noise;
     return r;
@@ -145,7 +136,7 @@ TEST(BrushEffectsTest, SoftenBlurFollowsTheFullHeightInTheDetailEngine) {
     engine.SetPartImageVisible(detail);
     engine.PrepairImage(source, fullHeight, source.Width() * 4);
     engine.AssignSoftenBrush(FullMask(source.Width(), source.Height()));
-    TLomoProcessorParamsV2 r = PlainRecord();
+    TLomoProcessorParamsV2 r = NeutralParams();
     r.SoftenBrush = 255;
     Bitmap expected = source;
     GaussianBlur(expected, 2.0 * (detail ? fullHeight : source.Height()) / 500);
@@ -158,7 +149,7 @@ TEST(BrushEffectsTest, SaturationBrushBringsColourBackWherePainted) {
   TLomoProcessor engine;
   engine.PrepairImage(source);
   engine.AssignSaturationBrush(LeftHalfMask(source.Width(), source.Height()));
-  TLomoProcessorParamsV2 r = PlainRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.SaturationBrush = 255;
   const Bitmap result = Render(engine, r);
   for (int y = 0; y < source.Height(); ++y)

@@ -14,15 +14,6 @@
 namespace quintaro {
 namespace {
 
-TLomoProcessorParamsV2 Neutral() {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* curve : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                               &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                               &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *curve = IdentityCurve();
-  return r;
-}
-
 Bitmap ColoursOf(const Bitmap& picture, const TLomoProcessorParamsV2& r) {
   const int median = TonesMedianOf(ComputeHistogram(picture).gray);
   Bitmap out = picture;
@@ -47,7 +38,7 @@ class ColourInEngine : public testing::Test {
 };
 
 TEST_F(ColourInEngine, ColoursStepChangesThePictureAsItsPlanDoes) {
-  TLomoProcessorParamsV2 r = Neutral();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.Temperature = -70;
   r.Tint = 30;
   r.PopupColors = 1 << pclGreen;
@@ -75,7 +66,7 @@ TEST_F(ColourInEngine, ColoursStepChangesThePictureAsItsPlanDoes) {
 
 TEST_F(ColourInEngine, BasicColoursAndDeepSkyRunInTheBasicsStage) {
   for (int vibrance : {60, -90}) {
-    TLomoProcessorParamsV2 r = Neutral();
+    TLomoProcessorParamsV2 r = NeutralParams();
     r.Vibrance = vibrance;
     r.Saturation = 25;
     r.ApplyRoseNGreen = 1;
@@ -89,7 +80,7 @@ TEST_F(ColourInEngine, BasicColoursAndDeepSkyRunInTheBasicsStage) {
 }
 
 TEST_F(ColourInEngine, PolaroidIsDrawnAndMarked) {
-  TLomoProcessorParamsV2 r = Neutral();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.ApplyPolaroid = 1;
   Bitmap expected = picture;
   ApplyPolaroid(expected);
@@ -98,7 +89,7 @@ TEST_F(ColourInEngine, PolaroidIsDrawnAndMarked) {
 }
 
 TEST_F(ColourInEngine, NeutralRecordLeavesThePicture) {
-  TLomoProcessorParamsV2 r = Neutral();
+  TLomoProcessorParamsV2 r = NeutralParams();
   EXPECT_EQ(Apply(r), picture);
 }
 

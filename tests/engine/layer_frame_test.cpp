@@ -16,19 +16,9 @@
 namespace quintaro {
 namespace {
 
-// Everything off, straight curves: the record the editor's panels build.
-TLomoProcessorParamsV2 PlainRecord() {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *c = IdentityCurve();
-  return r;
-}
-
 // A record whose stages change the picture, so the working image differs from the prepared one.
 TLomoProcessorParamsV2 EditedRecord() {
-  TLomoProcessorParamsV2 r = PlainRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.Brightness = 40;
   return r;
 }
@@ -137,7 +127,7 @@ TEST_F(LayerTest, UnknownBlendCodesBlendAsNormal) {
 
 TEST_F(LayerTest, BlurIsScaledToThePreparedHeightExceptInTheDetailEngine) {
   const auto blurred = [](TLayerParams& p) { p.LayerBlur = 8; };
-  const TLomoProcessorParamsV2 record = WithLayer(PlainRecord(), ielNormal, 255, blurred);
+  const TLomoProcessorParamsV2 record = WithLayer(NeutralParams(), ielNormal, 255, blurred);
   // The prepared picture stands for one four times as high: radius 2.
   TLomoProcessor scaled;
   scaled.PrepairImage(source, source.Height() * 4, source.Width() * 4);

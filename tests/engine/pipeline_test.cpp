@@ -32,16 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A record as the editor's panels build it: everything off, straight curves.
-TLomoProcessorParamsV2 EditorRecord() {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *c = IdentityCurve();
-  return r;
-}
-
 // "staged 345", "fast tones+ sharp=" (+ cache built, = reused) or "nothing".
 std::string Describe(const StageTrace& t) {
   if (t.stagedPath) {
@@ -210,7 +200,7 @@ TEST_P(PipelinePath, LastApplicationTakesThePath) {
   TLomoProcessor engine;
   const Bitmap picture = test::RandomPicture(64, 48, PixelFormat::Bgr24, 1);
   engine.PrepairImage(picture);
-  TLomoProcessorParamsV2 record = EditorRecord();
+  TLomoProcessorParamsV2 record = NeutralParams();
   record = engine.ApplyEffects(record);
   EXPECT_EQ(Describe(engine.LastStageTrace()), "staged 12345") << "first application";
   for (const Step& step : c.steps) {
@@ -252,7 +242,7 @@ TEST(CrossProcessing, ChangesEachChannelAroundLevel100) {
                                    {255, 255, 229}}}}) {
     TLomoProcessor engine;
     engine.PrepairImage(Levels({200, 50, 0, 100, 255}));
-    TLomoProcessorParamsV2 r = EditorRecord();
+    TLomoProcessorParamsV2 r = NeutralParams();
     r.ApplyCrossProcess = 1;
     r.CrossProcessStrength = c.strength;
     const TLomoProcessorParamsV2 back = engine.ApplyEffects(r);
@@ -267,7 +257,7 @@ TEST(CrossProcessing, NeedsItsSwitch) {
   TLomoProcessor engine;
   const Bitmap picture = Levels({200, 50, 0});
   engine.PrepairImage(picture);
-  TLomoProcessorParamsV2 r = EditorRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.CrossProcessStrength = 255;
   engine.ApplyEffects(r);
   EXPECT_EQ(engine.BitmapWithEffects(), picture);
@@ -291,7 +281,7 @@ TEST_F(PipelineFiles, AResizeWithAnUnchangedRecordKeepsTheEffects) {
   SaveImageFile(test::RandomPicture(90, 60, PixelFormat::Bgr24, 3), file);
   // Equal to the baseline in every field the staged path tests, and in the tones: the record
   // a rebuild leaves as the comparison base.
-  TLomoProcessorParamsV2 r = EditorRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.Lights = 30;
   ResetToBaseline(r);
 
@@ -317,7 +307,7 @@ TEST_F(PipelineFiles, AResizeWithAnUnchangedRecordKeepsTheEffects) {
 TEST_F(PipelineFiles, CachesLeftBehindByARenderWithoutCachingAreNotTaken) {
   const fs::path file = dir_ / "picture.png";
   SaveImageFile(test::RandomPicture(90, 60, PixelFormat::Bgr24, 4), file);
-  TLomoProcessorParamsV2 r = EditorRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.Contrast = 50;
   TLomoProcessor engine;
   engine.SetResultImageHeight(40);
@@ -342,7 +332,7 @@ TEST_F(PipelineFiles, CachesLeftBehindByARenderWithoutCachingAreNotTaken) {
 
 TEST(PipelineState, ApplyingWithoutAPictureIsRefused) {
   TLomoProcessor engine;
-  EXPECT_THROW(engine.ApplyEffects(EditorRecord()), ImageError);
+  EXPECT_THROW(engine.ApplyEffects(NeutralParams()), ImageError);
 }
 
 TEST(PipelineState, WithoutANewPreparationTheStagesStillStartFromThePreparedImage) {
@@ -351,7 +341,7 @@ TEST(PipelineState, WithoutANewPreparationTheStagesStillStartFromThePreparedImag
   const Bitmap picture = test::RandomPicture(40, 24, PixelFormat::Bgr24, 4);
   TLomoProcessor engine;
   engine.PrepairImage(picture);
-  TLomoProcessorParamsV2 r = EditorRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.Contrast = 80;
   r = engine.ApplyEffects(r);
   const Bitmap once = engine.BitmapWithEffects();

@@ -70,18 +70,9 @@ std::string FileBytes(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TLomoProcessorParamsV2 PlainRecord() {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *c = IdentityCurve();
-  return r;
-}
-
 // A record with something in the stages, the layer and the frame.
 TLomoProcessorParamsV2 EditedRecord() {
-  TLomoProcessorParamsV2 r = PlainRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   r.Brightness = 25;
   r.ApplyLayer = 1;
   r.LayerParams.LayerBlendMode = ielScreen;
@@ -224,7 +215,7 @@ TEST_F(SaveAsTest, ThePreviewComesBackAfterASaveThatWorkedOrFailed) {
   std::fill(white.Data(), white.Data() + white.SizeBytes(), std::uint8_t{255});
   engine.SetWatermarkIEBitmap(white);
   const fs::path out = folder.path / "marked.png";
-  engine.SaveAs(out, PlainRecord(), 300, 90);
+  engine.SaveAs(out, NeutralParams(), 300, 90);
   EXPECT_EQ(ReadPictureSize(out), (PictureSize{400, 300}));
   expectPreviewAsBefore("after a save that worked");
 }
@@ -232,7 +223,7 @@ TEST_F(SaveAsTest, ThePreviewComesBackAfterASaveThatWorkedOrFailed) {
 TEST_F(SaveAsTest, AnEngineWithoutASourceFileCannotSave) {
   TLomoProcessor engine;
   engine.PrepairImage(test::RandomPicture(40, 30, PixelFormat::Bgr24, 9));
-  EXPECT_THROW(engine.SaveAs(folder.path / "out.jpg", PlainRecord(), 30, 90), ImageError);
+  EXPECT_THROW(engine.SaveAs(folder.path / "out.jpg", NeutralParams(), 30, 90), ImageError);
   EXPECT_FALSE(fs::exists(folder.path / "out.jpg"));
 }
 

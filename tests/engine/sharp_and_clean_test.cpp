@@ -24,17 +24,8 @@ namespace {
 
 using Edit = std::function<void(TLomoProcessorParamsV2&)>;
 
-TLomoProcessorParamsV2 PlainRecord() {
-  TLomoProcessorParamsV2 r{};
-  for (T8PointsArray* c : {&r.TonalCurvePoints, &r.RedCurvePoints, &r.GreenCurvePoints,
-                           &r.BlueCurvePoints, &r.SaturationCurvePoints, &r.HueShiftCurvePoints,
-                           &r.SaturationForHuePoints, &r.BrightnessForHuePoints})
-    *c = IdentityCurve();
-  return r;
-}
-
 TLomoProcessorParamsV2 With(const Edit& edit) {
-  TLomoProcessorParamsV2 r = PlainRecord();
+  TLomoProcessorParamsV2 r = NeutralParams();
   edit(r);
   return r;
 }
@@ -120,7 +111,7 @@ class Strengths : public testing::TestWithParam<StrengthCase> {};
 
 TEST_P(Strengths, ZeroLeavesThePictureAsItIs) {
   const Bitmap source = TestPicture();
-  ASSERT_EQ(RenderFresh(source, PlainRecord()), source);
+  ASSERT_EQ(RenderFresh(source, NeutralParams()), source);
   EXPECT_EQ(RenderFresh(source, With([](auto& r) { GetParam().set(r, 0); })), source);
 }
 
