@@ -22,6 +22,22 @@ struct PictureSize {
 };
 inline constexpr PictureSize kSizes[] = {{1620, 1080}, {6000, 4000}};
 
+// Noise on gradients, so that as a JPEG it decodes like a camera file.
+inline Bitmap CameraLikePicture(int width, int height) {
+  Bitmap b(width, height);
+  std::mt19937 rng(7);
+  for (int y = 0; y < b.Height(); ++y) {
+    std::uint8_t* p = b.Row(y);
+    for (int x = 0; x < b.Width(); ++x, p += 3) {
+      const int noise = static_cast<int>(rng() % 48);
+      p[0] = static_cast<std::uint8_t>((x / 24 + noise) & 0xFF);
+      p[1] = static_cast<std::uint8_t>((y / 16 + noise) & 0xFF);
+      p[2] = static_cast<std::uint8_t>(((x + y) / 40 + noise) & 0xFF);
+    }
+  }
+  return b;
+}
+
 // Median seconds of one memcpy of `bytes` (cached per size).
 inline double MemcpySeconds(std::size_t bytes) {
   static std::map<std::size_t, double> cache;

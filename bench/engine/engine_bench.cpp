@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "bench_baseline.h"
 #include "engine/lomo_processor.h"
 #include "engine/same_pixels.h"
 #include "platform/image_file.h"
@@ -36,17 +37,7 @@ const fs::path& CameraJpeg() {
   static const BenchFolder folder;
   static const fs::path file = [] {
     const fs::path path = folder.path / "big24.jpg";
-    Bitmap b(6000, 4000);
-    std::mt19937 rng(7);
-    for (int y = 0; y < b.Height(); ++y) {
-      std::uint8_t* p = b.Row(y);
-      for (int x = 0; x < b.Width(); ++x, p += 3) {
-        const int noise = static_cast<int>(rng() % 48);
-        p[0] = static_cast<std::uint8_t>((x / 24 + noise) & 0xFF);
-        p[1] = static_cast<std::uint8_t>((y / 16 + noise) & 0xFF);
-        p[2] = static_cast<std::uint8_t>(((x + y) / 40 + noise) & 0xFF);
-      }
-    }
+    const Bitmap b = bench::CameraLikePicture(6000, 4000);
     SaveImageFile(b, path);
     return path;
   }();

@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_baseline.h"
 #include "engine/lomo_processor.h"
 #include "engine/record_file.h"
 #include "platform/image_file.h"
@@ -51,17 +52,7 @@ const BenchFolder& Folder() {
 const fs::path& CameraJpeg() {
   static const fs::path file = [] {
     const fs::path path = Folder().path / "big24.jpg";
-    Bitmap b(kWidth, kHeight);
-    std::mt19937 rng(7);
-    for (int y = 0; y < b.Height(); ++y) {
-      std::uint8_t* p = b.Row(y);
-      for (int x = 0; x < b.Width(); ++x, p += 3) {
-        const int noise = static_cast<int>(rng() % 48);
-        p[0] = static_cast<std::uint8_t>((x / 24 + noise) & 0xFF);
-        p[1] = static_cast<std::uint8_t>((y / 16 + noise) & 0xFF);
-        p[2] = static_cast<std::uint8_t>(((x + y) / 40 + noise) & 0xFF);
-      }
-    }
+    const Bitmap b = bench::CameraLikePicture(kWidth, kHeight);
     SaveOptions options;
     options.jpegQuality = 92;
     SaveImageFile(b, path, options);
