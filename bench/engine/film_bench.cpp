@@ -41,7 +41,9 @@ struct FlashFolder {
         p[2] = static_cast<std::uint8_t>(glow);
       }
     }
-    SaveImageFile(flare, path / "orange1.JPG", SaveOptions{92});
+    SaveOptions options;
+    options.jpegQuality = 92;
+    SaveImageFile(flare, path / "orange1.JPG", options);
   }
   ~FlashFolder() {
     std::error_code ignored;
