@@ -49,9 +49,13 @@ TEST(Bands, SplitTable) {
       const RowRange s = StageBandRows(c.height, q);
       const RowRange m = MergeBandRows(c.height, q);
       EXPECT_EQ(s.Count(), c.stage[q - 1].Count()) << "stage h=" << c.height << " q=" << q;
-      if (!c.stage[q - 1].Empty()) EXPECT_EQ(s, c.stage[q - 1]) << "stage h=" << c.height << " q=" << q;
+      if (!c.stage[q - 1].Empty()) {
+        EXPECT_EQ(s, c.stage[q - 1]) << "stage h=" << c.height << " q=" << q;
+      }
       EXPECT_EQ(m.Count(), c.merge[q - 1].Count()) << "merge h=" << c.height << " q=" << q;
-      if (!c.merge[q - 1].Empty()) EXPECT_EQ(m, c.merge[q - 1]) << "merge h=" << c.height << " q=" << q;
+      if (!c.merge[q - 1].Empty()) {
+        EXPECT_EQ(m, c.merge[q - 1]) << "merge h=" << c.height << " q=" << q;
+      }
     }
     ExpectCoversEachRowOnce(c.height, StageBandRows);
     ExpectCoversEachRowOnce(c.height, MergeBandRows);

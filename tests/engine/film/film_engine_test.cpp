@@ -200,7 +200,9 @@ TEST_F(FilmEngine, FlashesAreDrawnByTheirAlphaAndTakeTheirPositions) {
     engine.RandomGenerator().Seed(seed);
     const TLomoProcessorParamsV2 r = engine.RandomParams(EditorRecord());
     for (const FlashField& f : kFlashDrawOrder)
-      if (r.*f.apply) ASSERT_TRUE((r.*f.params).position >= 1 && (r.*f.params).position <= 7);
+      if (r.*f.apply) {
+        ASSERT_TRUE((r.*f.params).position >= 1 && (r.*f.params).position <= 7);
+      }
   }
   // Preparing again frees them.
   engine.PrepairImage(file);

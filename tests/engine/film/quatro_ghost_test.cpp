@@ -54,7 +54,9 @@ TEST(Quatro, AStoredShiftIsKeptAndZeroDrawsANewOne) {
   EXPECT_EQ(drawn, formula.Random(100));  // Random(ceil(600 / 6)), unseeded
   EXPECT_EQ(shift, drawn / 600.0);
   double again = shift;
-  if (drawn != 0) EXPECT_EQ(QuatroShift(again, 600, random), drawn);  // the record repeats it
+  if (drawn != 0) {
+    EXPECT_EQ(QuatroShift(again, 600, random), drawn);  // the record repeats it
+  }
 }
 
 TEST(Quatro, ShiftsFromFilesAreFiniteAndWithinZeroToOne) {
