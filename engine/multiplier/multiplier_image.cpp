@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/multiplier/multiplier_rows.h"
 #include "platform/band_runner.h"
 #include "platform/imageops/pixel_math.h"
 #include "platform/numeric.h"
@@ -79,7 +80,7 @@ void ScaledRow(double factor, std::uint8_t* row) {
 
 }  // namespace
 
-MultiplierScaling::MultiplierScaling(const std::array<double, 256>& factors) {
+MultiplierScaling::MultiplierScaling(const std::array<double, 256>& factors) : factors_(factors) {
   for (int m = 0; m < 256; ++m) {
     std::uint8_t* row = &table_[std::size_t(m) * 256];
     ScaledRow(factors[m], row);
@@ -119,7 +120,10 @@ void ScaleRowsByMultiplier(Bitmap& layer, const Bitmap& multiplier, const Multip
     std::uint8_t* p = layer.Row(y);
     const std::uint8_t* m = multiplier.Row(y);
     if (colour) {
-      for (int x = 0; x < width; ++x, p += 3) {
+      const MultiplierRowStep step{scaling.Factors(), m};
+      const int done = ScaleColourPixelsVector(p, p, width, &step, 1);
+      p += std::size_t(done) * 3;
+      for (int x = done; x < width; ++x, p += 3) {
         const std::uint8_t* t = scaling.ForMultiplier(m[x]);
         p[0] = t[p[0]];
         p[1] = t[p[1]];

@@ -37,11 +37,14 @@ class MultiplierScaling {
   static MultiplierScaling Reverse(int strength);
 
   const std::uint8_t* ForMultiplier(std::uint8_t m) const { return &table_[std::size_t{m} * 256]; }
+  // Factors()[m] is the factor the table row of m was built from (for the vector form).
+  const double* Factors() const { return factors_.data(); }
   bool Identity() const { return identity_; }
 
  private:
   explicit MultiplierScaling(const std::array<double, 256>& factors);
   std::array<std::uint8_t, 256 * 256> table_;
+  std::array<double, 256> factors_;
   bool identity_ = true;
 };
 

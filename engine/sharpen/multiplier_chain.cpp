@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/multiplier/multiplier_image.h"
+#include "engine/multiplier/multiplier_rows.h"
 
 namespace quintaro {
 
@@ -32,11 +33,15 @@ void ChainRowsOf(const Bitmap& source, const std::vector<PreparedStep>& steps, B
   std::array<const std::uint8_t*, N> tables;
   for (std::size_t k = 0; k < N; ++k) tables[k] = steps[k].scaling.ForMultiplier(0);
   std::array<const std::uint8_t*, N> m;
+  std::array<MultiplierRowStep, N> vectorSteps;
   for (int y = rows.begin; y < rows.end; ++y) {
     const std::uint8_t* s = source.Row(y);
     std::uint8_t* out = output.Row(y);
-    for (std::size_t k = 0; k < N; ++k) m[k] = steps[k].multiplier->Row(y);
-    for (int x = 0; x < width; ++x) {
+    for (std::size_t k = 0; k < N; ++k) {
+      m[k] = steps[k].multiplier->Row(y);
+      vectorSteps[k] = {steps[k].scaling.Factors(), m[k]};
+    }
+    for (int x = ScaleColourPixelsVector(s, out, width, vectorSteps.data(), N); x < width; ++x) {
       unsigned b = s[3 * x], g = s[3 * x + 1], r = s[3 * x + 2];
       for (std::size_t k = 0; k < N; ++k) {
         const std::uint8_t* t = tables[k] + (std::size_t{m[k][x]} << 8);
