@@ -52,9 +52,13 @@ void PrepairMultiplierBitmap(const Bitmap& topLayer, const Bitmap& bottomLayer, 
   });
 }
 
+namespace {
+double FactorSlope(int strength) { return strength / 32385.0; }
+double FactorOffset(int strength) { return (255.0 - strength) / 255.0; }
+}  // namespace
+
 double MultiplierFactor(int m, int strength) {
-  const double s = strength;
-  return m * (s / 32385.0) + (255.0 - s) / 255.0;
+  return m * FactorSlope(strength) + FactorOffset(strength);
 }
 
 namespace {
@@ -91,7 +95,11 @@ MultiplierScaling::MultiplierScaling(const std::array<double, 256>& factors) : f
 MultiplierScaling MultiplierScaling::Forward(int strength) {
   std::array<double, 256> f;
   for (int m = 0; m < 256; ++m) f[m] = MultiplierFactor(m, strength);
-  return MultiplierScaling(f);
+  MultiplierScaling scaling(f);
+  scaling.linear_ = true;
+  scaling.slope_ = FactorSlope(strength);
+  scaling.offset_ = FactorOffset(strength);
+  return scaling;
 }
 
 MultiplierScaling MultiplierScaling::Reverse(int strength) {
@@ -120,7 +128,7 @@ void ScaleRowsByMultiplier(Bitmap& layer, const Bitmap& multiplier, const Multip
     std::uint8_t* p = layer.Row(y);
     const std::uint8_t* m = multiplier.Row(y);
     if (colour) {
-      const MultiplierRowStep step{scaling.Factors(), m};
+      const MultiplierRowStep step = MultiplierRowStep::Of(scaling, m);
       const int done = ScaleColourPixelsVector(p, p, width, &step, 1);
       p += std::size_t(done) * 3;
       for (int x = done; x < width; ++x, p += 3) {

@@ -39,6 +39,11 @@ class MultiplierScaling {
   const std::uint8_t* ForMultiplier(std::uint8_t m) const { return &table_[std::size_t{m} * 256]; }
   // Factors()[m] is the factor the table row of m was built from (for the vector form).
   const double* Factors() const { return factors_.data(); }
+  // Forward scalings only: Factors()[m] == m * Slope() + Offset(), in these two roundings, so
+  // the vector form can compute the factors instead of looking them up.
+  bool Linear() const { return linear_; }
+  double Slope() const { return slope_; }
+  double Offset() const { return offset_; }
   bool Identity() const { return identity_; }
 
  private:
@@ -46,6 +51,8 @@ class MultiplierScaling {
   std::array<std::uint8_t, 256 * 256> table_;
   std::array<double, 256> factors_;
   bool identity_ = true;
+  bool linear_ = false;
+  double slope_ = 0.0, offset_ = 0.0;
 };
 
 // Throws ImageError unless `multiplier` is a grey picture of `layer`'s size.

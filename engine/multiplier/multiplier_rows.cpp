@@ -37,10 +37,23 @@ __attribute__((target("avx512f,avx512vl"))) int ScaleColourAvx512(const std::uin
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(steps[k].multiplier + x)));
       // The table's steps: multiply, clamp to 0..255, round half to even. Channel values are
       // never negative, so clamping the factor at 0 clamps the product the same way.
-      const __m512d first = _mm512_max_pd(
-          _mm512_i32gather_pd(_mm512_castsi512_si256(m), steps[k].factors, 8), lo);
-      const __m512d second = _mm512_max_pd(
-          _mm512_i32gather_pd(_mm512_extracti64x4_epi64(m, 1), steps[k].factors, 8), lo);
+      __m512d first, second;
+      if (steps[k].linear) {
+        // m * slope + offset, rounded after each step as the scalar factor is (never fused).
+        constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+        const __m512d slope = _mm512_set1_pd(steps[k].slope), offset = _mm512_set1_pd(steps[k].offset);
+        first = _mm512_add_round_pd(
+            _mm512_mul_round_pd(_mm512_cvtepi32_pd(_mm512_castsi512_si256(m)), slope, kNearest),
+            offset, kNearest);
+        second = _mm512_add_round_pd(
+            _mm512_mul_round_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(m, 1)), slope, kNearest),
+            offset, kNearest);
+      } else {
+        first = _mm512_i32gather_pd(_mm512_castsi512_si256(m), steps[k].factors, 8);
+        second = _mm512_i32gather_pd(_mm512_extracti64x4_epi64(m, 1), steps[k].factors, 8);
+      }
+      first = _mm512_max_pd(first, lo);
+      second = _mm512_max_pd(second, lo);
       for (int j = 0; j < 6; ++j) {
         const __m512d f = _mm512_permutex2var_pd(first, channelIndex[j], second);
         v[j] = _mm512_roundscale_pd(_mm512_min_pd(_mm512_mul_pd(v[j], f), hi),

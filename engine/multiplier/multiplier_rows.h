@@ -8,12 +8,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/multiplier/multiplier_image.h"
+
 namespace quintaro {
 
-// One step on one row: the scaling's 256 factors and the multiplier's row.
+// One step on one row: the scaling's factors (looked up, or computed where they are linear in
+// the multiplier value) and the multiplier's row.
 struct MultiplierRowStep {
   const double* factors;
   const std::uint8_t* multiplier;
+  bool linear;
+  double slope, offset;
+
+  static MultiplierRowStep Of(const MultiplierScaling& scaling, const std::uint8_t* multiplierRow) {
+    return {scaling.Factors(), multiplierRow, scaling.Linear(), scaling.Slope(), scaling.Offset()};
+  }
 };
 
 // out[3x..3x+2] := source[3x..3x+2] through the tables of every step in order, for the first

@@ -39,7 +39,7 @@ void ChainRowsOf(const Bitmap& source, const std::vector<PreparedStep>& steps, B
     std::uint8_t* out = output.Row(y);
     for (std::size_t k = 0; k < N; ++k) {
       m[k] = steps[k].multiplier->Row(y);
-      vectorSteps[k] = {steps[k].scaling.Factors(), m[k]};
+      vectorSteps[k] = MultiplierRowStep::Of(steps[k].scaling, m[k]);
     }
     for (int x = ScaleColourPixelsVector(s, out, width, vectorSteps.data(), N); x < width; ++x) {
       unsigned b = s[3 * x], g = s[3 * x + 1], r = s[3 * x + 2];
