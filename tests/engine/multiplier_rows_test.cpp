@@ -91,18 +91,25 @@ TEST(MultiplierVectorForm, EveryMultiplierAndChannelValueGivesTheTableByte) {
       p[2] = static_cast<std::uint8_t>(3 * c);
       multiplier.Row(m)[c] = static_cast<std::uint8_t>(m);
     }
+  // Forward factors are computed rather than looked up in the vector form: a sweep of
+  // strengths, every thirteenth from -300 to 700, besides the usual ones.
+  std::vector<std::pair<int, bool>> cases;
+  for (int strength : {0, 64, 200, 255, -90, 400}) {
+    cases.push_back({strength, false});
+    cases.push_back({strength, true});
+  }
+  for (int strength = -300; strength <= 700; strength += 13) cases.push_back({strength, false});
   SetVectorKernelsEnabled(true);
-  for (bool reverse : {false, true})
-    for (int strength : {0, 64, 200, 255, -90, 400}) {
-      const MultiplierScaling scaling = ScalingOf(strength, reverse);
-      Bitmap b = picture;
-      ScaleRowsByMultiplier(b, multiplier, scaling, RowRange{0, 256});
-      for (int m = 0; m < 256; ++m)
-        for (int i = 0; i < 3 * 256; ++i)
-          ASSERT_EQ(b.Row(m)[i], scaling.ForMultiplier(static_cast<std::uint8_t>(m))[picture.Row(m)[i]])
-              << "m " << m << " channel byte " << i << " strength " << strength
-              << (reverse ? " reverse" : " forward");
-    }
+  for (auto [strength, reverse] : cases) {
+    const MultiplierScaling scaling = ScalingOf(strength, reverse);
+    Bitmap b = picture;
+    ScaleRowsByMultiplier(b, multiplier, scaling, RowRange{0, 256});
+    for (int m = 0; m < 256; ++m)
+      for (int i = 0; i < 3 * 256; ++i)
+        ASSERT_EQ(b.Row(m)[i], scaling.ForMultiplier(static_cast<std::uint8_t>(m))[picture.Row(m)[i]])
+            << "m " << m << " channel byte " << i << " strength " << strength
+            << (reverse ? " reverse" : " forward");
+  }
 }
 
 }  // namespace
