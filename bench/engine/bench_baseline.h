@@ -1,7 +1,5 @@
 #pragma once
-// What every engine benchmark is measured against: one plain single-threaded copy of a
-// bitmap of the same size, timed in the same run. Benchmarks report their time as
-// x_memcpy = time of one operation / time of that copy.
+// The pictures the engine benchmarks work on; their baseline is bench/memcpy_baseline.h.
 
 #include <benchmark/benchmark.h>
 
@@ -9,10 +7,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <vector>
 
+#include "bench/bench_folder.h"
+#include "bench/memcpy_baseline.h"
+#include "platform/image_file.h"
 #include "platform/bitmap.h"
 
 namespace quintaro::bench {
@@ -38,43 +40,16 @@ inline Bitmap CameraLikePicture(int width, int height) {
   return b;
 }
 
-// Median seconds of one memcpy of `bytes` (cached per size).
-inline double MemcpySeconds(std::size_t bytes) {
-  static std::map<std::size_t, double> cache;
-  auto it = cache.find(bytes);
-  if (it != cache.end()) return it->second;
-  std::vector<std::uint8_t> a(bytes, 1), b(bytes, 2);
-  std::vector<double> runs;
-  for (int i = 0; i < 15; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(b.data(), a.data(), bytes);
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-    runs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-  }
-  std::sort(runs.begin(), runs.end());
-  return cache[bytes] = runs[runs.size() / 2];
-}
-
-// Runs `op` on a fresh copy of `source` each iteration, timing only `op`, and reports
-// the mean time as a ratio to one copy of the bitmap.
-template <typename Op>
-void TimeAgainstMemcpy(benchmark::State& state, const Bitmap& source, Op op) {
-  const double baseline = MemcpySeconds(source.SizeBytes());
-  Bitmap work = source;
-  double total = 0;
-  for (auto _ : state) {
-    work = source;
-    const auto t0 = std::chrono::steady_clock::now();
-    op(work);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    benchmark::DoNotOptimize(work.Data());
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / baseline;
-  state.counters["memcpy_ms"] = baseline * 1e3;
+// A 6000 x 4000 JPEG of that picture at quality 92 in the run's folder, written once.
+inline const std::filesystem::path& CameraJpeg() {
+  static const std::filesystem::path file = [] {
+    const std::filesystem::path path = Folder().path() / "big24.jpg";
+    SaveOptions options;
+    options.jpegQuality = 92;
+    SaveImageFile(CameraLikePicture(6000, 4000), path, options);
+    return path;
+  }();
+  return file;
 }
 
 // A photograph-like picture: smooth shapes with sensor noise, so medians and samplers

@@ -21,28 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this run's own, removed when the program ends.
-struct BenchFolder {
-  fs::path path = fs::temp_directory_path() /
-                  ("quintaro_engine_bench_" + std::to_string(::getpid()));
-  BenchFolder() { fs::create_directories(path); }
-  ~BenchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-// A 6000 x 4000 JPEG with noise on a gradient, so it decodes like a camera file.
-const fs::path& CameraJpeg() {
-  static const BenchFolder folder;
-  static const fs::path file = [] {
-    const fs::path path = folder.path / "big24.jpg";
-    const Bitmap b = bench::CameraLikePicture(6000, 4000);
-    SaveImageFile(b, path);
-    return path;
-  }();
-  return file;
-}
+using bench::CameraJpeg;
 
 Bitmap Noise(int w, int h) {
   Bitmap b(w, h);

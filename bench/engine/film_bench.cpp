@@ -25,10 +25,10 @@ using bench::CachedPicture;
 using bench::kSizes;
 using bench::TimeAgainstMemcpy;
 
-// An effects folder of this run's own with one 3000 x 2000 flash, removed at the end.
-struct FlashFolder {
-  fs::path path = fs::temp_directory_path() / ("quintaro_film_bench_" + std::to_string(::getpid()));
-  FlashFolder() {
+// An effects folder of this run's own with one 3000 x 2000 flash.
+const fs::path& Effects() {
+  static const fs::path folder = [] {
+    const fs::path path = bench::Folder().path() / "effects";
     fs::create_directories(path);
     Bitmap flare(3000, 2000);
     for (int y = 0; y < flare.Height(); ++y) {
@@ -44,16 +44,9 @@ struct FlashFolder {
     SaveOptions options;
     options.jpegQuality = 92;
     SaveImageFile(flare, path / "orange1.JPG", options);
-  }
-  ~FlashFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-const fs::path& Effects() {
-  static const FlashFolder folder;
-  return folder.path;
+    return path;
+  }();
+  return folder;
 }
 
 FilmGeometry GeometryOf(const Bitmap& image) {

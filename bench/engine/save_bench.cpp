@@ -34,32 +34,8 @@ constexpr int kWidth = 6000, kHeight = 4000;
 constexpr double kFullBitmapBytes = 3.0 * kWidth * kHeight;
 constexpr const char* kWatermarkText = "Quintaro 2026";
 
-struct BenchFolder {
-  fs::path path = fs::temp_directory_path() / ("quintaro_save_bench_" + std::to_string(::getpid()));
-  BenchFolder() { fs::create_directories(path); }
-  ~BenchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-const BenchFolder& Folder() {
-  static const BenchFolder folder;
-  return folder;
-}
-
-// Noise on gradients, so it decodes like a camera file.
-const fs::path& CameraJpeg() {
-  static const fs::path file = [] {
-    const fs::path path = Folder().path / "big24.jpg";
-    const Bitmap b = bench::CameraLikePicture(kWidth, kHeight);
-    SaveOptions options;
-    options.jpegQuality = 92;
-    SaveImageFile(b, path, options);
-    return path;
-  }();
-  return file;
-}
+using bench::CameraJpeg;
+using bench::Folder;
 
 // Noise reduction, sharpening, glow, colours, tones, vignette, grain, a flash, the layer: the
 // effects not built yet cost nothing until they are.
@@ -87,7 +63,7 @@ TLomoProcessorParamsV2 HeavyRecord() {
 
 const fs::path& HeavyRecordFile() {
   static const fs::path file = [] {
-    const fs::path path = Folder().path / "heavy.qvh";
+    const fs::path path = Folder().path() / "heavy.qvh";
     const TLomoProcessorParamsV2 record = HeavyRecord();
     WriteRecordFile(path, std::span(&record, 1));
     return path;
@@ -101,7 +77,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 // A renderer's engine per picture, as the headless renderer does.
 void BM_SaveAsFullSize(benchmark::State& state) {
-  const fs::path out = Folder().path / "saved.jpg";
+  const fs::path out = Folder().path() / "saved.jpg";
   TExportSettings mark;
   mark.WatermarkType = TWatermarkType::wmtText;
   mark.WatermarkText = kWatermarkText;
@@ -143,7 +119,7 @@ struct ProcessRun {
 constexpr const char* kGnuTime = "/usr/bin/time";
 
 ProcessRun RunProcess(std::vector<std::string> command) {
-  const fs::path peakFile = Folder().path / "peak_kb.txt";
+  const fs::path peakFile = Folder().path() / "peak_kb.txt";
   std::vector<std::string> argv;
   const bool measured = ::access(kGnuTime, X_OK) == 0;
   if (measured) argv = {kGnuTime, "-f", "%M", "-o", peakFile.string()};
@@ -178,7 +154,7 @@ double DriverSeconds = 0;
 void BM_RenderDriverProcess(benchmark::State& state) {
   const std::vector<std::string> command = {QUINTARO_RENDER_DRIVER, HeavyRecordFile().string(),
                                             CameraJpeg().string(),
-                                            (Folder().path / "driver.jpg").string(),
+                                            (Folder().path() / "driver.jpg").string(),
                                             "--watermark-text", kWatermarkText};
   RunProcess(command);  // warms the file cache
   double total = 0, peak = 0;
@@ -208,7 +184,7 @@ void BM_DarktableProcess(benchmark::State& state) {
   double total = 0, peak = 0;
   int runs = 0;
   for (auto _ : state) {
-    const fs::path dirs = Folder().path / ("darktable" + std::to_string(runs++));
+    const fs::path dirs = Folder().path() / ("darktable" + std::to_string(runs++));
     fs::create_directories(dirs / "config");
     fs::create_directories(dirs / "cache");
     const ProcessRun run = RunProcess(

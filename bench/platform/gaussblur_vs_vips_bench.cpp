@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "platform/bitmap.h"
 #include "platform/image_file.h"
 #include "platform/imageops/gaussian_blur.h"
@@ -31,26 +32,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kRadius = 20.0;  // sigma = radius / 2 = 10
 
-// A private folder for the test picture and both outputs, removed when the program ends.
-struct WorkFolder {
-  fs::path path = fs::temp_directory_path() / ("quintaro_gaussblur_bench_" + std::to_string(::getpid()));
-  WorkFolder() { fs::create_directories(path); }
-  ~WorkFolder() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-};
-
-const WorkFolder& Folder() {
-  static const WorkFolder folder;
-  return folder;
-}
+using bench::Folder;
 
 // A camera-like 24-megapixel JPEG: a photograph enlarged bilinearly with noise on top
 // (a smooth enlargement alone decodes far too easily), quality 92.
 const fs::path& TestPicture() {
   static const fs::path path = [] {
-    const fs::path file = Folder().path / "big24.jpg";
+    const fs::path file = Folder().path() / "big24.jpg";
     const Bitmap photo = LoadImageFile(fs::path(QUINTARO_TESTDATA_DIR) / "chelsea.jpg");
     Bitmap big = Bitmap::Uninitialized(6000, 4000);
     std::uint32_t state = 1;
@@ -106,8 +94,8 @@ void BM_GaussBlurJpegVsVips(benchmark::State& state) {
     return;
   }
   const fs::path& in = TestPicture();
-  const fs::path ours_out = Folder().path / "ours.jpg";
-  const fs::path vips_out = Folder().path / "vips.jpg";
+  const fs::path ours_out = Folder().path() / "ours.jpg";
+  const fs::path vips_out = Folder().path() / "vips.jpg";
   const std::vector<std::string> vips = {"vips", "gaussblur", in.string(), vips_out.string() + "[Q=90]",
                                          std::to_string(kRadius / 2.0)};
   Clock::duration ours{}, theirs{};

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/memcpy_baseline.h"
 #include "platform/bitmap.h"
 #include "platform/imageops/blend_modes.h"
 #include "platform/imageops/gaussian_blur.h"
@@ -20,7 +21,6 @@
 namespace quintaro {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 Bitmap Noise(int w, int h, PixelFormat format = PixelFormat::Bgr24) {
   Bitmap b = Bitmap::Uninitialized(w, h, format);
@@ -33,40 +33,6 @@ Bitmap Noise(int w, int h, PixelFormat format = PixelFormat::Bgr24) {
   return b;
 }
 
-// The best of a few single-threaded copies of `bytes` bytes, in seconds.
-double MemcpySeconds(std::size_t bytes) {
-  static std::mutex lock;
-  static std::map<std::size_t, double> cache;
-  std::lock_guard<std::mutex> guard(lock);
-  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
-  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
-  double best = 1e9;
-  for (int i = 0; i < 15; ++i) {
-    const auto t0 = Clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  cache[bytes] = best;
-  return best;
-}
-
-// Runs `op` per iteration and reports its time per run over one memcpy of `bytes`.
-template <typename Op>
-void Measure(benchmark::State& state, std::size_t bytes, Op op) {
-  const double copy = MemcpySeconds(bytes);
-  double total = 0.0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    op();
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.SetIterationTime(s);
-    total += s;
-  }
-  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / copy;
-  state.counters["memcpy_ms"] = copy * 1e3;
-}
-
 // Third argument the radius; a fourth argument 1 runs on the calling thread only (a figure
 // that a busy machine disturbs less).
 void BM_GaussianBlur(benchmark::State& state) {
@@ -75,7 +41,8 @@ void BM_GaussianBlur(benchmark::State& state) {
   const RowThreads threads = state.range(3) != 0 ? RowThreads::CallingThread : RowThreads::BandRunner;
   const Bitmap source = Noise(w, h);
   Bitmap work = source;
-  Measure(state, source.SizeBytes(), [&] { GaussianBlur(work, r, threads); });
+  bench::MeasureAgainstMemcpy(state, source.SizeBytes(),
+                             [&] { GaussianBlur(work, r, threads); });
   state.SetLabel(threads == RowThreads::CallingThread ? "one thread" : "band runner");
 }
 BENCHMARK(BM_GaussianBlur)->Args({6000, 4000, 20, 0})->Args({6000, 4000, 20, 1})->Args({1620, 1080, 3, 0})
@@ -85,7 +52,8 @@ void BM_UnsharpMask(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   const Bitmap source = Noise(w, h);
   Bitmap work = source;
-  Measure(state, source.SizeBytes(), [&] { UnsharpMask(work, UnsharpMaskParams{16, 0.4, 0.05}); });
+  bench::MeasureAgainstMemcpy(state, source.SizeBytes(),
+                             [&] { UnsharpMask(work, UnsharpMaskParams{16, 0.4, 0.05}); });
 }
 BENCHMARK(BM_UnsharpMask)->Args({6000, 4000})->Args({1620, 1080})->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -96,7 +64,7 @@ void BM_BlendCode(benchmark::State& state) {
   Bitmap above = Noise(1620, 1080);
   for (std::size_t i = 0; i < above.SizeBytes(); ++i) above.Data()[i] ^= 0x5A;
   Bitmap work = below;
-  Measure(state, below.SizeBytes(), [&] { MergeLayerInto(work, above, 0, 0, 200, code); });
+  bench::MeasureAgainstMemcpy(state, below.SizeBytes(), [&] { MergeLayerInto(work, above, 0, 0, 200, code); });
   state.SetLabel(BlendModeForCode(code).name);
 }
 void BlendCodes(benchmark::internal::Benchmark* b) {
@@ -115,7 +83,7 @@ void BM_LayerMerge(benchmark::State& state) {
       for (int x = 0; x < above.Width(); ++x) above.AlphaRow(y)[x] = static_cast<std::uint8_t>(x + y);
   }
   Bitmap work = below;
-  Measure(state, below.SizeBytes(), [&] { MergeLayerInto(work, above, 0, 0, 128, 0); });
+  bench::MeasureAgainstMemcpy(state, below.SizeBytes(), [&] { MergeLayerInto(work, above, 0, 0, 128, 0); });
   state.SetLabel(alpha ? "with alpha plane" : "no alpha plane");
 }
 BENCHMARK(BM_LayerMerge)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

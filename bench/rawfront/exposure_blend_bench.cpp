@@ -1,8 +1,8 @@
 // Speed of the front end's blend: the window's recomposition after a slider move (a
 // 6000 x 4000 development at a 1000-row window), the purple-glow removal over 24
 // megapixels and the full-size blend of "Done" with the widest blur. Each reports
-// milliseconds per run ("ms") and the ratio to one plain single-threaded memcpy of the
-// picture it produces, measured in the same run ("x_memcpy").
+// the ratio to one plain single-threaded memcpy of the picture it produces, measured in
+// the same run ("x_memcpy").
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/memcpy_baseline.h"
 #include "platform/image_file.h"
 #include "platform/resample.h"
 #include "rawfront/exposure_blend.h"
@@ -20,21 +21,7 @@
 namespace quintaro {
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
-double MemcpySeconds(std::size_t bytes) {
-  static std::map<std::size_t, double> cache;
-  if (auto it = cache.find(bytes); it != cache.end()) return it->second;
-  std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
-  double best = 1e9;
-  for (int i = 0; i < 15; ++i) {
-    const auto t0 = Clock::now();
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-  }
-  return cache[bytes] = best;
-}
 
 // A photograph at 6000 x 4000, brightened by `gain` (the three developments differ so).
 Bitmap Photograph(double gain) {
@@ -63,46 +50,19 @@ const TDevelopments& WindowSize() {
   return developments;
 }
 
-template <typename Op>
-void Measure(benchmark::State& state, std::size_t bytes, Op op) {
-  const double copy = MemcpySeconds(bytes);
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    op();
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  const double mean = total / static_cast<double>(state.iterations());
-  state.counters["ms"] = mean * 1000.0;
-  state.counters["x_memcpy"] = mean / copy;
-}
 
 void BM_WindowRecomposition(benchmark::State& state) {
   const TDevelopments& d = WindowSize();
   TBlendControls controls;
   controls.widenRange = state.range(0) != 0;
-  Measure(state, d.Low.SizeBytes(), [&] { benchmark::DoNotOptimize(Compose(d, controls).Data()); });
+  bench::MeasureAgainstMemcpy(state, d.Low.SizeBytes(),
+                             [&] { benchmark::DoNotOptimize(Compose(d, controls).Data()); });
 }
 BENCHMARK(BM_WindowRecomposition)->ArgName("widen")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_RemovePurpleGlow24MP(benchmark::State& state) {
-  const Bitmap source = FullSize().High;  // the brightest: most pixels pass the first test
-  Bitmap work = source;
-  const double copy = MemcpySeconds(source.SizeBytes());
-  double total = 0;
-  for (auto _ : state) {
-    std::memcpy(work.Data(), source.Data(), source.SizeBytes());
-    const auto t0 = Clock::now();
-    RemovePurpleGlow(work);
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  const double mean = total / static_cast<double>(state.iterations());
-  state.counters["ms"] = mean * 1000.0;
-  state.counters["x_memcpy"] = mean / copy;
+  // The brightest development: most pixels pass the first test.
+  bench::TimeAgainstMemcpy(state, FullSize().High, [](Bitmap& work) { RemovePurpleGlow(work); });
 }
 BENCHMARK(BM_RemovePurpleGlow24MP)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -110,7 +70,8 @@ void BM_FullSizeCompose(benchmark::State& state) {
   const TDevelopments& d = FullSize();
   TBlendControls controls;
   controls.widenRange = true;  // radius 18 at 6000 pixels
-  Measure(state, d.Low.SizeBytes(), [&] { benchmark::DoNotOptimize(Compose(d, controls).Data()); });
+  bench::MeasureAgainstMemcpy(state, d.Low.SizeBytes(),
+                             [&] { benchmark::DoNotOptimize(Compose(d, controls).Data()); });
 }
 BENCHMARK(BM_FullSizeCompose)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
