@@ -9,12 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <random>
 #include <vector>
 
 #include "bench/bench_folder.h"
 #include "bench/memcpy_baseline.h"
 #include "platform/image_file.h"
+#include "engine/lomo_processor.h"
 #include "platform/bitmap.h"
 
 namespace quintaro::bench {
@@ -79,6 +81,36 @@ inline const Bitmap& CachedPicture(int sizeIndex, PixelFormat format) {
   if (it == cache.end())
     it = cache.emplace(key, PhotoLike(kSizes[sizeIndex].width, kSizes[sizeIndex].height, format)).first;
   return it->second;
+}
+
+// A slider drag: before each timed application the engine is prepared from `picture`
+// (untimed, as the editor does before every application) and `change(record, i)` moves the
+// slider. `check()` after each application returns nullptr, or what went wrong to stop the
+// benchmark with. Reports the mean over one copy of the picture.
+template <typename Change, typename Check>
+void TimeApplications(benchmark::State& state, TLomoProcessor& engine, const Bitmap& picture,
+                      TLomoProcessorParamsV2& record, Change change, Check check) {
+  const double baseline = MemcpySeconds(picture.SizeBytes());
+  double total = 0;
+  int i = 0;
+  for (auto _ : state) {
+    engine.PrepairImage(picture);
+    change(record, ++i);
+    const auto t0 = std::chrono::steady_clock::now();
+    record = engine.ApplyEffects(record);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (const char* error = check()) {
+      state.SkipWithError(error);
+      return;
+    }
+  }
+  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / baseline;
+  state.counters["memcpy_ms"] = baseline * 1e3;
+  state.SetLabel(std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()));
 }
 
 }  // namespace quintaro::bench

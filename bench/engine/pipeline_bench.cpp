@@ -14,8 +14,6 @@ namespace quintaro {
 namespace {
 
 using bench::CachedPicture;
-using bench::kSizes;
-using bench::MemcpySeconds;
 
 TLomoProcessorParamsV2 TonesRecord() {
   TLomoProcessorParamsV2 r = NeutralParams();
@@ -33,26 +31,11 @@ TLomoProcessorParamsV2 TonesRecord() {
 template <typename Change>
 void TimeApplications(benchmark::State& state, Change change) {
   const Bitmap& picture = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
-  const double baseline = MemcpySeconds(picture.SizeBytes());
   TLomoProcessor engine;
   engine.PrepairImage(picture);
   TLomoProcessorParamsV2 record = engine.ApplyEffects(TonesRecord());
-  double total = 0;
-  int i = 0;
-  for (auto _ : state) {
-    engine.PrepairImage(picture);
-    change(record, ++i);
-    const auto t0 = std::chrono::steady_clock::now();
-    record = engine.ApplyEffects(record);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / baseline;
-  state.counters["memcpy_ms"] = baseline * 1e3;
-  state.SetLabel(std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()));
+  bench::TimeApplications(state, engine, picture, record, change,
+                          []() -> const char* { return nullptr; });
 }
 
 void BM_NoChange(benchmark::State& state) {
@@ -80,20 +63,10 @@ BENCHMARK(BM_StagedBasicTonesOnly)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchm
 // engine now takes it once per preparation, from the histogram it builds anyway.
 void BM_TonesMedianOfWorkingImage(benchmark::State& state) {
   const Bitmap& picture = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
-  const double baseline = MemcpySeconds(picture.SizeBytes());
   TLomoProcessor engine;
   engine.PrepairImage(picture);
-  double total = 0;
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(engine.GetTonesMedian());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / baseline;
-  state.counters["memcpy_ms"] = baseline * 1e3;
+  bench::MeasureAgainstMemcpy(state, picture.SizeBytes(),
+                              [&] { benchmark::DoNotOptimize(engine.GetTonesMedian()); });
 }
 BENCHMARK(BM_TonesMedianOfWorkingImage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,6 @@ namespace quintaro {
 namespace {
 
 using bench::CachedPicture;
-using bench::MemcpySeconds;
 
 TLomoProcessorParamsV2 SharpenRecord(bool everything) {
   TLomoProcessorParamsV2 r = NeutralParams();
@@ -30,7 +29,6 @@ TLomoProcessorParamsV2 SharpenRecord(bool everything) {
 
 void TimeSharpnessDrag(benchmark::State& state, bool everything) {
   const Bitmap& picture = CachedPicture(0, PixelFormat::Bgr24);
-  const double baseline = MemcpySeconds(picture.SizeBytes());
   TLomoProcessor engine;
   engine.PrepairImage(picture);
   TLomoProcessorParamsV2 record = engine.ApplyEffects(SharpenRecord(everything));
@@ -39,26 +37,14 @@ void TimeSharpnessDrag(benchmark::State& state, bool everything) {
     record.Sharpness = 21 + i;
     record = engine.ApplyEffects(record);
   }
-  double total = 0;
-  int i = 0;
-  for (auto _ : state) {
-    engine.PrepairImage(picture);
-    record.Sharpness = 20 + (++i & 1);
-    const auto t0 = std::chrono::steady_clock::now();
-    record = engine.ApplyEffects(record);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
-    state.SetIterationTime(seconds);
-    total += seconds;
-    if (engine.LastStageTrace().Cache(FastPath::SharpAndClean) != FastPathCache::Reused) {
-      state.SkipWithError("the sharp-and-clean fast path did not reuse its cache");
-      return;
-    }
-  }
-  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / baseline;
-  state.counters["memcpy_ms"] = baseline * 1e3;
-  state.SetLabel(std::to_string(picture.Width()) + "x" + std::to_string(picture.Height()));
+  bench::TimeApplications(
+      state, engine, picture, record,
+      [](TLomoProcessorParamsV2& r, int i) { r.Sharpness = 20 + (i & 1); },
+      [&]() -> const char* {
+        return engine.LastStageTrace().Cache(FastPath::SharpAndClean) == FastPathCache::Reused
+                   ? nullptr
+                   : "the sharp-and-clean fast path did not reuse its cache";
+      });
 }
 
 void BM_SharpAndCleanFastPathSharpenOnly(benchmark::State& state) {
