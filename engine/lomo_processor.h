@@ -331,7 +331,7 @@ class TLomoProcessor {
   // clears (the zoomed grain tile survives it while the zoom stays).
   enum Helper {
     hSmartContrast, hNoiseReduction, hLightBalance, hLuminanceNoise, hMidtoneContrast, hGlow,
-    hSoftenBrush, hSharpenBrush, hDarkenBrush, hGrain, hSharpen, hEdgesMask,
+    hSoftenBrush, hSharpenBrush, hLightenBrush, hDarkenBrush, hGrain, hSharpen, hEdgesMask,
     hChromaticAberration, hChromaNoise, kHelperCount
   };
 
@@ -474,6 +474,10 @@ class TLomoProcessor {
     helperKey_[helper] = HelperKey(helper);
   }
   void RemoveMultiplierBrushEffect(Brush brush, const Bitmap& multiplier, int strength);
+  // The lighten and darken multipliers of the prepared image, made once per prepared image
+  // (a strength drag of either brush only scales and merges again).
+  const Bitmap& LightenBrushMultiplier();
+  const Bitmap& DarkenBrushMultiplier();
 
   // Colour adjustments.
   void ApplyColorsToBand(const TLomoProcessorParamsV2& params, int quarter);
@@ -520,7 +524,8 @@ class TLomoProcessor {
   // Helper images of the effect bodies, with their ready flags (index Helper).
   Bitmap iebmpSmartContrastHelper, LightBalanceHelper, MidtoneContrastMultiplier,
       SharpenMultiplier, NoiseReductionMultiplier, GlowMultiplier, LuminanceNoiseReductionHelper,
-      SoftenBrushHelper, SharpenBrushHelper, DarkenBrushHelper, GrainHelperBitmap,
+      SoftenBrushHelper, SharpenBrushHelper, LightenBrushHelper, DarkenBrushHelper,
+      GrainHelperBitmap,
       GrainMultiplierBitmap, FullGrainHelperBitmap, bmpSharpenMultiplier, bmpSharpenHelper,
       ChromaticAbberationHelper, ChromaNoiseReductionHelper, EdgesMask, CachedLayerBitmap;
   std::array<bool, kHelperCount> helperReady_{};

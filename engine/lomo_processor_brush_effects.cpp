@@ -15,6 +15,24 @@ Bitmap TLomoProcessor::GetDarkenMultiplier() const {
   return CreateDarkenMultiplier(imgBase);
 }
 
+const Bitmap& TLomoProcessor::LightenBrushMultiplier() {
+  if (!HelperReady(hLightenBrush) || LightenBrushHelper.Width() != imgBase.Width() ||
+      LightenBrushHelper.Height() != imgBase.Height()) {
+    LightenBrushHelper = GetScreenMultiplier();
+    MarkHelperReady(hLightenBrush);
+  }
+  return LightenBrushHelper;
+}
+
+const Bitmap& TLomoProcessor::DarkenBrushMultiplier() {
+  if (!HelperReady(hDarkenBrush) || DarkenBrushHelper.Width() != imgBase.Width() ||
+      DarkenBrushHelper.Height() != imgBase.Height()) {
+    DarkenBrushHelper = GetDarkenMultiplier();
+    MarkHelperReady(hDarkenBrush);
+  }
+  return DarkenBrushHelper;
+}
+
 void TLomoProcessor::RemoveMultiplierBrushEffect(Brush brush, const Bitmap& multiplier,
                                                  int strength) {
   Bitmap& w = imgBaseWithEffects;
@@ -29,12 +47,14 @@ void TLomoProcessor::RemoveMultiplierBrushEffect(Brush brush, const Bitmap& mult
 
 void TLomoProcessor::RemoveLightenBrushEffect() {
   if (imgBase.Empty() || imgBaseWithEffects.Empty()) return;
-  RemoveMultiplierBrushEffect(Brush::Lighten, GetScreenMultiplier(), LomoProcessorParams.LightenBrush);
+  RemoveMultiplierBrushEffect(Brush::Lighten, LightenBrushMultiplier(),
+                              LomoProcessorParams.LightenBrush);
 }
 
 void TLomoProcessor::RemoveDarkenBrushEffect() {
   if (imgBase.Empty() || imgBaseWithEffects.Empty()) return;
-  RemoveMultiplierBrushEffect(Brush::Darken, GetDarkenMultiplier(), LomoProcessorParams.DarkenBrush);
+  RemoveMultiplierBrushEffect(Brush::Darken, DarkenBrushMultiplier(),
+                              LomoProcessorParams.DarkenBrush);
 }
 
 void TLomoProcessor::RemoveSharpenBrushEffect() {

@@ -8,7 +8,7 @@ namespace quintaro {
 void TLomoProcessor::ApplyDarkenBrush(int alpha) {
   Bitmap& w = imgBaseWithEffects;
   Bitmap darkened = w;
-  ApplyMultiplierImage(darkened, GetDarkenMultiplier(), 255);
+  ApplyMultiplierImage(darkened, DarkenBrushMultiplier(), 255);
   MergeLayers(darkened, w, GetBrushBitmap(Brush::Darken), alpha, w);
 }
 

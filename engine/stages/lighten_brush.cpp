@@ -8,7 +8,7 @@ namespace quintaro {
 void TLomoProcessor::ApplyLightenBrush(int alpha) {
   Bitmap& w = imgBaseWithEffects;
   Bitmap lightened = w;
-  ApplyMultiplierImage(lightened, GetScreenMultiplier(), 255);
+  ApplyMultiplierImage(lightened, LightenBrushMultiplier(), 255);
   MergeLayers(lightened, w, GetBrushBitmap(Brush::Lighten), alpha, w);
 }
 

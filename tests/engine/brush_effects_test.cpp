@@ -77,6 +77,26 @@ TEST(BrushEffectsTest, LightenAndDarkenAtFullMaskMatchAPlainReference) {
   }
 }
 
+// The lighten and darken multipliers are kept per prepared image: a strength drag reuses
+// them, another picture gets its own.
+TEST(BrushEffectsTest, KeptMultipliersFollowTheStrengthAndTheNextPicture) {
+  const Bitmap first = TestPicture();
+  const Bitmap second = test::RandomPicture(first.Width(), first.Height(), PixelFormat::Bgr24, 9);
+  for (bool lighten : {true, false}) {
+    const Brush brush = lighten ? Brush::Lighten : Brush::Darken;
+    TLomoProcessorParamsV2 r = NeutralParams();
+    TLomoProcessor engine;
+    engine.PrepairImage(first);
+    engine.AssignBrush(brush, FullMask(first.Width(), first.Height()));
+    (lighten ? r.LightenBrush : r.DarkenBrush) = 90;
+    Render(engine, r);
+    (lighten ? r.LightenBrush : r.DarkenBrush) = 255;
+    EXPECT_EQ(Render(engine, r), NaiveSelfMerged(first, lighten)) << lighten;
+    engine.PrepairImage(second);
+    EXPECT_EQ(Render(engine, r), NaiveSelfMerged(second, lighten)) << lighten;
+  }
+}
+
 TEST(BrushEffectsTest, RemovingLightenRestoresThePictureWhereNothingClipped) {
   const Bitmap source = TestPicture();
   TLomoProcessor engine;
