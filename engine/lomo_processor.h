@@ -478,6 +478,8 @@ class TLomoProcessor {
   // (a strength drag of either brush only scales and merges again).
   const Bitmap& LightenBrushMultiplier();
   const Bitmap& DarkenBrushMultiplier();
+  const Bitmap& KeptBrushMultiplier(Helper helper, Bitmap& kept,
+                                    Bitmap (TLomoProcessor::*make)() const);
 
   // Colour adjustments.
   void ApplyColorsToBand(const TLomoProcessorParamsV2& params, int quarter);

@@ -15,22 +15,22 @@ Bitmap TLomoProcessor::GetDarkenMultiplier() const {
   return CreateDarkenMultiplier(imgBase);
 }
 
-const Bitmap& TLomoProcessor::LightenBrushMultiplier() {
-  if (!HelperReady(hLightenBrush) || LightenBrushHelper.Width() != imgBase.Width() ||
-      LightenBrushHelper.Height() != imgBase.Height()) {
-    LightenBrushHelper = GetScreenMultiplier();
-    MarkHelperReady(hLightenBrush);
+const Bitmap& TLomoProcessor::KeptBrushMultiplier(Helper helper, Bitmap& kept,
+                                                  Bitmap (TLomoProcessor::*make)() const) {
+  if (!HelperReady(helper) || kept.Width() != imgBase.Width() ||
+      kept.Height() != imgBase.Height()) {
+    kept = (this->*make)();
+    MarkHelperReady(helper);
   }
-  return LightenBrushHelper;
+  return kept;
+}
+
+const Bitmap& TLomoProcessor::LightenBrushMultiplier() {
+  return KeptBrushMultiplier(hLightenBrush, LightenBrushHelper, &TLomoProcessor::GetScreenMultiplier);
 }
 
 const Bitmap& TLomoProcessor::DarkenBrushMultiplier() {
-  if (!HelperReady(hDarkenBrush) || DarkenBrushHelper.Width() != imgBase.Width() ||
-      DarkenBrushHelper.Height() != imgBase.Height()) {
-    DarkenBrushHelper = GetDarkenMultiplier();
-    MarkHelperReady(hDarkenBrush);
-  }
-  return DarkenBrushHelper;
+  return KeptBrushMultiplier(hDarkenBrush, DarkenBrushHelper, &TLomoProcessor::GetDarkenMultiplier);
 }
 
 void TLomoProcessor::RemoveMultiplierBrushEffect(Brush brush, const Bitmap& multiplier,
