@@ -73,7 +73,7 @@ Bytes TurboEncode(const Bitmap& picture, int quality) {
   return out;
 }
 
-// The photograph, or (where the shared test data is not at hand) a smooth picture of
+// The photograph, or (where the test pictures are not at hand) a smooth picture of
 // the same size made of gradients.
 Bitmap SourcePicture() {
   std::ifstream in(QUINTARO_TESTDATA_DIR "/chelsea.jpg", std::ios::binary);

@@ -176,7 +176,7 @@ BENCHMARK(BM_RenderDriverProcess)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 // darktable with its sharpen, vignette and grain modules on the same file, when installed.
 void BM_DarktableProcess(benchmark::State& state) {
-  const fs::path xmp = fs::path(QUINTARO_TESTDATA_DIR).parent_path() / "bench" / "darktable-lomo.xmp";
+  const fs::path xmp = fs::path(QUINTARO_TESTDATA_DIR).parent_path().parent_path() / "bench" / "darktable-lomo.xmp";
   if (::access("/usr/bin/darktable-cli", X_OK) != 0 || !fs::exists(xmp)) {
     state.SkipWithError("darktable-cli or darktable-lomo.xmp is missing");
     return;

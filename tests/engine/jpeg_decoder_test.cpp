@@ -151,7 +151,6 @@ TEST(JpegDecoder, SubsampledMatchesExactUpsamplingIdct) {
 
 TEST(JpegDecoder, DecodesPhotographs) {
   const fs::path source(QUINTARO_TESTDATA_DIR);
-  if (!fs::exists(source / "chelsea.jpg")) GTEST_SKIP() << "no test data at " << source;
   const fs::path dir = fs::temp_directory_path() / ("quintaro-jpeg-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   for (const char* name : {"chelsea.jpg", "bricks.jpg"}) {  // 4:2:0 and 4:2:2

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the picture-file tests: a fresh temporary folder per test, deterministic
-// pictures, byte-level file edits, and copies of the shared test photographs.
+// pictures, byte-level file edits, and copies of the project's test photographs (tests/data).
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 class TempFolderTest : public testing::Test {
  protected:
   fs::path Path(const std::string& leaf) const { return folder_ / leaf; }
-  // A copy of a shared photograph in this test's folder (the shared folder is read-only).
+  // A copy of a test photograph in this test's folder, so the original is never changed.
   fs::path CopyTestPicture(const std::string& leaf) const {
     const fs::path source = fs::path(QUINTARO_TESTDATA_DIR) / leaf;
     const fs::path copy = folder_ / leaf;
