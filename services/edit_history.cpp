@@ -82,6 +82,11 @@ bool StoreLoadedHistory(const fs::path& workingFile, const TLoadedHistory& loade
 
 TLoadedHistory LoadHistory(const fs::path& workingFile) {
   TLoadedHistory loaded = ReadEditHistory(workingFile);
+  try {
+    MakeSidecarFolder(workingFile);
+  } catch (const std::exception&) {
+    return loaded;  // the load fails at the screen copy, which needs the same folder
+  }
   StoreLoadedHistory(workingFile, loaded);
   return loaded;
 }

@@ -59,7 +59,7 @@ TLoadedHistory ReadEditHistory(const std::filesystem::path& workingFile);
 // (empty for a new picture) and the geometry are saved. Returns SaveHistory's result.
 bool StoreLoadedHistory(const std::filesystem::path& workingFile, const TLoadedHistory& loaded);
 
-// ReadEditHistory then StoreLoadedHistory.
+// ReadEditHistory then, when the sidecar folder exists or can be made, StoreLoadedHistory.
 TLoadedHistory LoadHistory(const std::filesystem::path& workingFile);
 
 }  // namespace quintaro

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/brush_masks.h"
 #include "engine/params_record.h"
 #include "engine/record_file.h"
 #include "platform/atomic_file.h"
@@ -134,9 +135,12 @@ TEST(QuintaroIO, AnExifSixPictureIsRenderedUprightFromTheSameCopyTheEditorMakes)
   const std::string editors = ReadWholeFile(copy);
   fs::remove(copy);
   fs::remove(PreparedDescriptionFileName(picture));
+  const fs::path mask = BrushMaskFileName(copy, Brush::Darken);
+  WriteFileAtomically(mask, "the darken brush's mask");
 
   TQuintaroIO io;
   io.Load(picture, 25);
+  EXPECT_EQ(ReadWholeFile(BrushMaskFileName(io.BaseFileName(), Brush::Darken)), "the darken brush's mask");
   EXPECT_EQ(ReadWholeFile(copy), editors);
   EXPECT_EQ(ReadWholeFile(io.BaseFileName()), editors);
   EXPECT_NE(io.BaseFileName().parent_path(), copy.parent_path());  // a copy of its own
