@@ -72,7 +72,8 @@ void RebuildCache(const CacheRebuild& rebuild) {
   if (!IsInstalled(tool)) {
     if (rebuild.ourFileChanged)
       LogOnce(std::string("missing ") + tool,
-              std::string(tool) + " is not installed; the desktop learns of Quintaro templates at its next cache update");
+              std::string(tool) + " is not installed; the desktop learns of Quintaro templates at its next"
+                                  " cache update");
     return;
   }
   ProcessOptions options;

@@ -24,7 +24,8 @@ QRect TPictureWidget::PictureRect() const {
   // One picture pixel per screen pixel, also on screens with more pixels than points.
   const QSizeF natural = QSizeF(picture_.size()) / devicePixelRatioF();
   QSizeF shown = natural;
-  if (shown.width() > width() || shown.height() > height()) shown = natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+  if (shown.width() > width() || shown.height() > height())
+    shown = natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
   const QSize whole = shown.toSize();
   return QRect((width() - whole.width()) / 2, (height() - whole.height()) / 2, whole.width(), whole.height());
 }

@@ -38,14 +38,15 @@ TEST(EscapeClose, DoublePressTable) {
   const Case cases[] = {
       {"asks on the second press", {}, {}, yes, {{0ms}, {999ms}}, {E::eoArmed, E::eoClose}, 1, {}, {}},
       {"a second too late arms again", {}, {}, yes, {{0ms}, {1000ms}}, {E::eoArmed, E::eoArmed}, 0, {}, {}},
-      {"each press restarts the second", {}, {}, yes, {{0ms}, {1000ms}, {500ms}}, {E::eoArmed, E::eoArmed, E::eoClose}, 1, {}, {}},
+      {"each press restarts the second", {}, {}, yes, {{0ms}, {1000ms}, {500ms}},
+       {E::eoArmed, E::eoArmed, E::eoClose}, 1, {}, {}},
       {"always closes without a question", y, {}, no, {{0ms}, {500ms}}, {E::eoArmed, E::eoClose}, 0, y, {}},
       {"no keeps the window", {}, {}, no, {{0ms}, {10ms}}, {E::eoArmed, E::eoNothing}, 1, {}, {}},
       {"yes for ever", {}, {}, yesForever, {{0ms}, {10ms}}, {E::eoArmed, E::eoClose}, 1, y, {}},
-      {"no for ever: Esc never closes again", {}, {}, noForever,
-       {{0ms}, {10ms}, {2000ms}, {10ms}, {10ms}}, {E::eoArmed, E::eoNothing, E::eoNothing, E::eoNothing, E::eoNothing}, 1, {}, y},
-      {"the masks panel only ends mask editing", {}, {}, yes,
-       {{0ms, true}, {10ms, true}, {10ms}, {10ms}}, {E::eoMasksAreDone, E::eoMasksAreDone, E::eoArmed, E::eoClose}, 1, {}, {}},
+      {"no for ever: Esc never closes again", {}, {}, noForever, {{0ms}, {10ms}, {2000ms}, {10ms}, {10ms}},
+       {E::eoArmed, E::eoNothing, E::eoNothing, E::eoNothing, E::eoNothing}, 1, {}, y},
+      {"the masks panel only ends mask editing", {}, {}, yes, {{0ms, true}, {10ms, true}, {10ms}, {10ms}},
+       {E::eoMasksAreDone, E::eoMasksAreDone, E::eoArmed, E::eoClose}, 1, {}, {}},
   };
   for (const Case& c : cases) {
     testing_support::TempHome home;

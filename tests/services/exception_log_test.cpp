@@ -43,7 +43,8 @@ TEST(ExceptionLog, KeepsOneHundredAndOneLinesDroppingOneAtATime) {
     int after;
     const char* first;
   };
-  for (const Case c : {Case{0, 1, nullptr}, Case{100, 101, "old 1"}, Case{101, 101, "old 2"}, Case{150, 150, "old 2"}}) {
+  for (const Case c :
+       {Case{0, 1, nullptr}, Case{100, 101, "old 1"}, Case{101, 101, "old 2"}, Case{150, 150, "old 2"}}) {
     TempHome home;
     fs::create_directories(ExceptionLogPath().parent_path());
     if (c.before > 0) WriteFileAtomically(ExceptionLogPath(), Numbered(c.before));
