@@ -6,13 +6,6 @@
 
 namespace quintaro {
 
-QImage ToQImage(const Bitmap& bitmap) {
-  if (bitmap.Empty()) return {};
-  const QImage::Format format = bitmap.IsGray() ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
-  return QImage(bitmap.Data(), bitmap.Width(), bitmap.Height(), static_cast<qsizetype>(bitmap.Stride()), format)
-      .copy();
-}
-
 class TPictureView::Canvas : public QWidget {
  public:
   explicit Canvas(TPictureView* view) : QWidget(view), view_(view) {}

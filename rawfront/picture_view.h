@@ -6,11 +6,9 @@
 #include <QScrollArea>
 
 #include "platform/bitmap.h"
+#include "platform/qt/bitmap_qimage.h"
 
 namespace quintaro {
-
-// A copy of a colour or grey bitmap as a QImage.
-QImage ToQImage(const Bitmap& bitmap);
 
 class TPictureView : public QScrollArea {
  public:

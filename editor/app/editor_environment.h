@@ -1,0 +1,29 @@
+#pragma once
+// What the program body hands the main window: the dictionary, the command line, the
+// online services, the clock its waits use and the program's own path (for the template
+// association). Tests replace any of them.
+
+#include <QStringList>
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/app/online_services.h"
+#include "platform/clock.h"
+
+namespace quintaro {
+
+class TranslationDictionary;
+
+struct TEditorEnvironment {
+  // The program's dictionary ("Quintaro"); the installed one when null.
+  std::shared_ptr<TranslationDictionary> dictionary;
+  // The command line without the program's name.
+  QStringList arguments;
+  TOnlineServices online = ProgramOnlineServices();
+  Clock* clock = &SystemClock();
+  // The running program when empty.
+  std::filesystem::path programPath;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,179 @@
+#pragma once
+// The editor's main window and the composition root of the program: it owns the three
+// engines, the settings, the state the features share and the models of each feature, and
+// wires them together; no model knows the window. Borderless and black over the primary
+// screen's work area, titled "Quintaro".
+//
+// Creation (FormCreate), the first show, the start-up continuation 100 ms later and closing
+// run in a fixed order; the features that arrive later plug into the named steps of
+// main_window_hooks.cpp. Threads that may use the engines are ended before the engines are
+// freed.
+
+#include <QAction>
+#include <QCursor>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "editor/app/close_sequence.h"
+#include "editor/app/editor_engines.h"
+#include "editor/app/editor_environment.h"
+#include "editor/app/editor_state.h"
+#include "editor/app/escape_close.h"
+#include "editor/brushes/brush_settings.h"
+#include "editor/window/cursor_table.h"
+#include "editor/window/screen_dimensions.h"
+#include "services/qv_settings.h"
+
+namespace quintaro {
+
+class TfrmSecondMonitor;
+class TfrmTranslations;
+class TPictureWidget;
+class TranslationDictionary;
+
+// Tool tips stay this long.
+inline constexpr int kHintHidePauseMs = 8000;
+// The start-up continuation runs this long after the first show.
+inline constexpr int kStartupContinuationDelayMs = 100;
+
+class TfrmMorvanePhotosMain : public QWidget {
+ public:
+  explicit TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent = nullptr);
+  // Ends the threads (EndThreads), then frees the engines.
+  ~TfrmMorvanePhotosMain() override;
+
+  // The one main window while it exists.
+  static TfrmMorvanePhotosMain* Instance();
+  // The main window's own rectangle (the work area while there is no window); the film
+  // roll, the overlays, the help forms and the About box place themselves by it.
+  static TScreenDimensions PrimaryScreenDimensions();
+  // The primary screen's work area.
+  static TScreenDimensions WorkAreaDimensions();
+
+  // The start-up continuation: the command line's picture, or the template it names and
+  // the picture of the last run; then the check for a newer online template.
+  void tmrShowSplashTimer();
+  // Opens a picture (its errors are shown by the opening itself).
+  void FileLoad(const std::filesystem::path& fileName);
+
+  // Esc.
+  void actCloseExecute();
+  // The close button, and the end of the session (SIGTERM, SIGINT, SIGHUP).
+  void CloseButtonClick();
+  // Alt+F12: sends the log, off the UI thread; nothing while offline.
+  void actSendErrorLogExecute();
+
+  // A worker that may use the engines registers how it is stopped and joined.
+  void AddThreadStopper(std::function<void()> stopAndJoin);
+  // Stops the registered workers in order and joins the thread runner's threads (serving
+  // the dispatcher meanwhile). Runs once; the destructor runs it too.
+  void EndThreads();
+
+  // A left press anywhere takes the keyboard focus away from these edit boxes.
+  void AddFocusReleasingEditBox(QWidget* box);
+
+  TEditorState& State() { return state_; }
+  TEditorEngines& Engines() { return engines_; }
+  TQVSettings& Settings() { return settings_; }
+  TranslationDictionary& Dictionary() { return *dictionary_; }
+  const TBrushSettings& BrushSettings() const { return brush_; }
+  const TEscapeClose& EscapeClose() const { return escape_; }
+  // Cursor 1..8 (cursor_table.h).
+  const QCursor& Cursor(int number) const;
+  QWidget* pnlImageContainer() const { return image_container_; }
+  TPictureWidget* imgLomoPhoto() const { return lomo_photo_; }
+  TfrmSecondMonitor* SecondMonitorForm() const { return second_monitor_; }
+  TfrmTranslations* TranslationForm() const { return translations_; }
+  QAction* actClose() const { return act_close_; }
+  QAction* actSendErrorLog() const { return act_send_error_log_; }
+  // The orange "discover" button is lit: the web service has a template the user has not seen.
+  bool DiscoverButtonIsOrange() const { return discover_orange_; }
+  // How the last close went; none before.
+  const std::optional<TCloseOutcome>& LastCloseOutcome() const { return close_outcome_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;    // the first one is FormShow
+  void closeEvent(QCloseEvent* event) override;  // the close query; closing is always allowed
+  void resizeEvent(QResizeEvent* event) override;
+  // The application's events: left presses and tool tips of every widget.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormCloseQuery();
+  void CreateActions();
+  void PlaceOverWorkArea();
+  void PlacePictureArea();
+  void CreateTranslationForm();
+  void ShowSecondMonitorWhenWanted();
+  void LoadCursors();
+  void RestoreMainWindowMaximized();
+  void RestoreBrushSettings();
+  void ShowLastPicture();
+  void CheckNewestTemplate();
+  void SaveLastPicture();
+  bool WorkersBusy() const;
+
+  // Steps of the features that plug in (main_window_hooks.cpp).
+  void PlaceFilmRollButton();
+  void LayoutToolbar();
+  void CreateSettingsForm();
+  void LoadSkinPictures();
+  void LayoutSettingsPanels();
+  void FillDesaturationTypes();
+  void ResetAllPanels();
+  void ControlsToParams();
+  void LoadPresets();
+  void CreateCropNodes();
+  void ShowTemplatesFolder();
+  void CreateBrushBitmaps();
+  void FillRawCameraList();
+  void InitCurves();
+  void aMaximize();
+  void ImportTemplate(const std::filesystem::path& fileName);
+  std::optional<QCursor> ReadCursorFile(const std::filesystem::path& fileName);
+  bool MasksPanelVisible() const;
+  void actMasksAreDone();
+  bool SecondMonitorWorkerAlive() const;
+  void FlushPendingHistory();
+  void ShowDiscoverButtonOrange();
+
+  std::shared_ptr<TranslationDictionary> dictionary_;
+  const QStringList arguments_;
+  const TOnlineServices online_;
+  Clock* const clock_;
+  const std::filesystem::path program_path_;
+
+  TQVSettings settings_;
+  TEditorState state_;
+  TEditorEngines engines_;
+  TBrushSettings brush_;
+  TEscapeClose escape_;
+
+  QWidget* image_container_;
+  TPictureWidget* lomo_photo_;
+  TfrmSecondMonitor* second_monitor_ = nullptr;
+  TfrmTranslations* translations_ = nullptr;
+  QAction* act_close_ = nullptr;
+  QAction* act_send_error_log_ = nullptr;
+  QTimer tmr_show_splash_;
+  std::array<QCursor, kCursorCount + 1> cursors_;  // by number; 0 unused
+  std::vector<QPointer<QWidget>> focus_releasing_boxes_;
+  std::vector<std::function<void()>> thread_stoppers_;
+
+  bool shown_ = false;
+  bool closing_ = false;
+  bool threads_ended_ = false;
+  bool discover_orange_ = false;
+  std::optional<TCloseOutcome> close_outcome_;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,41 @@
+#include "editor/window/picture_widget.h"
+
+#include <QPainter>
+
+#include "platform/qt/bitmap_qimage.h"
+
+namespace quintaro {
+
+TPictureWidget::TPictureWidget(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPictureWidget::SetPicture(const Bitmap& picture) { SetPicture(ToQImage(picture)); }
+
+void TPictureWidget::SetPicture(QImage picture) {
+  picture_ = std::move(picture);
+  update();
+}
+
+void TPictureWidget::ClearPicture() { SetPicture(QImage()); }
+
+QRect TPictureWidget::PictureRect() const {
+  if (picture_.isNull()) return {};
+  // One picture pixel per screen pixel, also on screens with more pixels than points.
+  const QSizeF natural = QSizeF(picture_.size()) / devicePixelRatioF();
+  QSizeF shown = natural;
+  if (shown.width() > width() || shown.height() > height())
+    shown = natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+  const QSize whole = shown.toSize();
+  return QRect((width() - whole.width()) / 2, (height() - whole.height()) / 2, whole.width(), whole.height());
+}
+
+void TPictureWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  if (picture_.isNull()) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(PictureRect(), picture_);
+}
+
+}  // namespace quintaro
