@@ -19,6 +19,25 @@ function(quintaro_static_libraries directory out)
 endfunction()
 quintaro_static_libraries(${CMAKE_SOURCE_DIR} quintaro_libraries)
 
+# Includes keep to the layers: checked before any library compiles, again whenever a
+# source changes, so a violation fails the build.
+set(layer_sources "")
+foreach(layer IN LISTS QUINTARO_LAYERS)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/${layer}/*.h ${CMAKE_SOURCE_DIR}/${layer}/*.c)
+  list(APPEND layer_sources ${sources})
+endforeach()
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/layers.checked
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DSTAMP=${CMAKE_BINARY_DIR}/layers.checked
+          -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+  DEPENDS ${layer_sources} ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+  COMMENT "Checking that includes keep to the layers")
+add_custom_target(layer_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layers.checked)
+foreach(library IN LISTS quintaro_libraries)
+  add_dependencies(${library} layer_check)
+endforeach()
+
 # No name is defined in two libraries (or two objects of one).
 set(library_files "")
 foreach(library IN LISTS quintaro_libraries)
