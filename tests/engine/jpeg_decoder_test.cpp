@@ -411,7 +411,8 @@ TEST(JpegDecoder, RandomByteChangesNeverCrash) {
 
 // Inputs that once made the fuzzer fail (scripts/fuzz-jpeg keeps them here).
 TEST(JpegDecoder, FuzzRegressionsDecodeSafely) {
-  const fs::path dir = fs::path(__FILE__).parent_path() / "jpeg_regressions";
+  // Beside this file; __FILE__ may be relative to the build folder, so go from the test data.
+  const fs::path dir = fs::path(QUINTARO_TESTDATA_DIR).parent_path() / "engine" / "jpeg_regressions";
   ASSERT_TRUE(fs::is_directory(dir)) << dir;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;

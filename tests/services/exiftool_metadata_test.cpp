@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <string>
 #include <vector>
@@ -179,6 +181,36 @@ TEST(ExifToolWrite, AFailedWriteIsLoggedWithItsErrorOutput) {
   EXPECT_NE(reported.find("exit code 2: Error: Not a valid JPEG"), std::string::npos) << reported;
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged.front(), reported);
+}
+
+TEST(ExifToolWrite, ARunThatThrowsIsReportedAndTheQueueGoesOn) {
+  std::vector<std::string> ran;
+  std::mutex lock;
+  TMetadataWriteQueue queue([&](ProcessOptions command) -> ProcessResult {
+    std::lock_guard<std::mutex> guard(lock);
+    ran.push_back(command.arguments.at(0));
+    if (command.arguments[0] == "a") throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (command.arguments[0] == "b") throw std::bad_alloc();
+    ProcessResult result;
+    result.end = ProcessEnd::Exited;
+    result.exitCode = 0;
+    return result;
+  });
+  std::vector<std::string> reported;
+  queue.SetFailureHandler([&](const fs::path& picture, const std::string&) {
+    std::lock_guard<std::mutex> guard(lock);
+    reported.push_back(picture.filename().string());
+  });
+  for (const char* name : {"a", "b", "c"}) {
+    ProcessOptions command;
+    command.program = "true";
+    command.arguments = {name};
+    queue.Enqueue(fs::path("/photos") / name, command);
+  }
+  ASSERT_TRUE(queue.WaitUntilIdle(10s));
+  EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(reported, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(queue.PendingCount(), 0);
 }
 
 TEST(ExifToolSmoke, DebiansExifToolWritesWhatItReadsBack) {
