@@ -11,14 +11,17 @@
 
 namespace quintaro {
 
+class TQVSettings;
+
 struct TOnlineServices {
   std::function<bool()> IsInternetConnected;
   // The TemplateID of the service's newest template; none when it has none.
   std::function<std::optional<int>()> NewestTemplateID;
   std::function<void(const std::string& logBytes)> UploadErrorLog;
-  std::function<void()> UpdateExeVersion;
-  std::function<void()> CheckForNewVersion;
-  std::function<void()> CheckForNewInstaller;
+  // True when an updated program build was swapped in and is starting: this one ends at once.
+  std::function<bool(TQVSettings&)> UpdateExeVersion;
+  std::function<void(TQVSettings&)> CheckForNewVersion;
+  std::function<void(TQVSettings&)> CheckForNewInstaller;
 };
 
 // The editor's services as far as they exist.

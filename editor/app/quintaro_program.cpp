@@ -55,10 +55,12 @@ int RunQuintaroProgram(const QStringList& arguments) {
     environment.arguments = arguments;
     auto mainWindow = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
     window = mainWindow.get();
-    CreateApplicationForms();
-    mainWindow->show();
-    mainWindow->activateWindow();
-    QApplication::exec();
+    if (!mainWindow->EndingForRestart()) {
+      CreateApplicationForms();
+      mainWindow->show();
+      mainWindow->activateWindow();
+      QApplication::exec();
+    }
     window = nullptr;
     // Nothing that may still use the window's engines outlives them: the outside programs
     // are ended first, so no thread waits for one, then the threads are joined.

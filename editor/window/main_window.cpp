@@ -128,7 +128,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
   Guarded("Translation form", [this] { CreateTranslationForm(); });
   Guarded("Settings form", [this] { CreateSettingsForm(); });
   Guarded("UpdateExeVersion", [this] {
-    if (online_.UpdateExeVersion) online_.UpdateExeVersion();
+    if (online_.UpdateExeVersion) ending_for_restart_ = online_.UpdateExeVersion(settings_);
   });
   Guarded("RegisterTemplateFileAssociation", [this] { RegisterTemplateFileAssociation(program_path_); });
 
@@ -358,8 +358,8 @@ void TfrmMorvanePhotosMain::FormCloseQuery() {
   steps.FlushPendingHistory = [this] { FlushPendingHistory(); };
   steps.ClearTempFolder = [] { ClearTempFolder(); };
   steps.SaveLastPicture = [this] { SaveLastPicture(); };
-  steps.CheckForNewVersion = online_.CheckForNewVersion;
-  steps.CheckForNewInstaller = online_.CheckForNewInstaller;
+  if (online_.CheckForNewVersion) steps.CheckForNewVersion = [this] { online_.CheckForNewVersion(settings_); };
+  if (online_.CheckForNewInstaller) steps.CheckForNewInstaller = [this] { online_.CheckForNewInstaller(settings_); };
   close_outcome_ = RunCloseSequence(steps, *clock_);
 }
 

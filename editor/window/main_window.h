@@ -96,6 +96,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   QAction* actSendErrorLog() const { return act_send_error_log_; }
   // The orange "discover" button is lit: the web service has a template the user has not seen.
   bool DiscoverButtonIsOrange() const { return discover_orange_; }
+  // An updated build was swapped in at creation and is starting: this program ends unseen.
+  bool EndingForRestart() const { return ending_for_restart_; }
   // How the last close went; none before.
   const std::optional<TCloseOutcome>& LastCloseOutcome() const { return close_outcome_; }
 
@@ -173,6 +175,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool closing_ = false;
   bool threads_ended_ = false;
   bool discover_orange_ = false;
+  bool ending_for_restart_ = false;
   std::optional<TCloseOutcome> close_outcome_;
 };
 

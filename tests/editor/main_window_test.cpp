@@ -59,9 +59,12 @@ struct OnlineSpy {
       uploaded = bytes;
       ++uploads;
     };
-    services.UpdateExeVersion = [this] { ++updates; };
-    services.CheckForNewVersion = [this] { ++versionChecks; };
-    services.CheckForNewInstaller = [this] { ++installerChecks; };
+    services.UpdateExeVersion = [this](TQVSettings&) {
+      ++updates;
+      return false;
+    };
+    services.CheckForNewVersion = [this](TQVSettings&) { ++versionChecks; };
+    services.CheckForNewInstaller = [this](TQVSettings&) { ++installerChecks; };
     return services;
   }
 };
