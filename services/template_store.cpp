@@ -115,7 +115,7 @@ bool TTemplateStore::RenameTemplate(std::string_view name, std::string_view type
   const fs::path from = PathOf(name);
   CheckTypedTemplateName(typedName);
   const fs::path to = PathOf(typedName);
-  if (name == typedName) return true;
+  if (name == typedName) return IsRegularFile(from);
   if (RenameNoReplace(from, to)) return true;
   switch (errno) {
     case EEXIST:
