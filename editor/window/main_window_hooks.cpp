@@ -6,6 +6,8 @@
 
 #include "editor/window/main_window.h"
 
+#include "services/template_importer.h"
+
 namespace quintaro {
 
 // Window chrome: the film-roll button above the bottom edge.
@@ -43,10 +45,13 @@ void TfrmMorvanePhotosMain::InitCurves() {}
 // Crop: the frame's nodes.
 void TfrmMorvanePhotosMain::CreateCropNodes() {}
 
-// Templates: the list over the templates folder, its live-preview box, the import of a
-// ".qtp" file, the orange "discover" button of the online templates.
+// Templates: the list over the templates folder, its live-preview box, the orange "discover"
+// button of the online templates.
 void TfrmMorvanePhotosMain::ShowTemplatesFolder() {}
-void TfrmMorvanePhotosMain::ImportTemplate(const std::filesystem::path&) {}
+// The ".qtp" file of the command line; the list is read again once it exists.
+void TfrmMorvanePhotosMain::ImportTemplate(const std::filesystem::path& fileName) {
+  TTemplateImporter::Import(fileName);
+}
 void TfrmMorvanePhotosMain::ShowDiscoverButtonOrange() { discover_orange_ = true; }
 
 // Brushes and masks: the brush and mask bitmaps, the masks panel.

@@ -11,12 +11,14 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "desktop_tools.h"
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/second_monitor_form.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
+#include "engine/record_file.h"
 #include "engine/thread_runner.h"
 #include "manual_clock.h"
 #include "platform/atomic_file.h"
@@ -183,6 +185,17 @@ TEST_F(MainWindow, LastPictureShowsOnlyWhenALastFileIsRemembered) {
     EXPECT_TRUE(window.imgLomoPhoto()->Picture().isNull());
   }
   EXPECT_FALSE(fs::exists(ExceptionLogPath()));
+}
+
+TEST_F(MainWindow, AQtpArgumentIsImportedAsATemplate) {
+  TLomoProcessorParamsV2 record = NeutralParams();
+  record.Contrast = 21;
+  const fs::path file = home_.path() / "17____Warm evening.qtp";
+  WriteRecordFile(file, std::vector{record});
+  TfrmMorvanePhotosMain& window = Create({QString::fromStdString(file.string())});
+  window.tmrShowSplashTimer();
+  EXPECT_EQ(ReadRecordFile(TFileOperations::GetTemplatesDirectory() / "Warm evening").records,
+            std::vector{record});
 }
 
 TEST_F(MainWindow, ClosingWithoutAPictureStillRunsTheUpdateChecks) {
