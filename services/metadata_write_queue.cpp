@@ -70,6 +70,17 @@ bool TMetadataWriteQueue::WaitUntilIdle(std::chrono::milliseconds limit) {
   return changed_.wait_for(lock, limit, [&] { return waiting_.empty() && !running_job_; });
 }
 
+bool TMetadataWriteQueue::WaitForPicture(const std::filesystem::path& picture,
+                                         std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] {
+    if (running_job_ && running_picture_ == picture) return false;
+    for (const Job& job : waiting_)
+      if (job.picture == picture) return false;
+    return true;
+  });
+}
+
 int TMetadataWriteQueue::PendingCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(waiting_.size()) + (running_job_ ? 1 : 0);
@@ -106,11 +117,13 @@ void TMetadataWriteQueue::WorkOn() {
       job = std::move(waiting_.front());
       waiting_.pop_front();
       running_job_ = true;
+      running_picture_ = job.picture;
     }
     RunJob(job);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       running_job_ = false;
+      running_picture_.clear();
     }
     changed_.notify_all();
   }

@@ -48,6 +48,9 @@ class TMetadataWriteQueue {
 
   // True when every write asked for has ended within `limit` (for shut-down and tests).
   bool WaitUntilIdle(std::chrono::milliseconds limit);
+  // True when no write of `picture` waits or runs any more within `limit`: a read of the
+  // picture waits for it, so it reads what was just written.
+  bool WaitForPicture(const std::filesystem::path& picture, std::chrono::milliseconds limit);
   // Writes asked for and not ended.
   int PendingCount() const;
 
@@ -66,6 +69,7 @@ class TMetadataWriteQueue {
   std::condition_variable changed_;
   std::deque<Job> waiting_;
   bool running_job_ = false;
+  std::filesystem::path running_picture_;
   bool stopping_ = false;
   FailureHandler on_failure_;
   Runner runner_;

@@ -15,6 +15,7 @@
 #include "services/file_operations.h"
 #include "services/metadata_write_queue.h"
 #include "services/qv_settings.h"
+#include "fake_exiftool.h"
 #include "fake_tool.h"
 #include "raw_fixtures.h"
 #include "test_folders.h"
@@ -24,21 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing_support::FakeTool;
+using testing_support::FakeExifTool;
 using testing_support::FolderEntries;
 using testing_support::TempHome;
 using Calls = std::vector<std::vector<std::string>>;
-
-// A home whose settings point at a fake exiftool.
-struct FakeExifTool {
-  TempHome home;
-  FakeTool tool{home.path(), "exiftool"};
-  fs::path photos = home.path() / "My Photos";
-  FakeExifTool() {
-    fs::create_directories(photos);
-    TQVSettings().WriteTextSetting(TextSettingId::ExifToolPath, QString::fromStdString(tool.program().string()));
-  }
-};
 
 const char* const kGroupedOutput =
     "---- ExifTool ----\n"
@@ -120,7 +110,7 @@ TEST(ExifToolWrite, CommandLineCarriesEachValueAsOneArgumentCutOnACharacter) {
   ASSERT_TRUE(TMetadataWriteQueue::Instance().WaitUntilIdle(10s));
   EXPECT_EQ(fake.tool.Calls(), (Calls{{"-Rating=3", "-keywords=tag \"one\", -o /tmp",
                                        "-usercomment=" + std::string(254, 'x'),
-                                       "-codedcharacterset=utf8", "-F",
+                                       "-codedcharacterset=utf8", "-sep", ", ", "-F",
                                        "-overwrite_original", "--", picture.string()}}));
 }
 
