@@ -1,6 +1,6 @@
 // Exporting 20 camera-sized pictures (6000 x 4000) at "Max" with the batch export, against
-// 20 times one render of the same picture with the same record by the render driver as a
-// whole process (bench/render_driver). Counters: `x_driver` = export time / (20 x driver
+// 20 renders of the same pictures with the same record by the render driver, each a whole
+// process (bench/render_driver), run in turn with the export's pictures. Counters: `x_driver` = export time / (20 x driver
 // time) (goal: at most 1.1), `peak_x_driver` = the export's peak memory / the driver's
 // (goal: about 1: one picture at a time).
 #include <benchmark/benchmark.h>
@@ -35,7 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPictures = 20;
-constexpr int kDriverRuns = 3;
 
 // A usual edit: tones, colours, sharpening, a vignette.
 TLomoProcessorParamsV2 EditRecord() {
@@ -114,17 +113,7 @@ void BM_TwentyAtMaxAgainstTwentyDriverRenders(benchmark::State& state) {
     fs::copy_file(recordFile, HistoryFileName(files.back()));
   }
 
-  DriverRun driver;
   RunDriver(recordFile, files[0], root / "warm.jpg");  // warms the file cache
-  for (int i = 0; i < kDriverRuns; ++i) {
-    const DriverRun run = RunDriver(recordFile, files[0], root / "driver.jpg");
-    if (!run.ok) {
-      state.SkipWithError("the render driver failed");
-      return;
-    }
-    driver.seconds += run.seconds / kDriverRuns;
-    driver.peakBytes = std::max(driver.peakBytes, run.peakBytes);
-  }
 
   TExportSettings settings;
   settings.OutputDirectory = out;
@@ -133,15 +122,30 @@ void BM_TwentyAtMaxAgainstTwentyDriverRenders(benchmark::State& state) {
   settings.NewHeight = kKeepOriginalSizeHeight;
   settings.JPEGQuality = 90;
   const std::atomic<bool> stop{false};
-  double seconds = 0, peak = 0;
+  double seconds = 0, peak = 0, driverSeconds = 0, driverPeak = 0;
+  bool driverFailed = false;
   for (auto _ : state) {
     fs::remove_all(out);
     fs::create_directories(out);
     ResetPeakResident();
+    // After each exported picture the driver renders it once as a process of its own, so
+    // both are measured under the same load of the machine; its time is not the export's.
+    double paused = 0;
     const auto t0 = std::chrono::steady_clock::now();
-    const TExportRunResult result = RunExport(files, settings, DefaultExportEnvironment(), stop, {});
-    const double run = Seconds(t0);
+    const TExportRunResult result = RunExport(files, settings, DefaultExportEnvironment(), stop, [&](int done) {
+      const auto p0 = std::chrono::steady_clock::now();
+      const DriverRun run = RunDriver(recordFile, files[done - 1], root / "driver.jpg");
+      driverFailed = driverFailed || !run.ok;
+      driverSeconds += run.seconds;
+      driverPeak = std::max(driverPeak, run.peakBytes);
+      paused += Seconds(p0);
+    });
+    const double run = Seconds(t0) - paused;
     peak = std::max(peak, PeakResidentBytes());
+    if (driverFailed) {
+      state.SkipWithError("the render driver failed");
+      return;
+    }
     if (result.Written != kPictures || ReadPictureSize(result.Outputs.back()).height != 4000) {
       state.SkipWithError("the export did not write every picture at its own height");
       return;
@@ -149,7 +153,10 @@ void BM_TwentyAtMaxAgainstTwentyDriverRenders(benchmark::State& state) {
     state.SetIterationTime(run);
     seconds += run;
   }
-  seconds /= static_cast<double>(state.iterations());
+  const double iterations = static_cast<double>(state.iterations());
+  seconds /= iterations;
+  driverSeconds /= iterations * kPictures;
+  DriverRun driver{driverSeconds, driverPeak, true};
   state.counters["x_driver"] = seconds / (kPictures * driver.seconds);
   state.counters["export_s"] = seconds;
   state.counters["driver_s"] = driver.seconds;
