@@ -1,8 +1,8 @@
 // Exporting 20 camera-sized pictures (6000 x 4000) at "Max" with the batch export, against
 // 20 renders of the same pictures with the same record by the render driver, each a whole
-// process (bench/render_driver), run in turn with the export's pictures. Counters: `x_driver` = export time / (20 x driver
-// time) (goal: at most 1.1), `peak_x_driver` = the export's peak memory / the driver's
-// (goal: about 1: one picture at a time).
+// process (bench/render_driver), run in turn with the export's pictures. Counters:
+// `x_driver` = export time / (20 x driver time) (goal: at most 1.1), `peak_x_driver` = the
+// export's peak memory / the driver's (goal: about 1: one picture at a time).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
