@@ -168,6 +168,10 @@ void TQuintaroIO::SetWaterMarkSettings(const TExportSettings& Value) { LomoProce
 
 void TQuintaroIO::Save(const fs::path& FileName, int Size, int JpegQuality) {
   if (!loaded_) throw ImageError("Cannot save \"" + FileName.string() + "\": no picture was loaded");
+  // After saving, the engine goes back to its preview height, which nobody looks at here:
+  // a small one keeps that step from resampling the whole picture once more (at the "Max"
+  // height, up to 4100 rows) and from filling its caches at that size.
+  LomoProcessor.SetResultImageHeight(kRendererPreviewHeight);
   LomoProcessor.SaveAs(FileName, params_, Size, JpegQuality);
 }
 

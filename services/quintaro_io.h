@@ -42,6 +42,9 @@ TLomoProcessorParamsV2 RendererDefaultParams();
 // cropped by the tighter of the crop's two extents, exceeds `size`.
 bool HalfSizeDevelopmentSuffices(int size, const PictureSize& rawSize, const TEditGeometry& geometry);
 
+// The height the renderer's engine returns to after saving (never shown).
+inline constexpr int kRendererPreviewHeight = 16;
+
 class TQuintaroIO {
  public:
   explicit TQuintaroIO(TExrTools exrTools = {});
