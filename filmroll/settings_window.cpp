@@ -214,7 +214,6 @@ void TfrmSettings::SetSetting(const QString& name, const QString& value) { setti
 
 void TfrmSettings::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(rect(), QColor(0, 0, 0, kGroundAlpha));
 }
 
