@@ -26,6 +26,7 @@
 #include "editor/window/hud_form.h"
 #include "editor/window/input_box_form.h"
 #include "editor/window/main_window.h"
+#include "editor/window/picture_widget.h"
 #include "editor/window/second_monitor_form.h"
 #include "editor/window/small_forms_layout.h"
 #include "editor/window/splash_form.h"
@@ -393,6 +394,22 @@ TEST(SkinSlider, ValueFollowsTheThumbAndEveryChangeIsAnnounced) {
   slider.SetRange(5, 5);
   EXPECT_EQ(slider.Value(), 5);
   EXPECT_EQ(slider.ThumbRect().left(), 0);
+}
+
+}  // namespace
+}  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+TEST(SecondMonitorWindow, TheSmallerPictureFillsTheWindowInItsProportions) {
+  testing_support::Application();
+  QWidget owner;
+  TfrmSecondMonitor window(&owner);
+  window.resize(1600, 900);
+  window.imgSecondImage()->resize(1600, 900);
+  window.imgSecondImage()->SetPicture(QImage(400, 300, QImage::Format_RGB32));
+  EXPECT_EQ(window.imgSecondImage()->PictureRect(), QRect(200, 0, 1200, 900));
 }
 
 }  // namespace
