@@ -1,7 +1,7 @@
 #pragma once
 // What the program body hands the main window: the dictionary, the command line, the
-// online services, the clock its waits use and the program's own path (for the template
-// association). Tests replace any of them.
+// online services, the clock its waits use, the program's own path (for the template
+// association) and the folder of its data. Tests replace any of them.
 
 #include <QStringList>
 
@@ -24,6 +24,9 @@ struct TEditorEnvironment {
   Clock* clock = &SystemClock();
   // The running program when empty.
   std::filesystem::path programPath;
+  // The folder of the program's data folders (UserInterface, cursors); the running
+  // program's folder when empty.
+  std::filesystem::path programFolder;
 };
 
 }  // namespace quintaro

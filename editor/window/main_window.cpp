@@ -15,6 +15,7 @@
 #include "editor/app/newest_template.h"
 #include "editor/app/startup_opening.h"
 #include "editor/window/double_esc_question_form.h"
+#include "editor/window/hud_form.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/second_monitor_form.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
@@ -78,9 +79,11 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
       online_(std::move(environment.online)),
       clock_(environment.clock ? environment.clock : &SystemClock()),
       program_path_(environment.programPath.empty() ? RunningProgram() : std::move(environment.programPath)),
+      program_folder_(environment.programFolder.empty() ? ExecutableFolder() : std::move(environment.programFolder)),
       escape_(*clock_, settings_, [this] { return TDoubleEscPressQuestion::Ask(this); }),
       image_container_(new QWidget(this)),
-      lomo_photo_(new TPictureWidget(image_container_)) {
+      lomo_photo_(new TPictureWidget(image_container_)),
+      information_(*clock_) {
   if (!dictionary_) dictionary_ = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
   if (!g_main_window) g_main_window = this;
   setObjectName(QStringLiteral("frmMorvanePhotosMain"));
@@ -92,6 +95,8 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
   tmr_show_splash_.setInterval(kStartupContinuationDelayMs);
   QObject::connect(&tmr_show_splash_, &QTimer::timeout, this, [this] { tmrShowSplashTimer(); });
   CreateActions();
+  CreateTitleStrip();
+  TfrmHUD::SetHost(this);
   qApp->installEventFilter(this);
   FormCreate();
 }
@@ -188,6 +193,12 @@ void TfrmMorvanePhotosMain::CreateActions() {
   act_send_error_log_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F12));
   QObject::connect(act_send_error_log_, &QAction::triggered, this, [this] { actSendErrorLogExecute(); });
   addAction(act_send_error_log_);
+
+  act_settings_ = new QAction(this);
+  act_settings_->setObjectName(QStringLiteral("actSettings"));
+  act_settings_->setShortcut(QKeySequence(Qt::Key_F2));
+  QObject::connect(act_settings_, &QAction::triggered, this, [this] { actSettingsExecute(); });
+  addAction(act_settings_);
 }
 
 void TfrmMorvanePhotosMain::PlaceOverWorkArea() {
@@ -206,11 +217,14 @@ void TfrmMorvanePhotosMain::PlacePictureArea() {
 void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   PlacePictureArea();
+  PlaceTitleStrip();
+  PlaceFilmRollButton();
 }
 
 void TfrmMorvanePhotosMain::CreateTranslationForm() {
   translations_ = new TfrmTranslations(dictionary_, this);
   translations_->setObjectName(QStringLiteral("frmTranslations"));
+  InstallDictionaryShortcut(this, translations_);
 }
 
 void TfrmMorvanePhotosMain::ShowSecondMonitorWhenWanted() {
@@ -221,7 +235,7 @@ void TfrmMorvanePhotosMain::ShowSecondMonitorWhenWanted() {
 }
 
 void TfrmMorvanePhotosMain::LoadCursors() {
-  const fs::path folder = ExecutableFolder() / "cursors";
+  const fs::path folder = program_folder_ / "cursors";
   for (const TCursorFile& row : kCursorFiles) {
     std::optional<QCursor> loaded;
     Guarded(std::string(row.fileName).c_str(), [&] { loaded = ReadCursorFile(folder / std::string(row.fileName)); });

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -29,14 +30,25 @@
 #include "editor/app/escape_close.h"
 #include "editor/brushes/brush_settings.h"
 #include "editor/window/cursor_table.h"
+#include "editor/window/information_line.h"
 #include "editor/window/screen_dimensions.h"
+#include "editor/window/skin_pictures.h"
 #include "services/qv_settings.h"
+
+class QAbstractButton;
+class QLabel;
+class QProgressBar;
 
 namespace quintaro {
 
+class TBrushHelp;
+class TClickLabel;
 class TfrmSecondMonitor;
+class TfrmSettings;
 class TfrmTranslations;
+class TMainHelp;
 class TPictureWidget;
+class TTitlePicture;
 class TranslationDictionary;
 
 // Tool tips stay this long.
@@ -77,6 +89,38 @@ class TfrmMorvanePhotosMain : public QWidget {
   // the dispatcher meanwhile). Runs once; the destructor runs it too.
   void EndThreads();
 
+  // --- chrome, information line, small forms ---
+  // A short message in the title strip: red, white after 300 ms, gone 20 s later. From a
+  // worker thread it goes through the UI dispatcher.
+  void ShowInformation(const QString& info);
+  // The waiting indicator of a long preview run at step 1..4; hidden again.
+  void ShowWaitingIndicator(int step);
+  void HideWaitingIndicator();
+  // F2 and the settings button: the settings dialog, then the second-monitor window as
+  // the settings now say.
+  void actSettingsExecute();
+  // The About button.
+  void actAboutExecute();
+  void actMinimize();
+  // The maximise button: the whole monitor or the work area (MainWindowMaximized).
+  void aMaximize();
+  // Gives the controls under `root` their skin pictures by their names (the panels call
+  // it once they are built).
+  void ApplySkinPictures(QWidget* root);
+  const TSkinPictures& SkinPictures() const { return skins_; }
+  QAbstractButton* btnBreakExportThread() const;
+  QProgressBar* prgExportProgress() const { return export_progress_; }
+  QLabel* lblInformation() const;
+  QLabel* lblZoomPercentage() const;
+  QWidget* shpWaitingIndicator() const;
+  QAction* actSettings() const { return act_settings_; }
+  TfrmSettings* SettingsForm() const { return settings_form_; }
+  // The help overlays once F1 made them; null before.
+  TMainHelp* MainHelp() const { return main_help_; }
+  TBrushHelp* BrushHelp() const { return brush_help_; }
+  // The lit picture of the window buttons shown now; null when none.
+  QWidget* HoverPicture() const;
+
   // A left press anywhere takes the keyboard focus away from these edit boxes.
   void AddFocusReleasingEditBox(QWidget* box);
 
@@ -105,6 +149,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   void showEvent(QShowEvent* event) override;    // the first one is FormShow
   void closeEvent(QCloseEvent* event) override;  // the close query; closing is always allowed
   void resizeEvent(QResizeEvent* event) override;
+  // F1 shows a help overlay while it is held.
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   // The application's events: left presses and tool tips of every widget.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -124,8 +171,17 @@ class TfrmMorvanePhotosMain : public QWidget {
   void SaveLastPicture();
   bool WorkersBusy() const;
 
-  // Steps of the features that plug in (main_window_hooks.cpp).
+  // Chrome and small forms (main_window_chrome.cpp).
+  void CreateTitleStrip();
+  void PlaceTitleStrip();
+  void ShowHoverPicture(TTitlePicture* lit);
+  void ShowInformationNow(const QString& info);
+  void InformationTimer();
+  void ShowHelp(bool brushHelp);
+  void HideHelp();
   void PlaceFilmRollButton();
+
+  // Steps of the features that plug in (main_window_hooks.cpp).
   void LayoutToolbar();
   void CreateSettingsForm();
   void LoadSkinPictures();
@@ -139,7 +195,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreateBrushBitmaps();
   void FillRawCameraList();
   void InitCurves();
-  void aMaximize();
+  void actPhotosMagnifyChangeExecute();
   void ImportTemplate(const std::filesystem::path& fileName);
   std::optional<QCursor> ReadCursorFile(const std::filesystem::path& fileName);
   bool MasksPanelVisible() const;
@@ -153,6 +209,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   const TOnlineServices online_;
   Clock* const clock_;
   const std::filesystem::path program_path_;
+  const std::filesystem::path program_folder_;
 
   TQVSettings settings_;
   TEditorState state_;
@@ -166,7 +223,20 @@ class TfrmMorvanePhotosMain : public QWidget {
   TfrmTranslations* translations_ = nullptr;
   QAction* act_close_ = nullptr;
   QAction* act_send_error_log_ = nullptr;
+  QAction* act_settings_ = nullptr;
   QTimer tmr_show_splash_;
+
+  // Chrome and small forms.
+  TSkinPictures skins_;
+  std::array<QPixmap, kSkinPictureCount> skin_pixmaps_;
+  TInformationLine information_;
+  QTimer tmr_clearing_information_;
+  TTitlePicture* hover_ = nullptr;  // imgHover
+  QProgressBar* export_progress_ = nullptr;
+  int waiting_step_ = 0;            // 0: hidden
+  TfrmSettings* settings_form_ = nullptr;
+  TMainHelp* main_help_ = nullptr;
+  TBrushHelp* brush_help_ = nullptr;
   std::array<QCursor, kCursorCount + 1> cursors_;  // by number; 0 unused
   std::vector<QPointer<QWidget>> focus_releasing_boxes_;
   std::vector<std::function<void()>> thread_stoppers_;

@@ -1,26 +1,14 @@
-// The steps of the main window that belong to features which plug in later: the chrome and
-// skins, the settings dialog, the parameter panels, presets, crop, templates, brushes,
-// opening pictures, curves, masks, the history and the second-monitor worker. Until a
-// feature arrives its step does nothing, so creation, start-up and closing keep their order
-// and their guards; each feature replaces its steps here with the real ones.
+// The steps of the main window that belong to features which plug in later: the parameter
+// panels, presets, zoom, crop, templates, brushes, opening pictures, curves, masks, the
+// history and the second-monitor worker. Until a feature arrives its step does nothing, so
+// creation, start-up and closing keep their order and their guards; each feature replaces
+// its steps here with the real ones.
 
 #include "editor/window/main_window.h"
 
 #include "services/template_importer.h"
 
 namespace quintaro {
-
-// Window chrome: the film-roll button above the bottom edge.
-void TfrmMorvanePhotosMain::PlaceFilmRollButton() {}
-// Window chrome: the window over the whole monitor; the setting MainWindowMaximized.
-void TfrmMorvanePhotosMain::aMaximize() {}
-// Window chrome and skins: the pictures of the sliders, check boxes and buttons.
-void TfrmMorvanePhotosMain::LoadSkinPictures() {}
-// Window chrome: the cursor files of the program folder (a missing one keeps its stand-in).
-std::optional<QCursor> TfrmMorvanePhotosMain::ReadCursorFile(const std::filesystem::path&) { return std::nullopt; }
-
-// Settings dialog: created with the window, owned by it (the settings store exists already).
-void TfrmMorvanePhotosMain::CreateSettingsForm() {}
 
 // Opening a picture: the tool bar, the list of cameras for the older RAW converter, the
 // opening itself.
@@ -41,6 +29,9 @@ void TfrmMorvanePhotosMain::LoadPresets() {}
 void TfrmMorvanePhotosMain::FlushPendingHistory() {}
 // Curves editor.
 void TfrmMorvanePhotosMain::InitCurves() {}
+
+// View and zoom: the fitted view against 1:1 (Space, the zoom button and label).
+void TfrmMorvanePhotosMain::actPhotosMagnifyChangeExecute() {}
 
 // Crop: the frame's nodes.
 void TfrmMorvanePhotosMain::CreateCropNodes() {}

@@ -19,12 +19,17 @@ void TPictureWidget::SetPicture(QImage picture) {
 
 void TPictureWidget::ClearPicture() { SetPicture(QImage()); }
 
+void TPictureWidget::SetStretch(bool stretch) {
+  stretch_ = stretch;
+  update();
+}
+
 QRect TPictureWidget::PictureRect() const {
   if (picture_.isNull()) return {};
   // One picture pixel per screen pixel, also on screens with more pixels than points.
   const QSizeF natural = QSizeF(picture_.size()) / devicePixelRatioF();
   QSizeF shown = natural;
-  if (shown.width() > width() || shown.height() > height())
+  if (stretch_ || shown.width() > width() || shown.height() > height())
     shown = natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
   const QSize whole = shown.toSize();
   return QRect((width() - whole.width()) / 2, (height() - whole.height()) / 2, whole.width(), whole.height());

@@ -16,6 +16,9 @@ TfrmSecondMonitor::TfrmSecondMonitor(QWidget* owner)
   black.setColor(QPalette::Window, Qt::black);
   setPalette(black);
   setAutoFillBackground(true);
+  // The picture fills the monitor, in its proportions.
+  picture_->setObjectName(QStringLiteral("imgSecondImage"));
+  picture_->SetStretch(true);
 }
 
 void TfrmSecondMonitor::ShowOn(QScreen* screen) {

@@ -1,7 +1,7 @@
 #pragma once
-// The window on the second monitor: black, the second-monitor engine's picture centred and
-// proportional. Created with the main window and owned by it; shown only when there is a
-// second screen and the settings ask for it.
+// The window on the second monitor: black, the second-monitor engine's picture centred,
+// proportional and filling it. Created with the main window and owned by it; shown only
+// when there is a second screen and the settings ask for it.
 
 #include <QWidget>
 

@@ -93,6 +93,7 @@ class MainWindow : public testing::Test {
     environment.online = online_.Services();
     environment.clock = &clock_;
     environment.programPath = "/opt/quintaro/quintaro";
+    environment.programFolder = QUINTARO_BIN_DIR;  // the build's UserInterface and cursors
     window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
     return *window_;
   }

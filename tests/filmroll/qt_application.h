@@ -1,7 +1,7 @@
 #pragma once
 // The one QApplication of a test program (QT_QPA_PLATFORM=offscreen under CTest). Never
-// destroyed: at exit Qt's own globals (the input device of synthetic key events) may
-// already be gone.
+// destroyed: at exit Qt's own globals (the input devices of synthetic key and mouse
+// events) may already be gone.
 
 #include <QApplication>
 
