@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "editor/app/close_sequence.h"
@@ -28,6 +29,9 @@
 #include "editor/app/editor_state.h"
 #include "editor/app/escape_close.h"
 #include "editor/brushes/brush_settings.h"
+#include "editor/preview/effects_refresh_scheduler.h"
+#include "editor/preview/qt_ui_timer.h"
+#include "editor/preview/second_monitor_worker.h"
 #include "editor/window/cursor_table.h"
 #include "editor/window/screen_dimensions.h"
 #include "services/qv_settings.h"
@@ -82,6 +86,10 @@ class TfrmMorvanePhotosMain : public QWidget {
 
   TEditorState& State() { return state_; }
   TEditorEngines& Engines() { return engines_; }
+  // The preview refresh loop: every edit ends in ScheduleEffectsRefresh, StartEffectsNow or
+  // ScheduleEffectsRefreshSoon, or in the slider triggers.
+  TEffectsRefreshScheduler& Preview() { return *preview_; }
+  TSecondMonitorWorker& SecondMonitorWorker() { return *second_monitor_worker_; }
   TQVSettings& Settings() { return settings_; }
   TranslationDictionary& Dictionary() { return *dictionary_; }
   const TBrushSettings& BrushSettings() const { return brush_; }
@@ -90,6 +98,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   const QCursor& Cursor(int number) const;
   QWidget* pnlImageContainer() const { return image_container_; }
   TPictureWidget* imgLomoPhoto() const { return lomo_photo_; }
+  // The 1:1 detail picture; hidden in the fitted view.
+  TPictureWidget* imgLomoPhotoPart() const { return lomo_photo_part_; }
   TfrmSecondMonitor* SecondMonitorForm() const { return second_monitor_; }
   TfrmTranslations* TranslationForm() const { return translations_; }
   QAction* actClose() const { return act_close_; }
@@ -122,6 +132,15 @@ class TfrmMorvanePhotosMain : public QWidget {
   void SaveLastPicture();
   bool WorkersBusy() const;
 
+  // The preview loop and the second-monitor worker (main_window_preview.cpp).
+  void CreatePreviewWorkers();
+  TPreviewHooks PreviewHooks();
+  TSecondMonitorHooks SecondMonitorHooks();
+  void ShowScreenPicture(const Bitmap& picture);
+  void ShowDetailedPartPicture(const Bitmap& picture, int containerWidth, int containerHeight);
+  void ShowSecondMonitorPicture(const Bitmap& picture);
+  void ShowSecondMonitorFailure(const std::string& message);
+
   // Steps of the features that plug in (main_window_hooks.cpp).
   void PlaceFilmRollButton();
   void LayoutToolbar();
@@ -144,6 +163,14 @@ class TfrmMorvanePhotosMain : public QWidget {
   void actMasksAreDone();
   bool SecondMonitorWorkerAlive() const;
   void FlushPendingHistory();
+  void RestartUndoTimer();
+  void RefreshHistogram();
+  void EndBrushMode();
+  void actFinnishEditing();
+  TVisiblePart VisiblePart() const;
+  std::filesystem::path PreviewSourceFileName() const;
+  void OnWaitingIndicatorStep(int step);
+  void OnWaitingIndicatorHidden();
   void ShowDiscoverButtonOrange();
 
   std::shared_ptr<TranslationDictionary> dictionary_;
@@ -160,6 +187,7 @@ class TfrmMorvanePhotosMain : public QWidget {
 
   QWidget* image_container_;
   TPictureWidget* lomo_photo_;
+  TPictureWidget* lomo_photo_part_;
   TfrmSecondMonitor* second_monitor_ = nullptr;
   TfrmTranslations* translations_ = nullptr;
   QAction* act_close_ = nullptr;
@@ -174,6 +202,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool threads_ended_ = false;
   bool discover_orange_ = false;
   std::optional<TCloseOutcome> close_outcome_;
+
+  // The preview loop: after the engines and the state it uses, ended (EndThreads) before them.
+  TQtUiTimer tmr_refreshing_detailed_image_;  // the refresh timer
+  TQtUiTimer tmr_waiting_animation_;
+  std::unique_ptr<TLomoPreviewEngine> screen_preview_engine_, detail_preview_engine_, second_monitor_preview_engine_;
+  std::unique_ptr<TEffectsRefreshScheduler> preview_;
+  std::unique_ptr<TSecondMonitorWorker> second_monitor_worker_;
 };
 
 }  // namespace quintaro

@@ -1,7 +1,8 @@
 #pragma once
 // An engine for the refresh loop's tests: it records what it was asked (with the thread
 // that asked), can hold an application until the test lets it go, and returns pictures that
-// tell which record made them (first byte = the record's Brightness).
+// tell which record made them (first byte = the record's Brightness; 0 = the unprocessed
+// picture of a fresh preparation).
 
 #include <condition_variable>
 #include <functional>
@@ -119,7 +120,7 @@ class FakePreviewEngine : public TPreviewEngine {
     prepared_.push_back({fileName, {}, 0, 0, {}});
     prepared_rect_.reset();
     prior_rect_.reset();
-    result_ = Bitmap();  // a fresh preparation holds no result
+    result_ = MarkedPicture(0);  // a fresh preparation holds the unprocessed picture
   }
   void PrepairImage(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) override {
     Step("prepare part");
