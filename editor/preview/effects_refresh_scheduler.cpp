@@ -148,6 +148,8 @@ void TEffectsRefreshScheduler::RunEffectsInline() {
 
 // --- one run --------------------------------------------------------------------------------
 
+// The UI steps that follow one another without work of the worker between them share one
+// synchronised call: the order and what each step sees stay the same, with fewer hand-overs.
 void TEffectsRefreshScheduler::ExecuteRun() {
   const auto ui = [this](const std::function<void()>& call) {
     if (Stopping()) throw TRunStopped{};
@@ -159,16 +161,18 @@ void TEffectsRefreshScheduler::ExecuteRun() {
     if (snapshot) {
       if (snapshot->zoomedIn) {
         ApplyEffectsToDetailedPart(*snapshot);
-        ui([&] { CallHook(hooks_.RestartUndoTimer); });
-        ui([&] { ShowDetailedPartResult(*snapshot); });
+        ui([&] {
+          CallHook(hooks_.RestartUndoTimer);
+          ShowDetailedPartResult(*snapshot);
+        });
       } else {
         const std::optional<TLomoProcessorParamsV2> applied = ApplyEffectsToScreenImage(*snapshot);
         ui([&] {
           if (applied) StoreAppliedRecord(*applied, snapshot->generation);
           CallHook(hooks_.RestartUndoTimer);
+          ShowScreenResult();
+          CallHook(hooks_.RefreshHistogram);
         });
-        ui([&] { ShowScreenResult(); });
-        ui([&] { CallHook(hooks_.RefreshHistogram); });
       }
     }
   } catch (const TRunStopped&) {
@@ -177,8 +181,16 @@ void TEffectsRefreshScheduler::ExecuteRun() {
   } catch (...) {
     LogRunFailure("unknown failure");
   }
-  FinalUiCall([this] { indicator_.HideWaitingAnimation(); });
-  FinalUiCall([this] { EndRun(); });
+  // The indicator goes and the flag clears on every path.
+  FinalUiCall([this] {
+    try {
+      indicator_.HideWaitingAnimation();
+    } catch (...) {
+      EndRun();
+      throw;
+    }
+    EndRun();
+  });
 }
 
 std::optional<TPreviewSnapshot> TEffectsRefreshScheduler::BeginRun() {
