@@ -11,6 +11,8 @@
 // Every public member is called on the UI thread, which owns the editor state. The busy
 // flag `ThreadRunning` is set when a run is requested and cleared when the last one ends;
 // a request made during a run is never lost: one more run, with the newest record, follows.
+// The workers run at the ordinary thread priority (raising it needs privileges on Linux);
+// coalescing keeps the loop responsive instead.
 
 #include <chrono>
 #include <cstdint>
