@@ -6,6 +6,7 @@
 // BM_SliderStepEndToEnd times a brightness step (the engine's tones fast path) through the
 // loop and the same step on a second engine called directly (prepare, then apply), with
 // the loop's cost measured beside them; `ratio` = step / (direct + loop cost), goal at most 1.
+// BM_PictureHandOver is the picture's copy into the view's image alone (plain and vector rows).
 
 #include <benchmark/benchmark.h>
 
