@@ -18,6 +18,8 @@ struct TEditorState {
   std::filesystem::path FileNameBeforeChangeingToJPG;
 
   TLomoProcessorParamsV2 LomoProcessorParams{};
+  // The candidate undo entry: the record as the last change left it.
+  TLomoProcessorParamsV2 ParamsToSaveToUndoHistory{};
   // The record of the reset controls, taken once at creation.
   TLomoProcessorParamsV2 ZeroParams{};
 
@@ -32,6 +34,8 @@ struct TEditorState {
   bool WaitingForFullSizeRAW = false;
   bool RefreshOutputImage = true;
   bool ShowBurnedMode = false;
+  // The controls are being filled from a record: their changes start no preview run.
+  bool bControlPanelBeingUpdated = false;
 
   // Violet, red, orange, yellow, green, blue: positions 1..7.
   std::array<int, 6> FlashPositions{1, 1, 1, 1, 1, 1};

@@ -29,5 +29,6 @@ inline constexpr std::array<TCursorFile, 8> kCursorFiles{{
 
 inline constexpr int kCursorCount = 8;
 inline constexpr int kZoomInCursor = 5;
+inline constexpr int kGrabUpCursor = 6;
 
 }  // namespace quintaro

@@ -83,12 +83,15 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
       escape_(*clock_, settings_, [this] { return TDoubleEscPressQuestion::Ask(this); }),
       image_container_(new QWidget(this)),
       lomo_photo_(new TPictureWidget(image_container_)),
-      information_(*clock_) {
+      information_(*clock_),
+      lomo_photo_part_(new TPictureWidget(image_container_)) {
   if (!dictionary_) dictionary_ = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
   if (!g_main_window) g_main_window = this;
   setObjectName(QStringLiteral("frmMorvanePhotosMain"));
   image_container_->setObjectName(QStringLiteral("pnlImageContainer"));
   lomo_photo_->setObjectName(QStringLiteral("imgLomoPhoto"));
+  lomo_photo_part_->setObjectName(QStringLiteral("imgLomoPhotoPart"));
+  lomo_photo_part_->hide();
   setWindowTitle(QStringLiteral("Quintaro"));
   setFont(QFont(QStringLiteral("Carlito")));
   tmr_show_splash_.setSingleShot(true);
@@ -171,6 +174,8 @@ void TfrmMorvanePhotosMain::FormCreate() {
   brush_.BrushSize = kDefaultBrushSize;
   state_.ThreadRunning = false;
   lomo_photo_->setCursor(Cursor(kZoomInCursor));
+  lomo_photo_part_->setCursor(Cursor(kGrabUpCursor));
+  CreatePreviewWorkers();
   state_.WaitingForFullSizeRAW = false;
 
   FillRawCameraList();

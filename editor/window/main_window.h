@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "editor/app/close_sequence.h"
@@ -29,6 +30,9 @@
 #include "editor/app/editor_state.h"
 #include "editor/app/escape_close.h"
 #include "editor/brushes/brush_settings.h"
+#include "editor/preview/effects_refresh_scheduler.h"
+#include "editor/preview/qt_ui_timer.h"
+#include "editor/preview/second_monitor_worker.h"
 #include "editor/window/cursor_table.h"
 #include "editor/window/information_line.h"
 #include "editor/window/screen_dimensions.h"
@@ -126,6 +130,10 @@ class TfrmMorvanePhotosMain : public QWidget {
 
   TEditorState& State() { return state_; }
   TEditorEngines& Engines() { return engines_; }
+  // The preview refresh loop: every edit ends in ScheduleEffectsRefresh, StartEffectsNow or
+  // ScheduleEffectsRefreshSoon, or in the slider triggers.
+  TEffectsRefreshScheduler& Preview() { return *preview_; }
+  TSecondMonitorWorker& SecondMonitorWorker() { return *second_monitor_worker_; }
   TQVSettings& Settings() { return settings_; }
   TranslationDictionary& Dictionary() { return *dictionary_; }
   const TBrushSettings& BrushSettings() const { return brush_; }
@@ -134,6 +142,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   const QCursor& Cursor(int number) const;
   QWidget* pnlImageContainer() const { return image_container_; }
   TPictureWidget* imgLomoPhoto() const { return lomo_photo_; }
+  // The 1:1 detail picture; hidden in the fitted view.
+  TPictureWidget* imgLomoPhotoPart() const { return lomo_photo_part_; }
   TfrmSecondMonitor* SecondMonitorForm() const { return second_monitor_; }
   TfrmTranslations* TranslationForm() const { return translations_; }
   QAction* actClose() const { return act_close_; }
@@ -179,6 +189,15 @@ class TfrmMorvanePhotosMain : public QWidget {
   void InformationTimer();
   void ShowHelp(bool brushHelp);
   void HideHelp();
+
+  // The preview loop and the second-monitor worker (main_window_preview.cpp).
+  void CreatePreviewWorkers();
+  TPreviewHooks PreviewHooks();
+  TSecondMonitorHooks SecondMonitorHooks();
+  void ShowScreenPicture(const Bitmap& picture);
+  void ShowDetailedPartPicture(const Bitmap& picture, int containerWidth, int containerHeight);
+  void ShowSecondMonitorPicture(const Bitmap& picture);
+  void ShowSecondMonitorFailure(const std::string& message);
   void PlaceFilmRollButton();
 
   // Steps of the features that plug in (main_window_hooks.cpp).
@@ -202,6 +221,12 @@ class TfrmMorvanePhotosMain : public QWidget {
   void actMasksAreDone();
   bool SecondMonitorWorkerAlive() const;
   void FlushPendingHistory();
+  void RestartUndoTimer();
+  void RefreshHistogram();
+  void EndBrushMode();
+  void actFinnishEditing();
+  TVisiblePart VisiblePart() const;
+  std::filesystem::path PreviewSourceFileName() const;
   void ShowDiscoverButtonOrange();
 
   std::shared_ptr<TranslationDictionary> dictionary_;
@@ -219,6 +244,7 @@ class TfrmMorvanePhotosMain : public QWidget {
 
   QWidget* image_container_;
   TPictureWidget* lomo_photo_;
+  TPictureWidget* lomo_photo_part_;
   TfrmSecondMonitor* second_monitor_ = nullptr;
   TfrmTranslations* translations_ = nullptr;
   QAction* act_close_ = nullptr;
@@ -247,6 +273,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool discover_orange_ = false;
   bool ending_for_restart_ = false;
   std::optional<TCloseOutcome> close_outcome_;
+
+  // The preview loop: after the engines and the state it uses, ended (EndThreads) before them.
+  TQtUiTimer tmr_refreshing_detailed_image_;  // the refresh timer
+  TQtUiTimer tmr_waiting_animation_;
+  std::unique_ptr<TLomoPreviewEngine> screen_preview_engine_, detail_preview_engine_, second_monitor_preview_engine_;
+  std::unique_ptr<TEffectsRefreshScheduler> preview_;
+  std::unique_ptr<TSecondMonitorWorker> second_monitor_worker_;
 };
 
 }  // namespace quintaro

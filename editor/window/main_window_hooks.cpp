@@ -1,20 +1,25 @@
 // The steps of the main window that belong to features which plug in later: the parameter
-// panels, presets, zoom, crop, templates, brushes, opening pictures, curves, masks, the
-// history and the second-monitor worker. Until a feature arrives its step does nothing, so
-// creation, start-up and closing keep their order and their guards; each feature replaces
-// its steps here with the real ones.
+// panels, presets, crop, templates, brushes, opening pictures, curves, masks, the history,
+// view and zoom, the histogram. Until a feature arrives its step does nothing, so creation,
+// start-up and closing keep their order and their guards; each feature replaces its steps
+// here with the real ones.
 
 #include "editor/window/main_window.h"
 
+#include "services/prepared_copy.h"
 #include "services/template_importer.h"
 
 namespace quintaro {
 
 // Opening a picture: the tool bar, the list of cameras for the older RAW converter, the
-// opening itself.
+// opening itself, and the file the screen engine prepares (the opening decides whether the
+// picture needs its prepared copy; until then the sidecar screen copy or the working file).
 void TfrmMorvanePhotosMain::LayoutToolbar() {}
 void TfrmMorvanePhotosMain::FillRawCameraList() {}
 void TfrmMorvanePhotosMain::FileLoad(const std::filesystem::path&) {}
+std::filesystem::path TfrmMorvanePhotosMain::PreviewSourceFileName() const {
+  return CurrentSourceFileName(state_.sFileName, false);
+}
 
 // Parameter panels: their layout, the desaturation table, the reset controls and the
 // working record built from them.
@@ -22,11 +27,16 @@ void TfrmMorvanePhotosMain::LayoutSettingsPanels() {}
 void TfrmMorvanePhotosMain::FillDesaturationTypes() {}
 void TfrmMorvanePhotosMain::ResetAllPanels() {}
 void TfrmMorvanePhotosMain::ControlsToParams() {}
+// Slider and edit-box handling: ends a pending edit in an edit box.
+void TfrmMorvanePhotosMain::actFinnishEditing() {}
 
 // Presets: the twenty slots from Presets.zpf.
 void TfrmMorvanePhotosMain::LoadPresets() {}
-// Undo history: an edit still waiting for its undo step is written into the picture's history.
+// Undo history: an edit still waiting for its undo step is written into the picture's history;
+// the one-second undo timer, restarted after every preview run (it pushes the undo entry and
+// starts the second-monitor worker).
 void TfrmMorvanePhotosMain::FlushPendingHistory() {}
+void TfrmMorvanePhotosMain::RestartUndoTimer() {}
 // Curves editor.
 void TfrmMorvanePhotosMain::InitCurves() {}
 
@@ -49,8 +59,13 @@ void TfrmMorvanePhotosMain::ShowDiscoverButtonOrange() { discover_orange_ = true
 void TfrmMorvanePhotosMain::CreateBrushBitmaps() {}
 bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return false; }
 void TfrmMorvanePhotosMain::actMasksAreDone() {}
+// Brush modes: leaves the one that is on, committing its mask.
+void TfrmMorvanePhotosMain::EndBrushMode() {}
 
-// Preview loop: the second-monitor worker (the preview worker's busy flag is in the state).
-bool TfrmMorvanePhotosMain::SecondMonitorWorkerAlive() const { return false; }
+// View and zoom: the full-size rectangle under the 1:1 detail picture. Histogram: redrawn
+// from the screen engine after a fitted preview run.
+TVisiblePart TfrmMorvanePhotosMain::VisiblePart() const { return {}; }
+void TfrmMorvanePhotosMain::RefreshHistogram() {}
+
 
 }  // namespace quintaro

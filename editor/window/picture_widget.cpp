@@ -1,6 +1,7 @@
 #include "editor/window/picture_widget.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include "platform/qt/bitmap_qimage.h"
 
@@ -10,7 +11,10 @@ TPictureWidget::TPictureWidget(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPictureWidget::SetPicture(const Bitmap& picture) { SetPicture(ToQImage(picture)); }
+void TPictureWidget::SetPicture(const Bitmap& picture) {
+  ToQImage(picture, picture_);
+  update();
+}
 
 void TPictureWidget::SetPicture(QImage picture) {
   picture_ = std::move(picture);
@@ -37,10 +41,12 @@ QRect TPictureWidget::PictureRect() const {
 
 void TPictureWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::black);
+  const QRect picture = PictureRect();
+  // Black only around the picture: a preview-sized fill would cost as much as the picture.
+  for (const QRect& band : QRegion(rect()).subtracted(QRegion(picture))) painter.fillRect(band, Qt::black);
   if (picture_.isNull()) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(PictureRect(), picture_);
+  painter.drawImage(picture, picture_);
 }
 
 }  // namespace quintaro
