@@ -14,11 +14,14 @@ int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 
 }  // namespace
 
-int QuatroShift(double& quatroOneShift, int width, LomoRandom& random) {
+int QuatroShift(double& quatroOneShift, int width, LomoRandom& random, std::uint32_t seed) {
   const double fraction = ClampFinite(quatroOneShift, 0.0, 1.0);
   quatroOneShift = fraction;
   if (fraction != 0) return RoundToIntClamped(width * fraction, 0, width);
-  const int s = random.Random(CeilDiv(width, 6));
+  // Seeded by the photograph, so the preview and every export draw the same shift; never 0,
+  // which would give four equal strips (and be drawn again every time).
+  random.Seed(seed);
+  const int s = std::max(random.Random(CeilDiv(width, 6)), std::min(1, width - 1));
   quatroOneShift = width > 0 ? static_cast<double>(s) / width : 0.0;
   return s;
 }
@@ -58,8 +61,8 @@ void ApplyQuatroStrips(Bitmap& image, int shift) {
 }
 
 void ApplyQuatro(Bitmap& image, OverlayPictures& pictures, double& quatroOneShift,
-                 const FilmGeometry& geometry, LomoRandom& random) {
-  ApplyQuatroStrips(image, QuatroShift(quatroOneShift, image.Width(), random));
+                 const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed) {
+  ApplyQuatroStrips(image, QuatroShift(quatroOneShift, image.Width(), random, seed));
   AddOverlayPicture(image, pictures, kQuatroPictureName, 255, 0, 0, BlendMode::Multiply, geometry);
 }
 
