@@ -6,6 +6,7 @@
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
+#include "platform/quarter_turn.h"
 #include "platform/user_folders.h"
 
 namespace quintaro {
@@ -31,12 +32,10 @@ std::size_t OverlayPictures::CachedBytes() const {
   return total;
 }
 
-OverlayPictures::Entries::iterator OverlayPictures::Find(std::string_view name, int width,
-                                                         int height, ResampleFilter filter) {
+OverlayPictures::Entries::iterator OverlayPictures::Find(std::string_view name,
+                                                         const OverlayCut& cut) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it)
-    if (it->name == name && it->width == width && it->height == height &&
-        (width == 0 || it->filter == filter))
-      return it;
+    if (it->name == name && it->cut == cut) return it;
   return entries_.end();
 }
 
@@ -60,8 +59,47 @@ void OverlayPictures::Trim() {
   }
 }
 
+namespace {
+
+// The cut as it is made: parts clipped to the picture, all of it named by the empty part, no
+// filter for a picture that is not scaled.
+OverlayCut Normalised(OverlayCut cut, int width, int height) {
+  if (!cut.part.Empty()) {
+    cut.part = ClipRect(cut.part, width, height);
+    if (cut.part == Rect{0, 0, width - 1, height - 1}) cut.part = Rect{0, 0, -1, -1};
+  }
+  if (cut.width <= 0 || cut.height <= 0) {
+    cut.width = cut.height = 0;
+    cut.filter = ResampleFilter::Lanczos3;
+  }
+  return cut;
+}
+
+}  // namespace
+
+template <typename Make>
+std::shared_ptr<const Bitmap> OverlayPictures::Cached(std::string_view name, const OverlayCut& cut,
+                                                      const Stamp& stamp, Make make) {
+  auto found = Find(name, cut);
+  if (found != entries_.end()) {
+    entries_.splice(entries_.begin(), entries_, found);
+    return found->picture;
+  }
+  std::shared_ptr<const Bitmap> made = make();
+  if (!made) return nullptr;
+  return Insert(Entry{std::string(name), cut, stamp, std::move(made)});
+}
+
 std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int width, int height,
                                                    ResampleFilter filter) {
+  OverlayCut cut;
+  cut.width = width;
+  cut.height = height;
+  cut.filter = filter;
+  return Get(name, cut);
+}
+
+std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const OverlayCut& wanted) {
   const std::filesystem::path file = folder_ / std::string(name);
   std::error_code error;
   Stamp stamp;
@@ -74,26 +112,18 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int wi
                 "); the effect is skipped");
     return nullptr;
   }
-  const bool asStored = width <= 0 || height <= 0;
-  if (asStored) width = height = 0;
-
   for (const Entry& entry : entries_)
     if (entry.name == name && entry.stamp != stamp) {
-      Forget(name);  // the file changed: every size of it is stale
+      Forget(name);  // the file changed: every cut of it is stale
       break;
     }
-  auto found = Find(name, width, height, filter);
+  auto found = Find(name, wanted);
   if (found != entries_.end()) {
     entries_.splice(entries_.begin(), entries_, found);
     return found->picture;
   }
 
-  std::shared_ptr<const Bitmap> stored;
-  auto original = Find(name, 0, 0, filter);
-  if (original != entries_.end()) {
-    entries_.splice(entries_.begin(), entries_, original);
-    stored = original->picture;
-  } else {
+  const std::shared_ptr<const Bitmap> stored = Cached(name, OverlayCut{}, stamp, [&]() -> std::shared_ptr<const Bitmap> {
     Bitmap loaded;
     try {
       loaded = LoadImageFile(file);
@@ -109,12 +139,25 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int wi
       return nullptr;
     }
     if (loaded.IsGray()) loaded = ToColor(loaded);
-    stored = Insert(Entry{std::string(name), 0, 0, filter, stamp,
-                          std::make_shared<const Bitmap>(std::move(loaded))});
-  }
-  if (asStored) return stored;
-  return Insert(Entry{std::string(name), width, height, filter, stamp,
-                      std::make_shared<const Bitmap>(Resample(*stored, width, height, filter))});
+    return std::make_shared<const Bitmap>(std::move(loaded));
+  });
+  if (!stored) return nullptr;
+
+  OverlayCut whole;
+  whole.turned = wanted.turned;
+  const std::shared_ptr<const Bitmap> base =
+      wanted.turned ? Cached(name, whole, stamp, [&] {
+        return std::make_shared<const Bitmap>(QuarterTurn(*stored, -90));
+      })
+                    : stored;
+  const OverlayCut cut = Normalised(wanted, base->Width(), base->Height());
+  if (cut == whole) return base;
+  return Cached(name, cut, stamp, [&] {
+    const Bitmap part = cut.part.Empty() ? Bitmap() : Crop(*base, cut.part);
+    const Bitmap& from = cut.part.Empty() ? *base : part;
+    if (cut.width == 0) return std::make_shared<const Bitmap>(from);
+    return std::make_shared<const Bitmap>(Resample(from, cut.width, cut.height, cut.filter));
+  });
 }
 
 }  // namespace quintaro

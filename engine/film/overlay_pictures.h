@@ -23,6 +23,16 @@ namespace quintaro {
 // The folder beside the program: ExecutableFolder()/"effects".
 std::filesystem::path DefaultEffectsFolder();
 
+// A picture made from a stored one: optionally turned a quarter turn clockwise, then a part
+// of it (empty: all) scaled to width x height (0 x 0: unscaled) with `filter`.
+struct OverlayCut {
+  bool turned = false;
+  Rect part{0, 0, -1, -1};
+  int width = 0, height = 0;
+  ResampleFilter filter = ResampleFilter::Lanczos3;
+  friend bool operator==(const OverlayCut&, const OverlayCut&) = default;
+};
+
 class OverlayPictures {
  public:
   static constexpr std::size_t kDefaultBudgetBytes = std::size_t{256} << 20;
@@ -38,6 +48,9 @@ class OverlayPictures {
   // missing or unreadable (logged).
   std::shared_ptr<const Bitmap> Get(std::string_view name, int width = 0, int height = 0,
                                     ResampleFilter filter = ResampleFilter::Lanczos3);
+  // The picture `name` cut and scaled as `cut` says; a part reaching past the (turned)
+  // picture is clipped to it. nullptr as for Get.
+  std::shared_ptr<const Bitmap> Get(std::string_view name, const OverlayCut& cut);
 
   void Clear() { entries_.clear(); }
   void SetBudget(std::size_t bytes);
@@ -53,14 +66,17 @@ class OverlayPictures {
   };
   struct Entry {
     std::string name;
-    int width = 0, height = 0;  // 0 x 0: as stored
-    ResampleFilter filter = ResampleFilter::Lanczos3;
+    OverlayCut cut;  // the default cut: as stored
     Stamp stamp;
     std::shared_ptr<const Bitmap> picture;
   };
   using Entries = std::list<Entry>;  // most recently used first
 
-  Entries::iterator Find(std::string_view name, int width, int height, ResampleFilter filter);
+  Entries::iterator Find(std::string_view name, const OverlayCut& cut);
+  // From the cache, or made (and cached) by `make`.
+  template <typename Make>
+  std::shared_ptr<const Bitmap> Cached(std::string_view name, const OverlayCut& cut, const Stamp& stamp,
+                                       Make make);
   void Forget(std::string_view name);
   std::shared_ptr<const Bitmap> Insert(Entry entry);
   void Trim();

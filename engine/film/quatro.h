@@ -2,7 +2,9 @@
 // The quatro frame: four vertical strips of the picture side by side, each taken a little
 // further right, under "quatro.jpg" (multiply). With b = ceil(W/4) and c6 = ceil(W/6), strip
 // k (0..3) fills columns k*b .. (k+1)*b - 1 from the columns starting at c6 + (k+1)*s. A
-// shift large enough to read past the right edge repeats the last column there.
+// shift large enough to read past the right edge repeats the last column there. A portrait
+// gets the same turned a quarter: four bands one above the other, each taken a little
+// further down, under the turned frame (the long side plays the width's part).
 
 #include <cstdint>
 
@@ -23,6 +25,9 @@ int QuatroShift(double& quatroOneShift, int width, LomoRandom& random, std::uint
 
 // The four strips with shift s (at least 0) in place of the picture.
 void ApplyQuatroStrips(Bitmap& image, int shift);
+// The same along the rows: band k fills rows k*b .. from the rows starting at c6 + (k+1)*s,
+// with b = ceil(H/4) and c6 = ceil(H/6).
+void ApplyQuatroBands(Bitmap& image, int shift);
 
 // Shift, strips and frame; the frame is skipped (logged) when its picture is missing.
 void ApplyQuatro(Bitmap& image, OverlayPictures& pictures, double& quatroOneShift,

@@ -8,6 +8,7 @@
 #include "engine/film/ghost.h"
 #include "engine/film/quatro.h"
 #include "engine/test_pictures.h"
+#include "platform/quarter_turn.h"
 
 namespace quintaro {
 namespace {
@@ -40,6 +41,44 @@ TEST(Quatro, StripsMatchTheRuleAndLargeShiftsRepeatTheEdgeColumn) {
       ASSERT_EQ(image, NaiveStrips(source, s)) << "w " << w << " s " << s;
     }
   }
+}
+
+TEST(Quatro, BandsAreTheStripsOfThePictureTurnedAQuarter) {
+  for (int h : {24, 25, 101}) {
+    const Bitmap source = test::RandomPicture(9, h, PixelFormat::Bgr24, h);
+    for (int s : {0, 1, h / 7, h / 2, h}) {
+      Bitmap bands = source;
+      ApplyQuatroBands(bands, s);
+      Bitmap turned = QuarterTurn(source, 90);
+      ApplyQuatroStrips(turned, s);
+      ASSERT_EQ(bands, QuarterTurn(turned, -90)) << "h " << h << " s " << s;
+    }
+  }
+}
+
+TEST(Quatro, APortraitGetsBandsUnderTheTurnedFrame) {
+  EffectsFolder folder;
+  OverlayPictures pictures(folder.path());
+  // A frame with black gaps on the quarter lines, white elsewhere.
+  Bitmap frame = Flat(60, 40, 255, 255, 255);
+  for (int y = 0; y < 40; ++y)
+    for (int x : {14, 15, 29, 30, 44, 45}) std::fill_n(frame.Row(y) + 3 * x, 3, 0);
+  folder.Put("quatro.jpg", frame);
+  FilmGeometry geometry;
+  geometry.resultWidth = 40;
+  geometry.resultHeight = 60;
+  const Bitmap source = test::CoordinatePicture(40, 60);
+  Bitmap image = source;
+  LomoRandom random;
+  double shift = 0;
+  ApplyQuatro(image, pictures, shift, geometry, random, 12345);
+  FormulaGenerator formula{12345};
+  EXPECT_EQ(shift, std::max(1, formula.Random(10)) / 60.0);  // Random(ceil(60 / 6)): the long side
+  for (int y : {14, 15, 29, 30, 44, 45}) EXPECT_LT(test::PixelAt(image, 20, y).r, 40) << y;
+  for (int y : {7, 22, 37, 52}) EXPECT_GT(test::PixelAt(image, 20, y).r, 100) << y;
+  Bitmap bands = source;
+  ApplyQuatroBands(bands, static_cast<int>(std::lround(shift * 60)));
+  EXPECT_EQ(test::SourceOf(image, 20, 52).y, test::SourceOf(bands, 20, 52).y);
 }
 
 TEST(Quatro, AStoredShiftIsKeptAndZeroDrawsOneFromThePhotograph) {
