@@ -16,6 +16,7 @@ bool TurnsFor(int pictureWidth, int pictureHeight, int width, int height) {
 
 OverlayCut FitCut(int pictureWidth, int pictureHeight, int width, int height, const OverlayFit& fit) {
   OverlayCut cut;
+  cut.keepThinLines = fit.keepThinLines;
   cut.turned = fit.turns && TurnsFor(pictureWidth, pictureHeight, width, height);
   const int pw = cut.turned ? pictureHeight : pictureWidth;
   const int ph = cut.turned ? pictureWidth : pictureHeight;

@@ -31,6 +31,8 @@ struct OverlayFit {
   bool whole = false;
   // The point of the picture that lands on the same share of the result.
   double anchorX = 0.5, anchorY = 0.5;
+  // Thin bright lines stay a pixel wide on a small result (scratches).
+  bool keepThinLines = false;
 };
 
 inline constexpr OverlayFit kCovering{};

@@ -5,6 +5,7 @@
 
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
+#include "platform/imageops/dilate.h"
 #include "platform/log.h"
 #include "platform/quarter_turn.h"
 #include "platform/user_folders.h"
@@ -71,6 +72,7 @@ OverlayCut Normalised(OverlayCut cut, int width, int height) {
   if (cut.width <= 0 || cut.height <= 0) {
     cut.width = cut.height = 0;
     cut.filter = ResampleFilter::Lanczos3;
+    cut.keepThinLines = false;
   }
   return cut;
 }
@@ -156,6 +158,13 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const 
     const Bitmap part = cut.part.Empty() ? Bitmap() : Crop(*base, cut.part);
     const Bitmap& from = cut.part.Empty() ? *base : part;
     if (cut.width == 0) return std::make_shared<const Bitmap>(from);
+    const int reachX = (from.Width() + cut.width - 1) / cut.width;
+    const int reachY = (from.Height() + cut.height - 1) / cut.height;
+    if (cut.keepThinLines && (reachX > 1 || reachY > 1)) {
+      Bitmap widened = from;
+      Dilate(widened, reachX, reachY);
+      return std::make_shared<const Bitmap>(Resample(widened, cut.width, cut.height, cut.filter));
+    }
     return std::make_shared<const Bitmap>(Resample(from, cut.width, cut.height, cut.filter));
   });
 }

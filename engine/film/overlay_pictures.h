@@ -24,12 +24,15 @@ namespace quintaro {
 std::filesystem::path DefaultEffectsFolder();
 
 // A picture made from a stored one: optionally turned a quarter turn clockwise, then a part
-// of it (empty: all) scaled to width x height (0 x 0: unscaled) with `filter`.
+// of it (empty: all) scaled to width x height (0 x 0: unscaled) with `filter`. Shrunk with
+// `keepThinLines`, bright lines stay a pixel wide and as bright (they are widened by the
+// shrinking factor first) instead of fading away.
 struct OverlayCut {
   bool turned = false;
   Rect part{0, 0, -1, -1};
   int width = 0, height = 0;
   ResampleFilter filter = ResampleFilter::Lanczos3;
+  bool keepThinLines = false;
   friend bool operator==(const OverlayCut&, const OverlayCut&) = default;
 };
 

@@ -39,6 +39,7 @@ bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
   // around the point, a whole picture apart.
   OverlayFit whole;
   whole.whole = true;
+  whole.keepThinLines = true;  // a scratch stays a pixel wide on a small picture
   const auto picture = FitOverlay(pictures, name, geometry, whole);
   if (!picture) return false;
   const int w = picture->Width(), h = picture->Height();

@@ -14,6 +14,7 @@
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/scratches_dust_dirt.h"
 #include "engine/test_pictures.h"
+#include "platform/imageops/dilate.h"
 #include "platform/numeric.h"
 #include "platform/quarter_turn.h"
 #include "platform/resample.h"
@@ -66,6 +67,11 @@ TEST_F(Overlays, IndexSelectsPictureOperationAndTransparency) {
   }
 }
 
+Bitmap Dilated(Bitmap b, int w, int h) {
+  Dilate(b, w, h);
+  return b;
+}
+
 TEST_F(Overlays, ScratchesWrapAroundThePointTheSourceSizeDraws) {
   // On black, an opaque screen shows the picture itself: the result is the picture (turned
   // for a portrait, scaled in its proportions to cover) rolled so that its corner lands on
@@ -77,7 +83,7 @@ TEST_F(Overlays, ScratchesWrapAroundThePointTheSourceSizeDraws) {
       {64, 48, picture},                                                 // the picture's shape
       {48, 64, QuarterTurn(picture, -90)},                               // a portrait
       {48, 48, Resample(picture, 64, 48, ResampleFilter::Lanczos3)},     // a square: covered
-      {32, 32, Resample(picture, 43, 32, ResampleFilter::Lanczos3)},
+      {32, 32, Resample(Dilated(picture, 2, 2), 43, 32, ResampleFilter::Lanczos3)},  // shrunk
   };
   for (const Case& c : cases)
     for (std::uint32_t seed : {0u, 4096u, 123457u}) {
@@ -97,6 +103,25 @@ TEST_F(Overlays, ScratchesWrapAroundThePointTheSourceSizeDraws) {
       ApplyScratchesDustDirt(again, pictures_, 3, GeometryOf(c.w, c.h), random, seed);
       EXPECT_EQ(again, image);
     }
+}
+
+TEST_F(Overlays, ScratchesStayAPixelWideAndBrightOnSmallPictures) {
+  // A hairline one pixel wide on a picture six times the result's size.
+  Bitmap scratch(300, 200);
+  for (int y = 0; y < 200; ++y) std::fill_n(scratch.Row(y) + 3 * 151, 3, 255);
+  folder_.Put(ScratchesDustDirtPictureName(5), scratch);
+  Bitmap image(50, 34);
+  LomoRandom random;
+  ASSERT_TRUE(ApplyScratchesDustDirt(image, pictures_, 5, GeometryOf(50, 34), random, 9));
+  for (int y : {0, 17, 33}) {
+    int brightest = 0, lit = 0;
+    for (int x = 0; x < 50; ++x) {
+      brightest = std::max<int>(brightest, image.Row(y)[3 * x]);
+      lit += image.Row(y)[3 * x] > 128;
+    }
+    EXPECT_GE(brightest, 200) << y;  // a plain shrink leaves about 255 / 6
+    EXPECT_LE(lit, 2) << y;          // and still a hairline
+  }
 }
 
 TEST_F(Overlays, MissingPicturesAreSkippedAndLogged) {
