@@ -125,7 +125,7 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const 
     return found->picture;
   }
 
-  const std::shared_ptr<const Bitmap> stored = Cached(name, OverlayCut{}, stamp, [&]() -> std::shared_ptr<const Bitmap> {
+  const auto read = [&]() -> std::shared_ptr<const Bitmap> {
     Bitmap loaded;
     try {
       loaded = LoadImageFile(file);
@@ -142,16 +142,19 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const 
     }
     if (loaded.IsGray()) loaded = ToColor(loaded);
     return std::make_shared<const Bitmap>(std::move(loaded));
-  });
+  };
+  const std::shared_ptr<const Bitmap> stored = Cached(name, OverlayCut{}, stamp, read);
   if (!stored) return nullptr;
 
   OverlayCut whole;
   whole.turned = wanted.turned;
-  const std::shared_ptr<const Bitmap> base =
-      wanted.turned ? Cached(name, whole, stamp, [&] {
-        return std::make_shared<const Bitmap>(QuarterTurn(*stored, -90));
-      })
-                    : stored;
+  const auto turn = [&] { return std::make_shared<const Bitmap>(QuarterTurn(*stored, -90)); };
+  const std::shared_ptr<const Bitmap> base = wanted.turned ? Cached(name, whole, stamp, turn) : stored;
+  if (!wanted.part.Empty() && ClipRect(wanted.part, base->Width(), base->Height()).Empty()) {
+    LogOnce("overlay-part:" + file.string(),
+            "Effect picture " + file.string() + ": the part asked for lies outside it; the effect is skipped");
+    return nullptr;
+  }
   const OverlayCut cut = Normalised(wanted, base->Width(), base->Height());
   if (cut == whole) return base;
   return Cached(name, cut, stamp, [&] {

@@ -15,6 +15,7 @@
 #include "engine/film/scratches_dust_dirt.h"
 #include "engine/test_pictures.h"
 #include "platform/imageops/dilate.h"
+#include "platform/bitmap_ops.h"
 #include "platform/numeric.h"
 #include "platform/quarter_turn.h"
 #include "platform/resample.h"
@@ -347,6 +348,31 @@ TEST(OverlayPictures, CachesEachSizeOnceAndRereadsChangedFiles) {
   pictures.SetBudget(32 * 24 * 3 + 100);
   EXPECT_EQ(pictures.CachedCount(), 1u);
   EXPECT_EQ(pictures.Get("a.jpg", 32, 24), changed);
+}
+
+TEST(OverlayPictures, CutsTurnCropAndScaleTheStoredPicture) {
+  EffectsFolder folder;
+  LogCatcher log;
+  OverlayPictures pictures(folder.path());
+  const Bitmap picture = test::CoordinatePicture(16, 12);
+  folder.Put("a.jpg", picture);
+  auto cut = [](bool turned, Rect part, int w, int h) {
+    OverlayCut c;
+    c.turned = turned;
+    c.part = part;
+    c.width = w;
+    c.height = h;
+    return c;
+  };
+  const Rect all{0, 0, -1, -1};
+  EXPECT_EQ(*pictures.Get("a.jpg", cut(true, all, 0, 0)), QuarterTurn(picture, -90));
+  EXPECT_EQ(*pictures.Get("a.jpg", cut(false, {2, 3, 9, 8}, 0, 0)), Crop(picture, {2, 3, 9, 8}));
+  EXPECT_EQ(*pictures.Get("a.jpg", cut(true, {1, 0, 10, 15}, 5, 8)),
+            Resample(Crop(QuarterTurn(picture, -90), {1, 0, 10, 15}), 5, 8, ResampleFilter::Lanczos3));
+  // A part reaching past the picture is clipped to it; one wholly outside names nothing.
+  EXPECT_EQ(*pictures.Get("a.jpg", cut(false, {10, 6, 40, 40}, 0, 0)), Crop(picture, {10, 6, 15, 11}));
+  EXPECT_FALSE(pictures.Get("a.jpg", cut(false, {20, 0, 30, 5}, 4, 4)));
+  EXPECT_TRUE(log.Mentions("outside"));
 }
 
 TEST(OverlayPictures, UnreadablePicturesAreAbsent) {
