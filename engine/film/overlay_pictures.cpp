@@ -77,6 +77,17 @@ OverlayCut Normalised(OverlayCut cut, int width, int height) {
   return cut;
 }
 
+// `from` at width x height; with keepThinLines a shrunk picture's bright lines are first
+// widened by the shrinking factor, so they stay a pixel wide and as bright.
+Bitmap Scaled(const Bitmap& from, int width, int height, ResampleFilter filter, bool keepThinLines) {
+  const int reachX = (from.Width() + width - 1) / width;
+  const int reachY = (from.Height() + height - 1) / height;
+  if (!keepThinLines || (reachX <= 1 && reachY <= 1)) return Resample(from, width, height, filter);
+  Bitmap widened = from;
+  Dilate(widened, reachX, reachY);
+  return Resample(widened, width, height, filter);
+}
+
 }  // namespace
 
 template <typename Make>
@@ -146,29 +157,28 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const 
   const std::shared_ptr<const Bitmap> stored = Cached(name, OverlayCut{}, stamp, read);
   if (!stored) return nullptr;
 
-  OverlayCut whole;
-  whole.turned = wanted.turned;
-  const auto turn = [&] { return std::make_shared<const Bitmap>(QuarterTurn(*stored, -90)); };
-  const std::shared_ptr<const Bitmap> base = wanted.turned ? Cached(name, whole, stamp, turn) : stored;
-  if (!wanted.part.Empty() && ClipRect(wanted.part, base->Width(), base->Height()).Empty()) {
+  // The (turned) picture's size, which the cut's part and size refer to.
+  const int width = wanted.turned ? stored->Height() : stored->Width();
+  const int height = wanted.turned ? stored->Width() : stored->Height();
+  if (!wanted.part.Empty() && ClipRect(wanted.part, width, height).Empty()) {
     LogOnce("overlay-part:" + file.string(),
             "Effect picture " + file.string() + ": the part asked for lies outside it; the effect is skipped");
     return nullptr;
   }
-  const OverlayCut cut = Normalised(wanted, base->Width(), base->Height());
-  if (cut == whole) return base;
+  const OverlayCut cut = Normalised(wanted, width, height);
+  if (cut == OverlayCut{}) return stored;
   return Cached(name, cut, stamp, [&] {
-    const Bitmap part = cut.part.Empty() ? Bitmap() : Crop(*base, cut.part);
-    const Bitmap& from = cut.part.Empty() ? *base : part;
-    if (cut.width == 0) return std::make_shared<const Bitmap>(from);
-    const int reachX = (from.Width() + cut.width - 1) / cut.width;
-    const int reachY = (from.Height() + cut.height - 1) / cut.height;
-    if (cut.keepThinLines && (reachX > 1 || reachY > 1)) {
-      Bitmap widened = from;
-      Dilate(widened, reachX, reachY);
-      return std::make_shared<const Bitmap>(Resample(widened, cut.width, cut.height, cut.filter));
-    }
-    return std::make_shared<const Bitmap>(Resample(from, cut.width, cut.height, cut.filter));
+    // Made from the stored picture and turned last, when it is smallest: the part in the
+    // stored picture's pixels, scaled to the size before the turn.
+    Rect part = cut.part;
+    if (cut.turned && !part.Empty())
+      part = Rect{part.top, stored->Height() - 1 - part.right, part.bottom, stored->Height() - 1 - part.left};
+    const Bitmap cropped = part.Empty() ? Bitmap() : Crop(*stored, part);
+    const Bitmap& from = part.Empty() ? *stored : cropped;
+    const int w = cut.turned ? cut.height : cut.width, h = cut.turned ? cut.width : cut.height;
+    Bitmap made = w == 0 ? from : Scaled(from, w, h, cut.filter, cut.keepThinLines);
+    if (cut.turned) made = QuarterTurn(made, -90);
+    return std::make_shared<const Bitmap>(std::move(made));
   });
 }
 

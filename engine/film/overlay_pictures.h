@@ -76,7 +76,7 @@ class OverlayPictures {
   using Entries = std::list<Entry>;  // most recently used first
 
   Entries::iterator Find(std::string_view name, const OverlayCut& cut);
-  // From the cache, or made (and cached) by `make`.
+  // From the cache, or made (and cached) by `make` (nullptr: nothing cached).
   template <typename Make>
   std::shared_ptr<const Bitmap> Cached(std::string_view name, const OverlayCut& cut, const Stamp& stamp,
                                        Make make);

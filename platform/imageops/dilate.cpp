@@ -37,12 +37,18 @@ void Dilate(Bitmap& bitmap, int width, int height) {
       }
     }
   }
-  // Down: each row against the rows of the window, from a copy of the picture.
+  // Down: each row against the rows of the window. Rows below are still as they were; the
+  // `up` rows above are kept from before they changed in a ring of copies.
   if (up + down > 0) {
-    const Bitmap across = bitmap;
-    for (int y = 0; y < h; ++y)
-      for (int from = std::max(0, y - up); from <= std::min(h - 1, y + down); ++from)
-        if (from != y) MaxInto(bitmap.Row(y), across.Row(from), rowBytes);
+    std::vector<std::uint8_t> ring(static_cast<std::size_t>(up + 1) * rowBytes);
+    auto kept = [&](int y) { return ring.data() + static_cast<std::size_t>(y % (up + 1)) * rowBytes; };
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* line = bitmap.Row(y);
+      std::memcpy(kept(y), line, rowBytes);
+      for (int from = std::max(0, y - up); from < y; ++from) MaxInto(line, kept(from), rowBytes);
+      for (int from = y + 1; from <= std::min(h - 1, y + down); ++from)
+        MaxInto(line, bitmap.Row(from), rowBytes);
+    }
   }
 }
 

@@ -367,8 +367,13 @@ TEST(OverlayPictures, CutsTurnCropAndScaleTheStoredPicture) {
   const Rect all{0, 0, -1, -1};
   EXPECT_EQ(*pictures.Get("a.jpg", cut(true, all, 0, 0)), QuarterTurn(picture, -90));
   EXPECT_EQ(*pictures.Get("a.jpg", cut(false, {2, 3, 9, 8}, 0, 0)), Crop(picture, {2, 3, 9, 8}));
-  EXPECT_EQ(*pictures.Get("a.jpg", cut(true, {1, 0, 10, 15}, 5, 8)),
-            Resample(Crop(QuarterTurn(picture, -90), {1, 0, 10, 15}), 5, 8, ResampleFilter::Lanczos3));
+  // Turned last, when it is smallest: columns 1..10 of the turned picture are rows 10..1.
+  const Bitmap turned = *pictures.Get("a.jpg", cut(true, {1, 0, 10, 15}, 5, 8));
+  EXPECT_EQ(turned, QuarterTurn(Resample(Crop(picture, {0, 1, 15, 10}), 8, 5, ResampleFilter::Lanczos3), -90));
+  const Bitmap turnedFirst =
+      Resample(Crop(QuarterTurn(picture, -90), {1, 0, 10, 15}), 5, 8, ResampleFilter::Lanczos3);
+  for (std::size_t i = 0; i < turned.SizeBytes(); ++i)
+    ASSERT_NEAR(turned.Data()[i], turnedFirst.Data()[i], 1) << i;
   // A part reaching past the picture is clipped to it; one wholly outside names nothing.
   EXPECT_EQ(*pictures.Get("a.jpg", cut(false, {10, 6, 40, 40}, 0, 0)), Crop(picture, {10, 6, 15, 11}));
   EXPECT_FALSE(pictures.Get("a.jpg", cut(false, {20, 0, 30, 5}, 4, 4)));
