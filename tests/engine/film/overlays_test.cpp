@@ -197,14 +197,20 @@ std::vector<int> LightRuns(const Bitmap& b, int x0, int y0, int dx, int dy, int 
 
 TEST_F(Overlays, TheFilmBorderTurnsForAPortraitAndKeepsItsHolesSquare) {
   folder_.Put("film.jpg", BorderWithHoles());
-  // Half the picture's size on a portrait: turned, the rebates run down the long sides.
+  // On a portrait, at any size, the rebates run down the long sides: the same twelve holes
+  // at the same places of the picture.
+  for (int scale : {1, 2}) {
+    const int w = 100 * scale, h = 150 * scale;
+    Bitmap image = Flat(w, h, 255, 255, 255);
+    ASSERT_TRUE(ApplyFilm(image, pictures_, GeometryOf(w, h)));
+    for (int x : {7 * scale, w - 1 - 7 * scale}) {
+      const std::vector<int> holes = LightRuns(image, x, 0, 0, 1, h);
+      EXPECT_EQ(holes.size(), 12u) << x;
+      for (int run : holes) EXPECT_NEAR(run, 6 * scale, 1) << x;
+    }
+  }
   Bitmap portrait = Flat(100, 150, 255, 255, 255);
   ASSERT_TRUE(ApplyFilm(portrait, pictures_, GeometryOf(100, 150)));
-  for (int x : {7, 92}) {
-    const std::vector<int> holes = LightRuns(portrait, x, 0, 0, 1, 150);
-    EXPECT_EQ(holes.size(), 12u) << x;  // twelve holes along the long side
-    for (int run : holes) EXPECT_NEAR(run, 6, 1) << x;
-  }
   // Between the rebates everything shows, from the top to the bottom.
   EXPECT_EQ(LightRuns(portrait, 50, 0, 0, 1, 150), std::vector<int>{150});
   // A hole keeps its shape: as wide as high.
