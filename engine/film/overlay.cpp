@@ -46,9 +46,9 @@ std::shared_ptr<const Bitmap> FitOverlay(OverlayPictures& pictures, std::string_
             "Effect picture " + std::string(name) + " skipped: the result has no size");
     return nullptr;
   }
-  const auto stored = pictures.Get(name);
-  if (!stored) return nullptr;
-  return pictures.Get(name, FitCut(stored->Width(), stored->Height(), width, height, fit));
+  return pictures.Get(name, [&](int storedWidth, int storedHeight) {
+    return FitCut(storedWidth, storedHeight, width, height, fit);
+  });
 }
 
 bool AddOverlayPicture(Bitmap& image, OverlayPictures& pictures, std::string_view name,

@@ -92,7 +92,8 @@ Bitmap Scaled(const Bitmap& from, int width, int height, ResampleFilter filter, 
 
 template <typename Make>
 std::shared_ptr<const Bitmap> OverlayPictures::Cached(std::string_view name, const OverlayCut& cut,
-                                                      const Stamp& stamp, Make make) {
+                                                      const Stamp& stamp, int storedWidth,
+                                                      int storedHeight, Make make) {
   auto found = Find(name, cut);
   if (found != entries_.end()) {
     entries_.splice(entries_.begin(), entries_, found);
@@ -100,7 +101,35 @@ std::shared_ptr<const Bitmap> OverlayPictures::Cached(std::string_view name, con
   }
   std::shared_ptr<const Bitmap> made = make();
   if (!made) return nullptr;
-  return Insert(Entry{std::string(name), cut, stamp, std::move(made)});
+  return Insert(Entry{std::string(name), cut, stamp, storedWidth, storedHeight, std::move(made)});
+}
+
+std::shared_ptr<const Bitmap> OverlayPictures::Stored(std::string_view name,
+                                                      const std::filesystem::path& file,
+                                                      const Stamp& stamp) {
+  auto found = Find(name, OverlayCut{});
+  if (found != entries_.end()) {
+    entries_.splice(entries_.begin(), entries_, found);
+    return found->picture;
+  }
+  Bitmap loaded;
+  try {
+    loaded = LoadImageFile(file);
+  } catch (const ImageError& failure) {
+    LogOnce("overlay-unreadable:" + file.string(),
+            "Effect picture " + file.string() + " cannot be read (" + failure.what() +
+                "); the effect is skipped");
+    return nullptr;
+  }
+  if (loaded.Empty()) {
+    LogOnce("overlay-empty:" + file.string(),
+            "Effect picture " + file.string() + " has no pixels; the effect is skipped");
+    return nullptr;
+  }
+  if (loaded.IsGray()) loaded = ToColor(loaded);
+  const int width = loaded.Width(), height = loaded.Height();
+  return Insert(Entry{std::string(name), OverlayCut{}, stamp, width, height,
+                      std::make_shared<const Bitmap>(std::move(loaded))});
 }
 
 std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int width, int height,
@@ -112,7 +141,11 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int wi
   return Get(name, cut);
 }
 
-std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const OverlayCut& wanted) {
+std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const OverlayCut& cut) {
+  return Get(name, [&](int, int) { return cut; });
+}
+
+std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const CutFor& cutFor) {
   const std::filesystem::path file = folder_ / std::string(name);
   std::error_code error;
   Stamp stamp;
@@ -125,54 +158,44 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const 
                 "); the effect is skipped");
     return nullptr;
   }
+  int storedWidth = 0, storedHeight = 0;
   for (const Entry& entry : entries_)
-    if (entry.name == name && entry.stamp != stamp) {
-      Forget(name);  // the file changed: every cut of it is stale
-      break;
+    if (entry.name == name) {
+      if (entry.stamp != stamp) {
+        Forget(name);  // the file changed: every cut of it is stale
+        break;
+      }
+      storedWidth = entry.storedWidth;
+      storedHeight = entry.storedHeight;
     }
-  auto found = Find(name, wanted);
-  if (found != entries_.end()) {
-    entries_.splice(entries_.begin(), entries_, found);
-    return found->picture;
+
+  // A cut made before is found without the stored picture (which may have left the cache).
+  std::shared_ptr<const Bitmap> stored;
+  if (storedWidth == 0) {
+    stored = Stored(name, file, stamp);
+    if (!stored) return nullptr;
+    storedWidth = stored->Width();
+    storedHeight = stored->Height();
   }
-
-  const auto read = [&]() -> std::shared_ptr<const Bitmap> {
-    Bitmap loaded;
-    try {
-      loaded = LoadImageFile(file);
-    } catch (const ImageError& failure) {
-      LogOnce("overlay-unreadable:" + file.string(),
-              "Effect picture " + file.string() + " cannot be read (" + failure.what() +
-                  "); the effect is skipped");
-      return nullptr;
-    }
-    if (loaded.Empty()) {
-      LogOnce("overlay-empty:" + file.string(),
-              "Effect picture " + file.string() + " has no pixels; the effect is skipped");
-      return nullptr;
-    }
-    if (loaded.IsGray()) loaded = ToColor(loaded);
-    return std::make_shared<const Bitmap>(std::move(loaded));
-  };
-  const std::shared_ptr<const Bitmap> stored = Cached(name, OverlayCut{}, stamp, read);
-  if (!stored) return nullptr;
-
+  const OverlayCut wanted = cutFor(storedWidth, storedHeight);
   // The (turned) picture's size, which the cut's part and size refer to.
-  const int width = wanted.turned ? stored->Height() : stored->Width();
-  const int height = wanted.turned ? stored->Width() : stored->Height();
+  const int width = wanted.turned ? storedHeight : storedWidth;
+  const int height = wanted.turned ? storedWidth : storedHeight;
   if (!wanted.part.Empty() && ClipRect(wanted.part, width, height).Empty()) {
     LogOnce("overlay-part:" + file.string(),
             "Effect picture " + file.string() + ": the part asked for lies outside it; the effect is skipped");
     return nullptr;
   }
   const OverlayCut cut = Normalised(wanted, width, height);
-  if (cut == OverlayCut{}) return stored;
-  return Cached(name, cut, stamp, [&] {
+  if (cut == OverlayCut{}) return stored ? stored : Stored(name, file, stamp);
+  return Cached(name, cut, stamp, storedWidth, storedHeight, [&]() -> std::shared_ptr<const Bitmap> {
+    if (!stored) stored = Stored(name, file, stamp);
+    if (!stored) return nullptr;
     // Made from the stored picture and turned last, when it is smallest: the part in the
     // stored picture's pixels, scaled to the size before the turn.
     Rect part = cut.part;
     if (cut.turned && !part.Empty())
-      part = Rect{part.top, stored->Height() - 1 - part.right, part.bottom, stored->Height() - 1 - part.left};
+      part = Rect{part.top, storedHeight - 1 - part.right, part.bottom, storedHeight - 1 - part.left};
     const Bitmap cropped = part.Empty() ? Bitmap() : Crop(*stored, part);
     const Bitmap& from = part.Empty() ? *stored : cropped;
     const int w = cut.turned ? cut.height : cut.width, h = cut.turned ? cut.width : cut.height;

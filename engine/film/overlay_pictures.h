@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -52,8 +53,11 @@ class OverlayPictures {
   std::shared_ptr<const Bitmap> Get(std::string_view name, int width = 0, int height = 0,
                                     ResampleFilter filter = ResampleFilter::Lanczos3);
   // The picture `name` cut and scaled as `cut` says; a part reaching past the (turned)
-  // picture is clipped to it. nullptr as for Get.
+  // picture is clipped to it, one wholly outside it gives nullptr (logged). nullptr as for Get.
   std::shared_ptr<const Bitmap> Get(std::string_view name, const OverlayCut& cut);
+  // The same with the cut that `cutFor` names for the stored picture's width and height.
+  using CutFor = std::function<OverlayCut(int storedWidth, int storedHeight)>;
+  std::shared_ptr<const Bitmap> Get(std::string_view name, const CutFor& cutFor);
 
   void Clear() { entries_.clear(); }
   void SetBudget(std::size_t bytes);
@@ -71,6 +75,7 @@ class OverlayPictures {
     std::string name;
     OverlayCut cut;  // the default cut: as stored
     Stamp stamp;
+    int storedWidth = 0, storedHeight = 0;  // of the picture the cut was made from
     std::shared_ptr<const Bitmap> picture;
   };
   using Entries = std::list<Entry>;  // most recently used first
@@ -79,7 +84,10 @@ class OverlayPictures {
   // From the cache, or made (and cached) by `make` (nullptr: nothing cached).
   template <typename Make>
   std::shared_ptr<const Bitmap> Cached(std::string_view name, const OverlayCut& cut, const Stamp& stamp,
-                                       Make make);
+                                       int storedWidth, int storedHeight, Make make);
+  // The stored picture, read when it is not cached (nullptr when unreadable, logged).
+  std::shared_ptr<const Bitmap> Stored(std::string_view name, const std::filesystem::path& file,
+                                       const Stamp& stamp);
   void Forget(std::string_view name);
   std::shared_ptr<const Bitmap> Insert(Entry entry);
   void Trim();
