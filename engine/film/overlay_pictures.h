@@ -2,8 +2,8 @@
 // The pictures of the effects folder (overlays, flashes, the film border, the quatro frame,
 // the grain tile), decoded once and turned, cut and scaled once per size. Entries are
 // dropped when their file changes or disappears, and the least recently used ones when the
-// cache outgrows its budget. A picture that is missing or unreadable is logged and reported as absent: the
-// caller skips that effect and the render goes on.
+// cache outgrows its budget. A picture that is missing or unreadable is logged and reported
+// as absent: the caller skips that effect and the render goes on.
 //
 // One cache per engine, used by one thread at a time like the engine itself.
 
