@@ -298,7 +298,9 @@ class TLomoProcessor {
   // Renders the source file at full resolution with `processorParams` at the given result
   // height, draws the watermark and writes the picture in the format the extension names
   // (.jpg/.jpeg, .tif/.tiff JPEG-compressed, .png with the Paeth filter at level 9, .bmp),
-  // with the source's metadata made to describe the written picture (JPEG). The old file is
+  // with the source's metadata made to describe the written picture (JPEG); its orientation
+  // stays the source's, as the pixels are rendered the way the source stores them (a caller
+  // that turns a picture upright renders the turned file). The old file is
   // replaced only by a complete new one. However the call ends, the engine is back at its
   // preview height and simplification with caching on, and the next application runs every
   // stage. Throws ImageError for an extension no format is known for (before any rendering),

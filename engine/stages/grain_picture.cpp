@@ -1,6 +1,7 @@
 // The film grain: the grain picture's change to the working image, kept as a multiplier and
 // applied at the grain strength, so a new strength only scales again.
 #include <algorithm>
+#include <utility>
 
 #include "engine/film/grain_picture.h"
 #include "engine/lomo_processor.h"
@@ -26,7 +27,9 @@ void TLomoProcessor::ApplyGrainPicture(int strength) {
       FullGrainHelperReady = true;
       PriorNoiseZoom = zoom;
     }
-    GrainHelperBitmap = GrainHelperFromTile(FullGrainHelperBitmap, geometry);
+    // A render without caches uses the tile up.
+    GrainHelperBitmap = GrainHelperFromTile(
+        CacheBitmaps ? FullGrainHelperBitmap : std::move(FullGrainHelperBitmap), geometry);
     PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainHelperBitmap),
                             imgBaseWithEffects, GrainMultiplierBitmap);
     MarkHelperReady(hGrain);
