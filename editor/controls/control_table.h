@@ -50,7 +50,7 @@ inline constexpr std::array<TColumnPanelRow, kColumnPanelCount> kColumnPanels{{
     {"Layer", "pnlLayerHeader", "pnlLayer", "actShowLayer", "chkLayer", "actResetLayer", "btnResetLayer"},
     {"Lens and frame", "pnlLensAndFrameHeader", "pnlLensAndFrame", "actShowLensAndFrame", "chkLensAndFrame",
      "actResetLensAndFrame", "btnResetLensAndFrame"},
-    {"Metadata", "pnlExifHeader", "pnlExif", "actShowMetadata", "", "", ""},
+    {"Metadata", "pnlExifHeader", "pnlExif", "actExif", "", "", ""},
     {"Templates", "pnlTemplatesHeader", "pnlTemplates", "actShowTemplates", "", "", ""},
 }};
 

@@ -326,6 +326,8 @@ TSkinSlider* TParameterPanelsWidget::AddSlider(int slider, QWidget* panel, int x
   widget->SetRange(row.min, row.max);
   widget->SetIncrement(row.increment);
   widget->setGeometry(x, y, width, kSliderHeight);
+  // A click takes the focus, so it ends a typing in an edit box; keys still go on to the window.
+  widget->setFocusPolicy(Qt::ClickFocus);
   if (!row.hint.empty()) widget->setToolTip(Text(row.hint));
   QObject::connect(widget, &TSkinSlider::Changed, this, [this, slider](int value) { panels_.SliderMoved(slider, value); });
   QObject::connect(widget, &TSkinSlider::TrackingStopped, this, [this, slider] { panels_.SliderReleased(slider); });
