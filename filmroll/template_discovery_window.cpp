@@ -18,7 +18,6 @@
 #include "services/file_operations.h"
 #include "services/last_template_id.h"
 #include "services/qv_settings.h"
-#include "services/register_soap_client.h"
 #include "services/template_importer.h"
 #include "services/translation_dictionary.h"
 #include "services/web_service_setup.h"
@@ -64,18 +63,6 @@ class TTemplateDiscoveryPreview::TPicture : public QWidget {
   QImage after_;
   bool hovered_ = false;
 };
-
-TDiscoveryEnvironment ProgramDiscoveryEnvironment(TQVSettings& settings) {
-  TWebServiceSetup setup = WebServiceSetupFromSettings(settings);
-  TDiscoveryEnvironment environment;
-  environment.configured = setup.Configured();
-  environment.limits = setup.limits;
-  auto client = std::make_shared<TRegisterSoapClient>(std::move(setup));
-  environment.service = client;
-  environment.downloads = client;
-  environment.settings = &settings;
-  return environment;
-}
 
 namespace {
 

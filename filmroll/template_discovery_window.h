@@ -43,9 +43,6 @@ struct TDiscoveryEnvironment {
   std::shared_ptr<TranslationDictionary> dictionary;  // null: the installed one
 };
 
-// The program's environment: a network client from the settings' service address.
-TDiscoveryEnvironment ProgramDiscoveryEnvironment(TQVSettings& settings);
-
 class TTemplateDiscoveryPreview : public QWidget {
  public:
   TTemplateDiscoveryPreview(TDiscoveryEnvironment environment, QWidget* mainWindow);

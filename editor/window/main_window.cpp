@@ -23,6 +23,8 @@
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "engine/thread_runner.h"
 #include "filmroll/form_translate.h"
+#include "filmroll/template_discovery_window.h"
+#include "filmroll/template_sharing.h"
 #include "filmroll/translations_window.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
@@ -83,6 +85,7 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
       program_path_(environment.programPath.empty() ? RunningProgram() : std::move(environment.programPath)),
       program_folder_(environment.programFolder.empty() ? ExecutableFolder() : std::move(environment.programFolder)),
       escape_(*clock_, settings_, [this] { return TDoubleEscPressQuestion::Ask(this); }),
+      template_service_(environment.templateService ? environment.templateService(settings_) : TTemplateServiceLink{}),
       image_container_(new QWidget(this)),
       lomo_photo_(new TPictureWidget(image_container_)),
       information_(*clock_),
@@ -110,6 +113,9 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
 TfrmMorvanePhotosMain::~TfrmMorvanePhotosMain() {
   qApp->removeEventFilter(this);
   EndThreads();
+  // Calls to the template service still running end here, their answers unheard.
+  delete discovery_preview_;
+  sharing_.reset();
   if (g_main_window == this) g_main_window = nullptr;
   // The engines go with the members, after every thread that used them has ended.
 }
@@ -174,6 +180,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
 
   Guarded("CreateProgramDataFolders", [] { CreateProgramDataFolders(); });
   ShowTemplatesFolder();
+  Guarded("Online templates", [this] { CreateOnlineTemplates(); });
 
   LoadCursors();
   CreateBrushBitmaps();
@@ -198,6 +205,8 @@ void TfrmMorvanePhotosMain::CreateActions() {
   act_send_error_log_ =
       AddAction("actSendErrorLog", QKeySequence(Qt::ALT | Qt::Key_F12), [this] { actSendErrorLogExecute(); });
   act_settings_ = AddAction("actSettings", QKeySequence(Qt::Key_F2), [this] { actSettingsExecute(); });
+  act_share_template_ = AddAction("actShareTemplate", {}, [this] { actShareTemplateExecute(); });
+  act_share_template_->setText(QStringLiteral("Share template"));
 }
 
 QAction* TfrmMorvanePhotosMain::AddAction(std::string_view name, const QKeySequence& shortcut,
