@@ -12,7 +12,6 @@
 #include <exception>
 #include <string>
 
-#include "editor/app/newest_template.h"
 #include "editor/app/startup_opening.h"
 #include "editor/controls/effect_pickers.h"
 #include "editor/controls/parameter_panels_widget.h"
@@ -30,6 +29,7 @@
 #include "platform/user_folders.h"
 #include "services/exception_log.h"
 #include "services/file_operations.h"
+#include "services/last_template_id.h"
 #include "services/program_data_folders.h"
 #include "services/template_association.h"
 #include "services/translation_dictionary.h"
@@ -338,7 +338,7 @@ void TfrmMorvanePhotosMain::CheckNewestTemplate() {
                         return;
                       }
                       if (*newest &&
-                          IsNewerTemplateThanSeen(settings_.GetSetting(QStringLiteral("LastTemplateID")), **newest))
+                          IsNewerThanLastTemplateID(settings_.GetSetting(QString::fromLatin1(kLastTemplateIdSetting)), **newest))
                         ShowDiscoverButtonOrange();
                     });
 }
