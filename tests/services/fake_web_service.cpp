@@ -142,6 +142,7 @@ void FakeWebService::Respond(QTcpSocket* socket, const WebRequest& request) {
   }
   QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n";
   head += "Content-Type: " + answer.contentType + "\r\n";
+  if (!answer.location.isEmpty()) head += "Location: " + answer.location + "\r\n";
   if (answer.delivery != WebAnswer::Delivery::NoLength)
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
   head += "Connection: close\r\n\r\n";

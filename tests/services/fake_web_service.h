@@ -30,6 +30,7 @@ struct WebAnswer {
   int status;
   Delivery delivery;
   QByteArray contentType = "application/soap+xml; charset=utf-8";
+  QByteArray location;  // set: sent as the Location of a redirect
 };
 
 struct WebRequest {

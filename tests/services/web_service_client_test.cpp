@@ -263,6 +263,32 @@ TEST_F(WebServiceClient, DownloadsOnlyWebAddressesUnderTheirCap) {
   EXPECT_EQ(host.Requests().size(), 3u);
 }
 
+TEST_F(WebServiceClient, RedirectsNeverLeadFromHttpsToPlainHttp) {
+  FakeWebService plain;
+  plain.AnswerPath("/t/Warm.qtp", WebAnswer(TemplateBytes()));
+  FakeWebService secure(&TestHostCertificate());
+  const auto redirect = [](const QString& to) {
+    WebAnswer answer({}, 302);
+    answer.location = to.toUtf8();
+    return answer;
+  };
+  secure.AnswerPath("/down", redirect(plain.Address("t/Warm.qtp")));
+  secure.AnswerPath("/same", redirect(secure.Address("t/Warm.qtp")));
+  secure.AnswerPath("/t/Warm.qtp", WebAnswer(TemplateBytes()));
+  secure.AnswerOperation("UploadTemplate", redirect(plain.Address("Register.asmx")));
+  TWebServiceSetup setup = SetupFor(secure);
+  setup.tls.addCaCertificate(TestHostCertificate().certificate);
+  TRegisterSoapClient client(setup);
+  const auto get = [&](const QString& address) {
+    return Await<QByteArray>([&](auto done) { client.Download(address, 64 << 10, done); });
+  };
+  EXPECT_EQ(get(secure.Address("same")).value, std::optional<QByteArray>(TemplateBytes()));
+  EXPECT_FALSE(get(secure.Address("down")).ok());
+  const auto upload = Await<QString>([&](auto done) { client.UploadTemplate(SampleUpload(), done); });
+  EXPECT_FALSE(upload.ok());
+  EXPECT_TRUE(plain.Requests().empty());
+}
+
 TEST_F(WebServiceClient, DestroyingTheClientDropsItsContinuations) {
   FakeWebService service;
   service.AnswerOperation("TemplateExists", WebAnswer(SoapResultReply("TemplateExists", "true"), 200, Delivery::Stall));
