@@ -23,7 +23,7 @@
 #include "engine/thread_runner.h"
 #include "filmroll/form_translate.h"
 #include "filmroll/template_discovery_window.h"
-#include "filmroll/template_sharing.h"
+#include "editor/templates/template_sharing.h"
 #include "filmroll/translations_window.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"

@@ -9,7 +9,7 @@
 #include "editor/window/main_window.h"
 #include "filmroll/send_template_dialog.h"
 #include "filmroll/template_discovery_window.h"
-#include "filmroll/template_sharing.h"
+#include "editor/templates/template_sharing.h"
 #include "services/translation_dictionary.h"
 
 namespace quintaro {

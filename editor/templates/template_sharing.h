@@ -2,8 +2,8 @@
 // Sharing a template with the template service ("Share template" of the editor's template
 // list), without windows: the MD5 check whether it was shared before, the sharing dialog,
 // the before and after pictures rendered by a new engine, the upload and its message. The
-// template list calls ShareTemplate with the selected template's file and the working
-// record; everything else comes in through TTemplateSharingCalls.
+// main window's "Share template" calls ShareTemplate with the selected template's file and
+// the working record; everything else comes in through TTemplateSharingCalls.
 //
 // Asynchronous: ShareTemplate returns after the first request went out; the rest follows
 // the replies on the UI thread. While it runs Busy() is true (the command stays disabled)

@@ -1,4 +1,4 @@
-#include "filmroll/template_sharing.h"
+#include "editor/templates/template_sharing.h"
 
 #include <exception>
 

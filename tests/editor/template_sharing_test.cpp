@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "../filmroll/fake_template_service.h"
+#include "../filmroll/picture_bytes.h"
+#include "editor/templates/template_sharing.h"
 #include "engine/lomo_processor.h"
-#include "fake_template_service.h"
-#include "filmroll/template_sharing.h"
-#include "picture_bytes.h"
 #include "platform/log.h"
 #include "qt_application.h"
 #include "services/file_operations.h"
