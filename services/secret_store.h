@@ -36,7 +36,9 @@ class TSecretStore {
 };
 
 // The desktop's secret service (freedesktop Secret Service through libsecret). Available()
-// is false without a session bus or when no keyring answers there.
+// is false without a session bus or when no keyring answers there. It keeps no state of its
+// own: any thread may call it, each call waiting for the keyring on that thread. Every
+// feature keeps its secrets under a service name of its own ("Quintaro template sharing").
 std::unique_ptr<TSecretStore> DesktopSecretStore();
 
 }  // namespace quintaro
