@@ -219,7 +219,9 @@ void TRegisterSoapClient::Start(std::unique_ptr<QNetworkReply> owned, qint64 cap
                      if (transfer->failure.isEmpty() && httpsOnly && reply->url().scheme() != kHttps)
                        transfer->failure = QStringLiteral("the answer came over plain http");
                      if (!transfer->failure.isEmpty()) transfer->body.clear();
-                     finish(*transfer);
+                     // Not inside the network layer's signal: a continuation may open a
+                     // modal dialog or free this client.
+                     Later([finish, transfer] { finish(*transfer); });
                    });
 }
 
