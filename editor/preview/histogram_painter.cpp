@@ -115,8 +115,10 @@ TLevels SmoothedLevels(const Histogram& h) {
 }
 
 // One column: the top channel's colour up to the largest count, the mixed colour of two
-// channels up to the middle one, white where all three reach.
-void DrawColumn(TRasterCanvas& canvas, int x, const TLevel& level, std::int64_t max) {
+// channels up to the middle one, white where all three reach (as three lines drawn from the
+// baseline up, the largest first; each pixel is written once).
+void DrawColumn(Bitmap& picture, int x, const TLevel& level, std::int64_t max) {
+  if (x >= picture.Width()) return;
   const std::int64_t r = level.r, g = level.g, b = level.b;
   const std::int64_t lo = std::min({r, g, b}), hi = std::max({r, g, b});
   std::int64_t mid = 0;
@@ -140,14 +142,18 @@ void DrawColumn(TRasterCanvas& canvas, int x, const TLevel& level, std::int64_t 
     if (midColour == kGreen) midColour = kGreenBlue;
     if (midColour == kRed) midColour = kRedBlue;
   }
-  const auto line = [&](Rgb colour, std::int64_t value) {
-    canvas.SetPen(colour);
-    canvas.MoveTo(x, kBaseline);
-    canvas.LineTo(x, kBaseline - ColumnHeight(value, max));
-  };
-  line(topColour, hi);
-  line(midColour, mid);
-  line(kWhite, lo);
+  // Heights in pixels from the baseline up: white below `white`, the mix below `mixed`,
+  // the top colour below `top`.
+  const int white = ColumnHeight(lo, max);
+  const int mixed = std::max(white, ColumnHeight(mid, max));
+  const int top = std::max(mixed, ColumnHeight(hi, max));
+  for (int i = 0; i < top && kBaseline - i >= 0; ++i) {
+    const Rgb& c = i < white ? kWhite : (i < mixed ? midColour : topColour);
+    std::uint8_t* p = picture.Row(kBaseline - i) + 3 * static_cast<std::size_t>(x);
+    p[0] = c.b;
+    p[1] = c.g;
+    p[2] = c.r;
+  }
 }
 
 void DrawIndicator(TRasterCanvas& canvas, int left, bool clipped, Rgb signal, bool showBurnedMode) {
@@ -163,8 +169,8 @@ Bitmap DrawHistogram(const Histogram& histogram, bool showBurnedMode) {
   TRasterCanvas canvas(picture);
   canvas.SetBrush(kBackground);
   canvas.SetPen(kFrame);
+  // The frame's rectangle fills its inside with the background too.
   canvas.Rectangle(0, 0, kHistogramWidth, kHistogramHeight);
-  canvas.FillRect(1, 1, kHistogramWidth - 1, kHistogramHeight - 1);
   DrawGrid(canvas);
 
   const std::int64_t max = ScaleMaximum(histogram);
@@ -172,7 +178,7 @@ Bitmap DrawHistogram(const Histogram& histogram, bool showBurnedMode) {
 
   const TLevels levels = SmoothedLevels(histogram);
   // The last column falls outside the picture, as it always did.
-  for (int x = 0; x <= 255; ++x) DrawColumn(canvas, x, levels[x], max);
+  for (int x = 0; x <= 255; ++x) DrawColumn(picture, x, levels[x], max);
 
   DrawIndicator(canvas, 239, ColumnHeight(histogram.gray[255], max) > 1, kIndicatorRed, showBurnedMode);
   DrawIndicator(canvas, 6, ColumnHeight(histogram.gray[0], max) > 1, kIndicatorBlue, showBurnedMode);

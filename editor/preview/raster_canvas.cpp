@@ -13,19 +13,17 @@ constexpr int kDotOn = 3, kDotPeriod = 6;
 
 }  // namespace
 
-void TRasterCanvas::Pixel(int x, int y, Rgb colour) {
-  if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height()) return;
-  std::uint8_t* p = bitmap_.Row(y) + 3 * static_cast<std::size_t>(x);
-  p[0] = colour.b;
-  p[1] = colour.g;
-  p[2] = colour.r;
-}
-
 void TRasterCanvas::FillRect(int left, int top, int right, int bottom) {
   const int x0 = std::max(left, 0), x1 = std::min(right, bitmap_.Width());
   const int y0 = std::max(top, 0), y1 = std::min(bottom, bitmap_.Height());
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) Pixel(x, y, brush_);
+  for (int y = y0; y < y1; ++y) {
+    std::uint8_t* p = bitmap_.Row(y) + 3 * static_cast<std::size_t>(x0);
+    for (int x = x0; x < x1; ++x, p += 3) {
+      p[0] = brush_.b;
+      p[1] = brush_.g;
+      p[2] = brush_.r;
+    }
+  }
 }
 
 void TRasterCanvas::Rectangle(int left, int top, int right, int bottom) {

@@ -25,7 +25,13 @@ class TRasterCanvas {
   // The brush also gives the colour of a dotted line's gaps.
   void SetBrush(Rgb colour) { brush_ = colour; }
 
-  void Pixel(int x, int y, Rgb colour);
+  void Pixel(int x, int y, Rgb colour) {
+    if (x < 0 || y < 0 || x >= bitmap_.Width() || y >= bitmap_.Height()) return;
+    std::uint8_t* p = bitmap_.Row(y) + 3 * static_cast<std::size_t>(x);
+    p[0] = colour.b;
+    p[1] = colour.g;
+    p[2] = colour.r;
+  }
   // Fills with the brush, no border.
   void FillRect(int left, int top, int right, int bottom);
   // A pen border on the outermost pixels, the brush inside.

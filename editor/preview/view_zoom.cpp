@@ -206,7 +206,7 @@ void TViewZoom::PictureMouseUp(const TViewMouse&) {
   display_.HideDetailPicture();
   display_.RepaintPhoto();
   RefreshNavigatorButton();
-  Call(hooks_.HandMasksToDetailEngine);
+  HandMasksOver();
   Call(hooks_.ScheduleEffectsRefresh, kEffectsRefreshSoonInterval);
 }
 
@@ -223,6 +223,12 @@ void TViewZoom::CtrlUp() {
   if (!state_.PhotoZoomedIn) return;
   display_.SetPhotoCursor(kGrabDownCursor);
   display_.NudgeCursor();
+}
+
+void TViewZoom::HandMasksOver() {
+  // The detail engine takes the masks: a run that uses it is waited for first.
+  if (Busy() && hooks_.WaitForPreviewRun && !hooks_.WaitForPreviewRun()) return;
+  Call(hooks_.HandMasksToDetailEngine);
 }
 
 // --- the navigator --------------------------------------------------------------------------
@@ -302,7 +308,7 @@ void TViewZoom::EndNavigatorMove() {
   miniture_down_ = false;
   display_.HideDetailPicture();
   display_.RepaintPhoto();
-  Call(hooks_.HandMasksToDetailEngine);
+  HandMasksOver();
   if (AnyOf(modes_after_move_)) {
     Call(hooks_.ShowMasksPanel);
     for (Brush mode : kModesReenteredAfterMove)

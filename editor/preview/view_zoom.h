@@ -84,6 +84,7 @@ class TViewZoom {
   void ZoomedImageMouseDown(const TViewMouse& mouse);
   // The first steps of a navigator drag: remember the brush modes, end mask editing.
   void BeginNavigatorMove();
+  void HandMasksOver();
   bool Busy() const;
   std::array<bool, kBrushCount> BrushModesOn() const;
   TViewSize FullSize() const { return engines_.ScreenFullSize(); }

@@ -162,6 +162,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   TPictureWidget* imgHistogram() const { return img_histogram_; }
   // Redraws the histogram from the screen engine (the engine must be idle).
   void DrawHistogram();
+  // The tool bar's show-original button: the picture before effects while the mouse is
+  // over it.
+  void ConnectShowOriginalButton(QWidget* button);
   TfrmTranslations* TranslationForm() const { return translations_; }
   QAction* actClose() const { return act_close_; }
   QAction* actSendErrorLog() const { return act_send_error_log_; }

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 
 #include <array>
+#include <functional>
 #include <thread>
 
 #include "editor/preview/histogram_painter.h"
@@ -58,6 +59,23 @@ std::optional<TPanAction> KeypadAction(const QKeyEvent* event) {
     if (k.key == event->key()) return k.action;
   return std::nullopt;
 }
+
+// Calls `enter` and `leave` as the mouse enters and leaves the watched widget.
+class THoverWatch : public QObject {
+ public:
+  THoverWatch(QObject* parent, std::function<void()> enter, std::function<void()> leave)
+      : QObject(parent), enter_(std::move(enter)), leave_(std::move(leave)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Enter) enter_();
+    if (event->type() == QEvent::Leave) leave_();
+    return false;
+  }
+
+ private:
+  std::function<void()> enter_, leave_;
+};
 
 bool PlainLetter(const QKeyEvent* event, int key) {
   return event->key() == key && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -174,6 +192,11 @@ void TfrmMorvanePhotosMain::RefreshHistogram() {
 void TfrmMorvanePhotosMain::DrawHistogram() {
   img_histogram_->SetPicture(quintaro::DrawHistogram(engines_.LomoProcessor->GetHistogram(), state_.ShowBurnedMode));
   img_histogram_->raise();
+}
+
+void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {
+  button->installEventFilter(new THoverWatch(
+      button, [this] { picture_views_->ShowOriginalImage(); }, [this] { picture_views_->ShowImageWithEffects(); }));
 }
 
 bool TfrmMorvanePhotosMain::WaitForPreviewRun() {

@@ -38,9 +38,16 @@ void TPictureWidget::SetPlacement(TPlacement placement) {
 
 void TPictureWidget::SetEnlargement(QSize size, QPoint offset) {
   if (size == enlarged_size_ && offset == enlarged_offset_) return;
+  const QPoint shift = offset - enlarged_offset_;
+  const bool moveOnly = size == enlarged_size_;
   enlarged_size_ = size;
   enlarged_offset_ = offset;
-  if (placement_ == TPlacement::Enlarged) update();
+  if (placement_ != TPlacement::Enlarged) return;
+  // A pan moves what is on screen already and paints only the strips it uncovers.
+  if (moveOnly && isVisible())
+    scroll(shift.x(), shift.y());
+  else
+    update();
 }
 
 void TPictureWidget::SetBackground(const QColor& colour) {
@@ -67,18 +74,17 @@ QRect TPictureWidget::PictureRect() const {
 
 void TPictureWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QRect picture = PictureRect();
-  const QRect shown = picture.intersected(event->rect());
+  const QRect picture = picture_.isNull() ? QRect() : PictureRect();
   // The background only around the picture: a widget-sized fill would cost as much as the picture.
-  for (const QRect& band : QRegion(event->rect()).subtracted(QRegion(shown))) painter.fillRect(band, background_);
-  if (picture_.isNull() || shown.isEmpty()) return;
+  for (const QRect& band : event->region().subtracted(QRegion(picture))) painter.fillRect(band, background_);
+  if (picture.isEmpty()) return;
   if (placement_ == TPlacement::Enlarged) {
-    // Only the source pixels under the shown part, enlarged without smoothing.
-    const double sx = static_cast<double>(picture_.width()) / picture.width();
-    const double sy = static_cast<double>(picture_.height()) / picture.height();
-    const QRectF source((shown.left() - picture.left()) * sx, (shown.top() - picture.top()) * sy, shown.width() * sx,
-                        shown.height() * sy);
-    painter.drawImage(QRectF(shown), picture_, source);
+    // Each uncovered part on its own, enlarged without smoothing: the picture's mapping
+    // depends only on its rectangle, so the parts meet what a pan moved exactly.
+    for (const QRect& part : event->region().intersected(QRegion(picture))) {
+      painter.setClipRect(part);
+      painter.drawImage(picture, picture_);
+    }
     return;
   }
   if (placement_ == TPlacement::Fit) painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -99,5 +99,21 @@ TEST_F(ViewWindow, QMarksTheClippedPixelsAndColoursTheHistogramBoxes) {
   EXPECT_TRUE(SameImage(window.imgLomoPhoto()->Picture(), window.Engines().LomoProcessor->BitmapWithEffects()));
 }
 
+TEST_F(ViewWindow, TheShowOriginalButtonShowsThePictureBeforeEffectsWhileHovered) {
+  TfrmMorvanePhotosMain& window = Opened();
+  window.State().LomoProcessorParams.ApplyBrightness = 1;
+  window.State().LomoProcessorParams.Brightness = 60;
+  Run(window);
+  QWidget button(&window);
+  window.ConnectShowOriginalButton(&button);
+  const TLomoProcessor& screen = *window.Engines().LomoProcessor;
+  ASSERT_FALSE(screen.BitmapBeforeEffects() == screen.BitmapWithEffects());
+  QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+  QApplication::sendEvent(&button, &enter);
+  EXPECT_TRUE(SameImage(window.imgLomoPhoto()->Picture(), screen.BitmapBeforeEffects()));
+  QApplication::sendEvent(&button, &leave);
+  EXPECT_TRUE(SameImage(window.imgLomoPhoto()->Picture(), screen.BitmapWithEffects()));
+}
+
 }  // namespace
 }  // namespace quintaro
