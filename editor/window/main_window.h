@@ -32,6 +32,9 @@
 #include "editor/app/escape_close.h"
 #include "editor/brushes/brush_settings.h"
 #include "editor/controls/parameter_panels.h"
+#include "editor/curves/curves_model.h"
+#include "editor/history/preset_actions.h"
+#include "editor/history/undo_history.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/qt_ui_timer.h"
 #include "editor/preview/second_monitor_worker.h"
@@ -40,6 +43,8 @@
 #include "editor/window/screen_dimensions.h"
 #include "editor/window/skin_pictures.h"
 #include "engine/film/random_generator.h"
+#include "services/edit_geometry.h"
+#include "services/presets.h"
 #include "services/qv_settings.h"
 
 class QAbstractButton;
@@ -50,6 +55,7 @@ namespace quintaro {
 
 class TBrushHelp;
 class TClickLabel;
+class TCurvesEditorWidget;
 class TParameterPanelsWidget;
 class TfrmSecondMonitor;
 class TfrmSettings;
@@ -155,6 +161,17 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Ctrl+F5: a random dirt, scratch or light-leak picture (nothing while a brush mode is on).
   void actRandomLightsDirtAndScratchesExecute();
 
+  // --- undo history, presets, curves editor (main_window_history.cpp) ---
+  // The picture's undo history (the opening sets it up, StartNew or Assign).
+  TUndoHistory& UndoHistory() { return *undo_; }
+  // The twenty preset slots; null until the window's creation read them.
+  TPresets* Presets() const { return presets_.get(); }
+  TCurvesModel& CurvesEditor() { return *curves_; }
+  TCurvesEditorWidget* CurvesEditorWidget() const { return curves_widget_; }
+  // Ctrl+Z, Ctrl+Y: the mask's snapshots while the masks panel is shown, else the history.
+  void actUndoExecute();
+  void actRedoExecute();
+
   // A left press anywhere takes the keyboard focus away from these edit boxes.
   void AddFocusReleasingEditBox(QWidget* box);
 
@@ -241,6 +258,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   void RandomScratchType(const TScratchRange& range);
   void ActionListExecute(const QAction* action);
 
+  // Undo history, presets and curves editor (main_window_history.cpp).
+  void CreateHistoryFeatures();
+  void CreateHistoryActions();
+  void CreateCurvesEditor();
+  void ShowWorkingRecord();
+  void SaveUndoHistory(const TEditHistory& history);
+
   // Steps of the features that plug in (main_window_hooks.cpp).
   void LayoutToolbar();
   void CreateSettingsForm();
@@ -266,6 +290,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   TVisiblePart VisiblePart() const;
   std::filesystem::path PreviewSourceFileName() const;
   void ShowDiscoverButtonOrange();
+  bool IsKeyDown(Qt::Key key) const;
+  TEditGeometry EditGeometry() const;
+  bool DoingTemplatePreview() const;
+  void SetParamsAfterTemplateListMouseLeave(const TLomoProcessorParamsV2& record);
+  void SetBrushStrength(int strength);
+  void MaskUndo();
+  void MaskRedo();
 
   std::shared_ptr<TranslationDictionary> dictionary_;
   const QStringList arguments_;
@@ -324,6 +355,14 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TLomoPreviewEngine> screen_preview_engine_, detail_preview_engine_, second_monitor_preview_engine_;
   std::unique_ptr<TEffectsRefreshScheduler> preview_;
   std::unique_ptr<TSecondMonitorWorker> second_monitor_worker_;
+
+  // Undo history, presets, curves editor.
+  TQtUiTimer tmr_saving_params_to_undo_history_;
+  std::unique_ptr<TUndoHistory> undo_;
+  std::unique_ptr<TPresets> presets_;
+  std::unique_ptr<TPresetActions> preset_actions_;
+  std::unique_ptr<TCurvesModel> curves_;
+  TCurvesEditorWidget* curves_widget_ = nullptr;
 };
 
 }  // namespace quintaro

@@ -1,5 +1,5 @@
-// The steps of the main window that belong to features which plug in later: presets, crop,
-// templates, brushes, opening pictures, curves, masks, the history, view and zoom, the
+// The steps of the main window that belong to features which plug in later: crop,
+// templates, brushes, opening pictures, masks, the key map, view and zoom, the
 // histogram. Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
@@ -21,16 +21,12 @@ std::filesystem::path TfrmMorvanePhotosMain::PreviewSourceFileName() const {
   return CurrentSourceFileName(state_.sFileName, false);
 }
 
-// Presets: the twenty slots from Presets.zpf.
-void TfrmMorvanePhotosMain::LoadPresets() {}
-// Undo history: an edit still waiting for its undo step is written into the picture's history;
-// the one-second undo timer, restarted after every preview run (it pushes the undo entry and
-// starts the second-monitor worker).
-void TfrmMorvanePhotosMain::FlushPendingHistory() {}
-void TfrmMorvanePhotosMain::RestartUndoTimer() {}
-// Curves editor; it shows its point lists again (after a record was poured into them).
-void TfrmMorvanePhotosMain::InitCurves() {}
-void TfrmMorvanePhotosMain::RefreshCurvesEditor() {}
+// The letter keys held at this moment (the curves editor copies its list to R, G, B and
+// makes an S curve while they are held); until the key map tracks them none is.
+bool TfrmMorvanePhotosMain::IsKeyDown(Qt::Key) const { return false; }
+// Crop and rotation: the geometry written beside the undo history (the opening keeps the one
+// it read until the crop panel owns it).
+TEditGeometry TfrmMorvanePhotosMain::EditGeometry() const { return {}; }
 
 // View and zoom: the fitted view against 1:1 (Space, the zoom button and label).
 void TfrmMorvanePhotosMain::actPhotosMagnifyChangeExecute() {}
@@ -41,6 +37,10 @@ void TfrmMorvanePhotosMain::CreateCropNodes() {}
 // Templates: the list over the templates folder, its live-preview box, the orange "discover"
 // button of the online templates.
 void TfrmMorvanePhotosMain::ShowTemplatesFolder() {}
+// A template shown as a live preview (no undo entry is pushed meanwhile), and the record
+// the list returns to when the mouse leaves it (undo and redo set it).
+bool TfrmMorvanePhotosMain::DoingTemplatePreview() const { return false; }
+void TfrmMorvanePhotosMain::SetParamsAfterTemplateListMouseLeave(const TLomoProcessorParamsV2&) {}
 // The ".qtp" file of the command line; the list is read again once it exists.
 void TfrmMorvanePhotosMain::ImportTemplate(const std::filesystem::path& fileName) {
   TTemplateImporter::Import(fileName);
@@ -50,6 +50,11 @@ void TfrmMorvanePhotosMain::ShowDiscoverButtonOrange() { discover_orange_ = true
 // Brushes and masks: the brush and mask bitmaps, the masks panel.
 void TfrmMorvanePhotosMain::CreateBrushBitmaps() {}
 bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return false; }
+// With the masks panel shown: a digit sets the brush strength slider; Ctrl+Z and Ctrl+Y
+// bring back the mask's snapshots (the brush bitmap of the view, then the masks stored).
+void TfrmMorvanePhotosMain::SetBrushStrength(int) {}
+void TfrmMorvanePhotosMain::MaskUndo() {}
+void TfrmMorvanePhotosMain::MaskRedo() {}
 void TfrmMorvanePhotosMain::actMasksAreDone() {}
 // Brush modes: leaves the one that is on, committing its mask; whether one is on.
 void TfrmMorvanePhotosMain::EndBrushMode() {}
