@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/tones/curves.h"
+#include "platform/image_file.h"
 #include "platform/log.h"
 
 namespace quintaro {
@@ -171,6 +174,20 @@ TEST_F(CurvesModelTest, ThePictureHasItsGridAndTheCurve) {
   EXPECT_EQ(PixelAt(picture, 180, 19), (Rgb{192, 192, 192}));  // the diagonal
   const std::vector<int> v = GetCurveValues(points, 0, 199, 0, 199);
   for (int x : {0, 30, 60, 150, 199}) EXPECT_EQ(PixelAt(picture, x, 199 - v[x]), (Rgb{255, 0, 0})) << x;
+}
+
+// The picture of a red curve while G is held, as it was looked at and kept.
+TEST_F(CurvesModelTest, ThePictureMatchesItsGoldenCopy) {
+  const TCurvePoints points = Points({{0, 0}, {199, 199}, {60, 120}, {150, 160}});
+  const Bitmap drawn = DrawCurvePicture(points, CurvePenColor(ccR, false, true, false)).picture;
+  const Bitmap golden = LoadImageFile(std::filesystem::path(QUINTARO_TESTDATA_DIR) / "curves_picture.png");
+  ASSERT_EQ(golden.Width(), drawn.Width());
+  ASSERT_EQ(golden.Height(), drawn.Height());
+  ASSERT_EQ(golden.Format(), drawn.Format());
+  int differing = 0;
+  for (int y = 0; y < drawn.Height(); ++y)
+    differing += std::memcmp(golden.Row(y), drawn.Row(y), static_cast<std::size_t>(3 * drawn.Width())) != 0;
+  EXPECT_EQ(differing, 0) << "rows that differ";
 }
 
 TEST_F(CurvesModelTest, ACurveWithoutValuesToTheEdgeIsDrawnUpToTheGapAndLoggedOncePerList) {
