@@ -121,6 +121,8 @@ void TCurvesModel::SetActiveChannel(TCurveChannel channel) {
   RefreshCurves();
 }
 
+void TCurvesModel::NextChannel() { SetActiveChannel(static_cast<TCurveChannel>((channel_ + 1) % 4)); }
+
 const TCurvePoints& TCurvesModel::GetActiveCurvePoints() const { return hooks_.Points(channel_); }
 
 void TCurvesModel::SetActiveCurvePoints(const TCurvePoints& points) {

@@ -87,6 +87,8 @@ class TCurvesModel {
   TCurveChannel ActiveChannel() const { return channel_; }
   // A radio button clicked: its list becomes the active one (RefreshCurves follows).
   void SetActiveChannel(TCurveChannel channel);
+  // Space over the editor: RGB to R, R to G, G to B, B to RGB.
+  void NextChannel();
   const TCurvePoints& GetActiveCurvePoints() const;
   // The active list := `points`, copied to R, G, B while those keys are held.
   void SetActiveCurvePoints(const TCurvePoints& points);

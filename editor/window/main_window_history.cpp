@@ -114,6 +114,13 @@ void TfrmMorvanePhotosMain::RefreshCurvesEditor() {
   if (curves_) curves_->RefreshCurves();
 }
 
+// The view's Space steps the channel while the mouse is over the editor and no point is dragged.
+bool TfrmMorvanePhotosMain::MouseOverCurves() const { return state_.MouseOverCurves; }
+bool TfrmMorvanePhotosMain::CurvePointDragged() const { return curves_ && curves_->InReposition(); }
+void TfrmMorvanePhotosMain::NextCurveChannel() {
+  if (curves_) curves_->NextChannel();
+}
+
 // --- actions ------------------------------------------------------------------------------
 
 void TfrmMorvanePhotosMain::actUndoExecute() {

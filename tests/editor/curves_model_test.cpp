@@ -159,6 +159,11 @@ TEST_F(CurvesModelTest, HeldChannelKeysReceiveTheListAndColourThePen) {
   EXPECT_TRUE(model_->Nodes()[3].Visible);
   EXPECT_EQ(model_->Nodes()[3].Left, 30 + 17);
   EXPECT_FALSE(model_->Nodes()[4].Visible);
+  // Space over the editor steps on, B back to RGB.
+  model_->NextChannel();
+  EXPECT_EQ(model_->ActiveChannel(), ccB);
+  model_->NextChannel();
+  EXPECT_EQ(model_->ActiveChannel(), ccRGB);
 }
 
 TEST_F(CurvesModelTest, ThePictureHasItsGridAndTheCurve) {
