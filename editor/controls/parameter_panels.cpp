@@ -60,6 +60,11 @@ void TParameterPanels::ParamsToControls(const TLomoProcessorParamsV2& record) {
   Call(triggers_.RefreshCurvesEditor);
 }
 
+void TParameterPanels::SetCurvePoints(int curve, const TCurvePoints& points) {
+  state_.Curves[At(curve)] = points;
+  Notify(ckCurves, curve);
+}
+
 void TParameterPanels::ResetAllPanels() {
   TFlagScope updating(editor_.bControlPanelBeingUpdated);
   for (TPanelGroup group : kResetOrder) ExecuteGroupReset(group);

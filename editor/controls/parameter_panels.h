@@ -79,6 +79,9 @@ class TParameterPanels {
   // A group's reset action; a 20 ms refresh follows (the curves: soon).
   void ExecuteGroupReset(TPanelGroup group);
 
+  // --- the curves editor's point lists (all, red, green, blue); it refreshes the preview ---
+  void SetCurvePoints(int curve, const TCurvePoints& points);
+
   // --- sliders ---
   int SliderValue(int slider) const { return state_.Sliders[static_cast<std::size_t>(slider)]; }
   // The slider's OnChange: dragged, stepped or set by code (clamped; the same value is no change).

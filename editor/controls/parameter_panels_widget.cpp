@@ -42,8 +42,8 @@ constexpr int kEditWidth = 34;
 constexpr int kEditHeight = 18;
 constexpr int kPanelPadding = 6;
 constexpr int kWheelStep = 10;
-// The empty room the curves editor takes.
-constexpr int kCurvesHeight = 220;
+// The room the curves editor takes (its picture 36 pixels down, 200 high).
+constexpr int kCurvesHeight = 244;
 
 const QColor kColumnBackground(0, 0, 0);
 const QColor kHeaderBackground(46, 46, 46);

@@ -106,6 +106,7 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
   CreateActions();
   CreateTitleStrip();
   CreateParameterPanels();
+  CreateHistoryFeatures();
   TfrmHUD::SetHost(this);
   qApp->installEventFilter(this);
   FormCreate();

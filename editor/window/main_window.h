@@ -32,6 +32,9 @@
 #include "editor/app/escape_close.h"
 #include "editor/brushes/brush_settings.h"
 #include "editor/controls/parameter_panels.h"
+#include "editor/curves/curves_model.h"
+#include "editor/history/preset_actions.h"
+#include "editor/history/undo_history.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/lomo_view_engines.h"
 #include "editor/preview/picture_views.h"
@@ -43,6 +46,8 @@
 #include "editor/window/screen_dimensions.h"
 #include "editor/window/skin_pictures.h"
 #include "engine/film/random_generator.h"
+#include "services/edit_geometry.h"
+#include "services/presets.h"
 #include "services/qv_settings.h"
 
 class QAbstractButton;
@@ -53,6 +58,7 @@ namespace quintaro {
 
 class TBrushHelp;
 class TClickLabel;
+class TCurvesEditorWidget;
 class TParameterPanelsWidget;
 class TfrmSecondMonitor;
 class TfrmSettings;
@@ -167,6 +173,17 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Ctrl+F5: a random dirt, scratch or light-leak picture (nothing while a brush mode is on).
   void actRandomLightsDirtAndScratchesExecute();
 
+  // --- undo history, presets, curves editor (main_window_history.cpp) ---
+  // The picture's undo history (the opening sets it up, StartNew or Assign).
+  TUndoHistory& UndoHistory() { return *undo_; }
+  // The twenty preset slots; null until the window's creation read them.
+  TPresets* Presets() const { return presets_.get(); }
+  TCurvesModel& CurvesEditor() { return *curves_; }
+  TCurvesEditorWidget* CurvesEditorWidget() const { return curves_widget_; }
+  // Ctrl+Z, Ctrl+Y: the mask's snapshots while the masks panel is shown, else the history.
+  void actUndoExecute();
+  void actRedoExecute();
+
   // A left press anywhere takes the keyboard focus away from these edit boxes.
   void AddFocusReleasingEditBox(QWidget* box);
 
@@ -272,6 +289,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   void RandomScratchType(const TScratchRange& range);
   void ActionListExecute(const QAction* action);
 
+  // Undo history, presets and curves editor (main_window_history.cpp).
+  void CreateHistoryFeatures();
+  void CreateHistoryActions();
+  void CreateCurvesEditor();
+  void ShowWorkingRecord();
+  void SaveUndoHistory(const TEditHistory& history);
+
   // Steps of the features that plug in (main_window_hooks.cpp).
   void LayoutToolbar();
   void CreateSettingsForm();
@@ -294,6 +318,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   void RefreshCurvesEditor();
   std::filesystem::path PreviewSourceFileName() const;
   void ShowDiscoverButtonOrange();
+  bool IsKeyDown(Qt::Key key) const;
+  TEditGeometry EditGeometry() const;
+  bool DoingTemplatePreview() const;
+  void SetParamsAfterTemplateListMouseLeave(const TLomoProcessorParamsV2& record);
+  void SetBrushStrength(int strength);
+  void MaskUndo();
+  void MaskRedo();
   void ShowDiscoverButtonNormal();
   // The template selected in the list (empty when none), the list read again, and where
   // the templates header lies in the settings column.
@@ -396,6 +427,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TEffectsRefreshScheduler> preview_;
   std::unique_ptr<TSecondMonitorWorker> second_monitor_worker_;
 
+  // Undo history, presets, curves editor.
+  TQtUiTimer tmr_saving_params_to_undo_history_;
+  std::unique_ptr<TUndoHistory> undo_;
+  std::unique_ptr<TPresets> presets_;
+  std::unique_ptr<TPresetActions> preset_actions_;
+  std::unique_ptr<TCurvesModel> curves_;
+  TCurvesEditorWidget* curves_widget_ = nullptr;
   // View and zoom, histogram: after the preview loop, whose detail engine they prepare.
   QAction* act_photos_magnify_change_ = nullptr;
   TPictureWidget* btn_miniture_ = nullptr;

@@ -1,5 +1,5 @@
-// The steps of the main window that belong to features which plug in later: presets, crop,
-// templates, brushes, opening pictures, curves, masks, the history, the keys and the pickers.
+// The steps of the main window that belong to features which plug in later: crop,
+// templates, brushes, opening pictures, masks, the keys and the pickers.
 // Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
@@ -26,21 +26,12 @@ std::filesystem::path TfrmMorvanePhotosMain::ZoomSourceFileName() const { return
 // The next picture of the folder is about to load (tmrLoadNextDelay).
 bool TfrmMorvanePhotosMain::NextFileLoadPending() const { return false; }
 
-// Presets: the twenty slots from Presets.zpf.
-void TfrmMorvanePhotosMain::LoadPresets() {}
-// Undo history: an edit still waiting for its undo step is written into the picture's history;
-// the one-second undo timer, restarted after every preview run (it pushes the undo entry and
-// starts the second-monitor worker).
-void TfrmMorvanePhotosMain::FlushPendingHistory() {}
-void TfrmMorvanePhotosMain::RestartUndoTimer() {}
-// Curves editor; it shows its point lists again (after a record was poured into them); the
-// mouse over it, a point being dragged, and the channel buttons' step RGB, R, G, B (Space over
-// the editor).
-void TfrmMorvanePhotosMain::InitCurves() {}
-void TfrmMorvanePhotosMain::RefreshCurvesEditor() {}
-bool TfrmMorvanePhotosMain::MouseOverCurves() const { return false; }
-bool TfrmMorvanePhotosMain::CurvePointDragged() const { return false; }
-void TfrmMorvanePhotosMain::NextCurveChannel() {}
+// The letter keys held at this moment (the curves editor copies its list to R, G, B and
+// makes an S curve while they are held); until the key map tracks them none is.
+bool TfrmMorvanePhotosMain::IsKeyDown(Qt::Key) const { return false; }
+// Crop and rotation: the geometry written beside the undo history (the opening keeps the one
+// it read until the crop panel owns it).
+TEditGeometry TfrmMorvanePhotosMain::EditGeometry() const { return {}; }
 
 // Keys and pickers: a hold-a-letter mouse adjust is running; the white-balance and tone
 // pickers take a click, a press or a move on the pictures first (true when they did).
@@ -55,6 +46,10 @@ void TfrmMorvanePhotosMain::CreateCropNodes() {}
 // Templates: the list over the templates folder, its live-preview box, the orange "discover"
 // button of the online templates.
 void TfrmMorvanePhotosMain::ShowTemplatesFolder() {}
+// A template shown as a live preview (no undo entry is pushed meanwhile), and the record
+// the list returns to when the mouse leaves it (undo and redo set it).
+bool TfrmMorvanePhotosMain::DoingTemplatePreview() const { return false; }
+void TfrmMorvanePhotosMain::SetParamsAfterTemplateListMouseLeave(const TLomoProcessorParamsV2&) {}
 // The ".qtp" file of the command line; the list is read again once it exists.
 void TfrmMorvanePhotosMain::ImportTemplate(const std::filesystem::path& fileName) {
   TTemplateImporter::Import(fileName);
@@ -71,6 +66,11 @@ int TfrmMorvanePhotosMain::TemplatesHeaderTop() const { return 0; }
 // Brushes and masks: the brush and mask bitmaps, the masks panel.
 void TfrmMorvanePhotosMain::CreateBrushBitmaps() {}
 bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return false; }
+// With the masks panel shown: a digit sets the brush strength slider; Ctrl+Z and Ctrl+Y
+// bring back the mask's snapshots (the brush bitmap of the view, then the masks stored).
+void TfrmMorvanePhotosMain::SetBrushStrength(int) {}
+void TfrmMorvanePhotosMain::MaskUndo() {}
+void TfrmMorvanePhotosMain::MaskRedo() {}
 void TfrmMorvanePhotosMain::actMasksAreDone() {}
 void TfrmMorvanePhotosMain::actShowMasksPanel() {}
 // The masks of the 1:1 view's visible part go to the detail engine.

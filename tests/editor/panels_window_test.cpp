@@ -213,8 +213,8 @@ TEST_F(PanelsWindow, TheWidgetsShowTheStateAndForwardWhatTheUserDoes) {
 
 TEST_F(PanelsWindow, AFocusedEditBoxKeepsDigitsAndTabAndEnterLeavesItOnTheLastShownPanel) {
   TfrmMorvanePhotosMain& window = Create();
-  // Stand-ins for two of the actions typing suspends.
-  QAction* preset3 = window.AddAction("actUsePreset3", QKeySequence(Qt::Key_3), [] {});
+  // One of the actions typing suspends, and a stand-in for another.
+  QAction* preset3 = window.Action("actUsePreset3");
   QAction* crop = window.AddAction("actCrop", QKeySequence(Qt::Key_Tab), [] {});
   TParameterPanelsWidget& column = *window.SettingsPanels();
   window.Action("actShowColors")->trigger();
