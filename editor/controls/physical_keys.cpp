@@ -76,7 +76,7 @@ TKey PhysicalKey(int qtKey, bool keypad, std::uint32_t scanCode) {
     for (const TScanRow& row : kScanCodes)
       if (row.code == scanCode) return row.key;
   }
-  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<TKey>(static_cast<int>(TKey::A) + (qtKey - Qt::Key_A));
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return Letter(static_cast<char>('A' + (qtKey - Qt::Key_A)));
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return Digit(qtKey - Qt::Key_0);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return FunctionKey(qtKey - Qt::Key_F1 + 1);
   for (const TQtRow& row : kQtKeys)

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -342,11 +343,12 @@ std::optional<TPickedColor> TfrmMorvanePhotosMain::ColorUnderMouse(const TViewMo
   const QPoint at(mouse.position.X, mouse.position.Y);
   // Off the picture lies the container's black.
   if (image.isNull() || rect.isEmpty() || !rect.contains(at)) return TPickedColor{};
-  const int x = std::clamp(static_cast<int>(static_cast<long long>(at.x() - rect.left()) * image.width() / rect.width()),
-                           0, image.width() - 1);
-  const int y = std::clamp(
-      static_cast<int>(static_cast<long long>(at.y() - rect.top()) * image.height() / rect.height()), 0,
-      image.height() - 1);
+  // The pixel the widget draws there (the picture scaled into `rect`).
+  const auto scaled = [](int offset, int size, int extent) {
+    return std::clamp(static_cast<int>(static_cast<long long>(offset) * size / extent), 0, size - 1);
+  };
+  const int x = scaled(at.x() - rect.left(), image.width(), rect.width());
+  const int y = scaled(at.y() - rect.top(), image.height(), rect.height());
   const QRgb pixel = image.pixel(x, y);
   return TPickedColor{static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
                       static_cast<std::uint8_t>(qBlue(pixel))};

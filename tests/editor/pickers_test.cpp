@@ -39,7 +39,8 @@ TEST(WhiteBalanceFromColor, GreyStaysWarmCoolsAndNoNearbyPairDoesBetter) {
       for (int t = -170; t <= 170; t += 10) ASSERT_GE(Spread(c.r, c.g, c.b, t, n), picked) << t << " " << n;
     int best = 255;
     for (int n = pick.Tint - 3; n <= pick.Tint + 3; ++n)
-      for (int t = pick.Temperature - 3; t <= pick.Temperature + 3; ++t) best = std::min(best, Spread(c.r, c.g, c.b, t, n));
+      for (int t = pick.Temperature - 3; t <= pick.Temperature + 3; ++t)
+        best = std::min(best, Spread(c.r, c.g, c.b, t, n));
     EXPECT_EQ(picked, best);
     EXPECT_LT(picked, std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}));
   }
