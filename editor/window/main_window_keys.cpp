@@ -52,7 +52,7 @@ bool HasAncestorNamed(const QWidget* widget, const char* name) {
 }
 
 // The X server takes a program's pointer moves; Wayland does not.
-bool PointerCanMove() { return QGuiApplication::platformName() != QLatin1String("wayland"); }
+bool PointerCanMove() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace
 
