@@ -9,8 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include "editor/controls/parameter_panels_widget.h"
+#include "editor/controls/skin_slider_widget.h"
 #include "editor/window/hud_form.h"
 #include "editor/window/main_window_keys.h"
 #include "editor/window/picture_widget.h"
@@ -143,6 +147,38 @@ TEST_F(KeysWindow, WPicksTheWhiteBalanceFromTheShownPicture) {
   EXPECT_EQ(Value(window, "gbrTint"), expected.Tint);
   EXPECT_LT(expected.Temperature, 0);
   EXPECT_FALSE(window.State().PhotoZoomedIn);  // the click picked, it did not zoom
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
+}
+
+TEST_F(KeysWindow, TheWheelStepsASliderOnlyAfterTheMouseRestedOnIt) {
+  TfrmMorvanePhotosMain& window = Opened();
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.Action("actShowBasics")->trigger();
+  QCoreApplication::processEvents();
+  TParameterPanelsWidget& column = *window.SettingsPanels();
+  QWidget* slider = column.Slider(*SliderIndex("gbrSaturation"));
+  const QPoint at = slider->mapToGlobal(slider->rect().center());
+  QCursor::setPos(at);
+  ASSERT_EQ(QApplication::widgetAt(at), slider);
+  const auto wheel = [&](int delta) {
+    QWheelEvent event(slider->rect().center(), at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(slider, &event);
+  };
+  QMouseEvent move(QEvent::MouseMove, slider->rect().center(), at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(slider, &move);
+  wheel(120);
+  EXPECT_EQ(Value(window, "gbrSaturation"), 0);  // not rested yet: the column had the notch
+  QEventLoop rest;
+  QTimer::singleShot(700, &rest, &QEventLoop::quit);
+  rest.exec();
+  wheel(120);
+  wheel(60);
+  EXPECT_EQ(Value(window, "gbrSaturation"), 1);
+  wheel(-180);
+  wheel(-120);
+  EXPECT_EQ(Value(window, "gbrSaturation"), -1);
   ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
 }
 
