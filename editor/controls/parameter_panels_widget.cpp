@@ -13,6 +13,7 @@
 
 #include "editor/controls/effect_pickers.h"
 #include "editor/controls/layer_blend_modes.h"
+#include "editor/controls/mouse_wheel.h"
 #include "editor/controls/parameter_edit_widget.h"
 #include "editor/controls/skin_check_box_widget.h"
 #include "editor/controls/skin_reset_button_widget.h"
@@ -41,7 +42,6 @@ constexpr int kEditLeft = 220;
 constexpr int kEditWidth = 34;
 constexpr int kEditHeight = 18;
 constexpr int kPanelPadding = 6;
-constexpr int kWheelStep = 10;
 // The room the curves editor takes (its picture 36 pixels down, 200 high).
 constexpr int kCurvesHeight = 244;
 
@@ -708,13 +708,12 @@ void TParameterPanelsWidget::resizeEvent(QResizeEvent* event) {
   PlaceViewport();
 }
 
+void TParameterPanelsWidget::ScrollByNotch(bool up) {
+  SetSettingsPanelsPosition(ColumnPositionAfterNotch(position_, up, layout_.total, viewport_->height()));
+}
+
 void TParameterPanelsWidget::wheelEvent(QWheelEvent* event) {
-  const int steps = event->angleDelta().y();
-  if (steps < 0 && layout_.total - viewport_->height() > -position_) {
-    SetSettingsPanelsPosition(std::max(position_ - kWheelStep, viewport_->height() - layout_.total));
-  } else if (steps > 0 && position_ < 0) {
-    SetSettingsPanelsPosition(position_ + kWheelStep);
-  }
+  if (const int steps = event->angleDelta().y(); steps != 0) ScrollByNotch(steps > 0);
   event->accept();
 }
 

@@ -60,6 +60,8 @@ class TParameterPanelsWidget : public QWidget {
   // SettingsPanelsPosition: the offset of the panels, 0 or negative.
   int SettingsPanelsPosition() const { return position_; }
   void SetSettingsPanelsPosition(int position);
+  // One notch of the mouse wheel: the panels scroll up (down) by a step, as far as they reach.
+  void ScrollByNotch(bool up);
 
   // Shows every control as the panels' state has it (after the window was translated).
   void ShowAll();

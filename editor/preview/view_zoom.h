@@ -76,6 +76,9 @@ class TViewZoom {
   bool MinitureAreaMoved() const { return miniture_area_moved_; }
   // The 1:1 mouse handlers are in place (both pictures).
   bool ZoomedHandlersInstalled() const { return handlers_installed_; }
+  // The tone picker puts the 1:1 handlers on the pictures in the fitted view too, and takes
+  // them off again there.
+  void SetZoomedHandlers(bool installed) { handlers_installed_ = installed; }
 
  private:
   void EnterOneToOne();

@@ -17,6 +17,7 @@
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/window/double_esc_question_form.h"
 #include "editor/window/hud_form.h"
+#include "editor/window/main_window_keys.h"
 #include "editor/window/main_window_view_display.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/second_monitor_form.h"
@@ -193,6 +194,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
   lomo_photo_part_->setCursor(Cursor(kGrabUpCursor));
   CreatePreviewWorkers();
   CreateViews();
+  CreateKeyRouter();
   state_.WaitingForFullSizeRAW = false;
 
   FillRawCameraList();
@@ -217,12 +219,14 @@ QAction* TfrmMorvanePhotosMain::AddAction(std::string_view name, const QKeySeque
                                           std::function<void()> handler) {
   auto* action = new QAction(this);
   action->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  // Shown only: the action is on no widget, so Qt never runs it from its shortcut; the key
+  // router does, by the key map.
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  action->setShortcutContext(Qt::WidgetShortcut);
   QObject::connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)] {
     ActionListExecute(action);
     handler();
   });
-  addAction(action);
   return action;
 }
 
@@ -265,7 +269,6 @@ void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
 void TfrmMorvanePhotosMain::CreateTranslationForm() {
   translations_ = new TfrmTranslations(dictionary_, this);
   translations_->setObjectName(QStringLiteral("frmTranslations"));
-  InstallDictionaryShortcut(this, translations_);
 }
 
 void TfrmMorvanePhotosMain::ShowSecondMonitorWhenWanted() {
@@ -357,6 +360,7 @@ void TfrmMorvanePhotosMain::CheckNewestTemplate() {
 void TfrmMorvanePhotosMain::AddFocusReleasingEditBox(QWidget* box) { focus_releasing_boxes_.emplace_back(box); }
 
 bool TfrmMorvanePhotosMain::eventFilter(QObject* watched, QEvent* event) {
+  if (keys_ && RouteApplicationEvent(watched, event)) return true;
   if (event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     // The press itself goes on to its control.

@@ -35,6 +35,8 @@
 #include "editor/curves/curves_model.h"
 #include "editor/history/preset_actions.h"
 #include "editor/history/undo_history.h"
+#include "editor/controls/key_router.h"
+#include "editor/controls/pickers.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/lomo_view_engines.h"
 #include "editor/preview/picture_views.h"
@@ -51,7 +53,9 @@
 #include "services/qv_settings.h"
 
 class QAbstractButton;
+class QKeyEvent;
 class QLabel;
+class QWheelEvent;
 class QProgressBar;
 
 namespace quintaro {
@@ -64,6 +68,7 @@ class TfrmSecondMonitor;
 class TfrmSettings;
 class TfrmTranslations;
 class TMainHelp;
+struct TWindowKeys;
 class TPictureWidget;
 class TTemplateDiscoveryPreview;
 class TTemplateSharing;
@@ -150,7 +155,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   // --- the window's actions ---
   // A window action (named, with its shortcut, none when empty). Like every action of the
   // window it first ends a pending edit in an edit box (actFinnishEditing), then runs
-  // `handler`. Features add their actions here.
+  // `handler`. Features add their actions here. Keys reach the actions through the key map
+  // (editor/controls/key_map.h) by their names; the shortcut here is only shown.
   QAction* AddAction(std::string_view name, const QKeySequence& shortcut, std::function<void()> handler);
   // The window's action of that name; null when there is none.
   QAction* Action(std::string_view name) const;
@@ -183,6 +189,15 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Ctrl+Z, Ctrl+Y: the mask's snapshots while the masks panel is shown, else the history.
   void actUndoExecute();
   void actRedoExecute();
+  // --- keys, the mouse adjust, the wheel and the pickers (main_window_keys.cpp) ---
+  // A key the window previews, or one the film roll forwards: true when a shortcut took it.
+  bool FormKeyDown(const QKeyEvent* event);
+  void FormKeyUp(const QKeyEvent* event);
+  // A key by its place is held down now.
+  bool IsKeyDown(TKey key) const;
+  TWindowKeys& Keys() { return *keys_; }
+  // The metadata labels over the picture's top-right corner (M held).
+  QLabel* lblExif() const { return lbl_exif_; }
 
   // A left press anywhere takes the keyboard focus away from these edit boxes.
   void AddFocusReleasingEditBox(QWidget* box);
@@ -237,10 +252,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   void showEvent(QShowEvent* event) override;    // the first one is FormShow
   void closeEvent(QCloseEvent* event) override;  // the close query; closing is always allowed
   void resizeEvent(QResizeEvent* event) override;
-  // F1 shows a help overlay while it is held.
-  void keyPressEvent(QKeyEvent* event) override;
-  void keyReleaseEvent(QKeyEvent* event) override;
-  // The application's events: left presses and tool tips of every widget.
+  // The application's events: keys, the wheel, left presses and tool tips of every widget.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -318,7 +330,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   void RefreshCurvesEditor();
   std::filesystem::path PreviewSourceFileName() const;
   void ShowDiscoverButtonOrange();
-  bool IsKeyDown(Qt::Key key) const;
   TEditGeometry EditGeometry() const;
   bool DoingTemplatePreview() const;
   void SetParamsAfterTemplateListMouseLeave(const TLomoProcessorParamsV2& record);
@@ -348,6 +359,29 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool NextFileLoadPending() const;
   bool MouseAdjustRunning() const;
   std::filesystem::path ZoomSourceFileName() const;
+  // Steps of later features the keys and the wheel call (main_window_hooks.cpp): the masks
+  // panel's and the brush modes' keys, the brush strength, the metadata grid; the curves
+  // editor's tone curve (main_window_history.cpp).
+  void MasksPanelKeyDown(TKey key);
+  void BrushModeKeyDown(TKey key);
+  void MasksPanelKeyUp(TKey key);
+  void BrushModifierUp();
+  int BrushStrength() const;
+  void SetBrushStrength(int strength);
+  void BrushChangedByWheel();
+  void ScrollMetadataGrid(int delta);
+  TToneCurve* ToneCurve();
+
+  // Keys, the mouse adjust, the wheel and the pickers (main_window_keys.cpp).
+  void CreateKeyRouter();
+  TAdjustHooks AdjustHooks();
+  TKeyRouterHooks KeyRouterHooks();
+  TPickerHooks PickerHooks();
+  bool RouteApplicationEvent(QObject* watched, QEvent* event);
+  bool RouteWheel(QWheelEvent* event);
+  std::optional<int> ParameterSliderAt(QPoint global) const;
+  std::optional<TPickedColor> ColorUnderMouse(const TViewMouse& mouse) const;
+  void ShowExifLabels(bool shown);
 
   // View and zoom, histogram (main_window_view.cpp).
   friend class TWindowViewDisplay;
@@ -361,9 +395,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool WaitForPreviewRun();
   std::optional<TViewSize> ZoomSourceSize() const;
   TViewMouse ViewMouse(TViewMouse::TSource source, const QMouseEvent* event) const;
-  // The view's keys (O, G, Q, Ctrl, the keypad); true when the key was one of them.
-  bool ViewKeyPress(const QKeyEvent* event);
-  bool ViewKeyRelease(const QKeyEvent* event);
 
   std::shared_ptr<TranslationDictionary> dictionary_;
   const QStringList arguments_;
@@ -434,6 +465,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TPresetActions> preset_actions_;
   std::unique_ptr<TCurvesModel> curves_;
   TCurvesEditorWidget* curves_widget_ = nullptr;
+  std::unique_ptr<TToneCurve> tone_curve_;  // made on first use
   // View and zoom, histogram: after the preview loop, whose detail engine they prepare.
   QAction* act_photos_magnify_change_ = nullptr;
   TPictureWidget* btn_miniture_ = nullptr;
@@ -444,6 +476,11 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TWindowViewDisplay> view_display_;
   std::unique_ptr<TViewZoom> zoom_;
   std::unique_ptr<TPictureViews> picture_views_;
+
+  // Keys and pickers: after the panels, the view and the preview loop they drive.
+  std::unique_ptr<TWindowKeys> keys_;
+  QLabel* lbl_exif_ = nullptr;
+  QLabel* lbl_exif2_ = nullptr;
 };
 
 }  // namespace quintaro

@@ -4,7 +4,6 @@
 // cursors, the settings dialog and the About box, and the F1 help overlays.
 
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
@@ -302,25 +301,6 @@ void TfrmMorvanePhotosMain::ShowHelp(bool brushHelp) {
 void TfrmMorvanePhotosMain::HideHelp() {
   if (main_help_) main_help_->hide();
   if (brush_help_) brush_help_->hide();
-}
-
-void TfrmMorvanePhotosMain::keyPressEvent(QKeyEvent* event) {
-  if (ViewKeyPress(event)) return;
-  if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
-    if (MasksPanelVisible()) ShowHelp(true);
-    else if (!state_.ThreadRunning) ShowHelp(false);
-    return;
-  }
-  QWidget::keyPressEvent(event);
-}
-
-void TfrmMorvanePhotosMain::keyReleaseEvent(QKeyEvent* event) {
-  if (ViewKeyRelease(event)) return;
-  if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
-    HideHelp();
-    return;
-  }
-  QWidget::keyReleaseEvent(event);
 }
 
 }  // namespace quintaro

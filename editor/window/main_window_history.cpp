@@ -13,6 +13,38 @@
 #include "services/file_operations.h"
 
 namespace quintaro {
+namespace {
+
+// The tone picker's view of the curves editor: it adds to and moves the points of the RGB list.
+class TCurvesEditorToneCurve final : public TToneCurve {
+ public:
+  TCurvesEditorToneCurve(TCurvesModel& curves, TParameterPanels& panels) : curves_(curves), panels_(panels) {}
+  TCurvePoints TonePoints() const override { return panels_.State().Curves[ccRGB]; }
+  void AddTonePoint(TPoint point) override {
+    TCurvePoints points = TonePoints();
+    points.push_back(point);
+    panels_.SetCurvePoints(ccRGB, points);
+  }
+  void MoveLastTonePoint(TPoint point) override {
+    TCurvePoints points = TonePoints();
+    if (points.empty()) return;
+    points.back() = point;
+    panels_.SetCurvePoints(ccRGB, points);
+  }
+  void ActivateToneCurve() override { curves_.SetActiveChannel(ccRGB); }
+  void Redraw() override { curves_.RefreshCurves(); }
+
+ private:
+  TCurvesModel& curves_;
+  TParameterPanels& panels_;
+};
+
+}  // namespace
+
+TToneCurve* TfrmMorvanePhotosMain::ToneCurve() {
+  if (!tone_curve_ && curves_ && panels_) tone_curve_ = std::make_unique<TCurvesEditorToneCurve>(*curves_, *panels_);
+  return tone_curve_.get();
+}
 
 void TfrmMorvanePhotosMain::CreateHistoryFeatures() {
   TUndoHooks undo;
@@ -69,10 +101,10 @@ void TfrmMorvanePhotosMain::CreateCurvesEditor() {
   };
   hooks.IsKeyDown = [this](TCurveKey key) {
     switch (key) {
-      case TCurveKey::R: return IsKeyDown(Qt::Key_R);
-      case TCurveKey::G: return IsKeyDown(Qt::Key_G);
-      case TCurveKey::B: return IsKeyDown(Qt::Key_B);
-      case TCurveKey::S: return IsKeyDown(Qt::Key_S);
+      case TCurveKey::R: return IsKeyDown(TKey::R);
+      case TCurveKey::G: return IsKeyDown(TKey::G);
+      case TCurveKey::B: return IsKeyDown(TKey::B);
+      case TCurveKey::S: return IsKeyDown(TKey::S);
     }
     return false;
   };

@@ -1,5 +1,5 @@
 // The steps of the main window that belong to features which plug in later: crop,
-// templates, brushes, opening pictures, masks, the keys and the pickers.
+// templates, brushes, opening pictures, masks and metadata.
 // Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
@@ -26,19 +26,10 @@ std::filesystem::path TfrmMorvanePhotosMain::ZoomSourceFileName() const { return
 // The next picture of the folder is about to load (tmrLoadNextDelay).
 bool TfrmMorvanePhotosMain::NextFileLoadPending() const { return false; }
 
-// The letter keys held at this moment (the curves editor copies its list to R, G, B and
-// makes an S curve while they are held); until the key map tracks them none is.
-bool TfrmMorvanePhotosMain::IsKeyDown(Qt::Key) const { return false; }
 // Crop and rotation: the geometry written beside the undo history (the opening keeps the one
 // it read until the crop panel owns it).
 TEditGeometry TfrmMorvanePhotosMain::EditGeometry() const { return {}; }
 
-// Keys and pickers: a hold-a-letter mouse adjust is running; the white-balance and tone
-// pickers take a click, a press or a move on the pictures first (true when they did).
-bool TfrmMorvanePhotosMain::MouseAdjustRunning() const { return false; }
-bool TfrmMorvanePhotosMain::PickerClick(const TViewMouse&) { return false; }
-bool TfrmMorvanePhotosMain::PickerMouseDown(const TViewMouse&) { return false; }
-bool TfrmMorvanePhotosMain::PickerMouseMove(const TViewMouse&) { return false; }
 
 // Crop: the frame's nodes.
 void TfrmMorvanePhotosMain::CreateCropNodes() {}
@@ -81,6 +72,21 @@ void TfrmMorvanePhotosMain::EndBrushMode() {}
 bool TfrmMorvanePhotosMain::BrushModeOn() const { return false; }
 std::array<bool, kBrushCount> TfrmMorvanePhotosMain::BrushModesOn() const { return {}; }
 void TfrmMorvanePhotosMain::ToggleBrushMode(Brush) {}
+// The keys of the masks panel (its tone and colour range buttons) and of a brush mode (the
+// mask overlay, blur, the edge-sensitive and lower-flow switches), their releases, and the
+// end of a brush-strength change when Ctrl or Alt is released.
+void TfrmMorvanePhotosMain::MasksPanelKeyDown(TKey) {}
+void TfrmMorvanePhotosMain::BrushModeKeyDown(TKey) {}
+void TfrmMorvanePhotosMain::MasksPanelKeyUp(TKey) {}
+void TfrmMorvanePhotosMain::BrushModifierUp() {}
+// The brush strength the wheel steps with Ctrl; the brush-size slider and the brush preview
+// after a wheel step.
+int TfrmMorvanePhotosMain::BrushStrength() const { return 0; }
+void TfrmMorvanePhotosMain::SetBrushStrength(int) {}
+void TfrmMorvanePhotosMain::BrushChangedByWheel() {}
+
+// Metadata: the wheel over the metadata grid scrolls it by rows.
+void TfrmMorvanePhotosMain::ScrollMetadataGrid(int) {}
 
 
 }  // namespace quintaro

@@ -3,13 +3,11 @@
 // column. The logic is in editor/preview (TViewZoom, TPictureViews, DrawHistogram); here
 // the widgets are made, placed and connected.
 //
-// Keys: Space is the zoom action's shortcut; O, G, Q, Ctrl and the numeric keypad arrive
-// through the window's key handlers (ViewKeyPress / ViewKeyRelease), as the key router
-// will hand them over.
+// Keys: Space runs the zoom action; O, G, Q, Ctrl and the numeric keypad come from the key
+// router (main_window_keys.cpp).
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -36,30 +34,6 @@ constexpr int kRunWaitSteps = 1000;
 // The navigator button's face around its picture.
 const QColor kNavigatorButtonFace(63, 63, 63);
 
-// The numeric keypad's keys with NumLock on and off.
-struct TKeypadKey {
-  int key;
-  TPanAction action;
-};
-constexpr std::array<TKeypadKey, 18> kKeypadKeys{{
-    {Qt::Key_8, TPanAction::N},      {Qt::Key_Up, TPanAction::N},
-    {Qt::Key_2, TPanAction::S},      {Qt::Key_Down, TPanAction::S},
-    {Qt::Key_4, TPanAction::W},      {Qt::Key_Left, TPanAction::W},
-    {Qt::Key_6, TPanAction::E},      {Qt::Key_Right, TPanAction::E},
-    {Qt::Key_7, TPanAction::NW},     {Qt::Key_Home, TPanAction::NW},
-    {Qt::Key_9, TPanAction::NE},     {Qt::Key_PageUp, TPanAction::NE},
-    {Qt::Key_3, TPanAction::SE},     {Qt::Key_PageDown, TPanAction::SE},
-    {Qt::Key_1, TPanAction::SW},     {Qt::Key_End, TPanAction::SW},
-    {Qt::Key_5, TPanAction::Center}, {Qt::Key_Clear, TPanAction::Center},
-}};
-
-std::optional<TPanAction> KeypadAction(const QKeyEvent* event) {
-  if (!(event->modifiers() & Qt::KeypadModifier)) return std::nullopt;
-  for (const TKeypadKey& k : kKeypadKeys)
-    if (k.key == event->key()) return k.action;
-  return std::nullopt;
-}
-
 // Calls `enter` and `leave` as the mouse enters and leaves the watched widget.
 class THoverWatch : public QObject {
  public:
@@ -77,10 +51,6 @@ class THoverWatch : public QObject {
   std::function<void()> enter_, leave_;
 };
 
-bool PlainLetter(const QKeyEvent* event, int key) {
-  return event->key() == key && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
-
 }  // namespace
 
 // --- creation -----------------------------------------------------------------------------
@@ -88,10 +58,9 @@ bool PlainLetter(const QKeyEvent* event, int key) {
 void TfrmMorvanePhotosMain::CreateViews() {
   act_photos_magnify_change_ = new QAction(this);
   act_photos_magnify_change_->setObjectName(QStringLiteral("actPhotosMagnifyChange"));
-  act_photos_magnify_change_->setShortcut(QKeySequence(Qt::Key_Space));
-  act_photos_magnify_change_->setAutoRepeat(false);
+  act_photos_magnify_change_->setShortcut(QKeySequence(Qt::Key_Space));  // shown; the key router runs it
+  act_photos_magnify_change_->setShortcutContext(Qt::WidgetShortcut);
   QObject::connect(act_photos_magnify_change_, &QAction::triggered, this, [this] { actPhotosMagnifyChangeExecute(); });
-  addAction(act_photos_magnify_change_);
 
   lomo_photo_part_->SetPlacement(TPictureWidget::TPlacement::TopLeft);
   btn_miniture_ = new TPictureWidget(image_container_);
@@ -225,38 +194,6 @@ TViewMouse TfrmMorvanePhotosMain::ViewMouse(TViewMouse::TSource source, const QM
   mouse.right = buttons & Qt::RightButton;
   mouse.ctrl = event->modifiers() & Qt::ControlModifier;
   return mouse;
-}
-
-// --- keys -----------------------------------------------------------------------------------
-
-bool TfrmMorvanePhotosMain::ViewKeyPress(const QKeyEvent* event) {
-  if (const std::optional<TPanAction> pan = KeypadAction(event)) {
-    if (!state_.PhotoZoomedIn) return false;
-    zoom_->MoveImage(*pan);
-    return true;
-  }
-  if (event->isAutoRepeat()) return false;
-  if (event->key() == Qt::Key_Control) {
-    if (!state_.ThreadRunning && !MasksPanelVisible()) zoom_->CtrlDown();
-    return false;  // Ctrl is everybody's
-  }
-  if (PlainLetter(event, Qt::Key_O)) picture_views_->OKeyDown();
-  else if (PlainLetter(event, Qt::Key_G)) picture_views_->GKeyDown();
-  else if (PlainLetter(event, Qt::Key_Q)) picture_views_->QKeyDown();
-  else return false;
-  return true;
-}
-
-bool TfrmMorvanePhotosMain::ViewKeyRelease(const QKeyEvent* event) {
-  if (event->isAutoRepeat()) return false;
-  if (event->key() == Qt::Key_Control) {
-    zoom_->CtrlUp();
-    return false;
-  }
-  if (PlainLetter(event, Qt::Key_O) || PlainLetter(event, Qt::Key_G)) picture_views_->OOrGKeyUp();
-  else if (PlainLetter(event, Qt::Key_Q)) picture_views_->QKeyUp();
-  else return false;
-  return true;
 }
 
 // --- the widgets as the view models see them ------------------------------------------------
