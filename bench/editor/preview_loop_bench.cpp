@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/editor/bench_application.h"
 #include "bench/memcpy_baseline.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/qt_ui_timer.h"
@@ -34,22 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using bench::Application;
 
 constexpr int kWidth = 1620, kHeight = 1080;
-
-QApplication& Application() {
-  static int argc = 1;
-  static char name[] = "editor_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* application = [] {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto* app = new QApplication(argc, argv);
-    InstallQtUiDispatcher();
-    SetLogSink([](const std::string&) {});
-    return app;
-  }();
-  return *application;
-}
 
 Bitmap Gradient() {
   Bitmap picture = Bitmap::Uninitialized(kWidth, kHeight);

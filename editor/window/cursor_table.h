@@ -28,7 +28,9 @@ inline constexpr std::array<TCursorFile, 8> kCursorFiles{{
 }};
 
 inline constexpr int kCursorCount = 8;
+inline constexpr int kZoomOutCursor = 4;
 inline constexpr int kZoomInCursor = 5;
 inline constexpr int kGrabUpCursor = 6;
+inline constexpr int kGrabDownCursor = 7;
 
 }  // namespace quintaro

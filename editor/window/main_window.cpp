@@ -18,6 +18,7 @@
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/window/double_esc_question_form.h"
 #include "editor/window/hud_form.h"
+#include "editor/window/main_window_view_display.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/second_monitor_form.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
@@ -110,6 +111,7 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
 TfrmMorvanePhotosMain::~TfrmMorvanePhotosMain() {
   qApp->removeEventFilter(this);
   EndThreads();
+  DisconnectViews();
   if (g_main_window == this) g_main_window = nullptr;
   // The engines go with the members, after every thread that used them has ended.
 }
@@ -182,6 +184,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
   lomo_photo_->setCursor(Cursor(kZoomInCursor));
   lomo_photo_part_->setCursor(Cursor(kGrabUpCursor));
   CreatePreviewWorkers();
+  CreateViews();
   state_.WaitingForFullSizeRAW = false;
 
   FillRawCameraList();
@@ -233,13 +236,18 @@ void TfrmMorvanePhotosMain::PlacePictureArea() {
   // The settings column takes the left 281 pixels, the title strip the top 20.
   const int w = width(), h = height();
   image_container_->setGeometry(281, 20, std::max(0, w - 281), std::max(0, h - 35));
-  lomo_photo_->setGeometry(10, 10, std::max(0, w - 301), std::max(0, h - 55));
+  // In 1:1 zoom the photo covers the container and shows its enlarged part.
+  if (state_.PhotoZoomedIn)
+    lomo_photo_->setGeometry(0, 0, image_container_->width(), image_container_->height());
+  else
+    lomo_photo_->setGeometry(10, 10, std::max(0, w - 301), std::max(0, h - 55));
 }
 
 void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   PlaceSettingsColumn();
   PlacePictureArea();
+  if (zoom_) zoom_->RefreshNavigatorButton();
   PlaceTitleStrip();
   PlaceFilmRollButton();
 }

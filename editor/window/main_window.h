@@ -33,7 +33,10 @@
 #include "editor/brushes/brush_settings.h"
 #include "editor/controls/parameter_panels.h"
 #include "editor/preview/effects_refresh_scheduler.h"
+#include "editor/preview/lomo_view_engines.h"
+#include "editor/preview/picture_views.h"
 #include "editor/preview/qt_ui_timer.h"
+#include "editor/preview/view_zoom.h"
 #include "editor/preview/second_monitor_worker.h"
 #include "editor/window/cursor_table.h"
 #include "editor/window/information_line.h"
@@ -58,6 +61,7 @@ class TMainHelp;
 class TPictureWidget;
 class TTitlePicture;
 class TranslationDictionary;
+class TWindowViewDisplay;
 
 // Tool tips stay this long.
 inline constexpr int kHintHidePauseMs = 8000;
@@ -175,6 +179,22 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The 1:1 detail picture; hidden in the fitted view.
   TPictureWidget* imgLomoPhotoPart() const { return lomo_photo_part_; }
   TfrmSecondMonitor* SecondMonitorForm() const { return second_monitor_; }
+  // --- view and zoom, histogram ---
+  // The fitted view against 1:1 zoom, the navigator and the keypad (Space, the zoom buttons).
+  TViewZoom& Zoom() { return *zoom_; }
+  // The picture before effects, without colour, clipped pixels and zones marked (the
+  // show-original button calls ShowOriginalImage and ShowImageWithEffects).
+  TPictureViews& PictureViews() { return *picture_views_; }
+  QAction* actPhotosMagnifyChange() const { return act_photos_magnify_change_; }
+  // The navigator button and the large navigator (1:1 zoom only).
+  TPictureWidget* btnMiniture() const { return btn_miniture_; }
+  TPictureWidget* imgMiniture() const { return img_miniture_; }
+  TPictureWidget* imgHistogram() const { return img_histogram_; }
+  // Redraws the histogram from the screen engine (the engine must be idle).
+  void DrawHistogram();
+  // The tool bar's show-original button: the picture before effects while the mouse is
+  // over it.
+  void ConnectShowOriginalButton(QWidget* button);
   TfrmTranslations* TranslationForm() const { return translations_; }
   QAction* actClose() const { return act_close_; }
   QAction* actSendErrorLog() const { return act_send_error_log_; }
@@ -251,7 +271,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreateBrushBitmaps();
   void FillRawCameraList();
   void InitCurves();
-  void actPhotosMagnifyChangeExecute();
   void ImportTemplate(const std::filesystem::path& fileName);
   std::optional<QCursor> ReadCursorFile(const std::filesystem::path& fileName);
   bool MasksPanelVisible() const;
@@ -259,13 +278,41 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool SecondMonitorWorkerAlive() const;
   void FlushPendingHistory();
   void RestartUndoTimer();
-  void RefreshHistogram();
   void EndBrushMode();
   bool BrushModeOn() const;
   void RefreshCurvesEditor();
-  TVisiblePart VisiblePart() const;
   std::filesystem::path PreviewSourceFileName() const;
   void ShowDiscoverButtonOrange();
+  // Steps of later features the views call (main_window_hooks.cpp).
+  bool MouseOverCurves() const;
+  bool CurvePointDragged() const;
+  void NextCurveChannel();
+  std::array<bool, kBrushCount> BrushModesOn() const;
+  void ToggleBrushMode(Brush mode);
+  void actShowMasksPanel();
+  void HandMasksToDetailEngine();
+  bool PickerClick(const TViewMouse& mouse);
+  bool PickerMouseDown(const TViewMouse& mouse);
+  bool PickerMouseMove(const TViewMouse& mouse);
+  bool NextFileLoadPending() const;
+  bool MouseAdjustRunning() const;
+  std::filesystem::path ZoomSourceFileName() const;
+
+  // View and zoom, histogram (main_window_view.cpp).
+  friend class TWindowViewDisplay;
+  void CreateViews();
+  // The view widgets call nothing once the window is being freed.
+  void DisconnectViews();
+  TViewHooks ViewHooks();
+  void actPhotosMagnifyChangeExecute();
+  TVisiblePart VisiblePart() const;
+  void RefreshHistogram();
+  bool WaitForPreviewRun();
+  std::optional<TViewSize> ZoomSourceSize() const;
+  TViewMouse ViewMouse(TViewMouse::TSource source, const QMouseEvent* event) const;
+  // The view's keys (O, G, Q, Ctrl, the keypad); true when the key was one of them.
+  bool ViewKeyPress(const QKeyEvent* event);
+  bool ViewKeyRelease(const QKeyEvent* event);
 
   std::shared_ptr<TranslationDictionary> dictionary_;
   const QStringList arguments_;
@@ -324,6 +371,17 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TLomoPreviewEngine> screen_preview_engine_, detail_preview_engine_, second_monitor_preview_engine_;
   std::unique_ptr<TEffectsRefreshScheduler> preview_;
   std::unique_ptr<TSecondMonitorWorker> second_monitor_worker_;
+
+  // View and zoom, histogram: after the preview loop, whose detail engine they prepare.
+  QAction* act_photos_magnify_change_ = nullptr;
+  TPictureWidget* btn_miniture_ = nullptr;
+  TPictureWidget* img_miniture_ = nullptr;
+  TPictureWidget* img_histogram_ = nullptr;
+  TQtUiTimer tmr_show_burned_outs_delay_;
+  std::unique_ptr<TLomoViewEngines> view_engines_;
+  std::unique_ptr<TWindowViewDisplay> view_display_;
+  std::unique_ptr<TViewZoom> zoom_;
+  std::unique_ptr<TPictureViews> picture_views_;
 };
 
 }  // namespace quintaro

@@ -305,6 +305,7 @@ void TfrmMorvanePhotosMain::HideHelp() {
 }
 
 void TfrmMorvanePhotosMain::keyPressEvent(QKeyEvent* event) {
+  if (ViewKeyPress(event)) return;
   if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
     if (MasksPanelVisible()) ShowHelp(true);
     else if (!state_.ThreadRunning) ShowHelp(false);
@@ -314,6 +315,7 @@ void TfrmMorvanePhotosMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TfrmMorvanePhotosMain::keyReleaseEvent(QKeyEvent* event) {
+  if (ViewKeyRelease(event)) return;
   if (event->key() == Qt::Key_F1 && !event->isAutoRepeat()) {
     HideHelp();
     return;

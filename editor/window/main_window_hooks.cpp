@@ -1,6 +1,6 @@
 // The steps of the main window that belong to features which plug in later: presets, crop,
-// templates, brushes, opening pictures, curves, masks, the history, view and zoom, the
-// histogram. Until a feature arrives its step does nothing, so creation,
+// templates, brushes, opening pictures, curves, masks, the history, the keys and the pickers.
+// Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
 
@@ -20,6 +20,11 @@ void TfrmMorvanePhotosMain::FileLoad(const std::filesystem::path&) {}
 std::filesystem::path TfrmMorvanePhotosMain::PreviewSourceFileName() const {
   return CurrentSourceFileName(state_.sFileName, false);
 }
+// The file whose size the fitted view is made for: the working file, or its prepared copy
+// when one is needed.
+std::filesystem::path TfrmMorvanePhotosMain::ZoomSourceFileName() const { return state_.sFileName; }
+// The next picture of the folder is about to load (tmrLoadNextDelay).
+bool TfrmMorvanePhotosMain::NextFileLoadPending() const { return false; }
 
 // Presets: the twenty slots from Presets.zpf.
 void TfrmMorvanePhotosMain::LoadPresets() {}
@@ -28,12 +33,21 @@ void TfrmMorvanePhotosMain::LoadPresets() {}
 // starts the second-monitor worker).
 void TfrmMorvanePhotosMain::FlushPendingHistory() {}
 void TfrmMorvanePhotosMain::RestartUndoTimer() {}
-// Curves editor; it shows its point lists again (after a record was poured into them).
+// Curves editor; it shows its point lists again (after a record was poured into them); the
+// mouse over it, a point being dragged, and the channel buttons' step RGB, R, G, B (Space over
+// the editor).
 void TfrmMorvanePhotosMain::InitCurves() {}
 void TfrmMorvanePhotosMain::RefreshCurvesEditor() {}
+bool TfrmMorvanePhotosMain::MouseOverCurves() const { return false; }
+bool TfrmMorvanePhotosMain::CurvePointDragged() const { return false; }
+void TfrmMorvanePhotosMain::NextCurveChannel() {}
 
-// View and zoom: the fitted view against 1:1 (Space, the zoom button and label).
-void TfrmMorvanePhotosMain::actPhotosMagnifyChangeExecute() {}
+// Keys and pickers: a hold-a-letter mouse adjust is running; the white-balance and tone
+// pickers take a click, a press or a move on the pictures first (true when they did).
+bool TfrmMorvanePhotosMain::MouseAdjustRunning() const { return false; }
+bool TfrmMorvanePhotosMain::PickerClick(const TViewMouse&) { return false; }
+bool TfrmMorvanePhotosMain::PickerMouseDown(const TViewMouse&) { return false; }
+bool TfrmMorvanePhotosMain::PickerMouseMove(const TViewMouse&) { return false; }
 
 // Crop: the frame's nodes.
 void TfrmMorvanePhotosMain::CreateCropNodes() {}
@@ -51,14 +65,15 @@ void TfrmMorvanePhotosMain::ShowDiscoverButtonOrange() { discover_orange_ = true
 void TfrmMorvanePhotosMain::CreateBrushBitmaps() {}
 bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return false; }
 void TfrmMorvanePhotosMain::actMasksAreDone() {}
-// Brush modes: leaves the one that is on, committing its mask; whether one is on.
+void TfrmMorvanePhotosMain::actShowMasksPanel() {}
+// The masks of the 1:1 view's visible part go to the detail engine.
+void TfrmMorvanePhotosMain::HandMasksToDetailEngine() {}
+// Brush modes: leaves the one that is on, committing its mask; whether one is on, which are
+// on; a mode's command.
 void TfrmMorvanePhotosMain::EndBrushMode() {}
 bool TfrmMorvanePhotosMain::BrushModeOn() const { return false; }
-
-// View and zoom: the full-size rectangle under the 1:1 detail picture. Histogram: redrawn
-// from the screen engine after a fitted preview run.
-TVisiblePart TfrmMorvanePhotosMain::VisiblePart() const { return {}; }
-void TfrmMorvanePhotosMain::RefreshHistogram() {}
+std::array<bool, kBrushCount> TfrmMorvanePhotosMain::BrushModesOn() const { return {}; }
+void TfrmMorvanePhotosMain::ToggleBrushMode(Brush) {}
 
 
 }  // namespace quintaro

@@ -59,6 +59,7 @@ TSecondMonitorHooks TfrmMorvanePhotosMain::SecondMonitorHooks() {
 
 void TfrmMorvanePhotosMain::ShowScreenPicture(const Bitmap& picture) {
   lomo_photo_->SetPicture(picture);
+  picture_views_->PhotoPictureReplaced();
   lomo_photo_->repaint();
 }
 
@@ -67,6 +68,9 @@ void TfrmMorvanePhotosMain::ShowDetailedPartPicture(const Bitmap& picture, int c
   lomo_photo_part_->show();
   lomo_photo_part_->raise();
   lomo_photo_part_->SetPicture(picture);
+  // The navigators stay over the detail picture.
+  for (QWidget* navigator : {static_cast<QWidget*>(btn_miniture_), static_cast<QWidget*>(img_miniture_)})
+    if (navigator->isVisible()) navigator->raise();
   repaint();
 }
 

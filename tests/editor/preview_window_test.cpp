@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "desktop_tools.h"
+#include "preview_window_fixture.h"
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/second_monitor_form.h"
@@ -27,52 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// The main window with a picture set directly, as opening it will leave it.
-class PreviewWindow : public testing::Test {
- protected:
-  void SetUp() override {
-    testing_support::Application();
-    AllowChildProcesses();
-    InstallDispatcher(dispatcher_);
-    SetLogSink([](const std::string&) {});
-  }
-  void TearDown() override {
-    window_.reset();
-    TThreadRuner::JoinLiveRunners();
-    SetLogSink({});
-    InstallDispatcher(nullptr);
-  }
-
-  TfrmMorvanePhotosMain& CreateWithPicture() {
-    TEditorEnvironment environment;
-    environment.dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
-    environment.online = {};
-    environment.clock = &clock_;
-    environment.programPath = "/opt/quintaro/quintaro";
-    window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
-    Bitmap picture(96, 64);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 96; ++x) picture.Row(y)[3 * x + 2] = static_cast<std::uint8_t>(2 * x + y);
-    SaveBitmapAsJpeg(picture, pictures_ / "a.jpg");
-    TEditorState& state = window_->State();
-    state.sFileName = pictures_ / "a.jpg";
-    state.CanStartEffects = true;
-    state.LomoProcessorParams = NeutralParams();
-    window_->Engines().LomoProcessor->SetResultImageHeight(32);
-    return *window_;
-  }
-
-  static bool SameImage(const QImage& shown, const Bitmap& result) {
-    return !shown.isNull() && shown == ToQImage(result);
-  }
-
-  testing_support::TempHome home_;
-  testing_support::FakeDesktopTools tools_;
-  testing_support::TempFolder pictures_;
-  std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
-  testing_support::ManualClock clock_;
-  std::unique_ptr<TfrmMorvanePhotosMain> window_;
-};
+using testing_support::PreviewWindow;
 
 TEST_F(PreviewWindow, ARunShowsTheScreenEnginesPicture) {
   TfrmMorvanePhotosMain& window = CreateWithPicture();

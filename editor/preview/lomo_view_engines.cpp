@@ -1,0 +1,27 @@
+#include "editor/preview/lomo_view_engines.h"
+
+namespace quintaro {
+
+TViewSize TLomoViewEngines::ScreenFullSize() const {
+  const TPoint full = screen_.GetImageFullSize();
+  return {full.X, full.Y};
+}
+
+const Bitmap& TLomoViewEngines::Picture(bool detail, TEngineView view) {
+  TLomoProcessor& engine = detail ? detail_ : screen_;
+  switch (view) {
+    case TEngineView::WithEffects: return engine.BitmapWithEffects();
+    case TEngineView::BeforeEffects: return engine.BitmapBeforeEffects();
+    case TEngineView::InBlackAndWhite: return engine.BitmapInBlackAndWhite();
+    case TEngineView::BlackAndWhitePixelsMarked: return engine.BitmapWithBlackAndWhitePixelsMarked();
+    case TEngineView::BlackMarked: return engine.BitmapWithBlackMarked();
+    case TEngineView::DeepShadowsMarked: return engine.BitmapWithDeepShadowsMarked();
+    case TEngineView::ShadowsMarked: return engine.BitmapWithShadowsMarked();
+    case TEngineView::LightsMarked: return engine.BitmapWithLightsMarked();
+    case TEngineView::HighLightsMarked: return engine.BitmapWithHighLightsMarked();
+    case TEngineView::WhiteMarked: return engine.BitmapWithWhiteMarked();
+  }
+  return engine.BitmapWithEffects();
+}
+
+}  // namespace quintaro

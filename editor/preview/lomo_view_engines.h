@@ -1,0 +1,32 @@
+#pragma once
+// The view models' access to the editor's screen and detail engines. The detail engine is
+// prepared through the preview loop's wrapper, so the loop knows which part it holds.
+
+#include "editor/preview/preview_engine.h"
+#include "editor/preview/view_ports.h"
+#include "engine/lomo_processor.h"
+
+namespace quintaro {
+
+class TLomoViewEngines : public TViewEngines {
+ public:
+  TLomoViewEngines(TLomoProcessor& screen, TLomoProcessor& detail, TPreviewEngine& detailPreview)
+      : screen_(screen), detail_(detail), detail_preview_(detailPreview) {}
+
+  TViewSize ScreenFullSize() const override;
+  const Bitmap& ScreenFullSource() const override { return screen_.FullBitmapBeforeEffects(); }
+  std::uint8_t ScreenTonesMedian() const override { return screen_.GetTonesMedian(); }
+  void SetScreenResultHeight(int height) override { screen_.SetResultImageHeight(height); }
+  void PrepareDetail(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) override {
+    detail_preview_.PrepairImage(part, fullHeight, fullWidth, visibleRect);
+  }
+  void ForceDetailTonesMedian(int median) override { detail_.ForceTonesMedian(median); }
+  const Bitmap& Picture(bool detail, TEngineView view) override;
+
+ private:
+  TLomoProcessor& screen_;
+  TLomoProcessor& detail_;
+  TPreviewEngine& detail_preview_;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,351 @@
+// The main window's side of the view: the fitted view against 1:1 zoom, the navigator, the
+// keypad, the pictures shown in place of the result, and the histogram of the settings
+// column. The logic is in editor/preview (TViewZoom, TPictureViews, DrawHistogram); here
+// the widgets are made, placed and connected.
+//
+// Keys: Space is the zoom action's shortcut; O, G, Q, Ctrl and the numeric keypad arrive
+// through the window's key handlers (ViewKeyPress / ViewKeyRelease), as the key router
+// will hand them over.
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+#include <array>
+#include <functional>
+#include <thread>
+
+#include "editor/preview/histogram_painter.h"
+#include "editor/preview/zoom_source_size.h"
+#include "editor/window/main_window.h"
+#include "editor/window/main_window_view_display.h"
+#include "editor/window/picture_widget.h"
+#include "platform/ui_dispatcher.h"
+
+namespace quintaro {
+
+namespace {
+
+// Waits of the UI thread for a preview run: short steps that serve the run's synchronised
+// calls, at most ten seconds in all.
+constexpr std::chrono::milliseconds kRunWaitStep{10};
+constexpr int kRunWaitSteps = 1000;
+
+// The navigator button's face around its picture.
+const QColor kNavigatorButtonFace(63, 63, 63);
+
+// The numeric keypad's keys with NumLock on and off.
+struct TKeypadKey {
+  int key;
+  TPanAction action;
+};
+constexpr std::array<TKeypadKey, 18> kKeypadKeys{{
+    {Qt::Key_8, TPanAction::N},      {Qt::Key_Up, TPanAction::N},
+    {Qt::Key_2, TPanAction::S},      {Qt::Key_Down, TPanAction::S},
+    {Qt::Key_4, TPanAction::W},      {Qt::Key_Left, TPanAction::W},
+    {Qt::Key_6, TPanAction::E},      {Qt::Key_Right, TPanAction::E},
+    {Qt::Key_7, TPanAction::NW},     {Qt::Key_Home, TPanAction::NW},
+    {Qt::Key_9, TPanAction::NE},     {Qt::Key_PageUp, TPanAction::NE},
+    {Qt::Key_3, TPanAction::SE},     {Qt::Key_PageDown, TPanAction::SE},
+    {Qt::Key_1, TPanAction::SW},     {Qt::Key_End, TPanAction::SW},
+    {Qt::Key_5, TPanAction::Center}, {Qt::Key_Clear, TPanAction::Center},
+}};
+
+std::optional<TPanAction> KeypadAction(const QKeyEvent* event) {
+  if (!(event->modifiers() & Qt::KeypadModifier)) return std::nullopt;
+  for (const TKeypadKey& k : kKeypadKeys)
+    if (k.key == event->key()) return k.action;
+  return std::nullopt;
+}
+
+// Calls `enter` and `leave` as the mouse enters and leaves the watched widget.
+class THoverWatch : public QObject {
+ public:
+  THoverWatch(QObject* parent, std::function<void()> enter, std::function<void()> leave)
+      : QObject(parent), enter_(std::move(enter)), leave_(std::move(leave)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Enter) enter_();
+    if (event->type() == QEvent::Leave) leave_();
+    return false;
+  }
+
+ private:
+  std::function<void()> enter_, leave_;
+};
+
+bool PlainLetter(const QKeyEvent* event, int key) {
+  return event->key() == key && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+}  // namespace
+
+// --- creation -----------------------------------------------------------------------------
+
+void TfrmMorvanePhotosMain::CreateViews() {
+  act_photos_magnify_change_ = new QAction(this);
+  act_photos_magnify_change_->setObjectName(QStringLiteral("actPhotosMagnifyChange"));
+  act_photos_magnify_change_->setShortcut(QKeySequence(Qt::Key_Space));
+  act_photos_magnify_change_->setAutoRepeat(false);
+  QObject::connect(act_photos_magnify_change_, &QAction::triggered, this, [this] { actPhotosMagnifyChangeExecute(); });
+  addAction(act_photos_magnify_change_);
+
+  lomo_photo_part_->SetPlacement(TPictureWidget::TPlacement::TopLeft);
+  btn_miniture_ = new TPictureWidget(image_container_);
+  btn_miniture_->setObjectName(QStringLiteral("btnMiniture"));
+  btn_miniture_->SetBackground(kNavigatorButtonFace);
+  btn_miniture_->hide();
+  img_miniture_ = new TPictureWidget(image_container_);
+  img_miniture_->setObjectName(QStringLiteral("imgMiniture"));
+  img_miniture_->hide();
+  img_histogram_ = new TPictureWidget(this);
+  img_histogram_->setObjectName(QStringLiteral("imgHistogram"));
+  img_histogram_->SetPlacement(TPictureWidget::TPlacement::Fill);
+  img_histogram_->setGeometry(kHistogramControlLeft, kHistogramControlTop, kHistogramControlWidth,
+                              kHistogramControlHeight);
+  img_histogram_->setCursor(Qt::PointingHandCursor);
+  img_histogram_->setMouseTracking(true);
+  img_histogram_->SetPicture(quintaro::DrawHistogram(Histogram{}, false));
+
+  view_engines_ = std::make_unique<TLomoViewEngines>(*engines_.LomoProcessor, *engines_.DetailedPartLomoProcessor,
+                                                     *detail_preview_engine_);
+  view_display_ = std::make_unique<TWindowViewDisplay>(*this);
+  zoom_ = std::make_unique<TViewZoom>(state_, *view_engines_, *view_display_, ViewHooks());
+  picture_views_ = std::make_unique<TPictureViews>(state_, *view_engines_, *view_display_, ViewHooks(),
+                                                   tmr_show_burned_outs_delay_);
+
+  using TSource = TViewMouse::TSource;
+  for (auto [picture, source] : {std::pair{lomo_photo_, TSource::Photo}, std::pair{lomo_photo_part_, TSource::Part}}) {
+    picture->OnMouseDown = [this, source](QMouseEvent* e) { zoom_->PictureMouseDown(ViewMouse(source, e)); };
+    picture->OnMouseMove = [this, source](QMouseEvent* e) { zoom_->PictureMouseMove(ViewMouse(source, e)); };
+    picture->OnMouseUp = [this, source](QMouseEvent* e) { zoom_->PictureMouseUp(ViewMouse(source, e)); };
+    picture->OnClick = [this, source](QMouseEvent* e) { zoom_->PictureClick(ViewMouse(source, e)); };
+  }
+  btn_miniture_->OnEnter = [this] { zoom_->NavigatorButtonEnter(); };
+  const auto at = [](QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    return TViewPoint{p.x(), p.y()};
+  };
+  img_miniture_->OnMouseDown = [this, at](QMouseEvent* e) { zoom_->NavigatorMouseDown(at(e)); };
+  img_miniture_->OnMouseMove = [this, at](QMouseEvent* e) { zoom_->NavigatorMouseMove(at(e)); };
+  img_miniture_->OnMouseUp = [this](QMouseEvent*) { zoom_->NavigatorMouseUp(); };
+  img_miniture_->OnLeave = [this] { zoom_->NavigatorMouseLeave(); };
+  img_histogram_->OnMouseMove = [this, at](QMouseEvent* e) { picture_views_->HistogramMouseMove(at(e).X); };
+  img_histogram_->OnLeave = [this] { picture_views_->HistogramMouseLeave(); };
+  img_histogram_->OnClick = [this](QMouseEvent*) {
+    if (!state_.ThreadRunning) DrawHistogram();
+  };
+}
+
+void TfrmMorvanePhotosMain::DisconnectViews() {
+  for (TPictureWidget* picture : {lomo_photo_, lomo_photo_part_, btn_miniture_, img_miniture_, img_histogram_}) {
+    if (!picture) continue;
+    picture->OnMouseDown = picture->OnMouseMove = picture->OnMouseUp = picture->OnClick = nullptr;
+    picture->OnEnter = picture->OnLeave = nullptr;
+  }
+}
+
+TViewHooks TfrmMorvanePhotosMain::ViewHooks() {
+  TViewHooks hooks;
+  hooks.MouseOverCurves = [this] { return MouseOverCurves(); };
+  hooks.CurvePointDragged = [this] { return CurvePointDragged(); };
+  hooks.NextCurveChannel = [this] { NextCurveChannel(); };
+  hooks.MasksPanelVisible = [this] { return MasksPanelVisible(); };
+  hooks.MasksAreDone = [this] { actMasksAreDone(); };
+  hooks.ShowMasksPanel = [this] { actShowMasksPanel(); };
+  hooks.EndBrushMode = [this] { EndBrushMode(); };
+  hooks.BrushModesOn = [this] { return BrushModesOn(); };
+  hooks.ToggleBrushMode = [this](Brush mode) { ToggleBrushMode(mode); };
+  hooks.HandMasksToDetailEngine = [this] { HandMasksToDetailEngine(); };
+  hooks.PickerClick = [this](const TViewMouse& mouse) { return PickerClick(mouse); };
+  hooks.PickerMouseDown = [this](const TViewMouse& mouse) { return PickerMouseDown(mouse); };
+  hooks.PickerMouseMove = [this](const TViewMouse& mouse) { return PickerMouseMove(mouse); };
+  hooks.NextFileLoadPending = [this] { return NextFileLoadPending(); };
+  hooks.MouseAdjustRunning = [this] { return MouseAdjustRunning(); };
+  hooks.ScheduleEffectsRefresh = [this](std::chrono::milliseconds interval) {
+    preview_->ScheduleEffectsRefresh(interval);
+  };
+  hooks.StopEffectsRefreshTimer = [this] { preview_->StopEffectsRefreshTimer(); };
+  hooks.RunEffectsInline = [this] { preview_->RunEffectsInline(); };
+  hooks.WaitForPreviewRun = [this] { return WaitForPreviewRun(); };
+  hooks.ZoomSourceSize = [this] { return ZoomSourceSize(); };
+  hooks.DrawHistogram = [this] { DrawHistogram(); };
+  return hooks;
+}
+
+// --- the steps the preview loop and other features call -------------------------------------
+
+void TfrmMorvanePhotosMain::actPhotosMagnifyChangeExecute() {
+  actFinnishEditing();
+  zoom_->actPhotosMagnifyChange();
+}
+
+TVisiblePart TfrmMorvanePhotosMain::VisiblePart() const { return zoom_ ? zoom_->VisiblePart() : TVisiblePart{}; }
+
+void TfrmMorvanePhotosMain::RefreshHistogram() {
+  if (!state_.PhotoZoomedIn) DrawHistogram();
+}
+
+void TfrmMorvanePhotosMain::DrawHistogram() {
+  img_histogram_->SetPicture(quintaro::DrawHistogram(engines_.LomoProcessor->GetHistogram(), state_.ShowBurnedMode));
+  img_histogram_->raise();
+}
+
+void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {
+  button->installEventFilter(new THoverWatch(
+      button, [this] { picture_views_->ShowOriginalImage(); }, [this] { picture_views_->ShowImageWithEffects(); }));
+}
+
+bool TfrmMorvanePhotosMain::WaitForPreviewRun() {
+  UiDispatcher& dispatcher = Dispatcher();
+  for (int step = 0; state_.ThreadRunning && step < kRunWaitSteps; ++step) {
+    dispatcher.ProcessQueuedCalls();
+    if (!state_.ThreadRunning) break;
+    std::this_thread::sleep_for(kRunWaitStep);
+  }
+  return !state_.ThreadRunning;
+}
+
+std::optional<TViewSize> TfrmMorvanePhotosMain::ZoomSourceSize() const {
+  return GetZoomSourceSize(ZoomSourceFileName(), engines_.LomoProcessor->GetGeneralCrop());
+}
+
+TViewMouse TfrmMorvanePhotosMain::ViewMouse(TViewMouse::TSource source, const QMouseEvent* event) const {
+  const QPoint position = event->position().toPoint();
+  const QPoint global = event->globalPosition().toPoint();
+  const Qt::MouseButtons buttons = event->buttons() | event->button();
+  TViewMouse mouse;
+  mouse.source = source;
+  mouse.position = {position.x(), position.y()};
+  mouse.global = {global.x(), global.y()};
+  mouse.left = buttons & Qt::LeftButton;
+  mouse.right = buttons & Qt::RightButton;
+  mouse.ctrl = event->modifiers() & Qt::ControlModifier;
+  return mouse;
+}
+
+// --- keys -----------------------------------------------------------------------------------
+
+bool TfrmMorvanePhotosMain::ViewKeyPress(const QKeyEvent* event) {
+  if (const std::optional<TPanAction> pan = KeypadAction(event)) {
+    if (!state_.PhotoZoomedIn) return false;
+    zoom_->MoveImage(*pan);
+    return true;
+  }
+  if (event->isAutoRepeat()) return false;
+  if (event->key() == Qt::Key_Control) {
+    if (!state_.ThreadRunning && !MasksPanelVisible()) zoom_->CtrlDown();
+    return false;  // Ctrl is everybody's
+  }
+  if (PlainLetter(event, Qt::Key_O)) picture_views_->OKeyDown();
+  else if (PlainLetter(event, Qt::Key_G)) picture_views_->GKeyDown();
+  else if (PlainLetter(event, Qt::Key_Q)) picture_views_->QKeyDown();
+  else return false;
+  return true;
+}
+
+bool TfrmMorvanePhotosMain::ViewKeyRelease(const QKeyEvent* event) {
+  if (event->isAutoRepeat()) return false;
+  if (event->key() == Qt::Key_Control) {
+    zoom_->CtrlUp();
+    return false;
+  }
+  if (PlainLetter(event, Qt::Key_O) || PlainLetter(event, Qt::Key_G)) picture_views_->OOrGKeyUp();
+  else if (PlainLetter(event, Qt::Key_Q)) picture_views_->QKeyUp();
+  else return false;
+  return true;
+}
+
+// --- the widgets as the view models see them ------------------------------------------------
+
+TWindowViewDisplay::~TWindowViewDisplay() {
+  if (drag_cursor_) QGuiApplication::restoreOverrideCursor();
+}
+
+TViewSize TWindowViewDisplay::ContainerSize() const {
+  return {window_.image_container_->width(), window_.image_container_->height()};
+}
+
+TViewSize TWindowViewDisplay::FittedBox() const {
+  return {std::max(0, window_.width() - 301), std::max(0, window_.height() - 55)};
+}
+
+void TWindowViewDisplay::ShowFitted() {
+  window_.lomo_photo_->SetPlacement(TPictureWidget::TPlacement::Fit);
+  window_.PlacePictureArea();
+  window_.lomo_photo_part_->hide();
+}
+
+void TWindowViewDisplay::ShowZoomed(const Bitmap& screenResult, TViewSize full) {
+  TPictureWidget* photo = window_.lomo_photo_;
+  if (!screenResult.Empty()) photo->SetPicture(screenResult);
+  photo->SetEnlargement(QSize(full.Width, full.Height), photo->EnlargedOffset());
+  photo->SetPlacement(TPictureWidget::TPlacement::Enlarged);
+  window_.PlacePictureArea();
+}
+
+void TWindowViewDisplay::SetPhotoPosition(TViewPoint position) {
+  TPictureWidget* photo = window_.lomo_photo_;
+  photo->SetEnlargement(photo->EnlargedSize(), QPoint(position.X, position.Y));
+}
+
+void TWindowViewDisplay::SetPhotoPicture(const Bitmap& picture) { window_.lomo_photo_->SetPicture(picture); }
+
+void TWindowViewDisplay::SetPartPicture(const Bitmap& picture) { window_.lomo_photo_part_->SetPicture(picture); }
+
+void TWindowViewDisplay::HideDetailPicture() { window_.lomo_photo_part_->hide(); }
+
+void TWindowViewDisplay::RepaintPhoto() { window_.lomo_photo_->repaint(); }
+
+void TWindowViewDisplay::SetPhotoCursor(int cursor) { window_.lomo_photo_->setCursor(window_.Cursor(cursor)); }
+
+void TWindowViewDisplay::SetPartCursor(int cursor) { window_.lomo_photo_part_->setCursor(window_.Cursor(cursor)); }
+
+void TWindowViewDisplay::SetDragCursor(std::optional<int> cursor) {
+  if (cursor) {
+    if (drag_cursor_) QGuiApplication::changeOverrideCursor(window_.Cursor(*cursor));
+    else QGuiApplication::setOverrideCursor(window_.Cursor(*cursor));
+    drag_cursor_ = true;
+  } else if (drag_cursor_) {
+    QGuiApplication::restoreOverrideCursor();
+    drag_cursor_ = false;
+  }
+}
+
+// Qt shows a widget's new cursor at once when the pointer is over it: nothing to nudge.
+void TWindowViewDisplay::NudgeCursor() {}
+
+void TWindowViewDisplay::CaptureMouse(bool capture) {
+  if (capture) window_.lomo_photo_->grabMouse();
+  else if (QWidget::mouseGrabber() == window_.lomo_photo_) window_.lomo_photo_->releaseMouse();
+}
+
+void TWindowViewDisplay::SetZoomLabel(const std::string& text) {
+  if (QLabel* label = window_.lblZoomPercentage()) label->setText(QString::fromStdString(text));
+}
+
+void TWindowViewDisplay::ShowNavigatorButton(const Bitmap& glyph, const TViewRect& rect) {
+  TPictureWidget* button = window_.btn_miniture_;
+  button->SetPicture(glyph);
+  button->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+  button->show();
+  button->raise();
+  if (window_.img_miniture_->isVisible()) window_.img_miniture_->raise();
+}
+
+void TWindowViewDisplay::HideNavigatorButton() { window_.btn_miniture_->hide(); }
+
+void TWindowViewDisplay::ShowLargeNavigator(const Bitmap& picture, const TViewRect& rect) {
+  TPictureWidget* navigator = window_.img_miniture_;
+  navigator->SetPicture(picture);
+  navigator->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+  navigator->show();
+  navigator->raise();
+}
+
+void TWindowViewDisplay::HideLargeNavigator() { window_.img_miniture_->hide(); }
+
+}  // namespace quintaro
