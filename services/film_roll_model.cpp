@@ -65,8 +65,11 @@ bool TFilmRollModel::ThumbnailArrived(std::uint64_t generation, int index, bool 
 // --- the view ---------------------------------------------------------------------------------
 
 void TFilmRollModel::SetViewWidth(int width) {
+  const int before = view_width_;
   view_width_ = std::max(0, width);
   position_ = std::clamp(position_, 0, SliderMaximum());
+  // A wider view shows slots that may have no picture yet.
+  if (view_width_ > before && !files_.empty()) monitor_due_ = clock_.Now() + kThumbnailsLoadMonitorInterval;
 }
 
 int TFilmRollModel::SliderMaximum() const {

@@ -73,6 +73,7 @@ class TFilmRollModel {
   bool ThumbnailArrived(std::uint64_t generation, int index, bool loaded);
 
   // --- the view -----------------------------------------------------------------------
+  // The view's width; when it grew, the load monitor looks again 100 ms later.
   void SetViewWidth(int width);
   int ViewWidth() const { return view_width_; }
   // Number of pictures x 154 less the view's width (0 at least).

@@ -108,9 +108,10 @@ TEST_F(FilmRoll, ScrollingStaysWithinTheStripAndANarrowViewShowsOneSlot) {
   model.Wheel(-9);
   EXPECT_EQ(model.Position(), 0);
   EXPECT_EQ(model.VisibleRange(), (std::pair{0, 0}));
-  // A view wider than the whole strip: nothing to scroll.
+  // A view wider than the whole strip: nothing to scroll; what it shows now loads.
   model.SetViewWidth(4000);
   EXPECT_EQ(model.SliderMaximum(), 0);
+  EXPECT_TRUE(model.LoadMonitorPending());
   model.ScrollTo(300);
   EXPECT_EQ(model.Position(), 0);
 }
