@@ -1,15 +1,17 @@
 #pragma once
 // What the program body hands the main window: the dictionary, the command line, the
-// online services, the clock its waits use, the program's own path (for the template
-// association) and the folder of its data. Tests replace any of them.
+// online services and the template service, the clock its waits use, the program's own
+// path (for the template association) and the folder of its data. Tests replace any of them.
 
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "editor/app/online_services.h"
 #include "platform/clock.h"
+#include "services/template_service_link.h"
 
 namespace quintaro {
 
@@ -21,6 +23,9 @@ struct TEditorEnvironment {
   // The command line without the program's name.
   QStringList arguments;
   TOnlineServices online = ProgramOnlineServices();
+  // The template service of "Share template" and the discovery preview, made from the
+  // window's settings when the window is created.
+  std::function<TTemplateServiceLink(const TQVSettings&)> templateService = ProgramTemplateServiceLink;
   Clock* clock = &SystemClock();
   // The running program when empty.
   std::filesystem::path programPath;

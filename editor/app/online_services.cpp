@@ -2,19 +2,35 @@
 
 #include <memory>
 
+#include "services/exception_log.h"
 #include "services/internet_connection.h"
 #include "services/program_swap.h"
+#include "services/qv_settings.h"
+#include "services/register_soap_blocking.h"
 #include "services/update_setup.h"
 #include "services/updater.h"
+#include "services/web_service_setup.h"
 
 namespace quintaro {
 
 TOnlineServices ProgramOnlineServices() {
   TOnlineServices services;
   services.IsInternetConnected = [] { return IsInternetConnected(); };
-  // No web-service client yet: nothing newer, no upload.
-  services.NewestTemplateID = []() -> std::optional<int> { return std::nullopt; };
-  services.UploadErrorLog = [](const std::string&) {};
+  // Both run on worker threads, each with a client of its own; the settings say where the
+  // service is. Not configured: nothing newer, and the log stays here.
+  services.NewestTemplateID = []() -> std::optional<int> {
+    const TWebServiceSetup setup = WebServiceSetupFromSettings(TQVSettings());
+    if (!setup.Configured()) return std::nullopt;
+    return FetchNewestTemplateID(setup);
+  };
+  services.UploadErrorLog = [](const std::string& logBytes) {
+    const TWebServiceSetup setup = WebServiceSetupFromSettings(TQVSettings());
+    if (!setup.Configured()) {
+      AppendToLog("Error log not sent: " + std::string(kWebServiceNotConfiguredMessage));
+      return;
+    }
+    SendErrorLog(setup, QByteArray(logBytes.data(), static_cast<qsizetype>(logBytes.size())));
+  };
   services.UpdateExeVersion = [](TQVSettings& settings) {
     return UpdateExeVersion(ThisProgramUpdateSetup(settings)) == TStartUpdate::EndForRestart;
   };

@@ -12,7 +12,6 @@
 #include <exception>
 #include <string>
 
-#include "editor/app/newest_template.h"
 #include "editor/app/startup_opening.h"
 #include "editor/controls/effect_pickers.h"
 #include "editor/controls/parameter_panels_widget.h"
@@ -25,11 +24,14 @@
 #include "engine/thread_runner.h"
 #include "filmroll/film_roll_form.h"
 #include "filmroll/form_translate.h"
+#include "filmroll/template_discovery_window.h"
+#include "editor/templates/template_sharing.h"
 #include "filmroll/translations_window.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
 #include "services/exception_log.h"
 #include "services/file_operations.h"
+#include "services/last_template_id.h"
 #include "services/program_data_folders.h"
 #include "services/template_association.h"
 #include "services/translation_dictionary.h"
@@ -85,6 +87,7 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
       program_path_(environment.programPath.empty() ? RunningProgram() : std::move(environment.programPath)),
       program_folder_(environment.programFolder.empty() ? ExecutableFolder() : std::move(environment.programFolder)),
       escape_(*clock_, settings_, [this] { return TDoubleEscPressQuestion::Ask(this); }),
+      template_service_(environment.templateService ? environment.templateService(settings_) : TTemplateServiceLink{}),
       image_container_(new QWidget(this)),
       lomo_photo_(new TPictureWidget(image_container_)),
       information_(*clock_),
@@ -113,6 +116,9 @@ TfrmMorvanePhotosMain::~TfrmMorvanePhotosMain() {
   qApp->removeEventFilter(this);
   EndThreads();
   DisconnectViews();
+  // Calls to the template service still running end here, their answers unheard.
+  delete discovery_preview_;
+  sharing_.reset();
   if (g_main_window == this) g_main_window = nullptr;
   // The engines go with the members, after every thread that used them has ended.
 }
@@ -178,6 +184,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
 
   Guarded("CreateProgramDataFolders", [] { CreateProgramDataFolders(); });
   ShowTemplatesFolder();
+  Guarded("Online templates", [this] { CreateOnlineTemplates(); });
 
   LoadCursors();
   CreateBrushBitmaps();
@@ -203,6 +210,8 @@ void TfrmMorvanePhotosMain::CreateActions() {
   act_send_error_log_ =
       AddAction("actSendErrorLog", QKeySequence(Qt::ALT | Qt::Key_F12), [this] { actSendErrorLogExecute(); });
   act_settings_ = AddAction("actSettings", QKeySequence(Qt::Key_F2), [this] { actSettingsExecute(); });
+  act_share_template_ = AddAction("actShareTemplate", {}, [this] { actShareTemplateExecute(); });
+  act_share_template_->setText(QStringLiteral("Share template"));
 }
 
 QAction* TfrmMorvanePhotosMain::AddAction(std::string_view name, const QKeySequence& shortcut,
@@ -340,7 +349,7 @@ void TfrmMorvanePhotosMain::CheckNewestTemplate() {
                         return;
                       }
                       if (*newest &&
-                          IsNewerTemplateThanSeen(settings_.GetSetting(QStringLiteral("LastTemplateID")), **newest))
+                          IsNewerThanLastTemplateID(settings_.GetSetting(QString::fromLatin1(kLastTemplateIdSetting)), **newest))
                         ShowDiscoverButtonOrange();
                     });
 }

@@ -60,6 +60,8 @@ class TfrmSettings;
 class TfrmTranslations;
 class TMainHelp;
 class TPictureWidget;
+class TTemplateDiscoveryPreview;
+class TTemplateSharing;
 class TTitlePicture;
 class TranslationDictionary;
 class TWindowViewDisplay;
@@ -108,6 +110,12 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CloseButtonClick();
   // Alt+F12: sends the log, off the UI thread; nothing while offline.
   void actSendErrorLogExecute();
+  // "Share template": the selected template to the template service (nothing while
+  // offline); disabled until the share has ended.
+  void actShareTemplateExecute();
+  // Both discover buttons (nothing while offline): the orange one gives way to the normal
+  // one; a shown discovery preview hides, else it is placed and shows the current template.
+  void btnDiscoverNewTemplatesClick();
 
   // A worker that may use the engines registers how it is stopped and joined.
   void AddThreadStopper(std::function<void()> stopAndJoin);
@@ -212,6 +220,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   TfrmTranslations* TranslationForm() const { return translations_; }
   QAction* actClose() const { return act_close_; }
   QAction* actSendErrorLog() const { return act_send_error_log_; }
+  QAction* actShareTemplate() const { return act_share_template_; }
+  // The template-discovery preview, a child overlay of the window; hidden until discovered.
+  TTemplateDiscoveryPreview* DiscoveryPreview() const { return discovery_preview_; }
   // The orange "discover" button is lit: the web service has a template the user has not seen.
   bool DiscoverButtonIsOrange() const { return discover_orange_; }
   // An updated build was swapped in at creation and is starting: this program ends unseen.
@@ -303,6 +314,15 @@ class TfrmMorvanePhotosMain : public QWidget {
   void RefreshCurvesEditor();
   std::filesystem::path PreviewSourceFileName() const;
   void ShowDiscoverButtonOrange();
+  void ShowDiscoverButtonNormal();
+  // The template selected in the list (empty when none), the list read again, and where
+  // the templates header lies in the settings column.
+  std::filesystem::path SelectedTemplateFile() const;
+  void RefreshTemplateList();
+  int TemplatesHeaderTop() const;
+
+  // Sharing and discovering templates (main_window_online_templates.cpp).
+  void CreateOnlineTemplates();
   // Steps of later features the views call (main_window_hooks.cpp).
   bool MouseOverCurves() const;
   bool CurvePointDragged() const;
@@ -350,6 +370,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TParameterPanels> panels_;
   // The window's own generator for the random picks of the dirt menu.
   LomoRandom random_;
+  TTemplateServiceLink template_service_;
+  std::unique_ptr<TTemplateSharing> sharing_;
+  TTemplateDiscoveryPreview* discovery_preview_ = nullptr;
 
   QWidget* image_container_;
   TPictureWidget* lomo_photo_;
@@ -361,6 +384,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   TfrmTranslations* translations_ = nullptr;
   QAction* act_close_ = nullptr;
   QAction* act_send_error_log_ = nullptr;
+  QAction* act_share_template_ = nullptr;
   QAction* act_settings_ = nullptr;
   QAction* act_finnish_editing_ = nullptr;
   TParameterPanelsWidget* panels_widget_ = nullptr;

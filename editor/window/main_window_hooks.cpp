@@ -64,6 +64,13 @@ void TfrmMorvanePhotosMain::ImportTemplate(const std::filesystem::path& fileName
   TTemplateImporter::Import(fileName);
 }
 void TfrmMorvanePhotosMain::ShowDiscoverButtonOrange() { discover_orange_ = true; }
+void TfrmMorvanePhotosMain::ShowDiscoverButtonNormal() { discover_orange_ = false; }
+// What sharing and discovery ask of the list: the selected template ("Share template" with
+// none selected fails reading the file, and that is logged), reading the folder again after
+// a download, and the top of the templates header in the settings column.
+std::filesystem::path TfrmMorvanePhotosMain::SelectedTemplateFile() const { return {}; }
+void TfrmMorvanePhotosMain::RefreshTemplateList() {}
+int TfrmMorvanePhotosMain::TemplatesHeaderTop() const { return 0; }
 
 // Brushes and masks: the brush and mask bitmaps, the masks panel.
 void TfrmMorvanePhotosMain::CreateBrushBitmaps() {}

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <latch>
@@ -14,11 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "../filmroll/fake_template_service.h"
+#include "../filmroll/picture_bytes.h"
+#include "../services/memory_secret_store.h"
 #include "desktop_tools.h"
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/second_monitor_form.h"
 #include "filmroll/film_roll_form.h"
+#include "filmroll/template_discovery_window.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "engine/record_file.h"
 #include "engine/thread_runner.h"
@@ -98,6 +105,15 @@ class MainWindow : public testing::Test {
     environment.clock = &clock_;
     environment.programPath = "/opt/quintaro/quintaro";
     environment.programFolder = QUINTARO_BIN_DIR;  // the build's UserInterface and cursors
+    environment.templateService = [this](const TQVSettings&) {
+      TTemplateServiceLink link;
+      link.service = templates_;
+      link.downloads = templates_;
+      link.secrets = std::make_shared<testing_support::MemorySecretStore>();
+      link.configured = templates_configured_;
+      link.siteHost = QStringLiteral("templates.example");
+      return link;
+    };
     window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
     return *window_;
   }
@@ -116,6 +132,9 @@ class MainWindow : public testing::Test {
   std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
   testing_support::ManualClock clock_;
   OnlineSpy online_;
+  std::shared_ptr<testing_support::FakeTemplateService> templates_ =
+      std::make_shared<testing_support::FakeTemplateService>();
+  bool templates_configured_ = true;
   std::unique_ptr<TfrmMorvanePhotosMain> window_;
 };
 
@@ -328,6 +347,63 @@ TEST_F(MainWindow, AltF12SendsTheLogOffTheUiThreadOnlyWhenOnline) {
   EXPECT_EQ(online_.uploads, 1);
   EXPECT_EQ(online_.uploaded, ReadWholeFile(ExceptionLogPath()));
   EXPECT_FALSE(online_.askedOnUiThread);
+}
+
+TEST_F(MainWindow, TheDiscoverButtonShowsTheSharedTemplateAndHidesItAgain) {
+  using testing_support::FakeTemplateService;
+  templates_->Share("Warm", "Anna", 57, testing_support::JpegBytes(300, 200, 40),
+                    testing_support::JpegBytes(300, 200, 220), testing_support::RecordBytes());
+  TQVSettings().SetSetting(QStringLiteral("LastTemplateID"), QStringLiteral("40"));
+  online_.connected = true;
+  online_.newest = 57;
+  TfrmMorvanePhotosMain& window = Create();
+  window.tmrShowSplashTimer();
+  TThreadRuner::JoinLiveRunners();
+  ASSERT_TRUE(window.DiscoverButtonIsOrange());
+  TTemplateDiscoveryPreview* preview = window.DiscoveryPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->parentWidget(), &window);
+
+  window.btnDiscoverNewTemplatesClick();
+  FakeTemplateService::RunUntil([&] { return !preview->Model().Busy(); });
+  EXPECT_FALSE(window.DiscoverButtonIsOrange());
+  EXPECT_TRUE(preview->isVisibleTo(&window));
+  EXPECT_EQ(preview->lblTemplate()->text(), "Anna > Warm");
+  EXPECT_EQ(preview->x(), kDiscoveryPreviewLeft);
+  EXPECT_LE(preview->geometry().bottom(), window.height());
+  EXPECT_EQ(TQVSettings().GetSetting(QStringLiteral("LastTemplateID")), "57");
+
+  window.btnDiscoverNewTemplatesClick();
+  EXPECT_FALSE(preview->isVisibleTo(&window));
+  EXPECT_EQ(templates_->askedTemplateNos, std::vector<int>{1});
+
+  // Offline, the buttons do nothing.
+  online_.connected = false;
+  window.btnDiscoverNewTemplatesClick();
+  EXPECT_FALSE(preview->isVisibleTo(&window));
+  EXPECT_EQ(templates_->askedTemplateNos.size(), 1u);
+}
+
+TEST_F(MainWindow, ShareTemplateSaysWhenTheServiceIsNotSetUpAndOtherwiseLogsAMissingTemplate) {
+  std::vector<std::string> logged;
+  SetLogSink([&](const std::string& line) { logged.push_back(line); });
+  online_.connected = true;
+  templates_configured_ = false;
+  TfrmMorvanePhotosMain& unconfigured = Create();
+  unconfigured.actShareTemplate()->trigger();
+  EXPECT_EQ(unconfigured.lblInformation()->text(), "The template service is not configured.");
+  EXPECT_TRUE(templates_->askedMD5s.empty());
+
+  // No template selected: reading the file fails, which is logged, and the command is
+  // enabled again.
+  templates_configured_ = true;
+  TfrmMorvanePhotosMain& window = Create();
+  window.actShareTemplate()->trigger();
+  EXPECT_TRUE(window.actShareTemplate()->isEnabled());
+  EXPECT_TRUE(templates_->askedMD5s.empty());
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                          [](const std::string& line) { return line.find("Share template") != std::string::npos; }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainWindow, ALeftPressTakesTheFocusFromAMetadataBox) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "editor/app/newest_template.h"
+#include "services/last_template_id.h"
 
 namespace quintaro {
 namespace {
 
-TEST(NewestTemplate, LightsTheDiscoverButtonForATemplateNotSeenYet) {
+TEST(LastTemplateId, ATemplateIsNewWhenNoNumberOrASmallerOneWasSeen) {
   struct Case {
     const char* seen;
     int newest;
@@ -13,7 +13,7 @@ TEST(NewestTemplate, LightsTheDiscoverButtonForATemplateNotSeenYet) {
   };
   for (const Case c : {Case{"", 57, true}, Case{"40", 57, true}, Case{"57", 57, false}, Case{"60", 57, false},
                        Case{"x", 57, true}, Case{"99999999999", 57, false}}) {
-    EXPECT_EQ(IsNewerTemplateThanSeen(QString::fromUtf8(c.seen), c.newest), c.lit) << c.seen;
+    EXPECT_EQ(IsNewerThanLastTemplateID(QString::fromUtf8(c.seen), c.newest), c.lit) << c.seen;
   }
 }
 
