@@ -142,6 +142,23 @@ Bitmap LoadImageFile(const fs::path& file) {
   return LoadImageFromMemory(bytes.data.get(), bytes.size, file.string());
 }
 
+Bitmap LoadImageFileForBox(const fs::path& file, int boxWidth, int boxHeight) {
+  FileBytes bytes;
+  try {
+    bytes = ReadFileBytes(file);
+  } catch (const std::bad_alloc&) {
+    ThrowLoadError(file.string(), "not enough memory for the file");
+  }
+  const std::string name = file.string();
+  if (DetectImageFormat(bytes.data.get(), bytes.size) != ImageFileFormat::Jpeg)
+    return LoadImageFromMemory(bytes.data.get(), bytes.size, name);
+  try {
+    return DecodeJpegReduced(bytes.Span(), name, boxWidth, boxHeight);
+  } catch (const std::bad_alloc&) {
+    ThrowLoadError(name, "not enough memory for the picture");
+  }
+}
+
 PictureSize ReadPictureSize(const fs::path& file) {
   const std::string name = file.string();
   FileBytes head = ReadFileBytes(file, kHeaderPrefix);

@@ -42,6 +42,10 @@ ImageFileFormat DetectImageFormat(const std::uint8_t* data, std::size_t size);
 const char* ImageFileFormatName(ImageFileFormat format);
 
 Bitmap LoadImageFile(const std::filesystem::path& file);
+// For a picture to be shrunk into boxWidth x boxHeight (thumbnails): a JPEG is decoded
+// reduced by its DCT scaling (DecodeJpegReduced) to no less than the fitted size; other
+// formats load whole. Errors as LoadImageFile.
+Bitmap LoadImageFileForBox(const std::filesystem::path& file, int boxWidth, int boxHeight);
 // `name` stands for the file in error messages.
 Bitmap LoadImageFromMemory(const std::uint8_t* data, std::size_t size, const std::string& name);
 

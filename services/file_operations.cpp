@@ -86,14 +86,32 @@ fs::path TFileOperations::GetMyPictures() {
   return UserFolder(QStandardPaths::PicturesLocation, "Could not find MyPictures folder location.");
 }
 
-fs::path TFileOperations::JpgFileName(const fs::path& fileName) {
+namespace {
+
+bool IsJpegName(const fs::path& fileName) {
   const std::string extension = LowerExtension(fileName);
-  if (extension == ".jpg" || extension == ".jpeg") return fileName;
-  const fs::path sidecar = SidecarFolderOf(fileName);
+  return extension == ".jpg" || extension == ".jpeg";
+}
+
+fs::path WorkingJpegInSidecar(const fs::path& fileName) {
+  return SidecarFolderOf(fileName) / (fileName.filename().string() + ".jpg");
+}
+
+}  // namespace
+
+fs::path TFileOperations::JpgFileName(const fs::path& fileName) {
+  if (IsJpegName(fileName)) return fileName;
   // A folder that cannot be made shows up as a clear write error of the working JPEG.
   std::error_code ignored;
-  fs::create_directories(sidecar, ignored);
-  return sidecar / (fileName.filename().string() + ".jpg");
+  fs::create_directories(SidecarFolderOf(fileName), ignored);
+  return WorkingJpegInSidecar(fileName);
+}
+
+std::optional<fs::path> TFileOperations::ExistingJpgFileName(const fs::path& fileName) {
+  const fs::path jpeg = IsJpegName(fileName) ? fileName : WorkingJpegInSidecar(fileName);
+  std::error_code ec;
+  if (!fs::is_regular_file(jpeg, ec)) return std::nullopt;
+  return jpeg;
 }
 
 fs::path TFileOperations::RotatedFileName(const fs::path& fileName) {

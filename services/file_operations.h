@@ -61,6 +61,9 @@ class TFileOperations {
   // The picture itself when its extension is .jpg or .jpeg (any case); else its working
   // JPEG "<folder>/Quintaro/<name with extension>.jpg", creating that sidecar folder.
   static std::filesystem::path JpgFileName(const std::filesystem::path& fileName);
+  // The same name when that file exists; nothing is created (looking at a folder's
+  // pictures leaves no sidecar folder behind).
+  static std::optional<std::filesystem::path> ExistingJpgFileName(const std::filesystem::path& fileName);
   // "<folder>/Quintaro/<stem>_rotated<extension>"; creates nothing.
   static std::filesystem::path RotatedFileName(const std::filesystem::path& fileName);
   // The name without its extension, then "." and `newExtension` (given without a dot); an

@@ -1,6 +1,8 @@
 // Loading a 24-megapixel 4:2:0 JPEG through LoadImageFile, against libjpeg-turbo decoding the
 // same file into a buffer of its own. The target: within 1.1x (counter "ratio" of the
-// interleaved benchmark, where both run in turn so machine noise hits them alike).
+// interleaved benchmark, where both run in turn so machine noise hits them alike). A
+// film-roll thumbnail of the same file (decoded reduced for a 150 x 150 box): at most 1/4
+// of libjpeg-turbo's full decode.
 
 #include <benchmark/benchmark.h>
 
@@ -142,6 +144,31 @@ void BM_LoadImageFileVsLibjpeg24Mp(benchmark::State& state) {
                               static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadImageFileVsLibjpeg24Mp)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A thumbnail's decode against libjpeg-turbo's full decode, in turn; "ratio" is ours over
+// theirs.
+void BM_ThumbnailDecodeVsLibjpeg24Mp(benchmark::State& state) {
+  const fs::path& file = TestFile();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, theirs{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    DecodeWithLibjpeg(file);
+    const auto t1 = Clock::now();
+    Bitmap b = LoadImageFileForBox(file, 150, 150);
+    benchmark::DoNotOptimize(b.Data());
+    const auto t2 = Clock::now();
+    theirs += t1 - t0;
+    ours += t2 - t1;
+  }
+  state.counters["ratio"] = std::chrono::duration<double>(ours).count() /
+                            std::chrono::duration<double>(theirs).count();
+  state.counters["libjpeg_ms"] = std::chrono::duration<double, std::milli>(theirs).count() /
+                                 static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() /
+                              static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ThumbnailDecodeVsLibjpeg24Mp)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace quintaro

@@ -40,6 +40,7 @@ TCloseOutcome RunCloseSequence(const TCloseSteps& steps, Clock& clock) {
   Guarded(steps.Hide);
   Guarded([&] { outcome.workersFinished = WaitForWorkers(steps, clock); });
   Guarded(steps.FlushPendingHistory);
+  Guarded(steps.StopFileWorkers);
   Guarded(steps.ClearTempFolder);
   if (outcome.workersFinished)
     Guarded(steps.SaveLastPicture);

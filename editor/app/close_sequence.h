@@ -2,8 +2,9 @@
 // What happens when the main window closes (closing is always allowed): the window hides,
 // the preview workers get up to 101 steps of 100 ms to finish (their synchronised calls
 // are run between the steps, since a worker ends only through them), pending history is
-// kept, the temporary folder is emptied, the current result is kept as last.jpg for the
-// next start, and the two update checks run.
+// kept, the export and the thumbnail workers are stopped, the temporary folder is
+// emptied, the current result is kept as last.jpg for the next start, and the two update
+// checks run.
 //
 // Each step is guarded on its own: a failure is logged as "CloseQuery Error" and the next
 // step still runs. When the workers are still busy after the wait, last.jpg is skipped: a
@@ -22,6 +23,9 @@ struct TCloseSteps {
   std::function<bool()> WorkersBusy;
   // Writes an edit that waits for its undo step into the picture's history.
   std::function<void()> FlushPendingHistory;
+  // Stops and joins the workers that write into the temporary folder (the batch export,
+  // the film roll's thumbnails), so emptying it pulls nothing from under them.
+  std::function<void()> StopFileWorkers;
   std::function<void()> ClearTempFolder;
   // Saves the screen result as last.jpg; does nothing when no picture is shown.
   std::function<void()> SaveLastPicture;

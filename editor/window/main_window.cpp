@@ -23,6 +23,7 @@
 #include "editor/window/second_monitor_form.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "engine/thread_runner.h"
+#include "filmroll/film_roll_form.h"
 #include "filmroll/form_translate.h"
 #include "filmroll/template_discovery_window.h"
 #include "editor/templates/template_sharing.h"
@@ -181,6 +182,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
   second_monitor_->setObjectName(QStringLiteral("frmSecondMonitor"));
   CreateCropNodes();
   ShowSecondMonitorWhenWanted();
+  CreateFilmRoll();
 
   Guarded("CreateProgramDataFolders", [] { CreateProgramDataFolders(); });
   ShowTemplatesFolder();
@@ -264,6 +266,7 @@ void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
   if (zoom_) zoom_->RefreshNavigatorButton();
   PlaceTitleStrip();
   PlaceFilmRollButton();
+  PlaceFilmRoll();
 }
 
 void TfrmMorvanePhotosMain::CreateTranslationForm() {
@@ -415,6 +418,9 @@ void TfrmMorvanePhotosMain::FormCloseQuery() {
   };
   steps.WorkersBusy = [this] { return WorkersBusy(); };
   steps.FlushPendingHistory = [this] { FlushPendingHistory(); };
+  steps.StopFileWorkers = [this] {
+    if (folder_) folder_->StopWorkers();
+  };
   steps.ClearTempFolder = [] { ClearTempFolder(); };
   steps.SaveLastPicture = [this] { SaveLastPicture(); };
   if (online_.CheckForNewVersion) steps.CheckForNewVersion = [this] { online_.CheckForNewVersion(settings_); };

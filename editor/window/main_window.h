@@ -64,6 +64,7 @@ class TBrushHelp;
 class TClickLabel;
 class TCurvesEditorWidget;
 class TParameterPanelsWidget;
+class TfrmFolder;
 class TfrmSecondMonitor;
 class TfrmSettings;
 class TfrmTranslations;
@@ -100,6 +101,19 @@ class TfrmMorvanePhotosMain : public QWidget {
   void tmrShowSplashTimer();
   // Opens a picture (its errors are shown by the opening itself).
   void FileLoad(const std::filesystem::path& fileName);
+
+  // --- the film roll ---
+  // The strip (frmFolder), a child over the window's bottom.
+  TfrmFolder* frmFolder() const { return folder_; }
+  // F and btnShowFolder: hides a visible strip, else shows it; nothing while the masks
+  // panel is shown.
+  void actShowThumbnailsExecute();
+  QAction* actShowThumbnails() const { return act_show_thumbnails_; }
+  // Every second: the strip pops up with auto-hide when the mouse is in the window's
+  // bottom 10 pixels and nothing else is going on.
+  void tmrFolderAutohideMonitorTimer();
+  // After the open command loaded a picture: a visible strip shows the new folder list.
+  void RefreshFilmRoll();
 
   // Esc.
   void actCloseExecute();
@@ -307,6 +321,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreateCurvesEditor();
   void ShowWorkingRecord();
   void SaveUndoHistory(const TEditHistory& history);
+  // The film roll, its button and pop-up, the export's calls (main_window_film_roll.cpp).
+  void CreateFilmRoll();
+  void PlaceFilmRoll();
 
   // Steps of the features that plug in (main_window_hooks.cpp).
   void LayoutToolbar();
@@ -321,6 +338,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   void ImportTemplate(const std::filesystem::path& fileName);
   std::optional<QCursor> ReadCursorFile(const std::filesystem::path& fileName);
   bool MasksPanelVisible() const;
+  bool CropFrameShown() const;
+  bool IsMouseAdjustRunning() const;
   void actMasksAreDone();
   bool SecondMonitorWorkerAlive() const;
   void FlushPendingHistory();
@@ -420,6 +439,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   TPictureWidget* lomo_photo_;
   TPictureWidget* lomo_photo_part_;
   TfrmSecondMonitor* second_monitor_ = nullptr;
+  TfrmFolder* folder_ = nullptr;
+  QAction* act_show_thumbnails_ = nullptr;
+  QTimer tmr_folder_autohide_monitor_;
   TfrmTranslations* translations_ = nullptr;
   QAction* act_close_ = nullptr;
   QAction* act_send_error_log_ = nullptr;

@@ -31,8 +31,12 @@ bool TfrmMorvanePhotosMain::NextFileLoadPending() const { return false; }
 TEditGeometry TfrmMorvanePhotosMain::EditGeometry() const { return {}; }
 
 
-// Crop: the frame's nodes.
+// Crop: the frame's nodes; whether the crop frame is shown.
 void TfrmMorvanePhotosMain::CreateCropNodes() {}
+bool TfrmMorvanePhotosMain::CropFrameShown() const { return false; }
+
+// Keys: a letter held to adjust a slider with the mouse.
+bool TfrmMorvanePhotosMain::IsMouseAdjustRunning() const { return false; }
 
 // Templates: the list over the templates folder, its live-preview box, the orange "discover"
 // button of the online templates.

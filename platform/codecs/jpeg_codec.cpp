@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -93,15 +94,25 @@ void CmykRowToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, JDIMENSION width,
   }
 }
 
+// Jump frame. Chooses the output colour space and the DCT scale num/8 and works out the
+// output size.
+bool ComputeOutput(Decoder* d, J_COLOR_SPACE outSpace, int scaleNum) {
+  if (setjmp(d->err.jump)) return false;
+  d->cinfo.out_color_space = outSpace;
+  d->cinfo.scale_num = static_cast<unsigned>(scaleNum);
+  d->cinfo.scale_denom = 8;
+  d->cinfo.dct_method = JDCT_ISLOW;
+  jpeg_calc_output_dimensions(&d->cinfo);
+  return true;
+}
+
 // Jump frame. Rows go straight into `pixels`; CMYK goes through `cmykRow` (width x 4 bytes).
-bool DecodeRows(Decoder* d, J_COLOR_SPACE outSpace, int components, std::uint8_t* pixels,
-                std::size_t stride, std::uint8_t* cmykRow) {
+// The output layout is the one ComputeOutput worked out.
+bool DecodeRows(Decoder* d, int components, std::uint8_t* pixels, std::size_t stride, std::uint8_t* cmykRow) {
   if (setjmp(d->err.jump)) return false;
   jpeg_decompress_struct& cinfo = d->cinfo;
-  const JDIMENSION width = cinfo.image_width;
-  const JDIMENSION height = cinfo.image_height;
-  cinfo.out_color_space = outSpace;
-  cinfo.dct_method = JDCT_ISLOW;
+  const JDIMENSION width = cinfo.output_width;
+  const JDIMENSION height = cinfo.output_height;
   jpeg_start_decompress(&cinfo);
   if (cinfo.output_width != width || cinfo.output_height != height ||
       cinfo.output_components != components) {
@@ -155,35 +166,72 @@ DecoderPtr OpenHeader(ByteSpan data, const std::string& name) {
   return d;
 }
 
+// The output colour space of a file's colour space: grey stays grey, CMYK and YCCK come
+// out as CMYK and are converted per row, everything else comes out as BGR.
+struct OutputLayout {
+  J_COLOR_SPACE space = JCS_EXT_BGR;
+  PixelFormat format = PixelFormat::Bgr24;
+  int components = 3;
+  bool cmyk = false;
+};
+
+OutputLayout LayoutFor(J_COLOR_SPACE fileSpace) {
+  switch (fileSpace) {
+    case JCS_GRAYSCALE: return {JCS_GRAYSCALE, PixelFormat::Gray8, 1, false};
+    case JCS_CMYK:
+    case JCS_YCCK: return {JCS_CMYK, PixelFormat::Bgr24, 4, true};
+    default: return {};
+  }
+}
+
+// Decodes at the DCT scale scaleNum/8 (8: full size).
+Bitmap DecodeAtScale(DecoderPtr d, const std::string& name, int scaleNum) {
+  const OutputLayout layout = LayoutFor(d->cinfo.jpeg_color_space);
+  if (!ComputeOutput(d.get(), layout.space, scaleNum)) ThrowLoadError(name, d->err.message);
+  const jpeg_decompress_struct& cinfo = d->cinfo;
+  CheckLoadSize(cinfo.output_width, cinfo.output_height, name);
+  Bitmap bitmap = Bitmap::Uninitialized(static_cast<int>(cinfo.output_width),
+                                        static_cast<int>(cinfo.output_height), layout.format);
+  std::unique_ptr<std::uint8_t[]> cmykRow;
+  if (layout.cmyk) cmykRow = std::make_unique<std::uint8_t[]>(std::size_t{cinfo.output_width} * 4);
+  if (!DecodeRows(d.get(), layout.components, bitmap.Data(), bitmap.Stride(), cmykRow.get()))
+    ThrowLoadError(name, d->err.message);
+  return bitmap;
+}
+
+// ceil(size * num / 8), the size libjpeg gives a dimension at the scale num/8.
+std::int64_t ScaledDimension(std::int64_t size, int num) { return (size * num + 7) / 8; }
+
 }  // namespace
 
 Bitmap DecodeJpeg(ByteSpan data, const std::string& name) {
   DecoderPtr d = OpenHeader(data, name);
-  const jpeg_decompress_struct& cinfo = d->cinfo;
-  CheckLoadSize(cinfo.image_width, cinfo.image_height, name);
+  CheckLoadSize(d->cinfo.image_width, d->cinfo.image_height, name);
+  return DecodeAtScale(std::move(d), name, 8);
+}
 
-  J_COLOR_SPACE outSpace = JCS_EXT_BGR;
-  PixelFormat format = PixelFormat::Bgr24;
-  int components = 3;
-  bool cmyk = false;
-  switch (cinfo.jpeg_color_space) {
-    case JCS_GRAYSCALE:
-      outSpace = JCS_GRAYSCALE, format = PixelFormat::Gray8, components = 1;
-      break;
-    case JCS_CMYK:
-    case JCS_YCCK:
-      outSpace = JCS_CMYK, components = 4, cmyk = true;
-      break;
-    default:
-      break;
-  }
-  Bitmap bitmap = Bitmap::Uninitialized(static_cast<int>(cinfo.image_width),
-                                        static_cast<int>(cinfo.image_height), format);
-  std::unique_ptr<std::uint8_t[]> cmykRow;
-  if (cmyk) cmykRow = std::make_unique<std::uint8_t[]>(std::size_t{cinfo.image_width} * 4);
-  if (!DecodeRows(d.get(), outSpace, components, bitmap.Data(), bitmap.Stride(), cmykRow.get()))
-    ThrowLoadError(name, d->err.message);
-  return bitmap;
+int JpegReducedScale(int width, int height, int boxWidth, int boxHeight) {
+  if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0) return 8;
+  if (width <= boxWidth && height <= boxHeight) return 8;  // never enlarged: the whole picture
+  // The picture fitted into the box, the shorter side rounded up (integers, so a side that
+  // fits exactly is never taken for one pixel more).
+  const std::int64_t w = width, h = height, bw = boxWidth, bh = boxHeight;
+  std::int64_t needWidth = bw, needHeight = bh;
+  if (w * bh >= h * bw)
+    needHeight = (h * bw + w - 1) / w;
+  else
+    needWidth = (w * bh + h - 1) / h;
+  for (int num = 1; num < 8; ++num)
+    if (ScaledDimension(w, num) >= needWidth && ScaledDimension(h, num) >= needHeight) return num;
+  return 8;
+}
+
+Bitmap DecodeJpegReduced(ByteSpan data, const std::string& name, int boxWidth, int boxHeight) {
+  DecoderPtr d = OpenHeader(data, name);
+  // A JPEG is at most 65535 pixels on a side.
+  const int num = JpegReducedScale(static_cast<int>(d->cinfo.image_width), static_cast<int>(d->cinfo.image_height),
+                                   boxWidth, boxHeight);
+  return DecodeAtScale(std::move(d), name, num);
 }
 
 PictureSize JpegPictureSize(ByteSpan data, const std::string& name) {

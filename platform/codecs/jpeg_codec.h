@@ -15,6 +15,14 @@ namespace quintaro {
 Bitmap DecodeJpeg(ByteSpan data, const std::string& name);
 PictureSize JpegPictureSize(ByteSpan data, const std::string& name);
 
+// Decoded at the smallest DCT scale n/8 (n = 1..8) whose output is still at least as large
+// on each side as the picture fitted into boxWidth x boxHeight (never enlarged, sides
+// rounded up), so that shrinking it afterwards loses nothing: thumbnails skip most of the
+// decoding work. A box of 0 or less decodes at full size.
+Bitmap DecodeJpegReduced(ByteSpan data, const std::string& name, int boxWidth, int boxHeight);
+// The n of that scale for a width x height picture.
+int JpegReducedScale(int width, int height, int boxWidth, int boxHeight);
+
 // An APPn marker to write after the start of the picture (payload without marker and length).
 struct JpegMarker {
   int code = 0;  // 0xE1 for APP1, 0xE2 for APP2, ...

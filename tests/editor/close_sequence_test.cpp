@@ -120,6 +120,7 @@ TEST_F(CloseSequence, EachStepFailsOnItsOwn) {
     ran.push_back("history");
     throw std::runtime_error("history folder is read-only");
   };
+  close.StopFileWorkers = [&] { ran.push_back("export"); };
   close.ClearTempFolder = [&] {
     ran.push_back("temp");
     throw std::runtime_error("temp is busy");
@@ -135,7 +136,7 @@ TEST_F(CloseSequence, EachStepFailsOnItsOwn) {
   close.CheckForNewInstaller = [&] { ran.push_back("installer"); };
   EXPECT_TRUE(RunCloseSequence(close, clock).workersFinished);
   EXPECT_EQ(clock.Sleeps(), 0);
-  EXPECT_EQ(ran, (std::vector<std::string>{"hide", "history", "temp", "last.jpg", "version", "installer"}));
+  EXPECT_EQ(ran, (std::vector<std::string>{"hide", "history", "export", "temp", "last.jpg", "version", "installer"}));
   EXPECT_EQ(Log(), (std::vector<std::string>{"CloseQuery Error: history folder is read-only",
                                              "CloseQuery Error: temp is busy", "CloseQuery Error: disk full",
                                              "CloseQuery Error: offline"}));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/second_monitor_form.h"
+#include "filmroll/film_roll_form.h"
 #include "filmroll/template_discovery_window.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "engine/record_file.h"
@@ -36,6 +38,8 @@
 #include "qt_application.h"
 #include "services/exception_log.h"
 #include "services/file_operations.h"
+#include "services/files_in_a_folder_list.h"
+#include "services/film_roll_layout.h"
 #include "services/template_association.h"
 #include "services/translation_dictionary.h"
 #include "test_folders.h"
@@ -243,6 +247,33 @@ TEST_F(MainWindow, ClosingKeepsTheScreenResultForTheNextStart) {
   EXPECT_EQ(last.Width(), 90);
   EXPECT_EQ(last.Height(), 60);
   EXPECT_FALSE(window.State().GoingToClose);  // only the close button sets it
+}
+
+TEST_F(MainWindow, FShowsAndHidesTheFilmRollOfTheFolderOverTheWindowsBottom) {
+  TfrmMorvanePhotosMain& window = Create();
+  window.show();
+  const fs::path photos = home_.path() / "photos";
+  fs::create_directories(photos);
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) SaveBitmapAsJpeg(Bitmap(40, 30), photos / name);
+  TFilesInAFolderList::GetInstance().CreateFileListFromAFolder(photos / "b.jpg");
+  TfrmFolder* strip = window.frmFolder();
+  ASSERT_NE(strip, nullptr);
+  EXPECT_FALSE(strip->isVisible());
+  QWidget* button = window.findChild<QWidget*>(QStringLiteral("btnShowFolder"));
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), "Show / Hide film roll");
+  EXPECT_EQ(button->geometry().bottom() + 1, window.height() - 10);
+
+  EXPECT_EQ(window.actShowThumbnails()->shortcut(), QKeySequence(Qt::Key_F));
+  window.actShowThumbnails()->trigger();
+  EXPECT_TRUE(strip->isVisible());
+  const TFilmRollRect r = FilmRollGeometry(window.width(), window.height());
+  EXPECT_EQ(strip->geometry(), QRect(r.Left, r.Top, r.Width, r.Height));
+  EXPECT_EQ(strip->Model().Count(), 3);
+  EXPECT_EQ(strip->Model().SelectedIndexes(), std::vector<int>{1});
+  window.actShowThumbnails()->trigger();
+  EXPECT_FALSE(strip->isVisible());
+  TFilesInAFolderList::GetInstance() = TFilesInAFolderList();
 }
 
 TEST_F(MainWindow, AStuckWorkerSkipsLastJpgAndEndsBeforeTheEnginesGo) {
