@@ -52,6 +52,7 @@ class QProgressBar;
 namespace quintaro {
 
 class TBrushHelp;
+class TBrushPainting;
 class TClickLabel;
 class TParameterPanelsWidget;
 class TfrmSecondMonitor;
@@ -62,6 +63,7 @@ class TPictureWidget;
 class TTitlePicture;
 class TranslationDictionary;
 class TWindowViewDisplay;
+struct TWindowBrushes;
 
 // Tool tips stay this long.
 inline constexpr int kHintHidePauseMs = 8000;
@@ -179,6 +181,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The 1:1 detail picture; hidden in the fitted view.
   TPictureWidget* imgLomoPhotoPart() const { return lomo_photo_part_; }
   TfrmSecondMonitor* SecondMonitorForm() const { return second_monitor_; }
+  // The brush modes and painting; a mode's command (Shift+1..6).
+  TBrushPainting* BrushPainting() const;
+  void ToggleBrushMode(Brush mode);
   // --- view and zoom, histogram ---
   // The fitted view against 1:1 zoom, the navigator and the keypad (Space, the zoom buttons).
   TViewZoom& Zoom() { return *zoom_; }
@@ -288,7 +293,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool CurvePointDragged() const;
   void NextCurveChannel();
   std::array<bool, kBrushCount> BrushModesOn() const;
-  void ToggleBrushMode(Brush mode);
   void actShowMasksPanel();
   void HandMasksToDetailEngine();
   bool PickerClick(const TViewMouse& mouse);
@@ -297,6 +301,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool NextFileLoadPending() const;
   bool MouseAdjustRunning() const;
   std::filesystem::path ZoomSourceFileName() const;
+
+  // Brush modes and painting (main_window_brushes.cpp).
+  friend struct TWindowBrushes;
+  void ShowBrushSettings();
 
   // View and zoom, histogram (main_window_view.cpp).
   friend class TWindowViewDisplay;
@@ -382,6 +390,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TWindowViewDisplay> view_display_;
   std::unique_ptr<TViewZoom> zoom_;
   std::unique_ptr<TPictureViews> picture_views_;
+
+  // Brush modes and painting: over the engines, the panels and the view.
+  std::shared_ptr<TWindowBrushes> brushes_;
 };
 
 }  // namespace quintaro

@@ -1,5 +1,5 @@
 // The steps of the main window that belong to features which plug in later: presets, crop,
-// templates, brushes, opening pictures, curves, masks, the history, the keys and the pickers.
+// templates, opening pictures, curves, masks, the history, the keys and the pickers.
 // Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
@@ -61,19 +61,10 @@ void TfrmMorvanePhotosMain::ImportTemplate(const std::filesystem::path& fileName
 }
 void TfrmMorvanePhotosMain::ShowDiscoverButtonOrange() { discover_orange_ = true; }
 
-// Brushes and masks: the brush and mask bitmaps, the masks panel.
-void TfrmMorvanePhotosMain::CreateBrushBitmaps() {}
+// The masks panel.
 bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return false; }
 void TfrmMorvanePhotosMain::actMasksAreDone() {}
 void TfrmMorvanePhotosMain::actShowMasksPanel() {}
-// The masks of the 1:1 view's visible part go to the detail engine.
-void TfrmMorvanePhotosMain::HandMasksToDetailEngine() {}
-// Brush modes: leaves the one that is on, committing its mask; whether one is on, which are
-// on; a mode's command.
-void TfrmMorvanePhotosMain::EndBrushMode() {}
-bool TfrmMorvanePhotosMain::BrushModeOn() const { return false; }
-std::array<bool, kBrushCount> TfrmMorvanePhotosMain::BrushModesOn() const { return {}; }
-void TfrmMorvanePhotosMain::ToggleBrushMode(Brush) {}
 
 
 }  // namespace quintaro
