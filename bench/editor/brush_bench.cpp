@@ -2,7 +2,7 @@
 //
 // BM_DabWithMerge: one dab and the live preview's merge over its dirty rectangle, at brush
 // radius 40, 200 and 400, for each way of painting (full flow, lower flow, edge-sensitive,
-// erase, blur painting). Baseline: one copy of the dirty rectangle's 24-bit pixels; goal at
+// erase, blur painting), and the merge and the full-flow dab alone. Baseline: one copy of the dirty rectangle's 24-bit pixels; goal at
 // most 3.
 //
 // BM_ClearMaskInRange: the whole 1620 x 1080 mask lowered within the highlights and the skin
@@ -32,7 +32,7 @@ Bitmap Pattern(int width, int height) {
   return picture;
 }
 
-enum TWay { kFullFlow, kLowerFlow, kEdgeSensitive, kErase, kBlur };
+enum TWay { kFullFlow, kLowerFlow, kEdgeSensitive, kErase, kBlur, kMergeOnly, kDabOnly };
 
 void BM_DabWithMerge(benchmark::State& state) {
   const int radius = static_cast<int>(state.range(0));
@@ -57,14 +57,14 @@ void BM_DabWithMerge(benchmark::State& state) {
   bench::MeasureAgainstMemcpy(state, bytes, [&] {
     if (way == kErase)
       EraseDab(mask, planes, tones, TColourRange::AllColors, false, x, y, radius);
-    else
+    else if (way != kMergeOnly)
       PaintDab(mask, planes, tones, brush, reference, x, y, radius);
-    MergeLayers(top, source, mask, 200, shown, rect);
+    if (way != kDabOnly) MergeLayers(top, source, mask, 200, shown, rect);
     benchmark::DoNotOptimize(shown.Data());
   });
 }
 BENCHMARK(BM_DabWithMerge)
-    ->ArgsProduct({{40, 200, 400}, {kFullFlow, kLowerFlow, kEdgeSensitive, kErase, kBlur}})
+    ->ArgsProduct({{40, 200, 400}, {kFullFlow, kLowerFlow, kEdgeSensitive, kErase, kBlur, kMergeOnly, kDabOnly}})
     ->UseManualTime();
 
 void BM_ClearMaskInRange(benchmark::State& state) {

@@ -35,7 +35,27 @@ const std::array<double, 256>& FlowRoom() {
   return table;
 }
 
-std::uint8_t ToMaskValue(double n) { return static_cast<std::uint8_t>(std::min(255.0, RoundHalfEven(n))); }
+// Rounds half to even like RoundHalfEven for |v| < 2^51, inline: adding and taking away
+// 1.5 x 2^52 leaves the value rounded in the default rounding mode (the compiler keeps the
+// two steps: without fast-math it may not fold them).
+inline double RoundInline(double v) {
+  constexpr double kShift = 6755399441055744.0;
+  return (v + kShift) - kShift;
+}
+
+std::uint8_t ToMaskValue(double n) { return static_cast<std::uint8_t>(std::min(255.0, RoundInline(n))); }
+
+// The columns of row dy whose distance from the centre is below (or, `inclusive`, at most)
+// the radius: |dx| <= span.
+int CircleSpan(int dy, int radius, bool inclusive) {
+  const long long room = static_cast<long long>(radius) * radius - static_cast<long long>(dy) * dy;
+  if (room < 0) return -1;
+  int span = static_cast<int>(std::sqrt(static_cast<double>(room)));
+  while (static_cast<long long>(span + 1) * (span + 1) <= room) ++span;
+  while (static_cast<long long>(span) * span > room) --span;
+  if (!inclusive && static_cast<long long>(span) * span == room) --span;
+  return span;
+}
 
 void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y, int radius) {
   if (blured.Width() != mask.Width() || blured.Height() != mask.Height() || !blured.IsGray()) return;
@@ -44,9 +64,9 @@ void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y
     std::uint8_t* m = mask.Row(yy);
     const std::uint8_t* b = blured.Row(yy);
     const double dy2 = static_cast<double>(yy - y) * (yy - y);
-    for (int xx = sq.x0; xx <= sq.x1; ++xx) {
+    const int span = CircleSpan(yy - y, radius, false);
+    for (int xx = std::max(sq.x0, x - span), end = std::min(sq.x1, x + span); xx <= end; ++xx) {
       const double d2 = static_cast<double>(xx - x) * (xx - x) + dy2;
-      if (d2 >= r2) continue;
       const double t = d2 / r2;
       m[xx] = ToMaskValue((1 - t) * b[xx] + t * m[xx]);
     }
@@ -80,7 +100,6 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   const double q = 400.0 / r;
   const double w = std::clamp(brush.Strength, 0, 255) / 255.0;
   const double k = brush.PenDown ? pressure / 50 + 0.005 : 0.01;
-  const double r2 = static_cast<double>(r) * r;
   const bool testColour = brush.Colour != TColourRange::AllColors;
   const std::array<double, 256>& room = FlowRoom();
 
@@ -89,7 +108,9 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
     const std::uint16_t* hue = source.HueRow(yy);
     const std::uint8_t* bright = source.BrightnessRow(yy);
     const double dy2 = static_cast<double>(yy - y) * (yy - y);
-    for (int xx = sq.x0; xx <= sq.x1; ++xx) {
+    // Outside the circle F is not positive: no way of painting raises a pixel there.
+    const int span = CircleSpan(yy - y, r, false);
+    for (int xx = std::max(sq.x0, x - span), end = std::min(sq.x1, x + span); xx <= end; ++xx) {
       if (testColour && !PassesColourTest(brush.Colour, hue[xx])) continue;
       const double d2 = static_cast<double>(xx - x) * (xx - x) + dy2;
       const double u = tones.Weight[bright[xx]];
@@ -97,7 +118,7 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
       double n;
       if (brush.EdgeSensitive) {
         const int dh = std::abs(ref.Hue - hue[xx]);
-        if (dh >= 30 || d2 >= r2) continue;
+        if (dh >= 30) continue;
         const double e = (30 - dh) * 0.03333333 * (30 - std::abs(ref.Brightness - bright[xx])) * 0.03333333;
         const double f = 400 - std::sqrt(d2) * q;
         n = brush.LowerFlow ? std::min(c + u * k * f * e * w, 255 * w) : std::min(f * e, 255.0) * w * u;
@@ -119,21 +140,21 @@ void EraseDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   if (!SameSize(mask, source)) return;
   radius = std::max(1, radius);
   const TSquare sq = ClippedSquare(x, y, radius, mask.Width(), mask.Height());
-  const double r2 = static_cast<double>(radius) * radius;
   const double scale = 512.0 / radius;
   for (int yy = sq.y0; yy <= sq.y1; ++yy) {
     std::uint8_t* m = mask.Row(yy);
     const std::uint16_t* hue = source.HueRow(yy);
     const std::uint8_t* bright = source.BrightnessRow(yy);
     const double dy2 = static_cast<double>(yy - y) * (yy - y);
-    for (int xx = sq.x0; xx <= sq.x1; ++xx) {
+    const int span = CircleSpan(yy - y, radius, true);
+    for (int xx = std::max(sq.x0, x - span), end = std::min(sq.x1, x + span); xx <= end; ++xx) {
+      if (!PassesColourTest(colour, hue[xx])) continue;
       const double d2 = static_cast<double>(xx - x) * (xx - x) + dy2;
-      if (d2 > r2 || !PassesColourTest(colour, hue[xx])) continue;
       if (hard) {
         m[xx] = 0;
         continue;
       }
-      const double v = RoundHalfEven(std::max(std::sqrt(d2) * scale - 255, tones.Floor[bright[xx]]));
+      const double v = RoundInline(std::max(std::sqrt(d2) * scale - 255, tones.Floor[bright[xx]]));
       if (v < m[xx]) m[xx] = static_cast<std::uint8_t>(std::max(0.0, v));
     }
   }
