@@ -299,7 +299,10 @@ void TfrmMorvanePhotosMain::RestoreMainWindowMaximized() {
   if (settings_.GetSetting(QStringLiteral("MainWindowMaximized")) == QStringLiteral("1")) aMaximize();
 }
 
-void TfrmMorvanePhotosMain::RestoreBrushSettings() { brush_ = quintaro::RestoreBrushSettings(settings_, brush_); }
+void TfrmMorvanePhotosMain::RestoreBrushSettings() {
+  brush_ = quintaro::RestoreBrushSettings(settings_, brush_);
+  ShowBrushSettings();
+}
 
 // --- first show and the start-up continuation ---------------------------------------------
 

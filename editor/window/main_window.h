@@ -61,6 +61,7 @@ class QProgressBar;
 namespace quintaro {
 
 class TBrushHelp;
+class TBrushPainting;
 class TClickLabel;
 class TCurvesEditorWidget;
 class TParameterPanelsWidget;
@@ -76,6 +77,7 @@ class TTemplateSharing;
 class TTitlePicture;
 class TranslationDictionary;
 class TWindowViewDisplay;
+struct TWindowBrushes;
 
 // Tool tips stay this long.
 inline constexpr int kHintHidePauseMs = 8000;
@@ -233,6 +235,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The 1:1 detail picture; hidden in the fitted view.
   TPictureWidget* imgLomoPhotoPart() const { return lomo_photo_part_; }
   TfrmSecondMonitor* SecondMonitorForm() const { return second_monitor_; }
+  // The brush modes and painting; a mode's command (Shift+1..6).
+  TBrushPainting* BrushPainting() const;
+  void ToggleBrushMode(Brush mode);
   // --- view and zoom, histogram ---
   // The fitted view against 1:1 zoom, the navigator and the keypad (Space, the zoom buttons).
   TViewZoom& Zoom() { return *zoom_; }
@@ -369,7 +374,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool CurvePointDragged() const;
   void NextCurveChannel();
   std::array<bool, kBrushCount> BrushModesOn() const;
-  void ToggleBrushMode(Brush mode);
   void actShowMasksPanel();
   void HandMasksToDetailEngine();
   bool PickerClick(const TViewMouse& mouse);
@@ -401,6 +405,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::optional<int> ParameterSliderAt(QPoint global) const;
   std::optional<TPickedColor> ColorUnderMouse(const TViewMouse& mouse) const;
   void ShowExifLabels(bool shown);
+
+  // Brush modes and painting (main_window_brushes.cpp).
+  friend struct TWindowBrushes;
+  void ShowBrushSettings();
 
   // View and zoom, histogram (main_window_view.cpp).
   friend class TWindowViewDisplay;
@@ -503,6 +511,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TWindowKeys> keys_;
   QLabel* lbl_exif_ = nullptr;
   QLabel* lbl_exif2_ = nullptr;
+  // Brush modes and painting: over the engines, the panels and the view.
+  std::shared_ptr<TWindowBrushes> brushes_;
 };
 
 }  // namespace quintaro

@@ -1,5 +1,5 @@
 // The steps of the main window that belong to features which plug in later: crop,
-// templates, brushes, opening pictures, masks and metadata.
+// templates, opening pictures, masks and metadata.
 // Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
@@ -58,8 +58,7 @@ std::filesystem::path TfrmMorvanePhotosMain::SelectedTemplateFile() const { retu
 void TfrmMorvanePhotosMain::RefreshTemplateList() {}
 int TfrmMorvanePhotosMain::TemplatesHeaderTop() const { return 0; }
 
-// Brushes and masks: the brush and mask bitmaps, the masks panel.
-void TfrmMorvanePhotosMain::CreateBrushBitmaps() {}
+// The masks panel.
 bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return false; }
 // With the masks panel shown: a digit sets the brush strength slider; Ctrl+Z and Ctrl+Y
 // bring back the mask's snapshots (the brush bitmap of the view, then the masks stored).
@@ -68,14 +67,6 @@ void TfrmMorvanePhotosMain::MaskUndo() {}
 void TfrmMorvanePhotosMain::MaskRedo() {}
 void TfrmMorvanePhotosMain::actMasksAreDone() {}
 void TfrmMorvanePhotosMain::actShowMasksPanel() {}
-// The masks of the 1:1 view's visible part go to the detail engine.
-void TfrmMorvanePhotosMain::HandMasksToDetailEngine() {}
-// Brush modes: leaves the one that is on, committing its mask; whether one is on, which are
-// on; a mode's command.
-void TfrmMorvanePhotosMain::EndBrushMode() {}
-bool TfrmMorvanePhotosMain::BrushModeOn() const { return false; }
-std::array<bool, kBrushCount> TfrmMorvanePhotosMain::BrushModesOn() const { return {}; }
-void TfrmMorvanePhotosMain::ToggleBrushMode(Brush) {}
 // The keys of the masks panel (its tone and colour range buttons) and of a brush mode (the
 // mask overlay, blur, the edge-sensitive and lower-flow switches), their releases, and the
 // end of a brush-strength change when Ctrl or Alt is released.
@@ -86,7 +77,6 @@ void TfrmMorvanePhotosMain::BrushModifierUp() {}
 // The brush strength the wheel steps with Ctrl; the brush-size slider and the brush preview
 // after a wheel step.
 int TfrmMorvanePhotosMain::BrushStrength() const { return 0; }
-void TfrmMorvanePhotosMain::SetBrushStrength(int) {}
 void TfrmMorvanePhotosMain::BrushChangedByWheel() {}
 
 // Metadata: the wheel over the metadata grid scrolls it by rows.

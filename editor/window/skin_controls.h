@@ -27,8 +27,8 @@ inline constexpr std::array<std::string_view, 8> kShortRulerSliders{
     "gbrRedContrast",      "gbrGreenContrast",    "gbrBlueContrast",     "gbrColorBalanceRed",
     "gbrColorBalanceGreen", "gbrColorBalanceBlue", "gbrLightsSaturation", "gbrShadowsSaturation"};
 
-// The 42 sliders with the long ruler (temperature, tint and the two hues have their own).
-inline constexpr std::array<std::string_view, 42> kLongRulerSliders{
+// The 45 sliders with the long ruler (temperature, tint and the two hues have their own).
+inline constexpr std::array<std::string_view, 45> kLongRulerSliders{
     "gbrBrightness",          "gbrContrast",          "gbrLights",
     "gbrShadows",             "gbrSaturation",        "gbrVibrance",
     "gbrTemperature",         "gbrTint",              "gbrSmartContrast",
@@ -42,7 +42,8 @@ inline constexpr std::array<std::string_view, 42> kLongRulerSliders{
     "gbrGreenFlashAlpha",     "gbrBlueFlashAlpha",    "gbrLayerTransparency",
     "gbrLayerBrightness",     "gbrLayerContrast",     "gbrLayerSaturation",
     "gbrLayerBlur",           "gbrLightenBrush",      "gbrDarkenBrush",
-    "gbrSoftenBrush",         "gbrSharpenBrush",      "gbrSaturationBrush"};
+    "gbrSoftenBrush",         "gbrSharpenBrush",      "gbrSaturationBrush",
+    "gbrBrushSize",           "gbrBrushStrength",     "gbrMaskValue"};
 
 // Sliders whose ruler replaces the long one.
 struct TOwnRuler {

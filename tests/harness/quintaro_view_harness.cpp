@@ -2,11 +2,12 @@
 // picture put straight into its engines (opening pictures is not this harness's business).
 //
 //   quintaro_view_harness PICTURE [--click X,Y] [--pan N|S|E|W|NE|NW|SE|SW|C]...
-//                                 [--navigator] [--zone X] [--q]
+//                                 [--navigator] [--zone X] [--q] [--brush N]
 //
 // After the picture's first preview: --click zooms in at a point of the fitted picture
 // control, --pan moves the 1:1 view by the keypad, --navigator opens the large navigator,
-// --zone shows the zone view under the histogram's x, --q taps Q. Keys sent to the window
+// --zone shows the zone view under the histogram's x, --q taps Q, --brush toggles brush mode
+// N (1..6, as Shift+N). Keys sent to the window
 // (Space, O, G, Q, the keypad) work as in the editor.
 
 #include <QTimer>
@@ -50,6 +51,9 @@ void RunStep(TfrmMorvanePhotosMain& window, const TStep& step) {
     window.Zoom().NavigatorButtonEnter();
   } else if (step.what == "--zone") {
     window.PictureViews().HistogramMouseMove(std::stoi(step.value));
+  } else if (step.what == "--brush") {
+    const int mode = std::stoi(step.value);
+    if (mode >= 1 && mode <= kBrushCount) window.ToggleBrushMode(static_cast<Brush>(mode - 1));
   } else if (step.what == "--q") {
     window.PictureViews().QKeyDown();
     window.PictureViews().QKeyUp();

@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "editor/brushes/brush_painting.h"
+#include "engine/layer_merge.h"
+#include "fake_ui_timer.h"
+#include "manual_clock.h"
+#include "platform/bitmap_ops.h"
+#include "platform/image_file.h"
+#include "platform/imageops/adjust.h"
+#include "test_folders.h"
+
+namespace quintaro {
+namespace {
+
+using testing_support::FakeTimerTime;
+using testing_support::FakeUiTimer;
+using testing_support::ManualClock;
+using testing_support::TempFolder;
+
+Bitmap Colourful(int w, int h) {
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      b.Row(y)[3 * x] = static_cast<std::uint8_t>(40 + x);
+      b.Row(y)[3 * x + 1] = static_cast<std::uint8_t>(90 + y);
+      b.Row(y)[3 * x + 2] = 200;
+    }
+  return b;
+}
+
+// An engine whose result is a fixed colourful picture; it records what the modes do to it.
+class FakeBrushEngine : public TBrushEngine {
+ public:
+  FakeBrushEngine(int w, int h, std::filesystem::path folder) : result_(Colourful(w, h)), folder_(std::move(folder)) {}
+  const Bitmap& BrushMask(Brush b) override { return masks_[b]; }
+  void AssignBrush(Brush b, const Bitmap& mask) override {
+    masks_[b] = mask;
+    assigned.push_back(b);
+  }
+  void ShowBrush(Brush b, bool shown) override { this->shown[b] = shown; }
+  void RemoveBrushEffect(Brush b) override { removed.push_back(b); }
+  Bitmap MultiplierLayer(Brush) override {
+    Bitmap layer = result_;
+    Fill(layer, {250, 250, 250});
+    return layer;
+  }
+  const Bitmap& Result() override { return result_; }
+  const Bitmap& Source() override { return result_; }
+  TViewSize FullSize() override { return {result_.Width() * 2, result_.Height() * 2}; }
+  bool BrushAssigned(Brush b) override { return !masks_[b].Empty(); }
+  std::uint32_t GrainSeed() override { return 1; }
+  std::filesystem::path BrushFileName(Brush b) override {
+    return folder_ / "Quintaro" / ("pic.jpg" + std::string(DescriptionOf(b).fileSuffix));
+  }
+
+  std::map<Brush, Bitmap> masks_;
+  std::map<Brush, bool> shown;
+  std::vector<Brush> assigned, removed;
+  Bitmap result_;
+  std::filesystem::path folder_;
+};
+
+struct BrushModesFixture : ::testing::Test {
+  BrushModesFixture() : screen(60, 40, folder.path()), detail(30, 20, folder.path()), timer(time) {
+    state.sFileName = folder / "pic.jpg";
+    TBrushPaintingHooks hooks;
+    hooks.RunEffectsInline = [this] {
+      ++runs;
+      runsWithoutOutput += state.RefreshOutputImage ? 0 : 1;
+    };
+    hooks.BrushStrength = [this](Brush b) { return strengths[b]; };
+    hooks.SetBrushStrength = [this](Brush b, int v) {
+      strengths[b] = v;
+      painting->EndBrushMode();  // what a slider change does: ignored while the command runs
+    };
+    hooks.ShowPicture = [this](const Bitmap&) { ++repaints; };
+    hooks.FittedPictureRect = [] { return TViewRect{10, 10, 70, 50}; };  // 1:1 with the mask, offset 10
+    hooks.VisiblePartRectInResult = [] { return TViewRect{50, 30, 65, 45}; };
+    painting = std::make_unique<TBrushPainting>(state, screen, detail, clock, timer, hooks);
+    painting->Controls().BrushSize = 5;
+  }
+
+  void Stroke(std::initializer_list<TViewPoint> points, TBrushButton button = TBrushButton::Left) {
+    painting->MouseDown(button, {*points.begin()});
+    for (TViewPoint p : points) painting->MouseMove({p});
+    painting->MouseUp();
+  }
+
+  TempFolder folder;
+  TEditorState state;
+  FakeBrushEngine screen, detail;
+  ManualClock clock;
+  FakeTimerTime time;
+  FakeUiTimer timer;
+  std::map<Brush, int> strengths;
+  int runs = 0, runsWithoutOutput = 0, repaints = 0;
+  std::unique_ptr<TBrushPainting> painting;
+};
+
+TEST_F(BrushModesFixture, NothingWithoutAPicture) {
+  state.sFileName.clear();
+  painting->ToggleBrushMode(Brush::Lighten);
+  EXPECT_FALSE(painting->IsBrushModeOn());
+  EXPECT_EQ(runs, 0);
+}
+
+TEST_F(BrushModesFixture, AnotherModeLeavesTheFirstWithItsMaskAndStrength) {
+  strengths[Brush::Lighten] = 120;
+  painting->ToggleBrushMode(Brush::Lighten);
+  ASSERT_EQ(painting->ActiveMode(), Brush::Lighten);
+  EXPECT_EQ(painting->Controls().MaskValue, 120);
+  EXPECT_EQ(screen.removed, std::vector<Brush>{Brush::Lighten});
+  Stroke({{30, 30}});
+  // The painted centre shows the layer (the fake's is 250 everywhere) over the result (60
+  // there) at the mask value 120.
+  EXPECT_EQ(painting->ShownPicture().Row(20)[3 * 20], 149);
+  painting->Controls().MaskValue = 77;
+  painting->ToggleBrushMode(Brush::Darken);
+  EXPECT_EQ(painting->ActiveMode(), Brush::Darken);
+  EXPECT_EQ(strengths[Brush::Lighten], 77);
+  ASSERT_FALSE(screen.masks_[Brush::Lighten].Empty());
+  EXPECT_EQ(screen.masks_[Brush::Lighten].Row(20)[20], 255);  // the stroke, at (30 - 10, 30 - 10)
+  EXPECT_TRUE(screen.shown[Brush::Lighten]);
+  EXPECT_EQ(painting->Controls().MaskValue, 255);  // darken's strength is 0
+  // Leaving without painting hands an all-black mask.
+  painting->ToggleBrushMode(Brush::Darken);
+  const Bitmap& dark = screen.masks_[Brush::Darken];
+  ASSERT_EQ(dark.Width(), 60);
+  EXPECT_TRUE(std::all_of(dark.Data(), dark.Data() + dark.SizeBytes(), [](std::uint8_t v) { return v == 0; }));
+}
+
+TEST_F(BrushModesFixture, RedEyeFixesTheSlidersAtFull) {
+  painting->Controls().Strength = 100;
+  painting->ToggleBrushMode(Brush::RedEyesRemoval);
+  EXPECT_FALSE(painting->Controls().SlidersEnabled);
+  EXPECT_EQ(painting->Controls().Strength, 255);
+  EXPECT_EQ(painting->Controls().MaskValue, 255);
+  EXPECT_EQ(runsWithoutOutput, 1);  // the effect taken out, not shown
+  EXPECT_FALSE(screen.shown[Brush::RedEyesRemoval]);
+  painting->ToggleBrushMode(Brush::RedEyesRemoval);
+  EXPECT_TRUE(painting->Controls().SlidersEnabled);
+  EXPECT_EQ(painting->Controls().Strength, 255);
+  EXPECT_EQ(painting->Controls().MaskValue, 255);
+  EXPECT_TRUE(screen.shown[Brush::RedEyesRemoval]);
+  EXPECT_TRUE(strengths.empty());  // red-eye has no strength slider
+}
+
+TEST_F(BrushModesFixture, SaturationWithNothingPaintedDesaturatesEverything) {
+  strengths[Brush::Saturation] = 128;
+  painting->ToggleBrushMode(Brush::Saturation);
+  Bitmap expected = screen.result_;
+  AdjustSaturation(expected, -50);  // round(128 / 255 x 100)
+  EXPECT_EQ(painting->ShownPicture(), expected);
+  // Painted areas keep their colours, as far as the mask value reaches.
+  Stroke({{30, 30}});
+  Bitmap painted = expected;
+  MergeLayers(screen.result_, expected, painting->ScreenMask(), 128, painted);
+  EXPECT_EQ(painting->ShownPicture(), painted);
+  EXPECT_NE(painting->ShownPicture().Row(20)[3 * 20], expected.Row(20)[3 * 20]);
+  EXPECT_EQ(painting->ShownPicture().Row(0)[0], expected.Row(0)[0]);
+}
+
+TEST_F(BrushModesFixture, StrokesReachTheMaskFileWhenTheModeIsLeftByAKey) {
+  painting->ToggleBrushMode(Brush::Soften);
+  Stroke({{20, 20}, {40, 20}});
+  painting->ToggleBrushMode(Brush::Darken);  // no mouse leave
+  const Bitmap file = LoadImageFile(screen.BrushFileName(Brush::Soften));
+  EXPECT_EQ(file.Row(10)[3 * 20], 255);
+  EXPECT_EQ(file.Row(10)[3 * 30], 255);
+  EXPECT_EQ(file.Row(0)[3 * 59], 0);
+}
+
+TEST_F(BrushModesFixture, EraseAndSnapshots) {
+  painting->ToggleBrushMode(Brush::Lighten);
+  Stroke({{30, 30}});
+  const Bitmap painted = painting->ScreenMask();
+  EXPECT_EQ(painting->MaskRedo(), painted);
+  EXPECT_EQ(painting->MaskUndo().Row(20)[20], 0);
+  painting->MouseDown(TBrushButton::Right, {{31, 30}, true});
+  painting->MouseMove({{31, 30}, true});  // Ctrl: hard
+  painting->MouseUp();
+  EXPECT_EQ(painting->ScreenMask().Row(20)[20], 0);
+  EXPECT_EQ(painting->MaskUndo(), painted);
+}
+
+TEST_F(BrushModesFixture, TheLastDabsOfAStrokeAreShown) {
+  painting->ToggleBrushMode(Brush::Lighten);
+  painting->MouseDown(TBrushButton::Left, {{20, 20}});
+  painting->MouseMove({{20, 20}});
+  const int before = repaints;
+  painting->MouseMove({{25, 20}});  // within 50 ms: held back
+  EXPECT_EQ(repaints, before);
+  time.Advance(kBrushRepaintInterval);
+  EXPECT_EQ(repaints, before + 1);
+}
+
+TEST_F(BrushModesFixture, OneToOneStrokesFoldIntoTheScreenMaskClipped) {
+  state.PhotoZoomedIn = true;
+  painting->ToggleBrushMode(Brush::Lighten);
+  ASSERT_EQ(painting->DetailMask().Width(), 30);
+  Stroke({{15, 10}});
+  // The detail mask (30 x 20) scaled into 15 x 15 at (50, 30) and cut at the mask's edge.
+  EXPECT_EQ(painting->ScreenMask().Row(37)[57], 255);
+  EXPECT_EQ(painting->ScreenMask().Row(20)[20], 0);
+  painting->ToggleBrushMode(Brush::Lighten);
+  EXPECT_EQ(detail.masks_[Brush::Lighten].Width(), 30);
+  EXPECT_TRUE(detail.shown[Brush::Lighten]);
+}
+
+TEST_F(BrushModesFixture, SizeKeysAndWheel) {
+  TBrushControls& c = painting->Controls();
+  c.BrushSize = 400;
+  EXPECT_FALSE(painting->WheelStep(1, false, 1000));
+  EXPECT_EQ(c.BrushSize, 401);  // past the slider
+  painting->StepBrushSize(5);
+  EXPECT_EQ(c.BrushSize, 400);
+  c.BrushSize = 7;
+  painting->StepBrushSize(-5);
+  EXPECT_EQ(c.BrushSize, 5);
+  EXPECT_TRUE(painting->WheelStep(-1, false, 1000));
+  EXPECT_TRUE(painting->WheelStep(-1, false, 1000));
+  EXPECT_TRUE(painting->WheelStep(-1, false, 1000));
+  EXPECT_EQ(c.BrushSize, 3);
+  c.BrushSize = 300;
+  painting->WheelStep(1, false, 600);
+  EXPECT_EQ(c.BrushSize, 300);  // half the window's height
+  c.Strength = 253;
+  painting->WheelStep(1, true, 600);
+  EXPECT_EQ(c.Strength, 255);
+  EXPECT_TRUE(painting->BrushStrengthChanging);
+  c.Strength = 3;
+  painting->WheelStep(-1, true, 600);
+  EXPECT_EQ(c.Strength, 1);
+}
+
+TEST_F(BrushModesFixture, APenStrokeUsesThePressureAndAMouseStrokeDoesNot) {
+  bool pen = true;
+  double pressure = 0;
+  TBrushPaintingHooks hooks;
+  hooks.PenInProximity = [&] { return pen; };
+  hooks.PenPressure = [&] { return pressure; };
+  hooks.FittedPictureRect = [] { return TViewRect{10, 10, 70, 50}; };
+  TBrushPainting withPen(state, screen, detail, clock, timer, hooks);
+  withPen.Controls().BrushSize = 12;
+  withPen.ToggleBrushMode(Brush::Lighten);
+  withPen.MouseDown(TBrushButton::Left, {{30, 30}, false, false, true});
+  withPen.MouseMove({{30, 30}, false, false, true});
+  withPen.MouseUp();
+  // Radius 3 at no pressure: (20 + 5, 20) stays empty.
+  EXPECT_GT(withPen.ScreenMask().Row(20)[22], 0);
+  EXPECT_EQ(withPen.ScreenMask().Row(20)[25], 0);
+  withPen.MouseDown(TBrushButton::Left, {{40, 30}});
+  withPen.MouseMove({{40, 30}});  // the mouse while the pen hovers: the whole radius
+  withPen.MouseUp();
+  EXPECT_GT(withPen.ScreenMask().Row(20)[38], 0);
+}
+
+}  // namespace
+}  // namespace quintaro
