@@ -136,7 +136,7 @@ TScreenDimensions TfrmMorvanePhotosMain::WorkAreaDimensions() {
 void TfrmMorvanePhotosMain::FormCreate() {
   PlaceOverWorkArea();
   PlaceFilmRollButton();
-  LayoutToolbar();
+  LayoutToolbar(false);
 
   Guarded("Translation form", [this] { CreateTranslationForm(); });
   Guarded("Settings form", [this] { CreateSettingsForm(); });
@@ -185,9 +185,9 @@ void TfrmMorvanePhotosMain::FormCreate() {
   lomo_photo_part_->setCursor(Cursor(kGrabUpCursor));
   CreatePreviewWorkers();
   CreateViews();
+  CreatePictureLoading();
   state_.WaitingForFullSizeRAW = false;
 
-  FillRawCameraList();
   InitCurves();
   state_.GoingToClose = false;
 
@@ -201,6 +201,7 @@ void TfrmMorvanePhotosMain::CreateActions() {
   act_send_error_log_ =
       AddAction("actSendErrorLog", QKeySequence(Qt::ALT | Qt::Key_F12), [this] { actSendErrorLogExecute(); });
   act_settings_ = AddAction("actSettings", QKeySequence(Qt::Key_F2), [this] { actSettingsExecute(); });
+  CreatePictureActions();
 }
 
 QAction* TfrmMorvanePhotosMain::AddAction(std::string_view name, const QKeySequence& shortcut,
@@ -347,6 +348,7 @@ void TfrmMorvanePhotosMain::CheckNewestTemplate() {
 void TfrmMorvanePhotosMain::AddFocusReleasingEditBox(QWidget* box) { focus_releasing_boxes_.emplace_back(box); }
 
 bool TfrmMorvanePhotosMain::eventFilter(QObject* watched, QEvent* event) {
+  SteppingEvent(event);
   if (event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     // The press itself goes on to its control.

@@ -32,6 +32,8 @@
 #include "editor/app/escape_close.h"
 #include "editor/brushes/brush_settings.h"
 #include "editor/controls/parameter_panels.h"
+#include "editor/document/folder_stepper.h"
+#include "editor/document/picture_loader.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/lomo_view_engines.h"
 #include "editor/preview/picture_views.h"
@@ -62,6 +64,7 @@ class TPictureWidget;
 class TTitlePicture;
 class TranslationDictionary;
 class TWindowViewDisplay;
+class TWindowPictureLoad;
 
 // Tool tips stay this long.
 inline constexpr int kHintHidePauseMs = 8000;
@@ -85,8 +88,16 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The start-up continuation: the command line's picture, or the template it names and
   // the picture of the last run; then the check for a newer online template.
   void tmrShowSplashTimer();
-  // Opens a picture (its errors are shown by the opening itself).
+  // Opens a picture (its errors are shown by the opening itself); asked for while an
+  // opening runs, it follows that one.
   void FileLoad(const std::filesystem::path& fileName);
+  // Ctrl+O, the RAW reload, Ctrl+Right and Ctrl+Left.
+  void actLoadFileExecute();
+  void actRawReloadExecute();
+  void actNextFileFromTheFolder();
+  void actPriorFileFormTheFolder();
+  TPictureLoader& Loader() { return *loader_; }
+  TFolderStepper& Stepper() { return *stepper_; }
 
   // Esc.
   void actCloseExecute();
@@ -262,14 +273,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   void ActionListExecute(const QAction* action);
 
   // Steps of the features that plug in (main_window_hooks.cpp).
-  void LayoutToolbar();
+  void LayoutToolbar(bool rawPicture);
   void CreateSettingsForm();
   void LoadSkinPictures();
   void LoadPresets();
   void CreateCropNodes();
   void ShowTemplatesFolder();
   void CreateBrushBitmaps();
-  void FillRawCameraList();
   void InitCurves();
   void ImportTemplate(const std::filesystem::path& fileName);
   std::optional<QCursor> ReadCursorFile(const std::filesystem::path& fileName);
@@ -297,6 +307,19 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool NextFileLoadPending() const;
   bool MouseAdjustRunning() const;
   std::filesystem::path ZoomSourceFileName() const;
+
+  // Opening pictures and stepping through the folder (main_window_document.cpp).
+  friend class TWindowPictureLoad;
+  void CreatePictureLoading();
+  void CreatePictureActions();
+  void ShowQuickPreview(const TQuickPreviewChoice& choice);
+  void SteppingEvent(const QEvent* event);
+  // Steps of later features the opening calls (main_window_hooks.cpp): the undo history of
+  // a new picture or of its history file, the metadata panel, the film roll.
+  void ResetUndoHistory(const TLomoProcessorParamsV2& record);
+  void RestoreUndoHistory(const TEditHistory& history);
+  void ShowPictureMetadata(const std::filesystem::path& opened, const std::filesystem::path& metadataSource);
+  void RefreshFilmRoll();
 
   // View and zoom, histogram (main_window_view.cpp).
   friend class TWindowViewDisplay;
@@ -382,6 +405,13 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TWindowViewDisplay> view_display_;
   std::unique_ptr<TViewZoom> zoom_;
   std::unique_ptr<TPictureViews> picture_views_;
+
+  // Opening pictures: after the preview loop and the views it hands the picture to.
+  std::unique_ptr<TPictureLoadWindow> load_window_;
+  std::unique_ptr<TRawDevelopment> raw_development_;
+  std::unique_ptr<TPictureLoader> loader_;
+  TQtUiTimer tmr_load_next_delay_;
+  std::unique_ptr<TFolderStepper> stepper_;
 };
 
 }  // namespace quintaro

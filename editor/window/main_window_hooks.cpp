@@ -6,25 +6,25 @@
 
 #include "editor/window/main_window.h"
 
-#include "services/prepared_copy.h"
+#include "services/edit_history.h"
 #include "services/template_importer.h"
 
 namespace quintaro {
 
-// Opening a picture: the tool bar, the list of cameras for the older RAW converter, the
-// opening itself, and the file the screen engine prepares (the opening decides whether the
-// picture needs its prepared copy; until then the sidecar screen copy or the working file).
-void TfrmMorvanePhotosMain::LayoutToolbar() {}
-void TfrmMorvanePhotosMain::FillRawCameraList() {}
-void TfrmMorvanePhotosMain::FileLoad(const std::filesystem::path&) {}
-std::filesystem::path TfrmMorvanePhotosMain::PreviewSourceFileName() const {
-  return CurrentSourceFileName(state_.sFileName, false);
+// Opening a picture. The undo history of a picture opened without one: an all-zero entry 0
+// and the reset record as entry 1, the position at 1, written to the picture's history.
+// The history a picture's file held (already in its files).
+void TfrmMorvanePhotosMain::ResetUndoHistory(const TLomoProcessorParamsV2& record) {
+  TEditHistory history;
+  history.records = {TLomoProcessorParamsV2{}, record};
+  history.position = 1;
+  SaveHistory(state_.sFileName, history, state_.Geometry);
 }
-// The file whose size the fitted view is made for: the working file, or its prepared copy
-// when one is needed.
-std::filesystem::path TfrmMorvanePhotosMain::ZoomSourceFileName() const { return state_.sFileName; }
-// The next picture of the folder is about to load (tmrLoadNextDelay).
-bool TfrmMorvanePhotosMain::NextFileLoadPending() const { return false; }
+void TfrmMorvanePhotosMain::RestoreUndoHistory(const TEditHistory&) {}
+// Metadata: the exposure line and the metadata panel of the opened picture.
+void TfrmMorvanePhotosMain::ShowPictureMetadata(const std::filesystem::path&, const std::filesystem::path&) {}
+// The film roll shows the pictures of the folder again when it is visible.
+void TfrmMorvanePhotosMain::RefreshFilmRoll() {}
 
 // Presets: the twenty slots from Presets.zpf.
 void TfrmMorvanePhotosMain::LoadPresets() {}
