@@ -55,8 +55,12 @@ class TWindowPictureLoad : public TPictureLoadWindow {
   bool WaitWhilePreviewBusy() override {
     return quintaro::WaitWhilePreviewBusy([this] { return w_.WorkersBusy(); }, *w_.clock_);
   }
+  // Not modal: an opening never waits in an event loop of its own, where another opening
+  // (the film roll, the stepping timer) could start.
   void ShowMessage(const QString& text, const QString& caption) override {
-    QMessageBox::information(&w_, caption, text);
+    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, &w_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
   }
   void ShowInformation(const QString& text) override { w_.ShowInformation(text); }
   void SetHourglass(bool on) override {
