@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A home of its own (settings, temporary folder) and a 3000 x 2000 DNG.
+// A home of its own (settings, temporary folder) and a 6000 x 4000 DNG, a 24-megapixel camera's.
 struct RawBenchFolder {
   fs::path root;
   fs::path raw;
@@ -33,7 +33,7 @@ struct RawBenchFolder {
     fs::create_directories(root / "data" / "Tarvolt" / "Quintaro" / "temp");
     fs::create_directories(root / "photos");
     raw = root / "photos" / "a.dng";
-    testing_support::WriteMosaicDng(raw, 3000, 2000, [](int x, int y) {
+    testing_support::WriteMosaicDng(raw, 6000, 4000, [](int x, int y) {
       return static_cast<std::uint16_t>(4000 + 3000 * std::sin(x * 0.01) * std::cos(y * 0.013));
     });
   }
