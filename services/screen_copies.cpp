@@ -36,7 +36,10 @@ bool Exists(const fs::path& file) {
 // cached JPEG decodes.
 Bitmap Fitted(const Bitmap& picture, TScreenBox box) {
   const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
-  Bitmap resized = Resample(picture, size.width, size.height, ResampleFilter::FastLinear);
+  // A picture that already fits is taken as it is.
+  Bitmap resized = size.width == picture.Width() && size.height == picture.Height()
+                       ? picture
+                       : Resample(picture, size.width, size.height, ResampleFilter::FastLinear);
   return resized.IsGray() ? ToColor(resized) : resized;
 }
 

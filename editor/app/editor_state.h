@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/params_record.h"
+#include "services/edit_geometry.h"
 
 namespace quintaro {
 
@@ -15,6 +16,11 @@ struct TEditorState {
   std::filesystem::path sFileName;
   // The source file when sFileName is its working JPEG.
   std::filesystem::path FileNameBeforeChangeingToJPG;
+
+  // The picture's geometry outside the record (turns, straightening, lens, perspective,
+  // crop), and whether the engines read its prepared copy.
+  TEditGeometry Geometry;
+  bool PreparedCopyNeeded = false;
 
   TLomoProcessorParamsV2 LomoProcessorParams{};
   // The candidate undo entry: the record as the last change left it.

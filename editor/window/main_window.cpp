@@ -145,7 +145,7 @@ TScreenDimensions TfrmMorvanePhotosMain::WorkAreaDimensions() {
 void TfrmMorvanePhotosMain::FormCreate() {
   PlaceOverWorkArea();
   PlaceFilmRollButton();
-  LayoutToolbar();
+  LayoutToolbar(false);
 
   Guarded("Translation form", [this] { CreateTranslationForm(); });
   Guarded("Settings form", [this] { CreateSettingsForm(); });
@@ -197,9 +197,9 @@ void TfrmMorvanePhotosMain::FormCreate() {
   CreatePreviewWorkers();
   CreateViews();
   CreateKeyRouter();
+  CreatePictureLoading();
   state_.WaitingForFullSizeRAW = false;
 
-  FillRawCameraList();
   InitCurves();
   state_.GoingToClose = false;
 
@@ -215,6 +215,7 @@ void TfrmMorvanePhotosMain::CreateActions() {
   act_settings_ = AddAction("actSettings", QKeySequence(Qt::Key_F2), [this] { actSettingsExecute(); });
   act_share_template_ = AddAction("actShareTemplate", {}, [this] { actShareTemplateExecute(); });
   act_share_template_->setText(QStringLiteral("Share template"));
+  CreatePictureActions();
 }
 
 QAction* TfrmMorvanePhotosMain::AddAction(std::string_view name, const QKeySequence& shortcut,
@@ -366,6 +367,7 @@ void TfrmMorvanePhotosMain::CheckNewestTemplate() {
 void TfrmMorvanePhotosMain::AddFocusReleasingEditBox(QWidget* box) { focus_releasing_boxes_.emplace_back(box); }
 
 bool TfrmMorvanePhotosMain::eventFilter(QObject* watched, QEvent* event) {
+  SteppingEvent(event);
   if (keys_ && RouteApplicationEvent(watched, event)) return true;
   if (event->type() == QEvent::MouseButtonPress &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -37,6 +37,8 @@
 #include "editor/history/undo_history.h"
 #include "editor/controls/key_router.h"
 #include "editor/controls/pickers.h"
+#include "editor/document/folder_stepper.h"
+#include "editor/document/picture_loader.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/lomo_view_engines.h"
 #include "editor/preview/picture_views.h"
@@ -78,6 +80,7 @@ class TTitlePicture;
 class TranslationDictionary;
 class TWindowViewDisplay;
 struct TWindowBrushes;
+class TWindowPictureLoad;
 
 // Tool tips stay this long.
 inline constexpr int kHintHidePauseMs = 8000;
@@ -101,8 +104,16 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The start-up continuation: the command line's picture, or the template it names and
   // the picture of the last run; then the check for a newer online template.
   void tmrShowSplashTimer();
-  // Opens a picture (its errors are shown by the opening itself).
+  // Opens a picture (its errors are shown by the opening itself); asked for while an
+  // opening runs, it follows that one.
   void FileLoad(const std::filesystem::path& fileName);
+  // Ctrl+O, the RAW reload, Ctrl+Right and Ctrl+Left.
+  void actLoadFileExecute();
+  void actRawReloadExecute();
+  void actNextFileFromTheFolder();
+  void actPriorFileFormTheFolder();
+  TPictureLoader& Loader() { return *loader_; }
+  TFolderStepper& Stepper() { return *stepper_; }
 
   // --- the film roll ---
   // The strip (frmFolder), a child over the window's bottom.
@@ -331,20 +342,18 @@ class TfrmMorvanePhotosMain : public QWidget {
   void PlaceFilmRoll();
 
   // Steps of the features that plug in (main_window_hooks.cpp).
-  void LayoutToolbar();
+  void LayoutToolbar(bool rawPicture);
   void CreateSettingsForm();
   void LoadSkinPictures();
   void LoadPresets();
   void CreateCropNodes();
   void ShowTemplatesFolder();
   void CreateBrushBitmaps();
-  void FillRawCameraList();
   void InitCurves();
   void ImportTemplate(const std::filesystem::path& fileName);
   std::optional<QCursor> ReadCursorFile(const std::filesystem::path& fileName);
   bool MasksPanelVisible() const;
   bool CropFrameShown() const;
-  bool IsMouseAdjustRunning() const;
   void actMasksAreDone();
   bool SecondMonitorWorkerAlive() const;
   void FlushPendingHistory();
@@ -409,6 +418,18 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Brush modes and painting (main_window_brushes.cpp).
   friend struct TWindowBrushes;
   void ShowBrushSettings();
+
+  // Opening pictures and stepping through the folder (main_window_document.cpp).
+  friend class TWindowPictureLoad;
+  void CreatePictureLoading();
+  void CreatePictureActions();
+  void ShowQuickPreview(const TQuickPreviewChoice& choice);
+  void SteppingEvent(const QEvent* event);
+  // Steps of later features the opening calls (main_window_hooks.cpp): the undo history of
+  // a new picture or of its history file, the metadata panel.
+  void ResetUndoHistory(const TLomoProcessorParamsV2& record);
+  void RestoreUndoHistory(const TEditHistory& history);
+  void ShowPictureMetadata(const std::filesystem::path& opened, const std::filesystem::path& metadataSource);
 
   // View and zoom, histogram (main_window_view.cpp).
   friend class TWindowViewDisplay;
@@ -513,6 +534,12 @@ class TfrmMorvanePhotosMain : public QWidget {
   QLabel* lbl_exif2_ = nullptr;
   // Brush modes and painting: over the engines, the panels and the view.
   std::shared_ptr<TWindowBrushes> brushes_;
+  // Opening pictures: after the preview loop and the views it hands the picture to.
+  std::unique_ptr<TPictureLoadWindow> load_window_;
+  std::unique_ptr<TRawDevelopment> raw_development_;
+  std::unique_ptr<TPictureLoader> loader_;
+  TQtUiTimer tmr_load_next_delay_;
+  std::unique_ptr<TFolderStepper> stepper_;
 };
 
 }  // namespace quintaro

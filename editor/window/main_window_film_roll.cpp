@@ -95,7 +95,7 @@ void TfrmMorvanePhotosMain::tmrFolderAutohideMonitorTimer() {
   now.cropFrameShown = CropFrameShown();
   now.masksPanelShown = MasksPanelVisible();
   now.mainWindowActive = isActiveWindow();
-  now.mouseAdjustRunning = IsMouseAdjustRunning();
+  now.mouseAdjustRunning = MouseAdjustRunning();
   if (FilmRollPopsUp(now)) folder_->ShowImagesFromTheFolderWithAutoHide();
 }
 

@@ -6,37 +6,18 @@
 
 #include "editor/window/main_window.h"
 
-#include "services/prepared_copy.h"
+#include "services/edit_history.h"
 #include "services/template_importer.h"
 
 namespace quintaro {
 
-// Opening a picture: the tool bar, the list of cameras for the older RAW converter, the
-// opening itself, and the file the screen engine prepares (the opening decides whether the
-// picture needs its prepared copy; until then the sidecar screen copy or the working file).
-void TfrmMorvanePhotosMain::LayoutToolbar() {}
-void TfrmMorvanePhotosMain::FillRawCameraList() {}
-void TfrmMorvanePhotosMain::FileLoad(const std::filesystem::path&) {}
-std::filesystem::path TfrmMorvanePhotosMain::PreviewSourceFileName() const {
-  return CurrentSourceFileName(state_.sFileName, false);
-}
-// The file whose size the fitted view is made for: the working file, or its prepared copy
-// when one is needed.
-std::filesystem::path TfrmMorvanePhotosMain::ZoomSourceFileName() const { return state_.sFileName; }
-// The next picture of the folder is about to load (tmrLoadNextDelay).
-bool TfrmMorvanePhotosMain::NextFileLoadPending() const { return false; }
-
-// Crop and rotation: the geometry written beside the undo history (the opening keeps the one
-// it read until the crop panel owns it).
-TEditGeometry TfrmMorvanePhotosMain::EditGeometry() const { return {}; }
-
+// Metadata: the exposure line and the metadata panel of the opened picture.
+void TfrmMorvanePhotosMain::ShowPictureMetadata(const std::filesystem::path&, const std::filesystem::path&) {}
 
 // Crop: the frame's nodes; whether the crop frame is shown.
 void TfrmMorvanePhotosMain::CreateCropNodes() {}
 bool TfrmMorvanePhotosMain::CropFrameShown() const { return false; }
 
-// Keys: a letter held to adjust a slider with the mouse.
-bool TfrmMorvanePhotosMain::IsMouseAdjustRunning() const { return false; }
 
 // Templates: the list over the templates folder, its live-preview box, the orange "discover"
 // button of the online templates.

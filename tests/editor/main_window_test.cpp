@@ -208,7 +208,8 @@ TEST_F(MainWindow, LastPictureShowsOnlyWhenALastFileIsRemembered) {
     window.tmrShowSplashTimer();
     EXPECT_TRUE(window.imgLomoPhoto()->Picture().isNull());
   }
-  EXPECT_FALSE(fs::exists(ExceptionLogPath()));
+  // Only the missing picture of the command line was reported.
+  EXPECT_EQ(ReadExceptionLog().find("last.jpg"), std::string::npos);
 }
 
 TEST_F(MainWindow, AQtpArgumentIsImportedAsATemplate) {

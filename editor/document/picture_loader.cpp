@@ -1,0 +1,270 @@
+#include "editor/document/picture_loader.h"
+
+#include <QFile>
+
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "editor/document/quick_preview.h"
+#include "platform/image_file.h"
+#include "platform/log.h"
+#include "services/file_operations.h"
+#include "services/prepared_copy.h"
+#include "services/sidecar_names.h"
+#include "services/translation_dictionary.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString Tr(const char* text) { return TranslateText(QString::fromUtf8(text)); }
+
+bool Exists(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec);
+}
+
+std::string Describe(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+}  // namespace
+
+// The new picture as read, before anything of the editor changes.
+struct TPictureLoader::TAside {
+  fs::path working;
+  fs::path beforeJpg;
+  bool convertedNow = false;  // this opening made the working JPEG
+  TLoadedHistory loaded;
+  bool preparedCopyNeeded = false;
+  Bitmap original;
+  Bitmap rotatedCropped;
+  std::optional<TFullSizeJob> fullSize;
+};
+
+TPictureLoader::TPictureLoader(TEditorState& state, TPictureLoadWindow& window, TRawDevelopment& raw,
+                               TQVSettings& settings, TFilesInAFolderList& folderList)
+    : state_(state), window_(window), raw_(raw), settings_(settings), folder_list_(folderList) {}
+
+TLoadResult TPictureLoader::FileLoad(const fs::path& fileName) {
+  if (loading_) {
+    pending_ = fileName;
+    return TLoadResult::Queued;
+  }
+  loading_ = true;
+  struct TEnd {
+    bool& loading;
+    ~TEnd() { loading = false; }
+  } end{loading_};
+  const TLoadResult result = LoadOnce(fileName);
+  while (pending_) {
+    const fs::path next = std::exchange(pending_, std::nullopt).value();
+    LoadOnce(next);
+  }
+  return result;
+}
+
+TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
+  if (!Exists(fileName)) {
+    LogLine("The file " + fileName.string() + " does not exist");
+    window_.ShowMessage(Tr("The file can not be opened. Sorry."), Tr("Unknown file format"));
+    return TLoadResult::Failed;
+  }
+  const fs::path folder = fileName.has_parent_path() ? fileName.parent_path() : fs::path(".");
+  if (!TFileOperations::IsDirectoryWriteable(folder)) {
+    LogLine("Now writing rights to " + folder.string());
+    window_.ShowMessage(Tr("The file can not be opened. Sorry."), Tr("No write permission"));
+    return TLoadResult::NoWritePermission;
+  }
+  if (!window_.WaitWhilePreviewBusy()) {
+    const QString busy = Tr("Can't load the file - prior image processing still in progress.");
+    LogLine(busy.toStdString());
+    window_.ShowInformation(busy);
+    return TLoadResult::Busy;
+  }
+
+  TLoadResult result = TLoadResult::Loaded;
+  window_.SetHourglass(true);
+  try {
+    TAside aside = BuildAside(fileName);
+    Commit(fileName, aside);
+  } catch (const TToolFailure& failure) {
+    LogLine(failure.what());
+    window_.SetHourglass(false);
+    window_.ShowMessage(Tr("The file can not be opened. Sorry.") + QStringLiteral("\n\n") +
+                            QString::fromStdString(failure.what()),
+                        QStringLiteral("Quintaro"));
+    result = TLoadResult::Failed;
+  } catch (const std::exception& failure) {
+    LogLine(failure.what());
+    window_.SetHourglass(false);
+    window_.ShowMessage(Tr("The file can not be opened. Sorry."), Tr("Unknown file format"));
+    result = TLoadResult::Failed;
+  }
+  LogLine("FileLoad done");
+  return result;
+}
+
+TPictureLoader::TAside TPictureLoader::BuildAside(const fs::path& fileName) {
+  TAside aside;
+  if (!NeedsWorkingJpeg(fileName)) {
+    aside.working = fileName;
+  } else {
+    aside.working = WorkingJpegNameOf(fileName);
+    if (!Exists(aside.working)) {
+      LogLine("AnyToJpgEnter");
+      AnyToJpg(fileName, aside);
+    }
+  }
+  if (aside.working != fileName) aside.beforeJpg = fileName;
+  try {
+    ReadPicture(aside);
+  } catch (const std::exception& failure) {
+    // A working JPEG an older program left that cannot be read is made once more.
+    if (aside.convertedNow || aside.working == fileName) throw;
+    LogLine(failure.what());
+    LogLine("AnyToJpgEnter");
+    AnyToJpg(fileName, aside);
+    ReadPicture(aside);
+  }
+  if (aside.fullSize) {
+    aside.fullSize->preparedCopyNeeded = aside.preparedCopyNeeded;
+    aside.fullSize->geometry = aside.loaded.geometry;
+  }
+  return aside;
+}
+
+void TPictureLoader::ReadPicture(TAside& aside) {
+  LogLine("Load History Enter");
+  aside.loaded = ReadEditHistory(aside.working);
+  if (aside.loaded.historyFileState == THistoryFileState::Unreadable)
+    throw std::runtime_error("The edit history of " + aside.working.string() + " can't be read");
+  const TEditGeometry& geometry = aside.loaded.geometry;
+  const TScreenBox box = window_.ScreenBox();
+  LogLine("RememberOriginalResized Enter");
+  RememberOriginalResized(aside.original, aside.working, geometry.OrientationCorectionAngle, box);
+  aside.preparedCopyNeeded = PreparedCopyNeeded(aside.working, geometry);
+  if (aside.preparedCopyNeeded) {
+    LogLine("PrepairRotatedRedEyeRemovedImage Enter");
+    aside.rotatedCropped = PrepairRotatedRedEyeRemovedImage(aside.working, geometry, box).screenImage;
+  }
+}
+
+void TPictureLoader::AnyToJpg(const fs::path& fileName, TAside& aside) {
+  jpg_file_ = TFileOperations::JpgFileName(fileName);
+  aside.fullSize.reset();
+  try {
+    if (TFileOperations::FileIsEXR(fileName)) {
+      raw_.ConvertExr(fileName, jpg_file_);
+    } else {
+      raw_file_ = fileName;
+      raw_camera_ = raw_.CameraModel(fileName);
+      const TKelvaroOpenContitions choice = settings_.KelvaroOpenContitions();
+      bool frontEnd = choice == TKelvaroOpenContitions::dcAlways;
+      if (!frontEnd) {
+        LogLine("Start DcrawRunner Simple");
+        raw_.DevelopHalfSize(raw_file_, jpg_file_, raw_camera_);
+        if (choice == TKelvaroOpenContitions::dcWhenClipped)
+          frontEnd = ClippedPixelShare(LoadImageFile(jpg_file_)) > kClippedShare;
+      }
+      if (frontEnd) {
+        LogLine("Start DcrawRunner Full");
+        raw_.RunFrontEnd(raw_file_, jpg_file_);
+      } else {
+        TFullSizeJob job;
+        job.rawFile = raw_file_;
+        job.workingJpeg = jpg_file_;
+        job.cameraModel = raw_camera_;
+        aside.fullSize = job;
+      }
+    }
+  } catch (const std::exception& failure) {
+    throw TToolFailure(failure.what());
+  }
+  aside.convertedNow = true;
+}
+
+void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
+  window_.FlushPendingHistory();
+  ++generation_;
+  state_.sFileName = aside.working;
+  state_.FileNameBeforeChangeingToJPG = aside.beforeJpg;
+  state_.Geometry = aside.loaded.geometry;
+  state_.PreparedCopyNeeded = aside.preparedCopyNeeded;
+  state_.WaitingForFullSizeRAW = aside.fullSize.has_value();
+  const TEditGeometry& geometry = state_.Geometry;
+  // What the picture's history files held is written back only now that it was read.
+  StoreLoadedHistory(aside.working, aside.loaded);
+  window_.HandGeometryToEngines(geometry.OrientationCorectionAngle + geometry.RotationAngle, geometry.CropRectangle);
+  window_.ShowCropBoxes(window_.ScreenEngineGeneralCrop());
+
+  LogLine("PrepairImage Entered");
+  original_resized_ = std::move(aside.original);
+  rotated_cropped_resized_ = std::move(aside.rotatedCropped);
+  window_.PrepairImage(aside.preparedCopyNeeded ? rotated_cropped_resized_ : original_resized_);
+
+  const TEditHistory& history = aside.loaded.history;
+  if (history.records.empty() || history.position < 0 ||
+      history.position >= static_cast<int>(history.records.size())) {
+    window_.ResetUndoHistory(window_.ResetControls());
+  } else {
+    window_.ShowRecord(history.records[static_cast<std::size_t>(history.position)]);
+    window_.RestoreUndoHistory(history);
+  }
+
+  window_.FitView();
+  settings_.SaveLastFileOpened(QFile::decodeName(fileName.c_str()));
+  folder_list_.CreateFileListFromAFolder(fileName);
+
+  LogLine("Starting to update detailed image Enter");
+  window_.ScheduleEffectsRefresh();
+  window_.ShowGeometry(geometry);
+  try {
+    window_.ShowMetadata(fileName, aside.beforeJpg.empty() ? fileName : aside.beforeJpg);
+  } catch (const std::exception& failure) {
+    LogLine(failure.what());
+  }
+  window_.SetHourglass(false);
+  window_.LayoutToolbar(TFileOperations::FileIsRAW(fileName) || TFileOperations::FileIsRAW(aside.working));
+
+  if (aside.fullSize) {
+    aside.fullSize->generation = generation_;
+    std::error_code ec;
+    const fs::file_time_type stamp = fs::last_write_time(aside.working, ec);
+    if (!ec) aside.fullSize->workingStamp = stamp;
+    raw_.StartFullSize(*aside.fullSize, [this](TFullSizeResult done) { FullSizeFinished(std::move(done)); });
+  }
+}
+
+void TPictureLoader::FullSizeFinished(TFullSizeResult result) {
+  if (result.generation != generation_) {
+    LogLine("A full-size RAW development of an earlier picture was dropped");
+    return;
+  }
+  if (result.failure) {
+    // The half-size picture stays, and the zoom label says so.
+    const std::string message = "The full-size RAW development failed: " + Describe(result.failure);
+    LogLine(message);
+    window_.ShowInformation(QString::fromStdString(message));
+    return;
+  }
+  if (state_.ThreadRunning) {
+    auto kept = std::make_shared<TFullSizeResult>(std::move(result));
+    window_.RetryLater([this, kept] { FullSizeFinished(std::move(*kept)); });
+    return;
+  }
+  window_.SetBaseImageFull(result.picture);
+  state_.WaitingForFullSizeRAW = false;
+  window_.ScheduleEffectsRefresh();
+}
+
+}  // namespace quintaro

@@ -1,0 +1,137 @@
+#pragma once
+// Opening a picture in the editor (FileLoad): the write test of its folder, the wait for a
+// running preview, the working JPEG of a RAW or OpenEXR picture, its edit history and
+// geometry, the screen-sized images, then the hand-over to the engines and the controls
+// and the first preview. The new picture is built aside and committed only once it was
+// read, so a picture that cannot be opened leaves the one on screen, its state and every
+// sidecar file as they were. An opening asked for while one runs (the film roll, the
+// stepping timer) follows it; only the newest such request is kept.
+//
+// A RAW picture opened with a quick half-size development gets its full-size development
+// in the background; its result is handed to the engine only while the same opening is
+// the current one.
+
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "editor/app/editor_state.h"
+#include "editor/document/raw_development.h"
+#include "engine/params_record.h"
+#include "platform/bitmap.h"
+#include "services/edit_history.h"
+#include "services/files_in_a_folder_list.h"
+#include "services/qv_settings.h"
+#include "services/screen_copies.h"
+
+namespace quintaro {
+
+// What the opening needs of the main window; each on the UI thread.
+class TPictureLoadWindow {
+ public:
+  virtual ~TPictureLoadWindow() = default;
+  // Waits until the preview worker is idle, serving only the dispatcher's queue (never
+  // the event loop); false when it is still busy after 50 waits of 100 ms.
+  virtual bool WaitWhilePreviewBusy() = 0;
+  virtual void ShowMessage(const QString& text, const QString& caption) = 0;
+  virtual void ShowInformation(const QString& text) = 0;
+  virtual void SetHourglass(bool on) = 0;
+  // The picture area the screen-sized images are fitted into.
+  virtual TScreenBox ScreenBox() const = 0;
+  // The geometry into the three engines (turn and straightening as one angle, the crop);
+  // the screen engine's second layer is emptied.
+  virtual void HandGeometryToEngines(double rotationAngle, Rect crop) = 0;
+  virtual Rect ScreenEngineGeneralCrop() const = 0;
+  // The screen engine's source (the caller keeps the bitmap).
+  virtual void PrepairImage(const Bitmap& screenImage) = 0;
+  // The full-size picture of a RAW development into the screen engine (only while the
+  // preview worker is idle).
+  virtual void SetBaseImageFull(const Bitmap& picture) = 0;
+  // Runs `step` again a little later on the UI thread (the preview worker was busy).
+  virtual void RetryLater(std::function<void()> step) = 0;
+  virtual void ShowCropBoxes(Rect crop) = 0;
+  // The controls reset to their defaults; returns the record they make.
+  virtual TLomoProcessorParamsV2 ResetControls() = 0;
+  // The record into the working record and every control.
+  virtual void ShowRecord(const TLomoProcessorParamsV2& record) = 0;
+  // The undo history: a new picture's (an all-zero entry 0, the reset record at position
+  // 1), or the one its history file held.
+  virtual void ResetUndoHistory(const TLomoProcessorParamsV2& record) = 0;
+  virtual void RestoreUndoHistory(const TEditHistory& history) = 0;
+  // The view fitted to the window, the prior 1:1 position cleared.
+  virtual void FitView() = 0;
+  virtual void ScheduleEffectsRefresh() = 0;
+  // The geometry edit boxes.
+  virtual void ShowGeometry(const TEditGeometry& geometry) = 0;
+  // The exposure line and the metadata panel; a failure here does not fail the opening.
+  virtual void ShowMetadata(const std::filesystem::path& opened, const std::filesystem::path& metadataSource) = 0;
+  virtual void LayoutToolbar(bool rawPicture) = 0;
+  // The film roll's view of the folder, when it shows.
+  virtual void RefreshFilmRoll() {}
+  // An edit of the picture being left that still waits for its undo entry is written into
+  // that picture's history, before the new picture takes its place.
+  virtual void FlushPendingHistory() {}
+};
+
+enum class TLoadResult {
+  Loaded,
+  NoWritePermission,  // refused before anything changed
+  Busy,               // refused before anything changed
+  Failed,             // the previous picture stays
+  Queued,             // another opening runs; this one follows it
+};
+
+// A tool that makes the working JPEG failed (dcraw, the front end, the OpenEXR tools).
+class TToolFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class TPictureLoader {
+ public:
+  TPictureLoader(TEditorState& state, TPictureLoadWindow& window, TRawDevelopment& raw, TQVSettings& settings,
+                 TFilesInAFolderList& folderList);
+
+  // Opens the picture; reports its own failures. Re-entered (from a wait), the request
+  // is kept and runs once the current opening has ended; only the newest is kept.
+  TLoadResult FileLoad(const std::filesystem::path& fileName);
+
+  bool Loading() const { return loading_; }
+  // Counts openings; a background result of another one is dropped.
+  std::uint64_t Generation() const { return generation_; }
+  // The background development's result (UI thread).
+  void FullSizeFinished(TFullSizeResult result);
+
+  // The last RAW conversion's names and camera.
+  const std::filesystem::path& RAWFileName() const { return raw_file_; }
+  const std::filesystem::path& JPGFileName() const { return jpg_file_; }
+  const std::string& RAWCameraModel() const { return raw_camera_; }
+
+ private:
+  struct TAside;
+  TLoadResult LoadOnce(const std::filesystem::path& fileName);
+  TAside BuildAside(const std::filesystem::path& fileName);
+  void ReadPicture(TAside& aside);
+  void AnyToJpg(const std::filesystem::path& fileName, TAside& aside);
+  void Commit(const std::filesystem::path& fileName, TAside& aside);
+
+  TEditorState& state_;
+  TPictureLoadWindow& window_;
+  TRawDevelopment& raw_;
+  TQVSettings& settings_;
+  TFilesInAFolderList& folder_list_;
+  std::filesystem::path raw_file_, jpg_file_;
+  std::string raw_camera_;
+  std::uint64_t generation_ = 0;
+  bool loading_ = false;
+  std::optional<std::filesystem::path> pending_;
+  // The screen-sized images of the picture on screen (the screen engine may keep a view).
+  Bitmap original_resized_, rotated_cropped_resized_;
+};
+
+}  // namespace quintaro

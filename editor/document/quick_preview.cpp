@@ -1,0 +1,48 @@
+#include "editor/document/quick_preview.h"
+
+#include <system_error>
+
+#include "services/file_operations.h"
+#include "services/prepared_descriptions.h"
+#include "services/sidecar_names.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Exists(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec);
+}
+
+bool IsJpegName(const fs::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".jpg" || extension == ".jpeg";
+}
+
+}  // namespace
+
+fs::path WorkingJpegNameOf(const fs::path& picture) {
+  return SidecarFolderOf(picture) / (picture.filename().string() + ".jpg");
+}
+
+TQuickPreviewChoice ChooseQuickPreview(const fs::path& picture) {
+  const bool jpeg = IsJpegName(picture);
+  const fs::path working = NeedsWorkingJpeg(picture) ? WorkingJpegNameOf(picture) : picture;
+  const fs::path screenCopy = ScreenCopyFileName(working);
+  const fs::path description = ScreenCopyDescriptionFileName(working);
+  if (Exists(screenCopy) && Exists(description) && ReadScreenCopyDescription(description).Valid)
+    return {TQuickPreviewSource::ScreenCopy, screenCopy};
+  if (!jpeg) {
+    const fs::path workingJpeg = WorkingJpegNameOf(picture);
+    if (Exists(workingJpeg)) return {TQuickPreviewSource::WorkingJpeg, workingJpeg};
+    if (TFileOperations::FileIsRAW(picture)) return {TQuickPreviewSource::EmbeddedPreview, picture};
+    return {TQuickPreviewSource::Picture, picture};
+  }
+  return {TQuickPreviewSource::Jpeg, picture};
+}
+
+}  // namespace quintaro

@@ -1,0 +1,256 @@
+// The main window's side of opening pictures and stepping through the folder: the open
+// and RAW reload commands, the window steps the opening calls, and the quick previews.
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "editor/document/open_dialog_filters.h"
+#include "editor/document/toolbar_layout.h"
+#include "editor/preview/preview_wait.h"
+#include "editor/window/main_window.h"
+#include "editor/window/picture_widget.h"
+#include "engine/bitmap_io/jpeg_bitmap.h"
+#include "platform/image_file.h"
+#include "platform/log.h"
+#include "platform/private_temp_folder.h"
+#include "services/dcraw_runner.h"
+#include "services/file_operations.h"
+#include "services/internet_connection.h"
+#include "services/prepared_copy.h"
+#include "services/sidecar_names.h"
+#include "services/translation_dictionary.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The hourglass for as long as a command runs, whichever way it ends.
+class THourglass {
+ public:
+  THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~THourglass() { QApplication::restoreOverrideCursor(); }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
+
+void SetEditText(const QWidget* root, const char* name, const QString& text) {
+  if (auto* box = root->findChild<QLineEdit*>(QString::fromLatin1(name))) box->setText(text);
+}
+
+}  // namespace
+
+// What the opening asks of the window.
+class TWindowPictureLoad : public TPictureLoadWindow {
+ public:
+  explicit TWindowPictureLoad(TfrmMorvanePhotosMain& window) : w_(window) {}
+
+  bool WaitWhilePreviewBusy() override {
+    return quintaro::WaitWhilePreviewBusy([this] { return w_.WorkersBusy(); }, *w_.clock_);
+  }
+  // Not modal: an opening never waits in an event loop of its own, where another opening
+  // (the film roll, the stepping timer) could start.
+  void ShowMessage(const QString& text, const QString& caption) override {
+    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, &w_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  }
+  void ShowInformation(const QString& text) override { w_.ShowInformation(text); }
+  void SetHourglass(bool on) override {
+    if (on == hourglass_) return;
+    hourglass_ = on;
+    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+  }
+  TScreenBox ScreenBox() const override { return ScreenBoxOfWindow(w_.width(), w_.height()); }
+  void HandGeometryToEngines(double rotationAngle, Rect crop) override {
+    for (TLomoProcessor* engine : {w_.engines_.LomoProcessor.get(), w_.engines_.DetailedPartLomoProcessor.get(),
+                                   w_.engines_.SecondMonitorLomoProcessor.get()}) {
+      engine->SetRotationAngle(rotationAngle);
+      engine->SetGeneralCrop(crop);
+    }
+    w_.engines_.LomoProcessor->SetSecondLayerFileName({});
+  }
+  Rect ScreenEngineGeneralCrop() const override { return w_.engines_.LomoProcessor->GetGeneralCrop(); }
+  void PrepairImage(const Bitmap& screenImage) override { w_.engines_.LomoProcessor->PrepairImage(screenImage); }
+  void SetBaseImageFull(const Bitmap& picture) override { w_.engines_.LomoProcessor->SetBaseImageFull(picture); }
+  void RetryLater(std::function<void()> step) override { QTimer::singleShot(100, &w_, std::move(step)); }
+  void ShowCropBoxes(Rect crop) override {
+    SetEditText(&w_, "edtCropLeft", QString::number(crop.left));
+    SetEditText(&w_, "edtCropRight", QString::number(crop.right));
+    SetEditText(&w_, "edtCropTop", QString::number(crop.top));
+    SetEditText(&w_, "edtCropBottom", QString::number(crop.bottom));
+  }
+  TLomoProcessorParamsV2 ResetControls() override {
+    w_.ResetAllPanels();
+    w_.ControlsToParams();
+    return w_.state_.LomoProcessorParams;
+  }
+  void ShowRecord(const TLomoProcessorParamsV2& record) override {
+    w_.state_.LomoProcessorParams = record;
+    w_.ParamsToControls();
+    w_.RefreshCurvesEditor();
+  }
+  void ResetUndoHistory(const TLomoProcessorParamsV2& record) override { w_.ResetUndoHistory(record); }
+  void RestoreUndoHistory(const TEditHistory& history) override { w_.RestoreUndoHistory(history); }
+  void FitView() override {
+    w_.state_.PhotoZoomedIn = true;
+    w_.zoom_->actPhotosMagnifyChange();
+    w_.zoom_->ClearPriorPosition();
+  }
+  void ScheduleEffectsRefresh() override { w_.preview_->ScheduleEffectsRefresh(kEffectsRefreshInterval); }
+  void ShowGeometry(const TEditGeometry& geometry) override {
+    const QLocale user = QLocale::system();
+    SetEditText(&w_, "edtRotationAngle", user.toString(geometry.RotationAngle, 'f', 2));
+    SetEditText(&w_, "edtLensDistortion", user.toString(geometry.LensDistortion, 'f', 2));
+    SetEditText(&w_, "edtPerspectiveCorrection", QString::number(geometry.PerspectiveCorrection));
+  }
+  void ShowMetadata(const fs::path& opened, const fs::path& metadataSource) override {
+    w_.ShowPictureMetadata(opened, metadataSource);
+  }
+  void LayoutToolbar(bool rawPicture) override { w_.LayoutToolbar(rawPicture); }
+  void RefreshFilmRoll() override { w_.RefreshFilmRoll(); }
+  void FlushPendingHistory() override { w_.FlushPendingHistory(); }
+
+ private:
+  TfrmMorvanePhotosMain& w_;
+  bool hourglass_ = false;
+};
+
+void TfrmMorvanePhotosMain::CreatePictureLoading() {
+  load_window_ = std::make_unique<TWindowPictureLoad>(*this);
+  raw_development_ = std::make_unique<TDcrawDevelopment>();
+  loader_ = std::make_unique<TPictureLoader>(state_, *load_window_, *raw_development_, settings_,
+                                             TFilesInAFolderList::GetInstance());
+  TFolderStepperPorts ports;
+  ports.StepBlocked = [this] {
+    return state_.ThreadRunning || MasksPanelVisible() || tmr_refreshing_detailed_image_.Enabled();
+  };
+  ports.QueuePreview = [this] { QTimer::singleShot(0, this, [this] { stepper_->ShowQueuedPreview(); }); };
+  ports.ShowQuickPreview = [this](const TQuickPreviewChoice& choice) { ShowQuickPreview(choice); };
+  ports.LoadFile = [this](const fs::path& file) { FileLoad(file); };
+  stepper_ = std::make_unique<TFolderStepper>(TFilesInAFolderList::GetInstance(), tmr_load_next_delay_,
+                                              std::move(ports));
+}
+
+// The opening's keys; one table the key map can take over.
+void TfrmMorvanePhotosMain::CreatePictureActions() {
+  struct TDocumentAction {
+    const char* name;
+    QKeySequence shortcut;
+    const char* hint;
+    void (TfrmMorvanePhotosMain::*run)();
+  };
+  const TDocumentAction actions[] = {
+      {"actLoadFile", QKeySequence(Qt::CTRL | Qt::Key_O), "Open", &TfrmMorvanePhotosMain::actLoadFileExecute},
+      {"actRawReload", {}, "Reload using Kelvaro", &TfrmMorvanePhotosMain::actRawReloadExecute},
+      {"actNextFileFromTheFolder", QKeySequence(Qt::CTRL | Qt::Key_Right),
+       "Load next file from the folder Ctrl + Right", &TfrmMorvanePhotosMain::actNextFileFromTheFolder},
+      {"actPriorFileFormTheFolder", QKeySequence(Qt::CTRL | Qt::Key_Left),
+       "Load prior file from the folder Ctrl + Left", &TfrmMorvanePhotosMain::actPriorFileFormTheFolder},
+  };
+  for (const TDocumentAction& row : actions) {
+    QAction* action = AddAction(row.name, row.shortcut, [this, run = row.run] { (this->*run)(); });
+    action->setToolTip(TranslateText(QString::fromLatin1(row.hint)));
+  }
+}
+
+void TfrmMorvanePhotosMain::FileLoad(const fs::path& fileName) {
+  if (loader_) loader_->FileLoad(fileName);
+}
+
+void TfrmMorvanePhotosMain::actLoadFileExecute() {
+  if (MasksPanelVisible()) return;
+  const QString chosen = QFileDialog::getOpenFileName(this, TranslateText(QStringLiteral("Open")), QString(),
+                                                      OpenDialogFilters().join(QStringLiteral(";;")));
+  if (chosen.isEmpty()) return;
+  if (BrushModeOn()) EndBrushMode();
+  LogLine("FileLoadEnter");
+  FileLoad(fs::path(QFile::encodeName(chosen).toStdString()));
+  RefreshFilmRoll();
+}
+
+void TfrmMorvanePhotosMain::actRawReloadExecute() {
+  const fs::path raw = state_.FileNameBeforeChangeingToJPG;
+  if (raw.empty()) return;
+  {
+    THourglass hourglass;
+    try {
+      TDcrawRunner::RunKelvaro(raw, TFileOperations::JpgFileName(raw));
+    } catch (const std::exception& failure) {
+      LogLine(failure.what());
+      ShowInformation(QString::fromStdString(failure.what()));
+      return;
+    }
+  }
+  FileLoad(raw);
+}
+
+void TfrmMorvanePhotosMain::actNextFileFromTheFolder() { stepper_->actNextFileFromTheFolder(); }
+void TfrmMorvanePhotosMain::actPriorFileFormTheFolder() { stepper_->actPriorFileFormTheFolder(); }
+
+void TfrmMorvanePhotosMain::ShowQuickPreview(const TQuickPreviewChoice& choice) {
+  Bitmap picture;
+  switch (choice.source) {
+    case TQuickPreviewSource::ScreenCopy:
+    case TQuickPreviewSource::WorkingJpeg:
+    case TQuickPreviewSource::Jpeg:
+      if (!LoadJpegToBitmap(picture, choice.file)) return;  // the picture on screen stays
+      break;
+    case TQuickPreviewSource::EmbeddedPreview: {
+      // A folder of this preview's own: no other program or step shares the name.
+      PrivateTempFolder folder(TFileOperations::GetTemp(), "preview-");
+      const fs::path extracted = folder / "temp.jpg";
+      if (!TDcrawRunner::ExtractJPG(choice.file, extracted) || !LoadJpegToBitmap(picture, extracted)) return;
+      break;
+    }
+    case TQuickPreviewSource::Picture: picture = LoadImageFile(choice.file); break;
+  }
+  ShowScreenPicture(picture);
+}
+
+// Ctrl's presses and releases reach the stepping from every widget of the program; a
+// window that loses the focus never sees the release, so that counts as one.
+void TfrmMorvanePhotosMain::SteppingEvent(const QEvent* event) {
+  if (!stepper_) return;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      if (static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Control) stepper_->CtrlDown();
+      break;
+    case QEvent::KeyRelease: {
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Control && !key->isAutoRepeat()) stepper_->CtrlUp();
+      break;
+    }
+    case QEvent::ApplicationDeactivate: stepper_->FocusLost(); break;
+    default: break;
+  }
+}
+
+void TfrmMorvanePhotosMain::LayoutToolbar(bool rawPicture) {
+  for (const TToolbarPlace& place : ToolbarLayout(rawPicture, IsInternetConnected())) {
+    auto* button = findChild<QWidget*>(QString::fromLatin1(place.button.data(), qsizetype(place.button.size())));
+    if (!button) continue;
+    if (place.top) button->move(button->x(), *place.top);
+    button->setVisible(place.visible);
+  }
+}
+
+std::filesystem::path TfrmMorvanePhotosMain::PreviewSourceFileName() const {
+  return CurrentSourceFileName(state_.sFileName, state_.PreparedCopyNeeded);
+}
+
+std::filesystem::path TfrmMorvanePhotosMain::ZoomSourceFileName() const {
+  return state_.PreparedCopyNeeded ? PreparedCopyFileName(state_.sFileName) : state_.sFileName;
+}
+
+bool TfrmMorvanePhotosMain::NextFileLoadPending() const { return stepper_ && stepper_->LoadPending(); }
+
+}  // namespace quintaro

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/document/folder_stepper.h"
+#include "editor/document/open_dialog_filters.h"
+#include "editor/document/quick_preview.h"
+#include "editor/document/toolbar_layout.h"
+#include "fake_ui_timer.h"
+#include "platform/atomic_file.h"
+#include "services/raw_fixtures.h"
+#include "services/sidecar_names.h"
+#include "test_folders.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::FakeTimerTime;
+using testing_support::FakeUiTimer;
+using testing_support::TempFolder;
+using testing_support::WritePicture;
+
+TEST(ToolbarLayout, RawPicturesMakeRoomForTheReloadButtonAndOnlineShowsThePhotoServices) {
+  struct Case {
+    bool raw, online;
+    int undoTop;
+    bool reloadShown, facebookShown;
+    std::optional<int> picasaTop;
+    bool skydriveListed;
+  };
+  const Case cases[] = {
+      {true, true, 120, true, true, 500, false},
+      {false, true, 80, false, true, 460, false},
+      {true, false, 120, true, false, std::nullopt, true},
+      {false, false, 80, false, false, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<TToolbarPlace> places = ToolbarLayout(c.raw, c.online);
+    auto find = [&](std::string_view name) {
+      for (const TToolbarPlace& place : places)
+        if (place.button == name) return std::optional<TToolbarPlace>(place);
+      return std::optional<TToolbarPlace>();
+    };
+    EXPECT_EQ(find("btnLoadFile")->top, 0);
+    EXPECT_EQ(find("btnRawReload")->visible, c.reloadShown);
+    EXPECT_EQ(find("btnUndo")->top, c.undoTop);
+    EXPECT_EQ(find("btnShowOriginal")->top, c.undoTop + 280);
+    EXPECT_EQ(find("btnFacebook")->visible, c.facebookShown);
+    EXPECT_EQ(find("btnPicasa")->top, c.picasaTop);
+    EXPECT_EQ(find("btnSkydrive").has_value(), c.skydriveListed);
+    for (const char* hidden : {"btnSave", "btnPrint", "btnFlickr"}) EXPECT_FALSE(find(hidden)->visible);
+  }
+}
+
+TEST(OpenDialogFilters, PatternsMatchEveryCase) {
+  EXPECT_EQ(AnyCasePattern("*.jpg"), "*.[jJ][pP][gG]");
+  EXPECT_EQ(AnyCasePattern("*.rw2"), "*.[rR][wW]2");
+  const QStringList filters = OpenDialogFilters();
+  ASSERT_EQ(filters.size(), 20);
+  EXPECT_TRUE(filters.front().startsWith("Graphic files (*.[jJ][pP][gG] *.[bB][mM][pP]"));
+  EXPECT_EQ(filters[4], "TIFF (*.[tT][iI][fF] *.[tT][iI][fF][fF])");
+  EXPECT_EQ(filters.back(), "Any file (*)");
+  // Qt's own wildcard matching finds a camera's upper-case name.
+  const QRegularExpression jpg(QRegularExpression::wildcardToRegularExpression(AnyCasePattern("*.jpg")));
+  EXPECT_TRUE(jpg.match("IMG_0001.JPG").hasMatch());
+}
+
+TEST(QuickPreview, TheFirstSourceThatExistsWins) {
+  TempFolder folder;
+  const fs::path jpeg = folder / "a.jpg", png = folder / "b.png", raw = folder / "c.nef", opened = folder / "d.nef";
+  WritePicture(jpeg, 8, 6);
+  WritePicture(png, 8, 6);
+  WriteFileAtomically(raw, "raw");
+  WriteFileAtomically(opened, "raw");
+  fs::create_directories(folder / "Quintaro");
+  WritePicture(folder / "Quintaro" / "d.nef.jpg", 8, 6);
+  EXPECT_EQ(ChooseQuickPreview(jpeg).source, TQuickPreviewSource::Jpeg);
+  EXPECT_EQ(ChooseQuickPreview(png).source, TQuickPreviewSource::Picture);
+  EXPECT_EQ(ChooseQuickPreview(raw).source, TQuickPreviewSource::EmbeddedPreview);
+  EXPECT_EQ(ChooseQuickPreview(opened).file, folder / "Quintaro" / "d.nef.jpg");
+  EXPECT_FALSE(fs::exists(folder / "Quintaro" / "Quintaro"));  // deciding makes no folder
+
+  // A screen copy with a description that reads comes first.
+  fs::create_directories(SidecarFolderOf(jpeg));
+  WritePicture(ScreenCopyFileName(jpeg), 8, 6);
+  WriteFileAtomically(ScreenCopyDescriptionFileName(jpeg), "8\n6\n0\n");
+  EXPECT_EQ(ChooseQuickPreview(jpeg).source, TQuickPreviewSource::ScreenCopy);
+  WriteFileAtomically(ScreenCopyDescriptionFileName(jpeg), "8\n");
+  EXPECT_EQ(ChooseQuickPreview(jpeg).source, TQuickPreviewSource::Jpeg);
+}
+
+struct StepperFixture {
+  TempFolder folder;
+  TFilesInAFolderList list;
+  FakeTimerTime time;
+  FakeUiTimer timer{time};
+  bool blocked = false;
+  int queued = 0;
+  std::vector<std::string> previews, loads;
+  TFolderStepper stepper{list, timer, Ports()};
+
+  StepperFixture() {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) WritePicture(folder / name, 4, 4);
+    list.CreateFileListFromAFolder(folder / "a.jpg");
+  }
+  TFolderStepperPorts Ports() {
+    TFolderStepperPorts ports;
+    ports.StepBlocked = [this] { return blocked; };
+    ports.QueuePreview = [this] { ++queued; };
+    ports.ShowQuickPreview = [this](const TQuickPreviewChoice& choice) {
+      if (choice.file.filename() == "bad.jpg") throw std::runtime_error("unreadable");
+      previews.push_back(choice.file.filename().string());
+    };
+    ports.LoadFile = [this](const fs::path& file) { loads.push_back(file.filename().string()); };
+    return ports;
+  }
+};
+
+TEST(FolderStepper, CtrlHeldShowsEveryStepAndLoadsOnlyTheLastAfterTheRelease) {
+  StepperFixture f;
+  f.stepper.CtrlDown();
+  for (int i = 0; i < 3; ++i) {
+    f.stepper.actNextFileFromTheFolder();
+    f.stepper.ShowQueuedPreview();
+    f.time.Advance(50ms);
+  }
+  EXPECT_EQ(f.previews, (std::vector<std::string>{"b.jpg", "c.jpg", "d.jpg"}));
+  EXPECT_TRUE(f.loads.empty());
+  EXPECT_TRUE(f.stepper.LoadPending());
+  f.stepper.CtrlUp();
+  f.time.Advance(10ms);
+  EXPECT_EQ(f.loads, (std::vector<std::string>{"d.jpg"}));
+  EXPECT_FALSE(f.stepper.LoadPending());
+  // Next from the last wraps to the first; prior from the first to the last.
+  f.stepper.actNextFileFromTheFolder();
+  f.stepper.FocusLost();  // a lost focus counts as the release
+  f.time.Advance(10ms);
+  f.stepper.actPriorFileFormTheFolder();
+  f.stepper.CtrlUp();
+  f.time.Advance(10ms);
+  EXPECT_EQ(f.loads, (std::vector<std::string>{"d.jpg", "a.jpg", "d.jpg"}));
+}
+
+TEST(FolderStepper, StepsFasterThanPreviewsOnlyMoveAlongTheList) {
+  StepperFixture f;
+  for (int i = 0; i < 3; ++i) f.stepper.actNextFileFromTheFolder();
+  EXPECT_EQ(f.queued, 1);
+  f.stepper.ShowQueuedPreview();
+  EXPECT_EQ(f.previews, (std::vector<std::string>{"d.jpg"}));
+}
+
+TEST(FolderStepper, BlockedStepsAndUnreadablePicturesLoadNothing) {
+  StepperFixture f;
+  f.blocked = true;
+  f.stepper.actNextFileFromTheFolder();
+  EXPECT_EQ(f.list.FileIndex(), 0);
+  EXPECT_FALSE(f.stepper.LoadPending());
+  f.blocked = false;
+
+  WritePicture(f.folder / "bad.jpg", 4, 4);
+  f.list.CreateFileListFromAFolder(f.folder / "a.jpg");  // a, b, bad, c, d
+  f.stepper.actNextFileFromTheFolder();
+  f.stepper.actNextFileFromTheFolder();
+  f.stepper.CtrlUp();
+  f.time.Advance(20ms);
+  EXPECT_TRUE(f.loads.empty());
+}
+
+}  // namespace
+}  // namespace quintaro

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/record_file.h"
+#include "preview_window_fixture.h"
+#include "services/sidecar_names.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::PreviewWindow;
+
+using OpeningWindow = PreviewWindow;
+
+void SendKey(QEvent::Type type, int key) {
+  QKeyEvent event(type, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(qApp, &event);
+}
+
+TEST_F(OpeningWindow, AFirstOpeningLeavesAnAllZeroEntryAndTheResetRecord) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  window.State().sFileName.clear();
+  const fs::path picture = pictures_ / "a.jpg";
+  window.FileLoad(picture);
+  EXPECT_EQ(window.State().sFileName, picture);
+  const RecordFileContent history = ReadRecordFile(HistoryFileName(picture));
+  ASSERT_EQ(fs::file_size(HistoryFileName(picture)), 2 * sizeof(TLomoProcessorParamsV2));
+  ASSERT_EQ(history.records.size(), 2u);
+  EXPECT_EQ(history.records[0], TLomoProcessorParamsV2{});
+  EXPECT_EQ(history.records[1], window.State().ZeroParams);
+  EXPECT_FALSE(window.State().PhotoZoomedIn);
+}
+
+TEST_F(OpeningWindow, TheCommandsCarryTheirKeysAndHints) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  struct Row {
+    const char* name;
+    QKeySequence keys;
+    const char* hint;
+  };
+  const Row rows[] = {
+      {"actLoadFile", QKeySequence(Qt::CTRL | Qt::Key_O), "Open"},
+      {"actRawReload", {}, "Reload using Kelvaro"},
+      {"actNextFileFromTheFolder", QKeySequence(Qt::CTRL | Qt::Key_Right), "Load next file from the folder Ctrl + Right"},
+      {"actPriorFileFormTheFolder", QKeySequence(Qt::CTRL | Qt::Key_Left), "Load prior file from the folder Ctrl + Left"},
+  };
+  for (const Row& row : rows) {
+    const QAction* action = window.Action(row.name);
+    ASSERT_NE(action, nullptr) << row.name;
+    EXPECT_EQ(action->shortcut(), row.keys);
+    EXPECT_EQ(action->toolTip(), row.hint);
+  }
+}
+
+TEST_F(OpeningWindow, SteppingWaitsForTheWorkerAndLoadsOnTheReleaseOfCtrl) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  SaveBitmapAsJpeg(Bitmap(40, 30), pictures_ / "b.jpg");
+  window.FileLoad(pictures_ / "a.jpg");
+  // The first preview of the opening runs first: the keys wait for it.
+  for (int i = 0; i < 500 && (window.State().ThreadRunning || window.Preview().RefreshTimer().Enabled()); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    dispatcher_->ProcessQueuedCalls();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  window.State().ThreadRunning = true;
+  window.actNextFileFromTheFolder();
+  EXPECT_FALSE(window.Stepper().LoadPending());
+  window.State().ThreadRunning = false;
+
+  SendKey(QEvent::KeyPress, Qt::Key_Control);
+  window.actNextFileFromTheFolder();
+  EXPECT_TRUE(window.Stepper().LoadPending());
+  SendKey(QEvent::KeyRelease, Qt::Key_Control);
+  for (int i = 0; i < 50 && window.State().sFileName.filename() != "b.jpg"; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    dispatcher_->ProcessQueuedCalls();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(window.State().sFileName.filename(), "b.jpg");
+}
+
+}  // namespace
+}  // namespace quintaro

@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "editor/document/picture_loader.h"
+#include "editor/document/quick_preview.h"
+#include "engine/record_file.h"
+#include "platform/atomic_file.h"
+#include "platform/image_file.h"
+#include "platform/log.h"
+#include "platform/process_runner.h"
+#include "services/fake_tool.h"
+#include "services/raw_fixtures.h"
+#include "services/prepared_copy.h"
+#include "services/sidecar_names.h"
+#include "test_folders.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FolderEntries;
+using testing_support::TempHome;
+using testing_support::WritePicture;
+
+// Every line sent to the log while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    SetLogSink([this](const std::string& line) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(line);
+    });
+  }
+  ~LogCapture() { SetLogSink({}); }
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mutex_);
+    return lines_;
+  }
+  // True when `expected` appear in this order (other lines may come between).
+  bool InOrder(const std::vector<std::string>& expected) {
+    const std::vector<std::string> lines = Lines();
+    auto at = lines.begin();
+    for (const std::string& line : expected) {
+      at = std::find(at, lines.end(), line);
+      if (at == lines.end()) return false;
+      ++at;
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
+// The window side as the opening sees it: records what it was asked, holds an engine's
+// source and crop.
+struct FakeWindow : TPictureLoadWindow {
+  bool busy = false;
+  std::function<void()> duringWait;
+  std::vector<std::string> calls;
+  QString messageText, messageCaption, information;
+  Rect engineCrop{0, 0, 0, 0};
+  double engineAngle = -1;
+  Bitmap engineSource;
+  Bitmap fullSource;
+  TLomoProcessorParamsV2 shown{};
+  TLomoProcessorParamsV2 resetRecord{};
+  std::vector<std::function<void()>> retries;
+  bool toolbarRaw = false;
+
+  FakeWindow() { resetRecord.Contrast = 7; }
+  bool WaitWhilePreviewBusy() override {
+    if (duringWait) std::exchange(duringWait, nullptr)();
+    return !busy;
+  }
+  void ShowMessage(const QString& text, const QString& caption) override {
+    messageText = text;
+    messageCaption = caption;
+    calls.push_back("message");
+  }
+  void ShowInformation(const QString& text) override { information = text; }
+  void SetHourglass(bool) override {}
+  TScreenBox ScreenBox() const override { return {120, 90}; }
+  void HandGeometryToEngines(double angle, Rect crop) override {
+    engineAngle = angle;
+    engineCrop = crop;
+    calls.push_back("geometry");
+  }
+  Rect ScreenEngineGeneralCrop() const override { return engineCrop; }
+  void PrepairImage(const Bitmap& screenImage) override {
+    engineSource = screenImage;
+    calls.push_back("prepare");
+  }
+  void SetBaseImageFull(const Bitmap& picture) override { fullSource = picture; }
+  void RetryLater(std::function<void()> step) override { retries.push_back(std::move(step)); }
+  void ShowCropBoxes(Rect) override {}
+  TLomoProcessorParamsV2 ResetControls() override {
+    shown = resetRecord;
+    calls.push_back("reset");
+    return resetRecord;
+  }
+  void ShowRecord(const TLomoProcessorParamsV2& record) override {
+    shown = record;
+    calls.push_back("record");
+  }
+  void ResetUndoHistory(const TLomoProcessorParamsV2&) override { calls.push_back("reset history"); }
+  void RestoreUndoHistory(const TEditHistory&) override { calls.push_back("restore history"); }
+  void FitView() override { calls.push_back("fit"); }
+  void ScheduleEffectsRefresh() override { calls.push_back("refresh"); }
+  void ShowGeometry(const TEditGeometry&) override {}
+  void ShowMetadata(const fs::path&, const fs::path&) override { throw std::runtime_error("no ExifTool output"); }
+  void LayoutToolbar(bool raw) override {
+    toolbarRaw = raw;
+    calls.push_back("toolbar");
+  }
+};
+
+// RAW developments that write small pictures and keep the background job for the test.
+struct FakeDevelopment : TRawDevelopment {
+  int halfSize = 0, frontEnd = 0;
+  bool fail = false;
+  int halfWidth = 40, halfHeight = 30;
+  bool bright = false;
+  std::vector<TFullSizeJob> jobs;
+  std::vector<std::function<void(TFullSizeResult)>> finishes;
+
+  std::string CameraModel(const fs::path&) override { return "NIKON D610"; }
+  void DevelopHalfSize(const fs::path&, const fs::path& jpeg, const std::string&) override {
+    ++halfSize;
+    if (fail) throw ProcessFailure("dcraw: Cannot decode file x.nef", {});
+    Bitmap picture(halfWidth, halfHeight);
+    std::fill(picture.Data(), picture.Data() + picture.SizeBytes(), static_cast<std::uint8_t>(bright ? 255 : 60));
+    SaveImageFile(picture, jpeg, {});
+  }
+  void RunFrontEnd(const fs::path&, const fs::path& jpeg) override {
+    ++frontEnd;
+    WritePicture(jpeg, 64, 48);
+  }
+  void ConvertExr(const fs::path&, const fs::path& jpeg) override { WritePicture(jpeg, 20, 10); }
+  void StartFullSize(const TFullSizeJob& job, std::function<void(TFullSizeResult)> finish) override {
+    jobs.push_back(job);
+    finishes.push_back(std::move(finish));
+  }
+};
+
+struct LoaderFixture {
+  TempHome home;
+  fs::path photos = home.path() / "photos";
+  TQVSettings settings;
+  TEditorState state;
+  FakeWindow window;
+  FakeDevelopment raw;
+  TFilesInAFolderList list;
+  TPictureLoader loader{state, window, raw, settings, list};
+  LoaderFixture() { fs::create_directories(photos); }
+  fs::path Picture(const std::string& name, int width = 60, int height = 40) {
+    WritePicture(photos / name, width, height);
+    return photos / name;
+  }
+};
+
+TEST(PictureLoader, AJpegOpensInOrderAndLeavesAResetHistoryOfTwoRecords) {
+  LoaderFixture f;
+  const fs::path jpeg = f.Picture("a.jpg");
+  f.Picture("b.jpg");
+  LogCapture log;
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+
+  EXPECT_TRUE(log.InOrder({"Load History Enter", "RememberOriginalResized Enter", "PrepairImage Entered",
+                           "Starting to update detailed image Enter", "FileLoad done"}));
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "AnyToJpgEnter"), 0);
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"geometry", "prepare", "reset", "reset history", "fit",
+                                                       "refresh", "toolbar"}));
+  EXPECT_EQ(f.state.sFileName, jpeg);
+  EXPECT_TRUE(f.state.FileNameBeforeChangeingToJPG.empty());
+  EXPECT_EQ(f.window.engineCrop, (Rect{0, 0, 100, 100}));
+  EXPECT_EQ(f.window.engineSource.Width(), 120);  // fitted into the box, enlarged
+  EXPECT_FALSE(f.window.toolbarRaw);
+  // The metadata failure did not fail the opening and showed no message.
+  EXPECT_TRUE(f.window.messageCaption.isEmpty());
+  EXPECT_EQ(f.settings.LastFileOpened().toStdString(), jpeg.string());
+  ASSERT_EQ(f.list.GetFileList().size(), 2u);
+  EXPECT_EQ(f.list.FileIndex(), 0);
+}
+
+TEST(PictureLoader, AHistoryFileIsRestoredAtItsPosition) {
+  LoaderFixture f;
+  const fs::path jpeg = f.Picture("a.jpg");
+  TLomoProcessorParamsV2 first{}, second{};
+  first.Contrast = 3;
+  second.Contrast = 9;
+  fs::create_directories(SidecarFolderOf(jpeg));
+  const std::vector<TLomoProcessorParamsV2> records{TLomoProcessorParamsV2{}, first, second};
+  WriteRecordFile(HistoryFileName(jpeg), records);
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  EXPECT_EQ(f.window.shown.Contrast, 9);
+  EXPECT_NE(std::find(f.window.calls.begin(), f.window.calls.end(), "restore history"), f.window.calls.end());
+  EXPECT_EQ(fs::file_size(HistoryFileName(jpeg)), 3 * sizeof(TLomoProcessorParamsV2));
+}
+
+TEST(PictureLoader, RefusalsChangeNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(LoaderFixture&)> arrange;
+    TLoadResult result;
+    QString caption;
+  };
+  const Case cases[] = {
+      // IsDirectoryWriteable finds its probe file taken (root may write anywhere).
+      {"folder takes no files", [](LoaderFixture& f) { fs::create_directory(f.photos / "chk.tmp"); },
+       TLoadResult::NoWritePermission, "No write permission"},
+      {"preview busy", [](LoaderFixture& f) { f.window.busy = true; }, TLoadResult::Busy, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoaderFixture f;
+    const fs::path first = f.Picture("a.jpg");
+    ASSERT_EQ(f.loader.FileLoad(first), TLoadResult::Loaded);
+    const fs::path second = f.Picture("b.jpg");
+    const auto sidecars = FolderEntries(SidecarFolderOf(first));
+    f.window.calls.clear();
+    c.arrange(f);
+    EXPECT_EQ(f.loader.FileLoad(second), c.result);
+    EXPECT_EQ(f.state.sFileName, first);
+    EXPECT_EQ(f.window.messageCaption, c.caption);
+    EXPECT_EQ(FolderEntries(SidecarFolderOf(first)), sidecars);
+    EXPECT_EQ(f.window.calls, c.caption.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{"message"});
+    if (c.result == TLoadResult::Busy)
+      EXPECT_EQ(f.window.information, "Can't load the file - prior image processing still in progress.");
+  }
+}
+
+TEST(PictureLoader, ABrokenPictureLeavesThePreviousPictureAndItsFiles) {
+  for (const std::string bytes : {std::string(), std::string("\xFF\xD8\xFF\xE0 cut short", 14), std::string("GIF89a")}) {
+    LoaderFixture f;
+    const fs::path good = f.Picture("a.jpg");
+    ASSERT_EQ(f.loader.FileLoad(good), TLoadResult::Loaded);
+    f.state.LomoProcessorParams.Contrast = 5;
+    const std::string history = ReadWholeFile(HistoryFileName(good));
+    const auto sidecars = FolderEntries(SidecarFolderOf(good));
+    const fs::path broken = f.photos / "b.jpg";
+    WriteFileAtomically(broken, bytes);
+    LogCapture log;
+    EXPECT_EQ(f.loader.FileLoad(broken), TLoadResult::Failed);
+    EXPECT_EQ(f.window.messageCaption, "Unknown file format");
+    EXPECT_EQ(f.state.sFileName, good);
+    EXPECT_EQ(f.state.LomoProcessorParams.Contrast, 5);
+    EXPECT_EQ(ReadWholeFile(HistoryFileName(good)), history);
+    EXPECT_EQ(FolderEntries(SidecarFolderOf(good)), sidecars);
+    EXPECT_EQ(log.Lines().back(), "FileLoad done");
+  }
+}
+
+TEST(PictureLoader, AMissingFileIsReportedWithoutTouchingTheFolder) {
+  LoaderFixture f;
+  EXPECT_EQ(f.loader.FileLoad(f.photos / "gone" / "a.jpg"), TLoadResult::Failed);
+  EXPECT_EQ(f.window.messageCaption, "Unknown file format");
+  EXPECT_TRUE(f.state.sFileName.empty());
+}
+
+TEST(PictureLoader, ARawFileIsDevelopedOnceAndKeepsItsFilesInTheNestedSidecarFolder) {
+  LoaderFixture f;
+  f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
+  const fs::path raw = f.photos / "IMG 1.NEF";
+  WriteFileAtomically(raw, "raw bytes");
+  LogCapture log;
+  ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
+  EXPECT_TRUE(log.InOrder({"AnyToJpgEnter", "Start DcrawRunner Simple", "Load History Enter",
+                           "RememberOriginalResized Enter", "PrepairImage Entered", "FileLoad done"}));
+  const fs::path working = f.photos / "Quintaro" / "IMG 1.NEF.jpg";
+  EXPECT_EQ(f.state.sFileName, working);
+  EXPECT_EQ(f.state.FileNameBeforeChangeingToJPG, raw);
+  EXPECT_EQ(f.loader.RAWCameraModel(), "NIKON D610");
+  EXPECT_TRUE(f.state.WaitingForFullSizeRAW);
+  EXPECT_TRUE(f.window.toolbarRaw);
+  const fs::path nested = f.photos / "Quintaro" / "Quintaro";
+  // The history as read is written back there (the window's undo step adds the records).
+  EXPECT_TRUE(fs::exists(nested / "IMG 1.NEF.jpg.qvh"));
+  EXPECT_TRUE(fs::exists(nested / "IMG 1.NEF.jpg.qvc"));
+  EXPECT_TRUE(fs::exists(nested / "ro_IMG 1.NEF.jpg"));
+  EXPECT_EQ(f.settings.LastFileOpened().toStdString(), raw.string());
+  EXPECT_EQ(f.list.GetFileName(), fs::canonical(f.photos) / "IMG 1.NEF");
+  ASSERT_EQ(f.raw.jobs.size(), 1u);
+  EXPECT_EQ(f.raw.jobs[0].rawFile, raw);
+  EXPECT_EQ(f.raw.jobs[0].workingJpeg, working);
+  EXPECT_EQ(f.raw.jobs[0].generation, f.loader.Generation());
+
+  ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
+  EXPECT_EQ(f.raw.halfSize, 1);
+  EXPECT_EQ(f.raw.jobs.size(), 1u);
+  EXPECT_FALSE(f.state.WaitingForFullSizeRAW);
+}
+
+TEST(PictureLoader, TheBackgroundResultGoesOnlyToItsOwnOpening) {
+  LoaderFixture f;
+  f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
+  const fs::path raw = f.photos / "a.nef";
+  WriteFileAtomically(raw, "raw bytes");
+  ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
+  const TFullSizeJob job = f.raw.jobs.at(0);
+  TFullSizeResult result{job.generation, Bitmap(80, 60), nullptr};
+
+  // Another picture was opened meanwhile: the late result is dropped.
+  ASSERT_EQ(f.loader.FileLoad(f.Picture("b.jpg")), TLoadResult::Loaded);
+  f.raw.finishes.at(0)(result);
+  EXPECT_TRUE(f.window.fullSource.Empty());
+
+  // Its own opening gets it once the preview worker is idle.
+  ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
+  ASSERT_EQ(f.raw.jobs.size(), 1u);  // developed before: no second development
+  f.raw.jobs.clear();
+  f.raw.finishes.clear();
+  fs::remove(raw.parent_path() / "Quintaro" / "a.nef.jpg");
+  ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
+  ASSERT_EQ(f.raw.jobs.size(), 1u);
+  result.generation = f.raw.jobs[0].generation;
+  f.state.ThreadRunning = true;
+  f.raw.finishes[0](result);
+  EXPECT_TRUE(f.window.fullSource.Empty());
+  ASSERT_EQ(f.window.retries.size(), 1u);
+  f.state.ThreadRunning = false;
+  f.window.retries[0]();
+  EXPECT_EQ(f.window.fullSource.Width(), 80);
+  EXPECT_FALSE(f.state.WaitingForFullSizeRAW);
+
+  // A failed development is told once; the half-size picture stays.
+  f.state.WaitingForFullSizeRAW = true;
+  f.raw.finishes[0](TFullSizeResult{result.generation, {}, std::make_exception_ptr(std::runtime_error("dcraw died"))});
+  EXPECT_TRUE(f.window.information.contains("dcraw died"));
+  EXPECT_TRUE(f.state.WaitingForFullSizeRAW);
+}
+
+TEST(PictureLoader, TheOpenChoiceDecidesBetweenHalfSizeAndTheFrontEnd) {
+  struct Case {
+    TKelvaroOpenContitions choice;
+    bool bright;
+    int halfSize, frontEnd;
+    std::size_t jobs;
+  };
+  const Case cases[] = {
+      {TKelvaroOpenContitions::dcNever, true, 1, 0, 1},
+      {TKelvaroOpenContitions::dcAlways, false, 0, 1, 0},
+      {TKelvaroOpenContitions::dcWhenClipped, false, 1, 0, 1},
+      {TKelvaroOpenContitions::dcWhenClipped, true, 1, 1, 0},
+  };
+  for (const Case& c : cases) {
+    LoaderFixture f;
+    f.settings.SetKelvaroOpenContitions(c.choice);
+    f.raw.bright = c.bright;
+    const fs::path raw = f.photos / "a.dng";
+    WriteFileAtomically(raw, "raw bytes");
+    ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
+    EXPECT_EQ(f.raw.halfSize, c.halfSize);
+    EXPECT_EQ(f.raw.frontEnd, c.frontEnd);
+    EXPECT_EQ(f.raw.jobs.size(), c.jobs);
+    EXPECT_EQ(f.state.WaitingForFullSizeRAW, c.jobs == 1);
+  }
+}
+
+TEST(PictureLoader, AToolFailureIsShownWithTheToolsMessage) {
+  LoaderFixture f;
+  const fs::path good = f.Picture("a.jpg");
+  ASSERT_EQ(f.loader.FileLoad(good), TLoadResult::Loaded);
+  f.raw.fail = true;
+  const fs::path raw = f.photos / "b.nef";
+  WriteFileAtomically(raw, "not a raw");
+  EXPECT_EQ(f.loader.FileLoad(raw), TLoadResult::Failed);
+  EXPECT_TRUE(f.window.messageText.contains("Cannot decode file x.nef"));
+  EXPECT_NE(f.window.messageCaption, "Unknown file format");
+  EXPECT_EQ(f.state.sFileName, good);
+}
+
+TEST(PictureLoader, AnUnreadableWorkingJpegIsMadeAgainOnce) {
+  LoaderFixture f;
+  f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
+  const fs::path raw = f.photos / "a.nef";
+  WriteFileAtomically(raw, "raw bytes");
+  fs::create_directories(f.photos / "Quintaro");
+  WriteFileAtomically(f.photos / "Quintaro" / "a.nef.jpg", "left by an older program");
+  EXPECT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
+  EXPECT_EQ(f.raw.halfSize, 1);
+}
+
+TEST(PictureLoader, AnOpeningAskedForDuringAnOpeningFollowsItNewestOnly) {
+  LoaderFixture f;
+  const fs::path a = f.Picture("a.jpg"), b = f.Picture("b.jpg"), c = f.Picture("c.jpg");
+  f.window.duringWait = [&] {
+    EXPECT_EQ(f.loader.FileLoad(b), TLoadResult::Queued);
+    EXPECT_EQ(f.loader.FileLoad(c), TLoadResult::Queued);
+  };
+  LogCapture log;
+  EXPECT_EQ(f.loader.FileLoad(a), TLoadResult::Loaded);
+  EXPECT_EQ(f.state.sFileName, c);
+  const std::vector<std::string> lines = log.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "FileLoad done"), 2);
+  EXPECT_FALSE(f.loader.Loading());
+}
+
+TEST(FullSizeDevelopment, ATurnedPictureIsHandedOverTurnedAndItsPreparedCopyMadeAgain) {
+  TempHome home;
+  testing_support::FakeTool dcraw{home.path(), "dcraw"};
+  TQVSettings().WriteTextSetting(TextSettingId::DcrawPath, QString::fromStdString(dcraw.program().string()));
+  TQVSettings().WriteTextSetting(TextSettingId::DcrawOriginalPath, "/no/such/dcraw");
+  WritePicture(home.path() / "developed.tiff", 12, 8);
+  dcraw.SetOutput(ReadWholeFile(home.path() / "developed.tiff"));
+  const fs::path photos = home.path() / "photos";
+  fs::create_directories(photos / "Quintaro");
+  WriteFileAtomically(photos / "a.nef", "raw");
+  TFullSizeJob job;
+  job.rawFile = photos / "a.nef";
+  job.workingJpeg = photos / "Quintaro" / "a.nef.jpg";
+  WritePicture(job.workingJpeg, 6, 4);  // the half-size development
+  job.geometry.OrientationCorectionAngle = 90;
+  job.preparedCopyNeeded = true;
+  EnsurePreparedCopy(job.workingJpeg, job.geometry);
+
+  const Bitmap handed = DevelopFullSize(job);
+  EXPECT_EQ(handed.Width(), 8);
+  EXPECT_EQ(handed.Height(), 12);
+  EXPECT_EQ(ReadPictureSize(job.workingJpeg).width, 12);
+  EXPECT_EQ(ReadPictureSize(PreparedCopyFileName(job.workingJpeg)).height, 12);
+}
+
+}  // namespace
+}  // namespace quintaro
