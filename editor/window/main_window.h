@@ -399,7 +399,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   void MasksPanelKeyUp(TKey key);
   void BrushModifierUp();
   int BrushStrength() const;
-  void SetBrushStrength(int strength);
   void BrushChangedByWheel();
   void ScrollMetadataGrid(int delta);
   TToneCurve* ToneCurve();
