@@ -1,5 +1,7 @@
 #include "platform/band_runner.h"
 
+#include <sched.h>
+
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -164,6 +166,14 @@ void JoinAll(const std::vector<std::function<void()>>& procedures) {
 }
 
 int LogicalProcessorCount() {
+  // The processors this process may run on (taskset, a container's cpuset), not all the
+  // machine has: more bands than that only take turns.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int n = CPU_COUNT(&allowed);
+    if (n > 0) return n;
+  }
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
 }

@@ -21,7 +21,8 @@ void RunStageBands(int height, const std::function<void(RowRange rows)>& work);
 // Runs every procedure at once and waits for all; rethrows the first failure.
 void JoinAll(const std::vector<std::function<void()>>& procedures);
 
-// Logical processors, at least 1.
+// Logical processors this process may run on (its CPU affinity), at least 1: the band
+// count of the operations free to choose their own split.
 int LogicalProcessorCount();
 
 }  // namespace quintaro

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -121,6 +122,28 @@ TEST(BandRunner, FailureIsRethrownAfterAllBandsFinished) {
                std::runtime_error);
   EXPECT_EQ(finished.load(), 7);
   EXPECT_THROW(JoinAll({[] {}, [] { throw std::logic_error("x"); }}), std::logic_error);
+}
+
+// The processor count follows the affinity a thread runs under (taskset, a container's
+// cpuset), not the machine's count.
+TEST(BandRunner, ProcessorCountFollowsTheAffinity) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(LogicalProcessorCount(), CPU_COUNT(&all));
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+  for (std::size_t n = 1; n <= allowed.size(); ++n) {
+    int counted = 0;
+    std::thread restricted([&] {
+      cpu_set_t some;
+      CPU_ZERO(&some);
+      for (std::size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &some);
+      if (sched_setaffinity(0, sizeof some, &some) == 0) counted = LogicalProcessorCount();
+    });
+    restricted.join();
+    EXPECT_EQ(counted, static_cast<int>(n));
+  }
 }
 
 }  // namespace
