@@ -29,6 +29,11 @@ class ManualClock : public Clock {
     std::lock_guard<std::mutex> lock(lock_);
     now_ += duration;
   }
+  // Puts the clock at `t` (back in time too).
+  void Set(time_point t) {
+    std::lock_guard<std::mutex> lock(lock_);
+    now_ = t;
+  }
   void SetOnSleep(std::function<void(std::chrono::milliseconds)> hook) {
     std::lock_guard<std::mutex> lock(lock_);
     on_sleep_ = std::move(hook);

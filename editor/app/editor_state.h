@@ -3,7 +3,6 @@
 // the flags of the preview loop and of closing). Plain data owned by the window and lent to
 // the models it wires together; touched on the UI thread only.
 
-#include <array>
 #include <filesystem>
 
 #include "engine/params_record.h"
@@ -36,10 +35,8 @@ struct TEditorState {
   bool ShowBurnedMode = false;
   // The controls are being filled from a record: their changes start no preview run.
   bool bControlPanelBeingUpdated = false;
-
-  // Violet, red, orange, yellow, green, blue: positions 1..7.
-  std::array<int, 6> FlashPositions{1, 1, 1, 1, 1, 1};
-  int DesaturationTypeIndex = 0;
+  // The mouse is over the curves editor (the keys and the reset leave it alone then).
+  bool MouseOverCurves = false;
 
   bool PictureLoaded() const { return !sFileName.empty(); }
 };

@@ -107,4 +107,11 @@ void TSkinSlider::mouseReleaseEvent(QMouseEvent* event) {
   emit TrackingStopped();
 }
 
+void TSkinSlider::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+  // The second press of the pair does not track: its release must not move the thumb back.
+  tracking_ = false;
+  emit DoubleClicked();
+}
+
 }  // namespace quintaro

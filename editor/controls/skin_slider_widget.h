@@ -4,7 +4,8 @@
 // MinValue and MaxValue; Increment is the step of the keys and the mouse wheel that the
 // main window drives. A press on the ruler moves the thumb there and drags it.
 //
-// Changed fires for every new value, whether set by the mouse or by code.
+// Changed fires for every new value, whether set by the mouse or by code; DoubleClicked
+// after the presses of a left double click.
 
 #include <QPixmap>
 #include <QWidget>
@@ -42,12 +43,14 @@ class TSkinSlider : public QWidget {
   void Changed(int value);
   void TrackingStarted();
   void TrackingStopped();
+  void DoubleClicked();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   int ThumbWidth() const;

@@ -130,6 +130,11 @@ void TEffectsRefreshScheduler::gbr_DetailedChange() {
   StartSecondMonitor();
 }
 
+void TEffectsRefreshScheduler::SliderChangeFinished() {
+  const bool heldBack = hooks_.NoEffectsWhileChanging && hooks_.NoEffectsWhileChanging();
+  if (heldBack && !state_.bControlPanelBeingUpdated) StartOrScheduleSoon();
+}
+
 void TEffectsRefreshScheduler::SliderResetByDoubleClick() {
   StartOrScheduleSoon();
   StartSecondMonitor();

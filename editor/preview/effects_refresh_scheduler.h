@@ -97,6 +97,9 @@ class TEffectsRefreshScheduler {
   // A slider's change finished (mouse released), a check box or switch clicked: as above,
   // after ending an edit-box edit, and whatever NoEffectsWhileChanging says.
   void gbr_DetailedChange();
+  // A slider change that is finished as it happens (a typed value, a wheel step, the end of
+  // a key adjust), after its gbr_Change: the run that NoEffectsWhileChanging held back.
+  void SliderChangeFinished();
   // A slider reset by a double click: a run (soon or at once) and the second monitor.
   void SliderResetByDoubleClick();
   // A curve point dragged: a run (soon or at once).

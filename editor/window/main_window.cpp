@@ -14,6 +14,8 @@
 
 #include "editor/app/newest_template.h"
 #include "editor/app/startup_opening.h"
+#include "editor/controls/effect_pickers.h"
+#include "editor/controls/parameter_panels_widget.h"
 #include "editor/window/double_esc_question_form.h"
 #include "editor/window/hud_form.h"
 #include "editor/window/picture_widget.h"
@@ -99,6 +101,7 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
   QObject::connect(&tmr_show_splash_, &QTimer::timeout, this, [this] { tmrShowSplashTimer(); });
   CreateActions();
   CreateTitleStrip();
+  CreateParameterPanels();
   TfrmHUD::SetHost(this);
   qApp->installEventFilter(this);
   FormCreate();
@@ -140,20 +143,23 @@ void TfrmMorvanePhotosMain::FormCreate() {
   });
   Guarded("RegisterTemplateFileAssociation", [this] { RegisterTemplateFileAssociation(program_path_); });
 
-  Guarded("LoadSkinPictures", [this] { LoadSkinPictures(); });
+  Guarded("LoadSkinPictures", [this] {
+    LoadSkinPictures();
+    panels_widget_->ShareResetGlyph();
+  });
   if (dictionary_->GetLanguageID() != kUntranslatedLanguage) FormTranslate(this, *dictionary_);
 
+  random_.Seed(ClockSeed(*clock_));
   state_.CanStartEffects = false;
   state_.EffectsAppliedQuickly = false;
-  state_.FlashPositions.fill(1);
   LayoutSettingsPanels();
-  FillDesaturationTypes();
-  state_.DesaturationTypeIndex = 0;
   state_.PhotoZoomedIn = false;
 
   ResetAllPanels();
   ControlsToParams();
   state_.ZeroParams = state_.LomoProcessorParams;
+  // The labels the panels fill themselves ("Off" stays untranslated).
+  panels_widget_->ShowAll();
   Guarded("LoadPresets", [this] { LoadPresets(); });
 
   QPalette black = palette();
@@ -187,23 +193,34 @@ void TfrmMorvanePhotosMain::FormCreate() {
 }
 
 void TfrmMorvanePhotosMain::CreateActions() {
-  act_close_ = new QAction(this);
-  act_close_->setObjectName(QStringLiteral("actClose"));
-  act_close_->setShortcut(QKeySequence(Qt::Key_Escape));
-  QObject::connect(act_close_, &QAction::triggered, this, [this] { actCloseExecute(); });
-  addAction(act_close_);
+  act_finnish_editing_ = AddAction("actFinnishEditing", {}, [this] { actFinnishEditing(); });
+  act_close_ = AddAction("actClose", QKeySequence(Qt::Key_Escape), [this] { actCloseExecute(); });
+  act_send_error_log_ =
+      AddAction("actSendErrorLog", QKeySequence(Qt::ALT | Qt::Key_F12), [this] { actSendErrorLogExecute(); });
+  act_settings_ = AddAction("actSettings", QKeySequence(Qt::Key_F2), [this] { actSettingsExecute(); });
+}
 
-  act_send_error_log_ = new QAction(this);
-  act_send_error_log_->setObjectName(QStringLiteral("actSendErrorLog"));
-  act_send_error_log_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F12));
-  QObject::connect(act_send_error_log_, &QAction::triggered, this, [this] { actSendErrorLogExecute(); });
-  addAction(act_send_error_log_);
+QAction* TfrmMorvanePhotosMain::AddAction(std::string_view name, const QKeySequence& shortcut,
+                                          std::function<void()> handler) {
+  auto* action = new QAction(this);
+  action->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  QObject::connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)] {
+    ActionListExecute(action);
+    handler();
+  });
+  addAction(action);
+  return action;
+}
 
-  act_settings_ = new QAction(this);
-  act_settings_->setObjectName(QStringLiteral("actSettings"));
-  act_settings_->setShortcut(QKeySequence(Qt::Key_F2));
-  QObject::connect(act_settings_, &QAction::triggered, this, [this] { actSettingsExecute(); });
-  addAction(act_settings_);
+QAction* TfrmMorvanePhotosMain::Action(std::string_view name) const {
+  return findChild<QAction*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                             Qt::FindDirectChildrenOnly);
+}
+
+// Run before every action's own handler: a pending edit ends first.
+void TfrmMorvanePhotosMain::ActionListExecute(const QAction* action) {
+  if (action != act_finnish_editing_) actFinnishEditing();
 }
 
 void TfrmMorvanePhotosMain::PlaceOverWorkArea() {
@@ -221,6 +238,7 @@ void TfrmMorvanePhotosMain::PlacePictureArea() {
 
 void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  PlaceSettingsColumn();
   PlacePictureArea();
   PlaceTitleStrip();
   PlaceFilmRollButton();

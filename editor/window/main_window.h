@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/app/close_sequence.h"
@@ -30,6 +31,7 @@
 #include "editor/app/editor_state.h"
 #include "editor/app/escape_close.h"
 #include "editor/brushes/brush_settings.h"
+#include "editor/controls/parameter_panels.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/qt_ui_timer.h"
 #include "editor/preview/second_monitor_worker.h"
@@ -37,6 +39,7 @@
 #include "editor/window/information_line.h"
 #include "editor/window/screen_dimensions.h"
 #include "editor/window/skin_pictures.h"
+#include "engine/film/random_generator.h"
 #include "services/qv_settings.h"
 
 class QAbstractButton;
@@ -47,6 +50,7 @@ namespace quintaro {
 
 class TBrushHelp;
 class TClickLabel;
+class TParameterPanelsWidget;
 class TfrmSecondMonitor;
 class TfrmSettings;
 class TfrmTranslations;
@@ -125,6 +129,32 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The lit picture of the window buttons shown now; null when none.
   QWidget* HoverPicture() const;
 
+  // --- the window's actions ---
+  // A window action (named, with its shortcut, none when empty). Like every action of the
+  // window it first ends a pending edit in an edit box (actFinnishEditing), then runs
+  // `handler`. Features add their actions here.
+  QAction* AddAction(std::string_view name, const QKeySequence& shortcut, std::function<void()> handler);
+  // The window's action of that name; null when there is none.
+  QAction* Action(std::string_view name) const;
+
+  // --- parameter panels ---
+  TParameterPanels& Panels() { return *panels_; }
+  // The settings column.
+  TParameterPanelsWidget* SettingsPanels() const { return panels_widget_; }
+  // The controls into the working record, and the working record into the controls (undo,
+  // presets, templates and opening call it, then schedule a refresh).
+  void ControlsToParams();
+  void ParamsToControls();
+  void ResetAllPanels();
+  // Moves the focus out of an edit box onto the slider of the last shown panel.
+  void actFinnishEditing();
+  // R: every group's reset (nothing with the masks panel shown or the mouse over the curves).
+  void actResetExecute();
+  // F5: random effects from the screen engine's generator, seeded from the clock.
+  void actApplyRandomEffectsExecute();
+  // Ctrl+F5: a random dirt, scratch or light-leak picture (nothing while a brush mode is on).
+  void actRandomLightsDirtAndScratchesExecute();
+
   // A left press anywhere takes the keyboard focus away from these edit boxes.
   void AddFocusReleasingEditBox(QWidget* box);
 
@@ -200,14 +230,21 @@ class TfrmMorvanePhotosMain : public QWidget {
   void ShowSecondMonitorFailure(const std::string& message);
   void PlaceFilmRollButton();
 
+  // The parameter panels and their actions (main_window_panels.cpp).
+  void CreateParameterPanels();
+  void CreatePanelActions();
+  TPanelTriggers PanelTriggers();
+  void PlaceSettingsColumn();
+  void LayoutSettingsPanels();
+  void ExecuteShowAction(int panel);
+  void EnableTypingShortcuts(bool enabled);
+  void RandomScratchType(const TScratchRange& range);
+  void ActionListExecute(const QAction* action);
+
   // Steps of the features that plug in (main_window_hooks.cpp).
   void LayoutToolbar();
   void CreateSettingsForm();
   void LoadSkinPictures();
-  void LayoutSettingsPanels();
-  void FillDesaturationTypes();
-  void ResetAllPanels();
-  void ControlsToParams();
   void LoadPresets();
   void CreateCropNodes();
   void ShowTemplatesFolder();
@@ -224,7 +261,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   void RestartUndoTimer();
   void RefreshHistogram();
   void EndBrushMode();
-  void actFinnishEditing();
+  bool BrushModeOn() const;
+  void RefreshCurvesEditor();
   TVisiblePart VisiblePart() const;
   std::filesystem::path PreviewSourceFileName() const;
   void ShowDiscoverButtonOrange();
@@ -241,6 +279,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   TEditorEngines engines_;
   TBrushSettings brush_;
   TEscapeClose escape_;
+  // The parameter panels' state and handlers, over state_.
+  std::unique_ptr<TParameterPanels> panels_;
+  // The window's own generator for the random picks of the dirt menu.
+  LomoRandom random_;
 
   QWidget* image_container_;
   TPictureWidget* lomo_photo_;
@@ -250,6 +292,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   QAction* act_close_ = nullptr;
   QAction* act_send_error_log_ = nullptr;
   QAction* act_settings_ = nullptr;
+  QAction* act_finnish_editing_ = nullptr;
+  TParameterPanelsWidget* panels_widget_ = nullptr;
   QTimer tmr_show_splash_;
 
   // Chrome and small forms.

@@ -1,6 +1,6 @@
-// The steps of the main window that belong to features which plug in later: the parameter
-// panels, presets, crop, templates, brushes, opening pictures, curves, masks, the history,
-// view and zoom, the histogram. Until a feature arrives its step does nothing, so creation,
+// The steps of the main window that belong to features which plug in later: presets, crop,
+// templates, brushes, opening pictures, curves, masks, the history, view and zoom, the
+// histogram. Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
 
@@ -21,15 +21,6 @@ std::filesystem::path TfrmMorvanePhotosMain::PreviewSourceFileName() const {
   return CurrentSourceFileName(state_.sFileName, false);
 }
 
-// Parameter panels: their layout, the desaturation table, the reset controls and the
-// working record built from them.
-void TfrmMorvanePhotosMain::LayoutSettingsPanels() {}
-void TfrmMorvanePhotosMain::FillDesaturationTypes() {}
-void TfrmMorvanePhotosMain::ResetAllPanels() {}
-void TfrmMorvanePhotosMain::ControlsToParams() {}
-// Slider and edit-box handling: ends a pending edit in an edit box.
-void TfrmMorvanePhotosMain::actFinnishEditing() {}
-
 // Presets: the twenty slots from Presets.zpf.
 void TfrmMorvanePhotosMain::LoadPresets() {}
 // Undo history: an edit still waiting for its undo step is written into the picture's history;
@@ -37,8 +28,9 @@ void TfrmMorvanePhotosMain::LoadPresets() {}
 // starts the second-monitor worker).
 void TfrmMorvanePhotosMain::FlushPendingHistory() {}
 void TfrmMorvanePhotosMain::RestartUndoTimer() {}
-// Curves editor.
+// Curves editor; it shows its point lists again (after a record was poured into them).
 void TfrmMorvanePhotosMain::InitCurves() {}
+void TfrmMorvanePhotosMain::RefreshCurvesEditor() {}
 
 // View and zoom: the fitted view against 1:1 (Space, the zoom button and label).
 void TfrmMorvanePhotosMain::actPhotosMagnifyChangeExecute() {}
@@ -59,8 +51,9 @@ void TfrmMorvanePhotosMain::ShowDiscoverButtonOrange() { discover_orange_ = true
 void TfrmMorvanePhotosMain::CreateBrushBitmaps() {}
 bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return false; }
 void TfrmMorvanePhotosMain::actMasksAreDone() {}
-// Brush modes: leaves the one that is on, committing its mask.
+// Brush modes: leaves the one that is on, committing its mask; whether one is on.
 void TfrmMorvanePhotosMain::EndBrushMode() {}
+bool TfrmMorvanePhotosMain::BrushModeOn() const { return false; }
 
 // View and zoom: the full-size rectangle under the 1:1 detail picture. Histogram: redrawn
 // from the screen engine after a fitted preview run.

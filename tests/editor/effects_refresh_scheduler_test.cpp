@@ -289,6 +289,25 @@ TEST_F(PreviewScheduler, SliderTriggersFollowTheSettingAndTheFillingOfTheControl
          release(s);
        },
        {}, dragThenRelease},
+      // A typed value, a wheel step, the end of a key adjust: finished as they happen.
+      {"a finished change runs what NoEffectsWhileChanging held back", true, false,
+       [&](TEffectsRefreshScheduler& s) {
+         drag(s);
+         s.SliderChangeFinished();
+       },
+       {3}, dragSteps},
+      {"a finished change adds no run to one already started", false, false,
+       [&](TEffectsRefreshScheduler& s) {
+         drag(s);
+         s.SliderChangeFinished();
+       },
+       {3}, dragSteps},
+      {"a finished change while the controls are filled runs nothing", true, true,
+       [&](TEffectsRefreshScheduler& s) {
+         drag(s);
+         s.SliderChangeFinished();
+       },
+       {}, dragSteps},
       {"a double-click reset", true, true,
        [this](TEffectsRefreshScheduler& s) {
          SetControls(5);
