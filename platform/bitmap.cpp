@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/band_runner.h"
 #include "platform/buffer_pool.h"
 
 namespace quintaro {
@@ -111,10 +112,11 @@ Bitmap::Bitmap(const Bitmap& other)
       format_(other.format_),
       has_alpha_(other.has_alpha_),
       pixels_(other.SizeBytes()) {
-  if (SizeBytes() > 0) std::memcpy(pixels_.data(), other.pixels_.data(), SizeBytes());
+  // Split over threads: the copy also faults in the new buffer's pages.
+  CopyBytes(pixels_.data(), other.pixels_.data(), SizeBytes());
   if (has_alpha_) {
     alpha_ = PixelBuffer(PixelCount());
-    if (PixelCount() > 0) std::memcpy(alpha_.data(), other.alpha_.data(), PixelCount());
+    CopyBytes(alpha_.data(), other.alpha_.data(), PixelCount());
   }
 }
 

@@ -3,6 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -143,6 +146,29 @@ TEST(BandRunner, ProcessorCountFollowsTheAffinity) {
     });
     restricted.join();
     EXPECT_EQ(counted, static_cast<int>(n));
+  }
+}
+
+// A split copy writes exactly what memcpy writes: sizes around the split threshold and the
+// block size, uneven tails, and the same copy from inside a band (where it stays on one thread).
+TEST(BandRunner, CopyBytesMatchesMemcpyAtEverySize) {
+  const std::size_t sizes[] = {0, 1, 65535, 65537, (std::size_t{8} << 20) - 1, std::size_t{8} << 20,
+                               (std::size_t{9} << 20) + 12345};
+  std::vector<std::uint8_t> source(sizes[std::size(sizes) - 1] + 64);
+  for (std::size_t i = 0; i < source.size(); ++i)
+    source[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  for (const std::size_t n : sizes) {
+    SCOPED_TRACE(n);
+    std::vector<std::uint8_t> split(n + 64, 0xEE), banded(n + 64, 0xEE), expected(n + 64, 0xEE);
+    std::memcpy(expected.data(), source.data() + 3, n);
+    EXPECT_FALSE(RunningInBand());
+    CopyBytes(split.data(), source.data() + 3, n);
+    EXPECT_EQ(split, expected);
+    RunBands(2, [&](int band) {
+      EXPECT_TRUE(RunningInBand());
+      if (band == 1) CopyBytes(banded.data(), source.data() + 3, n);
+    });
+    EXPECT_EQ(banded, expected);
   }
 }
 
