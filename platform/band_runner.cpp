@@ -1,6 +1,11 @@
 #include "platform/band_runner.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -110,7 +115,40 @@ class Pending {
   int count_;
 };
 
+// How many bands the current thread is running inside (nested runs count twice).
+thread_local int bandDepth = 0;
+
+struct InsideBand {
+  InsideBand() { ++bandDepth; }
+  ~InsideBand() { --bandDepth; }
+  InsideBand(const InsideBand&) = delete;
+  InsideBand& operator=(const InsideBand&) = delete;
+};
+
 }  // namespace
+
+bool RunningInBand() { return bandDepth > 0; }
+
+void CopyBytes(void* target, const void* source, std::size_t bytes) {
+  // Below this, or inside a band (whose siblings already keep the processors busy), one
+  // thread copies: the threads would cost more than they save.
+  constexpr std::size_t kSplitFrom = std::size_t{8} << 20;
+  constexpr std::size_t kGrain = std::size_t{1} << 16;
+  const int bands = bytes < kSplitFrom || RunningInBand() ? 1 : LogicalProcessorCount();
+  if (bands == 1) {
+    if (bytes > 0) std::memcpy(target, source, bytes);
+    return;
+  }
+  // Pieces of whole 64 KiB blocks, so no two threads write one page.
+  const std::size_t blocks = (bytes + kGrain - 1) / kGrain;
+  RunBands(bands, [&](int band) {
+    const std::size_t first = blocks * band / bands * kGrain;
+    const std::size_t end = std::min(bytes, blocks * (band + 1) / bands * kGrain);
+    if (end > first)
+      std::memcpy(static_cast<std::uint8_t*>(target) + first,
+                  static_cast<const std::uint8_t*>(source) + first, end - first);
+  });
+}
 
 void RunBands(int count, const std::function<void(int band)>& work) {
   if (count <= 0) return;
@@ -121,6 +159,7 @@ void RunBands(int count, const std::function<void(int band)>& work) {
   std::exception_ptr failure;
   std::mutex failure_lock;
   auto guarded = [&](int band) {
+    const InsideBand inside;
     try {
       work(band);
     } catch (...) {
@@ -164,6 +203,14 @@ void JoinAll(const std::vector<std::function<void()>>& procedures) {
 }
 
 int LogicalProcessorCount() {
+  // The processors this process may run on (taskset, a container's cpuset), not all the
+  // machine has: more bands than that only take turns.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int n = CPU_COUNT(&allowed);
+    if (n > 0) return n;
+  }
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
 }

@@ -4,6 +4,7 @@
 // the band and rethrown on the waiting thread once every band has finished, so a
 // failed band is never reported as success and no exception crosses a thread.
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -21,7 +22,14 @@ void RunStageBands(int height, const std::function<void(RowRange rows)>& work);
 // Runs every procedure at once and waits for all; rethrows the first failure.
 void JoinAll(const std::vector<std::function<void()>>& procedures);
 
-// Logical processors, at least 1.
+// Whether the calling thread runs a band of RunBands (then it should not split again).
+bool RunningInBand();
+
+// memcpy of a large block split over the band runner (inline when small or inside a band).
+void CopyBytes(void* target, const void* source, std::size_t bytes);
+
+// Logical processors this process may run on (its CPU affinity), at least 1: the band
+// count of the operations free to choose their own split.
 int LogicalProcessorCount();
 
 }  // namespace quintaro

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <new>
 
+#include "platform/band_runner.h"
+#include "platform/buffer_pool.h"
+
 namespace quintaro {
 
 namespace {
@@ -15,10 +18,10 @@ constexpr std::size_t kAlignment = 64;
 // 24-megapixel bitmap in 4 KiB pages costs more than decoding a JPEG into it.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Buffers of full-size pictures (and the bands of their filters) are mapped straight from the
-// system: their pages are zero until written, so a zeroed mask that stays empty costs no
-// memory, and a freed one goes back at once instead of staying in a thread's heap. Screen-
-// sized buffers come from the heap, which recycles them between preview renders.
-constexpr std::size_t kMappedSize = std::size_t{8} << 20;
+// system (buffer_pool.h kMappedFrom; smaller ones too while a render to a file pools them):
+// their pages are zero until written, so a zeroed mask that stays empty costs no memory, and
+// a freed one goes back at once (or to the pool) instead of staying in a thread's heap.
+// Screen-sized buffers come from the heap, which recycles them between preview renders.
 
 // A mapping of at least `bytes` starting on a huge-page boundary; nullptr when refused.
 std::uint8_t* MapAligned(std::size_t bytes, std::size_t& mapped) {
@@ -36,17 +39,24 @@ std::uint8_t* MapAligned(std::size_t bytes, std::size_t& mapped) {
 }
 }  // namespace
 
-PixelBuffer::PixelBuffer(std::size_t bytes) : size_(bytes) {
+PixelBuffer::PixelBuffer(std::size_t bytes, BufferStart start) : size_(bytes) {
   if (bytes == 0) return;
   const bool huge = bytes >= kHugePage;
   const std::size_t alignment = huge ? kHugePage : kAlignment;
   // Round up so the tail of the last row can be read by a full vector.
   const std::size_t padded = (bytes + kAlignment + alignment - 1) / alignment * alignment;
-  if (bytes >= kMappedSize) {
+  if (bytes >= (PooledPixelBuffers::Open() ? buffer_pool::kPooledFrom : buffer_pool::kMappedFrom)) {
+    const std::size_t length = (padded + kHugePage - 1) / kHugePage * kHugePage;
     std::size_t mapped = 0;
-    std::uint8_t* p = MapAligned(padded, mapped);
-    if (p == nullptr) throw std::bad_alloc();
-    ::madvise(p, mapped, MADV_HUGEPAGE);  // only a hint; failure is harmless
+    std::uint8_t* p = start == BufferStart::Any ? buffer_pool::Take(length, mapped) : nullptr;
+    if (p == nullptr) {
+      buffer_pool::MakeRoom(length);
+      p = MapAligned(length, mapped);
+      if (p == nullptr) throw std::bad_alloc();
+      ::madvise(p, mapped, MADV_HUGEPAGE);  // only a hint; failure is harmless
+      buffer_pool::Mapped(mapped);
+      zeroedBySystem_ = true;
+    }
     data_ = std::unique_ptr<std::uint8_t[], Free>(p, Free{mapped});
     return;
   }
@@ -65,10 +75,11 @@ void PixelBuffer::Zero() {
 }
 
 void PixelBuffer::Free::operator()(std::uint8_t* p) const {
-  if (mapped != 0)
-    ::munmap(p, mapped);
-  else
+  if (mapped != 0) {
+    if (!buffer_pool::GiveBack(p, mapped)) ::munmap(p, mapped);
+  } else {
     std::free(p);
+  }
 }
 
 void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& what) {
@@ -91,8 +102,8 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, bool zero) {
   width_ = width;
   height_ = height;
   format_ = format;
-  pixels_ = PixelBuffer(SizeBytes());
-  if (zero && SizeBytes() > 0 && !pixels_.mapped()) std::memset(pixels_.data(), 0, SizeBytes());
+  pixels_ = PixelBuffer(SizeBytes(), zero ? BufferStart::Zero : BufferStart::Any);
+  if (zero && SizeBytes() > 0 && !pixels_.zeroedBySystem()) std::memset(pixels_.data(), 0, SizeBytes());
 }
 
 Bitmap::Bitmap(const Bitmap& other)
@@ -101,10 +112,11 @@ Bitmap::Bitmap(const Bitmap& other)
       format_(other.format_),
       has_alpha_(other.has_alpha_),
       pixels_(other.SizeBytes()) {
-  if (SizeBytes() > 0) std::memcpy(pixels_.data(), other.pixels_.data(), SizeBytes());
+  // Split over threads: the copy also faults in the new buffer's pages.
+  CopyBytes(pixels_.data(), other.pixels_.data(), SizeBytes());
   if (has_alpha_) {
     alpha_ = PixelBuffer(PixelCount());
-    if (PixelCount() > 0) std::memcpy(alpha_.data(), other.alpha_.data(), PixelCount());
+    CopyBytes(alpha_.data(), other.alpha_.data(), PixelCount());
   }
 }
 

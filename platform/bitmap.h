@@ -42,16 +42,20 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// What a new pixel buffer must hold: anything (its owner writes every byte), or zeros.
+enum class BufferStart { Any, Zero };
+
 // Pixel buffer aligned for vector loads.
 class PixelBuffer {
  public:
   PixelBuffer() = default;
-  explicit PixelBuffer(std::size_t bytes);
+  explicit PixelBuffer(std::size_t bytes, BufferStart start = BufferStart::Any);
   std::uint8_t* data() { return data_.get(); }
   const std::uint8_t* data() const { return data_.get(); }
   std::size_t size() const { return size_; }
-  // Mapped straight from the system: a new buffer of this kind is all zero and not resident.
-  bool mapped() const { return data_.get_deleter().mapped != 0; }
+  // Mapped fresh from the system: all zero, and not resident until written. A buffer asked
+  // for with BufferStart::Zero that is not of this kind must be cleared by its owner.
+  bool zeroedBySystem() const { return zeroedBySystem_; }
   // All bytes to 0; a mapped buffer gives its pages back to the system instead of writing.
   void Zero();
 
@@ -62,6 +66,7 @@ class PixelBuffer {
   };
   std::unique_ptr<std::uint8_t[], Free> data_;
   std::size_t size_ = 0;
+  bool zeroedBySystem_ = false;
 };
 
 class Bitmap {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/imageops/row_bands.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -68,11 +69,13 @@ void Negative(Bitmap& bitmap) {
 Bitmap ToGray(const Bitmap& source) {
   if (source.IsGray()) return source;
   Bitmap out = Bitmap::Uninitialized(source.Width(), source.Height(), PixelFormat::Gray8);
-  for (int y = 0; y < source.Height(); ++y) {
-    const std::uint8_t* s = source.Row(y);
-    std::uint8_t* d = out.Row(y);
-    for (int x = 0; x < source.Width(); ++x, s += 3) d[x] = GreyOf(s[2], s[1], s[0]);
-  }
+  ForEachRowBand(source.Width(), source.Height(), [&](RowRange rows) {
+    for (int y = rows.begin; y < rows.end; ++y) {
+      const std::uint8_t* s = source.Row(y);
+      std::uint8_t* d = out.Row(y);
+      for (int x = 0; x < source.Width(); ++x, s += 3) d[x] = GreyOf(s[2], s[1], s[0]);
+    }
+  });
   if (source.HasAlpha()) {
     out.EnsureAlpha();
     std::memcpy(out.AlphaRow(0), source.AlphaRow(0), source.PixelCount());
@@ -83,11 +86,13 @@ Bitmap ToGray(const Bitmap& source) {
 Bitmap ToColor(const Bitmap& source) {
   if (!source.IsGray()) return source;
   Bitmap out = Bitmap::Uninitialized(source.Width(), source.Height(), PixelFormat::Bgr24);
-  for (int y = 0; y < source.Height(); ++y) {
-    const std::uint8_t* s = source.Row(y);
-    std::uint8_t* d = out.Row(y);
-    for (int x = 0; x < source.Width(); ++x, d += 3) d[0] = d[1] = d[2] = s[x];
-  }
+  ForEachRowBand(source.Width(), source.Height(), [&](RowRange rows) {
+    for (int y = rows.begin; y < rows.end; ++y) {
+      const std::uint8_t* s = source.Row(y);
+      std::uint8_t* d = out.Row(y);
+      for (int x = 0; x < source.Width(); ++x, d += 3) d[0] = d[1] = d[2] = s[x];
+    }
+  });
   if (source.HasAlpha()) {
     out.EnsureAlpha();
     std::memcpy(out.AlphaRow(0), source.AlphaRow(0), source.PixelCount());

@@ -8,6 +8,7 @@
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/blend_modes.h"
 #include "platform/imageops/layers.h"
+#include "platform/imageops/row_bands.h"
 #include "platform/numeric.h"
 #include "platform/resample.h"
 
@@ -36,12 +37,14 @@ Bitmap RepeatTile(const Bitmap& tile, int width, int height) {
   Bitmap out = Bitmap::Uninitialized(width, height, tile.Format());
   if (out.Empty() || tile.Empty()) return Bitmap(width, height, tile.Format());
   const std::size_t tileStride = tile.Stride(), outStride = out.Stride();
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* in = tile.Row(y % tile.Height());
-    std::uint8_t* row = out.Row(y);
-    for (std::size_t at = 0; at < outStride; at += tileStride)
-      std::memcpy(row + at, in, std::min(tileStride, outStride - at));
-  }
+  ForEachRowBand(width, height, [&](RowRange rows) {
+    for (int y = rows.begin; y < rows.end; ++y) {
+      const std::uint8_t* in = tile.Row(y % tile.Height());
+      std::uint8_t* row = out.Row(y);
+      for (std::size_t at = 0; at < outStride; at += tileStride)
+        std::memcpy(row + at, in, std::min(tileStride, outStride - at));
+    }
+  });
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/copy_pixels.h"
 #include "engine/lomo_processor.h"
 #include "engine/render/user_watermark.h"
+#include "platform/buffer_pool.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
 
@@ -25,6 +26,8 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     throw ImageError("Cannot save \"" + fileName.string() + "\": the height " +
                      std::to_string(resultImageHeight) + " is not a picture height");
 
+  // The many full-size pictures and bands of one render reuse each other's buffers.
+  const PooledPixelBuffers pooled;
   const TLomoProcessorParamsV2 params = processorParams;  // may be our own record
   const std::filesystem::path source = sBaseImageFileName;
   const int previewHeight = nResultImageHeight;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/numeric.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -22,15 +24,7 @@ inline std::uint8_t FloatToByteRange(float value) {
 #endif
 }
 
-// ToByteRange (numeric.h) without a library call: the same result for every input.
-inline std::uint8_t FastToByteRange(double value) {
-  if (!(value > 0.0)) return 0;
-  if (value >= 255.0) return 255;
-#if defined(__x86_64__)
-  return static_cast<std::uint8_t>(_mm_cvtsd_si32(_mm_set_sd(value)));  // rounds half to even
-#else
-  return static_cast<std::uint8_t>(std::nearbyint(value));
-#endif
-}
+// ToByteRange (numeric.h), which makes no library call either.
+inline std::uint8_t FastToByteRange(double value) { return ToByteRange(value); }
 
 }  // namespace quintaro

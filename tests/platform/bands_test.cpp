@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -121,6 +125,51 @@ TEST(BandRunner, FailureIsRethrownAfterAllBandsFinished) {
                std::runtime_error);
   EXPECT_EQ(finished.load(), 7);
   EXPECT_THROW(JoinAll({[] {}, [] { throw std::logic_error("x"); }}), std::logic_error);
+}
+
+// The processor count follows the affinity a thread runs under (taskset, a container's
+// cpuset), not the machine's count.
+TEST(BandRunner, ProcessorCountFollowsTheAffinity) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(LogicalProcessorCount(), CPU_COUNT(&all));
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE && allowed.size() < 2; ++cpu)
+    if (CPU_ISSET(cpu, &all)) allowed.push_back(cpu);
+  for (std::size_t n = 1; n <= allowed.size(); ++n) {
+    int counted = 0;
+    std::thread restricted([&] {
+      cpu_set_t some;
+      CPU_ZERO(&some);
+      for (std::size_t i = 0; i < n; ++i) CPU_SET(allowed[i], &some);
+      if (sched_setaffinity(0, sizeof some, &some) == 0) counted = LogicalProcessorCount();
+    });
+    restricted.join();
+    EXPECT_EQ(counted, static_cast<int>(n));
+  }
+}
+
+// A split copy writes exactly what memcpy writes: sizes around the split threshold and the
+// block size, uneven tails, and the same copy from inside a band (where it stays on one thread).
+TEST(BandRunner, CopyBytesMatchesMemcpyAtEverySize) {
+  const std::size_t sizes[] = {0, 1, 65535, 65537, (std::size_t{8} << 20) - 1, std::size_t{8} << 20,
+                               (std::size_t{9} << 20) + 12345};
+  std::vector<std::uint8_t> source(sizes[std::size(sizes) - 1] + 64);
+  for (std::size_t i = 0; i < source.size(); ++i)
+    source[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  for (const std::size_t n : sizes) {
+    SCOPED_TRACE(n);
+    std::vector<std::uint8_t> split(n + 64, 0xEE), banded(n + 64, 0xEE), expected(n + 64, 0xEE);
+    std::memcpy(expected.data(), source.data() + 3, n);
+    EXPECT_FALSE(RunningInBand());
+    CopyBytes(split.data(), source.data() + 3, n);
+    EXPECT_EQ(split, expected);
+    RunBands(2, [&](int band) {
+      EXPECT_TRUE(RunningInBand());
+      if (band == 1) CopyBytes(banded.data(), source.data() + 3, n);
+    });
+    EXPECT_EQ(banded, expected);
+  }
 }
 
 }  // namespace

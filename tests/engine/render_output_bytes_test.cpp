@@ -1,0 +1,207 @@
+// The bytes a render to a file writes, for a table of records on a small picture: a heavy
+// development with the film effects, and records drawn by the random effects. Work on the
+// speed of the render (buffers, threads, rounding, caches) must leave every byte as it was;
+// a change that alters the pictures on purpose updates the table (the failure message gives
+// the new values).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/film/flash_colours.h"
+#include "engine/lomo_processor.h"
+#include "film/film_test_support.h"
+#include "platform/image_file.h"
+#include "test_folders.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+// FNV-1a over a file's bytes.
+std::uint64_t FileHash(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  std::uint64_t h = 14695981039346656037ull;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// Smooth shapes with seeded noise, so filters and medians see something like a photograph.
+Bitmap PhotoLike(int width, int height, std::uint32_t seed, double noiseLevel) {
+  Bitmap b(width, height);
+  std::mt19937 rng(seed);
+  std::normal_distribution<double> noise(0.0, noiseLevel);
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* p = b.Row(y);
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const double v = 128 + 70 * std::sin(x * (0.031 + 0.007 * c) + seed) * std::cos(y * 0.023) +
+                         30 * std::sin((x + 2 * y) * 0.011) + noise(rng);
+        *p++ = static_cast<std::uint8_t>(std::clamp(v, 0.0, 255.0));
+      }
+  }
+  return b;
+}
+
+// Every picture of the effects folder, small and made here, so the table does not depend on
+// the generator of the real ones.
+void PutEffectsPictures(film_test::EffectsFolder& folder) {
+  std::uint32_t seed = 100;
+  auto put = [&](const std::string& name, int width, int height, double noise) {
+    folder.Put(name, PhotoLike(width, height, seed++, noise));
+  };
+  put("grain.jpg", 90, 60, 40);
+  put("film.jpg", 150, 100, 4);
+  put("quatro.jpg", 150, 100, 4);
+  for (int colour = fcViolet; colour <= fcBlue; ++colour)
+    for (int position = 1; position <= 7; ++position)
+      put(FlashPictureName(static_cast<TFlashColors>(colour), position), 150, 100, 4);
+  for (int index = 1; index <= 50; ++index)
+    put("scratchdustdirt" + std::to_string(index) + ".jpg", 150, 100, 8);
+}
+
+// The heavy record of the save benchmark.
+TLomoProcessorParamsV2 HeavyRecord() {
+  TLomoProcessorParamsV2 r = NeutralParams();
+  r.TonalCurvePoints[1] = {199, 185};
+  r.ApplyLuminanceNoiseReduction = 1, r.LuminanceNoiseReduction = 60;
+  r.LuminanceNoiseTreshold = 255;
+  r.ApplyChromaNoiseReduction = 1, r.ChromaNoiseReduction = 80;
+  r.ApplySharpen = 1, r.Sharpness = 30, r.SharpenRadius = 20, r.SharpenMasking = 30;
+  r.ApplyGlow = 1, r.Glow = 60;
+  r.ApplyTemperature = 1, r.Temperature = 25;
+  r.ApplySaturation = 1, r.Saturation = 20;
+  r.Lights = 12, r.Shadows = -10, r.Contrast = 20, r.Brightness = 10;
+  r.ApplyCrossProcess = 1, r.CrossProcessStrength = 128;
+  r.ApplyVignette = 1, r.VignetteStregth = -90;
+  r.ApplyNoise = 1, r.Noise = 40;
+  r.ApplyOrangeFlash = 1, r.OrangeFlashParms = {3, 160};
+  r.ApplyLayer = 1;
+  r.LayerParams.LayerBlendMode = ielSoftLight;
+  r.LayerParams.LayerTransparency = 120;
+  r.LayerParams.LayerBlur = 10;
+  return r;
+}
+
+// The development half of the heavy record, under which random looks are drawn.
+TLomoProcessorParamsV2 DevelopedRecord() {
+  TLomoProcessorParamsV2 r = NeutralParams();
+  r.ApplyLuminanceNoiseReduction = 1, r.LuminanceNoiseReduction = 40;
+  r.LuminanceNoiseTreshold = 200;
+  r.ApplySharpen = 1, r.Sharpness = 50, r.SharpenRadius = 10, r.SharpenMasking = 10;
+  r.ApplySmartContrast = 1, r.SmartContrast = 30;
+  r.ApplyLightBalance = 1, r.LeftCrop = 40;
+  r.ApplyLayer = 1;
+  r.LayerParams.LayerBlendMode = ielOverlay;
+  r.LayerParams.LayerTransparency = 90;
+  r.LayerParams.LayerBlur = 4;
+  r.ApplyFrame = 1, r.FrameWidth = 30;
+  return r;
+}
+
+struct Row {
+  const char* name;
+  int height;              // of the result; the source is kHeight high
+  bool watermark;          // a text watermark as the benchmark draws it
+  int randomSeed;          // 0: the heavy record; else RandomParams drawn with this seed
+  bool developed;          // random looks over the development record, not the neutral one
+  std::uint64_t jpeg, bmp;  // the hashes of the written files
+};
+
+constexpr int kWidth = 343, kHeight = 229;  // more than the inline limit, odd sizes
+
+const Row kRows[] = {
+    {"heavy", kHeight, true, 0, false, 0x52adfb77d54162b2ull, 0x61d035dac64e58e8ull},
+    {"heavy_smaller", 150, false, 0, false, 0xa5c6b53b8dc2dcb1ull, 0x8cdb3c3d55c95a86ull},
+    {"random_1", kHeight, false, 1, false, 0x52082c0350401adfull, 0x011dd05b55687333ull},
+    {"random_2", kHeight, false, 2, false, 0x122d0c65e17a799eull, 0xb984772a36ce28a1ull},
+    {"random_3", kHeight, false, 3, false, 0x81d3f21f643824ffull, 0xeb394ce4077bcf77ull},
+    {"random_4", kHeight, false, 4, false, 0xdc09242a60947da6ull, 0x82c0a814dfc05b9aull},
+    {"random_5", kHeight, false, 5, false, 0xf246d87f3eae6ffaull, 0x7c4ea92543713f5cull},
+    {"random_6", kHeight, false, 6, false, 0xa08c6f258a03bc9eull, 0x168753fa68beae49ull},
+    {"random_18", kHeight, false, 18, false, 0x5841942cf21ae0f1ull, 0xc5a31ad2128a2adeull},
+    {"random_39", kHeight, false, 39, false, 0x4b966ceba8908006ull, 0x042d3dea34e69c9cull},
+    {"developed_7", kHeight, false, 7, true, 0x3900bd11f018c0b7ull, 0x042f1e4886af3863ull},
+    {"developed_8", kHeight, false, 8, true, 0xcb3a0ec105cfe112ull, 0xd8af69efc8c2fa51ull},
+    {"developed_9", kHeight, false, 9, true, 0x8f7a57ad8fbc101cull, 0xdce476777183c026ull},
+    {"developed_10", kHeight, false, 10, true, 0x67befeb4920f0ecbull, 0xc3ce60c4ddbe5105ull},
+    {"developed_11", 200, false, 11, true, 0x2fb6c70f7d757afbull, 0x8c85a208f0ef2ddeull},
+    {"developed_12", kHeight, false, 12, true, 0x5c00b550ea071d7cull, 0x2a508375d93b59d1ull},
+    {"developed_60", kHeight, false, 60, true, 0x33804558d801b1b9ull, 0xc4f0bffef10cbaa0ull},
+};
+
+// Random looks switch on what they draw a value for (the editor does the same).
+TLomoProcessorParamsV2 RandomRecord(TLomoProcessor& engine, const TLomoProcessorParamsV2& base,
+                                    int seed) {
+  engine.RandomGenerator().Seed(static_cast<std::uint32_t>(seed) * 2654435761u);
+  TLomoProcessorParamsV2 r = engine.RandomParams(base);
+  r.ApplyContrast = r.Contrast != 0;
+  r.ApplyTemperature = r.Temperature != 0;
+  r.ApplySaturation = r.Saturation != 0;
+  r.ApplyBrightness = r.Brightness != 0;
+  r.ApplyRGBIntensity = 1;
+  r.ApplyDesaturation = r.DesaturationType != 0;
+  r.ApplyBlur = r.Blur != 0;
+  r.ApplyNoise = 1;
+  r.ApplyVignette = r.VignetteStregth != 0;
+  r.ApplyScratchesDustDirt = r.ScratchesDustDirtIndex != 0;
+  return r;
+}
+
+TEST(RenderOutputBytes, EveryRecordWritesTheBytesItWroteBefore) {
+  testing_support::TempFolder folder;
+  film_test::LogCatcher log;
+  film_test::EffectsFolder effects;
+  PutEffectsPictures(effects);
+  const fs::path source = folder.path() / "source.jpg";
+  SaveImageFile(PhotoLike(kWidth, kHeight, 7, 9), source);
+
+  TExportSettings mark;
+  mark.WatermarkType = TWatermarkType::wmtText;
+  mark.WatermarkText = "Quintaro 2026";
+  mark.WatermarkHeight = 5;
+  mark.WatermarkTransparency = 50;
+  mark.WatermarkPosition = TWatermarkPosition::wmpSE;
+
+  std::string table;
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.name);
+    // As the headless renderer: an engine per picture, prepared from the file.
+    TLomoProcessor engine;
+    engine.SetUseOwnIEBitmapArray(true);
+    engine.SetEffectsFolder(effects.path());
+    if (row.watermark) engine.SetWaterMarkSettings(mark);
+    engine.PrepairImage(source);
+    const TLomoProcessorParamsV2 record =
+        row.randomSeed == 0
+            ? HeavyRecord()
+            : RandomRecord(engine, row.developed ? DevelopedRecord() : NeutralParams(), row.randomSeed);
+    const fs::path jpeg = folder.path() / (std::string(row.name) + ".jpg");
+    const fs::path bmp = folder.path() / (std::string(row.name) + ".bmp");
+    engine.SaveAs(jpeg, record, row.height, 90);
+    engine.SaveAs(bmp, record, row.height, 90);
+    const std::uint64_t jpegHash = FileHash(jpeg), bmpHash = FileHash(bmp);
+    EXPECT_EQ(jpegHash, row.jpeg);
+    EXPECT_EQ(bmpHash, row.bmp);
+    char line[200];
+    std::snprintf(line, sizeof line, "    {\"%s\", ..., 0x%016llxull, 0x%016llxull},\n", row.name,
+                  static_cast<unsigned long long>(jpegHash), static_cast<unsigned long long>(bmpHash));
+    table += line;
+  }
+  EXPECT_FALSE(log.Mentions("Effect picture")) << "every effects picture is there";
+  if (HasFailure()) ADD_FAILURE() << "The files now hash as:\n" << table;
+}
+
+}  // namespace
+}  // namespace quintaro
