@@ -58,14 +58,13 @@ void ResampleNearest(const std::vector<Plane>& from, int sourceWidth, int source
 
 void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourceHeight,
                       const std::vector<TargetPlane>& to, int width, int height,
-                      ResampleFilter filter, int bands) {
+                      ResampleFilter filter, int bands, RowKernels kernels) {
   // Kernels of a few taps run straight over the interleaved values; wider ones over one
   // plane per channel with taps rounded up for the vector loop.
   const bool fewTaps = MaxTaps(sourceWidth, width, filter) <= kInterleavedTapLimit;
   const AxisTaps across = BuildAxisTaps(sourceWidth, width, filter,
                                         fewTaps ? 1 : kHorizontalTapMultiple, bands);
   const AxisTaps down = BuildAxisTaps(sourceHeight, height, filter, 1, bands);
-  const RowKernels kernels = BestRowKernels();
   RowChunks chunks(height, bands);
   RunBands(bands, [&](int) {
     // The vertical sums of one row, then one plane per channel, zero past the source
@@ -98,6 +97,11 @@ void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourc
 
 Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filter,
                 int threads) {
+  return ResampleWithKernels(source, width, height, filter, BestRowKernels(), threads);
+}
+
+Bitmap ResampleWithKernels(const Bitmap& source, int width, int height, ResampleFilter filter,
+                           RowKernels kernels, int threads) {
   if (width < 1 || height < 1)
     throw ImageError("Resample: invalid target size " + std::to_string(width) + "x" +
                      std::to_string(height));
@@ -115,7 +119,8 @@ Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filt
   if (filter == ResampleFilter::Nearest)
     ResampleNearest(from, source.Width(), source.Height(), to, width, height, bands);
   else
-    ResampleFiltered(from, source.Width(), source.Height(), to, width, height, filter, bands);
+    ResampleFiltered(from, source.Width(), source.Height(), to, width, height, filter, bands,
+                     kernels);
   return target;
 }
 
