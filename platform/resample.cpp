@@ -72,8 +72,9 @@ void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourc
     const std::size_t planeSize = std::max(sourceWidth, across.taps);
     std::vector<std::int16_t> interleaved(static_cast<std::size_t>(sourceWidth) * 3);
     std::vector<std::int16_t> split(fewTaps ? 0 : planeSize * 3, 0);
-    std::int16_t* const planes[3] = {split.data(), split.data() + planeSize,
-                                     split.data() + 2 * planeSize};
+    std::int16_t* const planes[3] = {
+        split.data(), fewTaps ? nullptr : split.data() + planeSize,
+        fewTaps ? nullptr : split.data() + 2 * planeSize};  // no planes for few taps
     std::vector<const std::uint8_t*> tapRows(down.taps);
     for (RowRange rows; chunks.Next(rows);)
       for (int y = rows.begin; y < rows.end; ++y)
