@@ -19,7 +19,9 @@ int QuatroShift(double& quatroOneShift, int width, LomoRandom& random) {
   quatroOneShift = fraction;
   if (fraction != 0) return RoundToIntClamped(width * fraction, 0, width);
   const int s = random.Random(CeilDiv(width, 6));
-  quatroOneShift = width > 0 ? static_cast<double>(s) / width : 0.0;
+  // 0 asks for a new draw, so a drawn shift of none is kept as a fraction too small to
+  // shift any picture: the next application repeats it instead of drawing again.
+  quatroOneShift = s > 0 && width > 0 ? static_cast<double>(s) / width : kKeptNoShift;
   return s;
 }
 

@@ -15,7 +15,9 @@ inline constexpr const char* kQuatroPictureName = "quatro.jpg";
 
 // The shift in pixels. A stored fraction (limited to 0..1, NaN as 0) other than 0 gives
 // round(W * fraction); 0 draws s = Random(ceil(W/6)) (without seeding) and stores s / W,
-// so the caller gets the shift back and the same record repeats it.
+// or kKeptNoShift for a drawn 0, so the caller gets the shift back and the same record
+// repeats it.
+inline constexpr double kKeptNoShift = 1e-12;
 int QuatroShift(double& quatroOneShift, int width, LomoRandom& random);
 
 // The four strips with shift s (at least 0) in place of the picture.

@@ -48,14 +48,22 @@ TEST(Quatro, AStoredShiftIsKeptAndZeroDrawsANewOne) {
   EXPECT_EQ(shift, 0.1);
   EXPECT_EQ(random.State(), 2024u);  // nothing drawn
 
-  shift = 0;
-  const int drawn = QuatroShift(shift, 600, random);
-  FormulaGenerator formula{2024};
-  EXPECT_EQ(drawn, formula.Random(100));  // Random(ceil(600 / 6)), unseeded
-  EXPECT_EQ(shift, drawn / 600.0);
-  double again = shift;
-  if (drawn != 0) {
-    EXPECT_EQ(QuatroShift(again, 600, random), drawn);  // the record repeats it
+  // Seed 0 draws a shift of none first: it is kept as well, not drawn again next time.
+  for (const std::uint32_t seed : {2024u, 0u}) {
+    LomoRandom generator(seed);
+    shift = 0;
+    const int drawn = QuatroShift(shift, 600, generator);
+    FormulaGenerator formula{seed};
+    EXPECT_EQ(drawn, formula.Random(100));  // Random(ceil(600 / 6)), unseeded
+    EXPECT_EQ(drawn == 0, seed == 0);
+    EXPECT_EQ(shift, drawn == 0 ? kKeptNoShift : drawn / 600.0);
+    const std::uint32_t state = generator.State();
+    for (const int width : {600, 6000, 90000}) {
+      double again = shift;
+      EXPECT_EQ(QuatroShift(again, width, generator), drawn * width / 600) << seed;  // repeated
+      EXPECT_EQ(again, shift);
+    }
+    EXPECT_EQ(generator.State(), state);  // nothing drawn again
   }
 }
 
