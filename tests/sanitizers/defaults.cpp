@@ -28,6 +28,14 @@ const char* __tsan_default_options() {
   return "halt_on_error=1:second_deadlock_stack=1";
 }
 
-const char* __tsan_default_suppressions() { return ""; }
+// Qt is not built with ThreadSanitizer, so the locks inside it are invisible: a call handed
+// to another thread through Qt's event queue (QMetaObject::invokeMethod) looks like a race
+// between the worker that made it and the thread that runs it, and Qt's own threads seem to
+// race on memory Qt allocates for itself. Reports with these in a stack are left out; a race
+// in code a queued call runs is still reported, its stacks have our frames.
+const char* __tsan_default_suppressions() {
+  return "race:QMetaObject::invokeMethod\n"
+         "called_from_lib:libQt6Core.so\n";
+}
 
 }  // extern "C"
