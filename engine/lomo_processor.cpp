@@ -40,7 +40,7 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
   FileNameChanged = fileName != sBaseImageFileName;
   // A name stored without a picture behind it (SetBaseImageFileName) is read now.
   const bool load = FileNameChanged || ForceFullReload || imgBaseFull.Empty();
-  if (load || cropRect != VisibileRect || ImageSimplifivationApplied != ImageSimplification) {
+  if (load || cropRect != VisibleRect || ImageSimplificationApplied != ImageSimplification) {
     // Everything that can fail happens before the engine's state changes.
     Bitmap loaded;
     if (load) loaded = LoadSource(fileName);
@@ -51,19 +51,19 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
 
     PriorLomoProcessorParams = LomoProcessorParams;
     sBaseImageFileName = fileName;
-    nOryginalImageHeight = source.Height();
-    nResultImageWidth = source.Width();
+    nSourceImageHeight = source.Height();
+    nSourceImageWidth = source.Width();
     if (load) imgBaseFull = std::move(loaded);
     SetSourceSizes(imgBaseFull.Width(), imgBaseFull.Height());
-    VisibileRect = cropRect;
+    VisibleRect = cropRect;
     imgBase = std::move(prepared);
     if (CacheBitmaps) ResetStageCaches();
-    ImageSimplifivationApplied = ImageSimplification;
+    ImageSimplificationApplied = ImageSimplification;
     ClearHelperFlags();
     MarkPreparedImageRebuilt();
     UpdateExposureMultiplier();
     ReadBrushMaskFiles();
-  } else if (BrushesChanged() || !BrushedPrepaired) {
+  } else if (BrushesChanged() || !BrushMasksRead) {
     ReadBrushMaskFiles();
   }
   StartWorkingImage();
@@ -87,11 +87,11 @@ void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int full
     SetSourceSizes(w, h);
     nFullImageWidth = fullWidth < 0 ? w : fullWidth;
     nFullImageHeight = fullHeight < 0 ? h : fullHeight;
-    nOryginalImageHeight = h;
-    nResultImageWidth = w;
+    nSourceImageHeight = h;
+    nSourceImageWidth = w;
     nResultImageHeight = h;
     ResetStageCaches();
-    ImageSimplifivationApplied = ImageSimplification;
+    ImageSimplificationApplied = ImageSimplification;
     ClearHelperFlags();
     MarkPreparedImageRebuilt();
     UpdateExposureMultiplier();  // the same prepared image keeps its value
@@ -131,10 +131,10 @@ void TLomoProcessor::SetResultImageHeight(int newHeight) {
   Bitmap prepared;
   Bitmap geometry;
   try {
-    const Bitmap& source = SourceWithGeometry(imgBaseFull, VisibileRect, geometry);
+    const Bitmap& source = SourceWithGeometry(imgBaseFull, VisibleRect, geometry);
     prepared = ResampledToResultSize(source);
-    nOryginalImageHeight = source.Height();
-    nResultImageWidth = source.Width();
+    nSourceImageHeight = source.Height();
+    nSourceImageWidth = source.Width();
   } catch (...) {
     nResultImageHeight = oldHeight;
     throw;
@@ -164,7 +164,7 @@ void TLomoProcessor::SetResultImageNoSmallerThen(int dim1, int dim2) {
     target = h / w > x ? RoundToIntClamped(h * small / w, 1, INT_MAX) : large;
   else
     target = w / h <= x ? RoundToIntClamped(h * large / w, 1, INT_MAX) : large;
-  SetResultImageHeight(nOryginalImageHeight > 0 ? std::min(nOryginalImageHeight, target) : target);
+  SetResultImageHeight(nSourceImageHeight > 0 ? std::min(nSourceImageHeight, target) : target);
 }
 
 int TLomoProcessor::GetResultImageWidth() const {
@@ -192,7 +192,7 @@ void TLomoProcessor::SetImageSimplification(int simplification) {
   if (simplification < 1)
     throw std::invalid_argument("The image simplification must be at least 1, not " +
                                 std::to_string(simplification));
-  ImageSimplifivationJustChanged = simplification != ImageSimplification;
+  ImageSimplificationJustChanged = simplification != ImageSimplification;
   ImageSimplification = simplification;
 }
 

@@ -299,7 +299,9 @@ class TLomoProcessor {
   // Renders the source file at full resolution with `processorParams` at the given result
   // height, draws the watermark and writes the picture in the format the extension names
   // (.jpg/.jpeg, .tif/.tiff JPEG-compressed, .png with the Paeth filter at level 9, .bmp),
-  // with the source's metadata made to describe the written picture (JPEG). The old file is
+  // with the source's metadata made to describe the written picture (JPEG); its orientation
+  // stays the source's, as the pixels are rendered the way the source stores them (a caller
+  // that turns a picture upright renders the turned file). The old file is
   // replaced only by a complete new one. However the call ends, the engine is back at its
   // preview height and simplification with caching on, and the next application runs every
   // stage. Throws ImageError for an extension no format is known for (before any rendering),
@@ -392,8 +394,10 @@ class TLomoProcessor {
   void RunTonesFastPath(const TLomoProcessorParamsV2& prior);
   void RunSharpAndCleanFastPath();
   void RunBrushesFastPath();
-  BrushTestStates BrushStatesForTests() const;
-  SharpAndCleanHelpers SharpAndCleanHelpersForTests() const;
+  // What the change tests (engine/pipeline/change_tests.h) read of the brushes and of the
+  // sharp-and-clean helpers.
+  BrushTestStates BrushChangeStates() const;
+  SharpAndCleanHelpers SharpAndCleanHelperStates() const;
   // The working image from a cache, and a cache from the working image.
   void TakeWorkingImageFrom(const Bitmap& cache);
   void CacheWorkingImageInto(Bitmap& cache);
@@ -533,7 +537,7 @@ class TLomoProcessor {
       SoftenBrushHelper, SharpenBrushHelper, LightenBrushHelper, DarkenBrushHelper,
       GrainHelperBitmap,
       GrainMultiplierBitmap, FullGrainHelperBitmap, bmpSharpenMultiplier, bmpSharpenHelper,
-      ChromaticAbberationHelper, ChromaNoiseReductionHelper, EdgesMask, CachedLayerBitmap;
+      ChromaticAberrationHelper, ChromaNoiseReductionHelper, EdgesMask, CachedLayerBitmap;
   std::array<bool, kHelperCount> helperReady_{};
   bool FullGrainHelperReady = false;
   double LastSharpenRadius = -1;
@@ -586,26 +590,26 @@ class TLomoProcessor {
   // --- source, sizes, flags ---
   std::filesystem::path sBaseImageFileName;
   std::filesystem::path sSecondLayerFileName;
-  Rect VisibileRect{0, 0, 0, 0};  // crop rectangle of the last preparation
-  Rect PriorCropRect{0, 0, 0, 0}; // ... and of the last application
+  Rect VisibleRect{0, 0, 0, 0};    // crop rectangle of the last preparation
+  Rect PriorCropRect{0, 0, 0, 0};  // ... and of the last application
   int nResultImageHeight = 600;
-  int nOryginalImageHeight = 0;   // source height before resampling, after the detail crop
+  // The source before resampling, after the detail crop.
+  int nSourceImageHeight = 0, nSourceImageWidth = 0;
   int nFullImageHeight = 0, nFullImageWidth = 0;
   int nImageHeightAfterRotation = 0, nImageWidthAfterRotation = 0;
   int nImageHeightAfterCrop = 0, nImageWidthAfterCrop = 0;
-  int nResultImageWidth = 0;      // source width before resampling
   bool ResolutionJustChanged = false;
-  bool ImageSimplifivationJustChanged = false;
+  bool ImageSimplificationJustChanged = false;
   bool FileNameChanged = false;
   bool ForceFullReload = false;
   bool CacheBitmaps = true;
   bool SavingMode = false;
   bool FPartImageVisible = false;
-  bool BrushedPrepaired = false;
+  bool BrushMasksRead = false;  // the brush masks were read at least once
   bool ForceLayerRefresh = false;
   bool fUseOwnIEBitmapArray = false;
   int ImageSimplification = 1;
-  int ImageSimplifivationApplied = 1;
+  int ImageSimplificationApplied = 1;
 
   // --- records ---
   TLomoProcessorParamsV2 LomoProcessorParams{};       // the applied record

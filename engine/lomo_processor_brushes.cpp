@@ -88,7 +88,7 @@ bool TLomoProcessor::BrushesChanged() const {
 
 void TLomoProcessor::ReadBrushMaskFiles() {
   for (const BrushDescription& d : kBrushes) ReadBrushMaskFile(d.brush);
-  BrushedPrepaired = true;
+  BrushMasksRead = true;
 }
 
 void TLomoProcessor::ReadBrushMaskFile(Brush brush) {
@@ -103,7 +103,7 @@ void TLomoProcessor::ReadBrushMaskFile(Brush brush) {
         // crop of its picture.
         if (nFullImageWidth > 0 && nFullImageHeight > 0)
           mask = MaskOfSize(mask, nFullImageWidth, nFullImageHeight, ResampleFilter::Nearest);
-        mask = Crop(mask, VisibileRect);
+        mask = Crop(mask, VisibleRect);
       }
       AssignBrush(brush, mask);
       return;

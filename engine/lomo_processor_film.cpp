@@ -18,7 +18,7 @@ FilmGeometry TLomoProcessor::CurrentFilmGeometry() const {
   FilmGeometry g;
   g.resultWidth = GetResultImageWidth();
   g.resultHeight = nResultImageHeight;
-  g.simplification = ImageSimplifivationApplied;
+  g.simplification = ImageSimplificationApplied;
   g.preparedWidth = imgBase.Width();
   g.preparedHeight = imgBase.Height();
   g.fullWidth = nFullImageWidth;

@@ -105,7 +105,19 @@ void FormTranslate(QWidget* form, TranslationDictionary& dictionary) {
   if (!form) return;
   FormTranslator translator(dictionary);
   translator.Text(form->windowTitle(), [&](const QString& t) { form->setWindowTitle(t); });
+  // Windows owned by the form (its dialogs) are translated when they are made, not again
+  // with their owner: a translated text looked up once more would count as untranslated.
+  const QWidget* window = form->window();
+  // Its menus are part of it.
+  auto inForm = [window](const QObject* object) {
+    for (; object && object != window; object = object->parent()) {
+      const auto* widget = qobject_cast<const QWidget*>(object);
+      if (widget && widget->isWindow() && widget->windowType() != Qt::Popup) return false;
+    }
+    return true;
+  };
   for (QObject* child : form->findChildren<QObject*>()) {
+    if (!inForm(child)) continue;
     if (auto* action = qobject_cast<QAction*>(child)) translator.Action(action);
     else if (auto* widget = qobject_cast<QWidget*>(child)) translator.Widget(widget);
   }

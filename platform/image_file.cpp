@@ -183,7 +183,8 @@ void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions
   if (format == ImageFileFormat::Jpeg) {
     std::vector<JpegMarker> markers;
     if (!options.copyMetadataFrom.empty()) {
-      markers = MetadataMarkersForCopy(options.copyMetadataFrom, bitmap.Width(), bitmap.Height());
+      markers = MetadataMarkersForCopy(options.copyMetadataFrom, bitmap.Width(), bitmap.Height(),
+                                       options.uprightPixels);
       if (markers.empty() && !fs::exists(options.copyMetadataFrom))
         LogLine("No metadata copied to \"" + file.string() + "\": \"" +
                 options.copyMetadataFrom.string() + "\" is missing");

@@ -61,9 +61,13 @@ enum class TiffCompression { Jpeg, None };
 struct SaveOptions {
   int jpegQuality = 90;  // 1..100, clamped; used by JPEG and JPEG-compressed TIFF
   // JPEG only: copy the Exif, XMP and ICC markers of this file when it is a JPEG with
-  // them. The copied Exif is made to describe the written picture: Orientation 1, the
-  // pixel dimensions of the bitmap, no thumbnail.
+  // them. The copied Exif is made to describe the written picture: its orientation (see
+  // uprightPixels), the pixel dimensions of the bitmap, no thumbnail.
   std::filesystem::path copyMetadataFrom;
+  // True: the bitmap was turned upright, so the copy says Orientation 1. False: its pixels
+  // are stored the way the source's are, so the copy keeps the source's Orientation (a
+  // viewer then turns it as it turns the source).
+  bool uprightPixels = true;
   TiffCompression tiffCompression = TiffCompression::Jpeg;
   int pngCompressionLevel = 9;  // zlib level 0..9, clamped; PNG always uses the Paeth filter
 };

@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/ui_dispatcher.h"
 
 extern char** environ;
@@ -326,6 +327,44 @@ void RunMonitor(const std::shared_ptr<ChildState>& state) {
   Finish(state);
 }
 
+// A child that was started but whose monitor thread could not be: nobody would reap it or
+// end its waits, so it is killed and reaped here and counts as not started.
+void AbandonChild(const std::shared_ptr<ChildState>& state, const char* why) noexcept {
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->KillLocked(ProcessEnd::Cancelled);
+    int status = 0;
+    while (!state->reaped && ::waitpid(state->pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    state->reaped = true;
+    state->standardOutput.Reset();
+    state->standardError.Reset();
+    state->result.end = ProcessEnd::NotStarted;
+    // Memory may be what ran out: the account is best effort, the reaping is not.
+    try {
+      state->result.startError = std::string("no thread to follow it: ") + why;
+      LogLine("\"" + state->options.program.string() + "\" was stopped: " + state->result.startError);
+    } catch (...) {
+    }
+  }
+  Finish(state);
+}
+
+// Starts the thread that follows a launched child; when it cannot start, the child is
+// abandoned (above) and false is returned.
+template <typename Body>
+bool StartMonitorThread(const std::shared_ptr<ChildState>& state, Body&& body, std::thread& into) {
+  try {
+    into = std::thread(std::forward<Body>(body));
+    return true;
+  } catch (const std::exception& error) {
+    AbandonChild(state, error.what());
+  } catch (...) {
+    AbandonChild(state, "unknown failure");
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string ProcessResult::Describe(std::string_view name) const {
@@ -362,7 +401,7 @@ void CheckProcessSucceeded(const ProcessResult& result, std::string_view name) {
 
 ChildProcess::ChildProcess(ProcessOptions options) : state_(std::make_shared<ChildState>()) {
   state_->options = std::move(options);
-  if (Launch(state_)) monitor_ = std::thread([state = state_] { RunMonitor(state); });
+  if (Launch(state_)) StartMonitorThread(state_, [state = state_] { RunMonitor(state); }, monitor_);
 }
 
 ChildProcess::~ChildProcess() {
@@ -416,16 +455,22 @@ std::optional<ProcessResult> StartDetachedChildProcess(
   auto state = std::make_shared<ChildState>();
   state->options = std::move(options);
   if (!Launch(state)) return state->result;
-  std::thread([state, onEnd = std::move(onEnd)] {
-    MonitorSafely(state);
-    if (onEnd) {
-      try {
-        onEnd(state->result);
-      } catch (...) {
-      }
-    }
-    Finish(state);
-  }).detach();
+  std::thread monitor;
+  const bool started = StartMonitorThread(
+      state,
+      [state, onEnd = std::move(onEnd)] {
+        MonitorSafely(state);
+        if (onEnd) {
+          try {
+            onEnd(state->result);
+          } catch (...) {
+          }
+        }
+        Finish(state);
+      },
+      monitor);
+  if (!started) return state->result;
+  monitor.detach();
   return std::nullopt;
 }
 

@@ -61,6 +61,35 @@ Bitmap QuarterTurn(const Bitmap& source, int degrees) {
   return out;
 }
 
+namespace {
+
+// Left and right exchanged, alpha with the pixels.
+void MirrorInPlace(Bitmap& bitmap) {
+  const int w = bitmap.Width(), bpp = bitmap.Channels();
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    std::uint8_t* row = bitmap.Row(y);
+    for (int l = 0, r = w - 1; l < r; ++l, --r)
+      std::swap_ranges(row + l * bpp, row + (l + 1) * bpp, row + r * bpp);
+    if (bitmap.HasAlpha()) std::reverse(bitmap.AlphaRow(y), bitmap.AlphaRow(y) + w);
+  }
+}
+
+}  // namespace
+
+Bitmap UprightForExifOrientation(const Bitmap& stored, int orientation) {
+  // Per tag value: the counter-clockwise turn, then whether to mirror.
+  struct Step {
+    int degrees;
+    bool mirror;
+  };
+  static constexpr Step kSteps[9] = {{0, false},  {0, false},   {0, true},   {180, false}, {180, true},
+                                     {270, true}, {270, false}, {90, true},  {90, false}};
+  const Step step = orientation >= 1 && orientation <= 8 ? kSteps[orientation] : kSteps[0];
+  Bitmap upright = QuarterTurn(stored, step.degrees);
+  if (step.mirror) MirrorInPlace(upright);
+  return upright;
+}
+
 QuarterTurnSplit SplitQuarterTurns(double degrees) {
   if (!std::isfinite(degrees)) return {0, degrees};
   const double a = std::fmod(degrees, 360.0);

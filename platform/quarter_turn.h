@@ -12,6 +12,11 @@ namespace quintaro {
 // The alpha plane turns with the pixels.
 Bitmap QuarterTurn(const Bitmap& source, int degrees);
 
+// The picture as it is meant to be seen, from its pixels as stored and the Exif
+// orientation tag (1..8): turned by quarter turns and mirrored where the tag says so.
+// Other values (0 for no tag) leave it as it is.
+Bitmap UprightForExifOrientation(const Bitmap& stored, int orientation);
+
 // Splits an angle into whole quarter turns (in degrees, 0, 90, 180 or 270) and the rest
 // (-45 .. 45], so that quarter + rest = angle modulo 360.
 struct QuarterTurnSplit {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/band_runner.h"
+#include "platform/bitmap_ops.h"
 #include "platform/resample_rows.h"
 #include "platform/resample_taps.h"
 #include "platform/row_chunks.h"
@@ -41,31 +42,48 @@ std::vector<TargetPlane> TargetPlanes(Bitmap& target) {
   return planes;
 }
 
-void ResampleNearest(const std::vector<Plane>& from, int sourceWidth, int sourceHeight,
-                     const std::vector<TargetPlane>& to, int width, int height, int bands) {
-  std::vector<int> columns(width);
-  for (int x = 0; x < width; ++x) columns[x] = NearestSourceIndex(sourceWidth, width, x);
-  RowChunks chunks(height, bands);
+// The source scaled to full.width x full.height, of which the top-left part of the target
+// planes' size (part.width x part.height) is made.
+struct Sizes {
+  int width, height;
+};
+
+void ResampleNearest(const std::vector<Plane>& from, Sizes source, const std::vector<TargetPlane>& to,
+                     Sizes full, Sizes part, int bands) {
+  std::vector<int> columns(part.width);
+  for (int x = 0; x < part.width; ++x) columns[x] = NearestSourceIndex(source.width, full.width, x);
+  RowChunks chunks(part.height, bands);
   RunBands(bands, [&](int) {
     for (RowRange rows; chunks.Next(rows);)
       for (int y = rows.begin; y < rows.end; ++y) {
-        const int sy = NearestSourceIndex(sourceHeight, height, y);
+        const int sy = NearestSourceIndex(source.height, full.height, y);
         for (std::size_t p = 0; p < from.size(); ++p)
-          NearestPass(from[p].Row(sy), columns.data(), width, from[p].channels, to[p].Row(y));
+          NearestPass(from[p].Row(sy), columns.data(), part.width, from[p].channels, to[p].Row(y));
       }
   });
 }
 
-void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourceHeight,
-                      const std::vector<TargetPlane>& to, int width, int height,
-                      ResampleFilter filter, int bands, RowKernels kernels) {
+// The table of the whole axis, cut to its first `count` positions.
+AxisTaps FirstTaps(int source, int full, int count, ResampleFilter filter, int tapMultiple, int bands) {
+  AxisTaps taps = BuildAxisTaps(source, full, filter, tapMultiple, bands);
+  taps.first.resize(count);
+  taps.weights.resize(static_cast<std::size_t>(count) * taps.taps);
+  return taps;
+}
+
+void ResampleFiltered(const std::vector<Plane>& from, Sizes source, const std::vector<TargetPlane>& to,
+                      Sizes full, Sizes part, ResampleFilter filter, int bands, RowKernels kernels) {
   // Kernels of a few taps run straight over the interleaved values; wider ones over one
   // plane per channel with taps rounded up for the vector loop.
-  const bool fewTaps = MaxTaps(sourceWidth, width, filter) <= kInterleavedTapLimit;
-  const AxisTaps across = BuildAxisTaps(sourceWidth, width, filter,
-                                        fewTaps ? 1 : kHorizontalTapMultiple, bands);
-  const AxisTaps down = BuildAxisTaps(sourceHeight, height, filter, 1, bands);
-  RowChunks chunks(height, bands);
+  const bool fewTaps = MaxTaps(source.width, full.width, filter) <= kInterleavedTapLimit;
+  const AxisTaps across = FirstTaps(source.width, full.width, part.width, filter,
+                                    fewTaps ? 1 : kHorizontalTapMultiple, bands);
+  const AxisTaps down = FirstTaps(source.height, full.height, part.height, filter, 1, bands);
+  // Only the source columns the part reaches are summed down.
+  int sourceWidth = 0;
+  for (int x = 0; x < part.width; ++x) sourceWidth = std::max(sourceWidth, across.first[x] + across.taps);
+  sourceWidth = std::min(sourceWidth, source.width);
+  RowChunks chunks(part.height, bands);
   RunBands(bands, [&](int) {
     // The vertical sums of one row, then one plane per channel, zero past the source
     // width for the rounded-up taps.
@@ -94,6 +112,37 @@ void ResampleFiltered(const std::vector<Plane>& from, int sourceWidth, int sourc
   });
 }
 
+// The top-left part of the resampled picture with the given row loops.
+Bitmap ResampleTopLeftWith(const Bitmap& source, int fullWidth, int fullHeight, int width,
+                           int height, ResampleFilter filter, RowKernels kernels, int threads) {
+  if (fullWidth < 1 || fullHeight < 1 || width < 1 || height < 1 || width > fullWidth ||
+      height > fullHeight)
+    throw ImageError("Resample: invalid target " + std::to_string(width) + "x" +
+                     std::to_string(height) + " of " + std::to_string(fullWidth) + "x" +
+                     std::to_string(fullHeight));
+  if (source.Empty())
+    throw ImageError("Resample: the source picture is empty (" +
+                     std::to_string(source.Width()) + "x" + std::to_string(source.Height()) +
+                     ")");
+  if (fullWidth == source.Width() && fullHeight == source.Height()) {
+    if (width == fullWidth && height == fullHeight) return source;
+    return Crop(source, Rect{0, 0, width - 1, height - 1});
+  }
+
+  Bitmap target = Bitmap::Uninitialized(width, height, source.Format());
+  if (source.HasAlpha()) target.EnsureAlpha();
+  const int bands = std::min(threads > 0 ? threads : LogicalProcessorCount(), height);
+  const std::vector<Plane> from = SourcePlanes(source);
+  const std::vector<TargetPlane> to = TargetPlanes(target);
+  const Sizes sourceSize{source.Width(), source.Height()}, full{fullWidth, fullHeight},
+      part{width, height};
+  if (filter == ResampleFilter::Nearest)
+    ResampleNearest(from, sourceSize, to, full, part, bands);
+  else
+    ResampleFiltered(from, sourceSize, to, full, part, filter, bands, kernels);
+  return target;
+}
+
 }  // namespace
 
 Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filter,
@@ -106,23 +155,13 @@ Bitmap ResampleWithKernels(const Bitmap& source, int width, int height, Resample
   if (width < 1 || height < 1)
     throw ImageError("Resample: invalid target size " + std::to_string(width) + "x" +
                      std::to_string(height));
-  if (source.Empty())
-    throw ImageError("Resample: the source picture is empty (" +
-                     std::to_string(source.Width()) + "x" + std::to_string(source.Height()) +
-                     ")");
-  if (width == source.Width() && height == source.Height()) return source;
+  return ResampleTopLeftWith(source, width, height, width, height, filter, kernels, threads);
+}
 
-  Bitmap target = Bitmap::Uninitialized(width, height, source.Format());
-  if (source.HasAlpha()) target.EnsureAlpha();
-  const int bands = std::min(threads > 0 ? threads : LogicalProcessorCount(), height);
-  const std::vector<Plane> from = SourcePlanes(source);
-  const std::vector<TargetPlane> to = TargetPlanes(target);
-  if (filter == ResampleFilter::Nearest)
-    ResampleNearest(from, source.Width(), source.Height(), to, width, height, bands);
-  else
-    ResampleFiltered(from, source.Width(), source.Height(), to, width, height, filter, bands,
-                     kernels);
-  return target;
+Bitmap ResampleTopLeft(const Bitmap& source, int fullWidth, int fullHeight, int width, int height,
+                       ResampleFilter filter, int threads) {
+  return ResampleTopLeftWith(source, fullWidth, fullHeight, width, height, filter,
+                             BestRowKernels(), threads);
 }
 
 }  // namespace quintaro

@@ -25,4 +25,10 @@ enum class ResampleFilter {
 Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filter,
                 int threads = 0);
 
+// The top-left width x height part of `source` resampled to fullWidth x fullHeight, the same
+// bytes as cutting them from the whole result, without making the rest: a picture enlarged
+// far past the area it is to cover. 1 <= width <= fullWidth, 1 <= height <= fullHeight.
+Bitmap ResampleTopLeft(const Bitmap& source, int fullWidth, int fullHeight, int width,
+                       int height, ResampleFilter filter, int threads = 0);
+
 }  // namespace quintaro

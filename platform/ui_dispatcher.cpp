@@ -1,7 +1,5 @@
 #include "platform/ui_dispatcher.h"
 
-#include <exception>
-
 namespace quintaro {
 
 namespace {
@@ -17,6 +15,10 @@ void InstallDispatcher(std::shared_ptr<UiDispatcher> dispatcher) {
   Installed() = dispatcher ? std::move(dispatcher) : std::make_shared<InlineDispatcher>();
 }
 
+QueuedDispatcher::~QueuedDispatcher() {
+  if (IsUiThread()) ProcessQueuedCalls();
+}
+
 void QueuedDispatcher::RunOnUiThread(const std::function<void()>& call) {
   if (IsUiThread()) {
     call();
@@ -24,9 +26,16 @@ void QueuedDispatcher::RunOnUiThread(const std::function<void()>& call) {
   }
   auto pending = std::make_shared<Pending>();
   pending->call = call;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    queue_.push_back(pending);
+  }
+  WakeUiThread();
   std::unique_lock<std::mutex> lock(lock_);
-  queue_.push_back(pending);
   ran_.wait(lock, [&] { return pending->finished; });
+  // The worker asked for the call, so the worker hears of its failure, as it would of a
+  // call made inline.
+  if (pending->failure) std::rethrow_exception(pending->failure);
 }
 
 void QueuedDispatcher::ProcessQueuedCalls() {
@@ -38,14 +47,15 @@ void QueuedDispatcher::ProcessQueuedCalls() {
       next = queue_.front();
       queue_.pop_front();
     }
-    // A failing call must not leave its worker waiting forever; the UI-side failure is
-    // the caller's to report, as a synchronised call's would be.
+    std::exception_ptr failure;
     try {
       next->call();
     } catch (...) {
+      failure = std::current_exception();
     }
     {
       std::lock_guard<std::mutex> lock(lock_);
+      next->failure = failure;
       next->finished = true;
     }
     ran_.notify_all();

@@ -1,11 +1,13 @@
 #pragma once
 // How worker threads reach the UI thread. The program installs one dispatcher; the Qt
 // form runs each call on the UI thread and blocks the worker until it ran (inline when
-// already on the UI thread). Tests install a QueuedDispatcher and pump it themselves.
+// already on the UI thread), passing the call's exception back to the worker. Tests
+// install the same queue (QueuedDispatcher) and pump it themselves.
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,11 +40,16 @@ class InlineDispatcher : public UiDispatcher {
   void ProcessQueuedCalls() override {}
 };
 
-// The thread that creates it is the UI thread; calls from other threads wait in a queue
-// until the UI thread runs ProcessQueuedCalls.
+// The one queue between workers and the UI thread. The thread that creates it is the UI
+// thread; a call from another thread waits in the queue until the UI thread runs
+// ProcessQueuedCalls, and an exception the call throws is rethrown in the worker that
+// asked for it. Tests use it as it stands and pump it themselves; the Qt form adds only the
+// wake-up of the event loop (WakeUiThread).
 class QueuedDispatcher : public UiDispatcher {
  public:
   QueuedDispatcher() : ui_thread_(std::this_thread::get_id()) {}
+  // Runs what is still queued when destroyed on the UI thread, so no worker waits forever.
+  ~QueuedDispatcher() override;
   void RunOnUiThread(const std::function<void()>& call) override;
   bool IsUiThread() const override { return std::this_thread::get_id() == ui_thread_; }
   void ProcessQueuedCalls() override;
@@ -50,9 +57,15 @@ class QueuedDispatcher : public UiDispatcher {
   bool PumpUntil(const std::function<bool()>& done,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
+ protected:
+  // Called on the worker after its call was queued: a UI thread that waits in an event
+  // loop is asked to run the queue. Nothing here: tests pump the queue themselves.
+  virtual void WakeUiThread() {}
+
  private:
   struct Pending {
     std::function<void()> call;
+    std::exception_ptr failure;
     bool finished = false;
   };
   std::thread::id ui_thread_;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -23,6 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The end of a development without a window. Without a display (the offscreen platform)
+// the terminal's bell stands in for the desktop's.
+void Beep() {
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen")) QApplication::beep();
+  else if (::isatty(STDERR_FILENO)) std::fputc('\a', stderr);
+}
+
 int Report(TranslationDictionary& dictionary, const char* what, const QString& file, const std::string& detail) {
   QString text = dictionary.Translate(QString::fromUtf8(what)) + QStringLiteral(" \"") + file + QStringLiteral("\"");
   if (!detail.empty()) text += QStringLiteral(": ") + QString::fromStdString(detail);
@@ -38,6 +47,8 @@ int SimpleDevelop(const TKelvaroCommandLine& commandLine, TranslationDictionary&
   if (!fs::is_regular_file(raw, ec)) return Report(dictionary, "The RAW file does not exist", commandLine.rawFileName, {});
   if (commandLine.jpegFileName.isEmpty())
     return Report(dictionary, "No JPEG file name was given for", commandLine.rawFileName, {});
+  if (!IsJpegFileName(commandLine.jpegFileName))
+    return Report(dictionary, kNotAJpegName, commandLine.jpegFileName, {});
   try {
     TWorkFolder work;
     Bitmap picture;
@@ -52,7 +63,7 @@ int SimpleDevelop(const TKelvaroCommandLine& commandLine, TranslationDictionary&
       picture = std::move(*loaded);
     }
     RemovePurpleGlow(picture);
-    QApplication::beep();
+    Beep();
     SaveJpeg(picture, commandLine.jpegFileName.toStdString());
   } catch (const std::exception& error) {
     return Report(dictionary, "Could not save the picture", commandLine.jpegFileName, error.what());

@@ -2,13 +2,23 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStringList>
+
+#include "services/file_operations.h"
 
 namespace quintaro {
 
+QString RawFileFilter() {
+  QStringList patterns;
+  for (const std::string_view extension : kRawExtensions) {
+    const QString lower = QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
+    patterns << QStringLiteral("*") + lower << QStringLiteral("*") + lower.toUpper();
+  }
+  return QStringLiteral("RAW (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")");
+}
+
 QString TQtKelvaroPrompts::OpenRawFileName(QWidget* parent, const QString& title) {
-  // File systems here tell case apart: both spellings of each extension are offered.
-  return QFileDialog::getOpenFileName(parent, title, QString(),
-                                      QStringLiteral("RAW (*.dng *.nef *.cr2 *.DNG *.NEF *.CR2)"));
+  return QFileDialog::getOpenFileName(parent, title, QString(), RawFileFilter());
 }
 
 QString TQtKelvaroPrompts::SaveJpegFileName(QWidget* parent, const QString& title) {

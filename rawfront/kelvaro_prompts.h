@@ -8,6 +8,10 @@ class QWidget;
 
 namespace quintaro {
 
+// The open dialog's filter: every RAW extension the file services know, each in lower and
+// upper case (file systems here tell case apart).
+QString RawFileFilter();
+
 class TKelvaroPrompts {
  public:
   virtual ~TKelvaroPrompts() = default;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -143,6 +144,10 @@ const fs::path& TKelvaroMain::WorkFolder() const {
 }
 
 bool TKelvaroMain::FormCreate() {
+  if (!command_line_.jpegFileName.isEmpty() && !IsJpegFileName(command_line_.jpegFileName)) {
+    ShowError(Tr(kNotAJpegName), command_line_.jpegFileName, {});
+    return false;
+  }
   if (command_line_.rawFileName.isEmpty())
     command_line_.rawFileName = prompts_->OpenRawFileName(this, Tr("Open a RAW file"));
   if (command_line_.rawFileName.isEmpty()) return false;
@@ -157,6 +162,7 @@ bool TKelvaroMain::FormCreate() {
     ShowError(Tr("There is no work folder to develop"), command_line_.rawFileName, error.what());
     return false;
   }
+  setWindowTitle(QStringLiteral("Kelvaro - ") + RawName());
   dcraw_program_ = TDcrawRunner::DcrawProgram(TDcrawBuild::dbCurrent);
   development_timer_.start();
   return true;
@@ -204,7 +210,7 @@ void TKelvaroMain::StartJob() {
                                            work_folder_->GetWorkFolder(), dcraw_program_, kWindowStartOrder);
   job_done_ = false;
   job_succeeded_ = false;
-  SetBusy(true);
+  ShowDeveloping(true);
   job_timer_.start();
 }
 
@@ -215,7 +221,7 @@ void TKelvaroMain::CheckJob() {
 void TKelvaroMain::JobEnded() {
   job_timer_.stop();
   job_done_ = true;
-  SetBusy(false);
+  ShowDeveloping(false);
   std::string failure = job_->Failure();
   job_succeeded_ = failure.empty();
   if (job_succeeded_ && !LoadFinishedDevelopments(FitHeight())) {
@@ -261,6 +267,12 @@ void TKelvaroMain::btnCloseClick() {
   if (closing_) return;
   if (command_line_.jpegFileName.isEmpty())
     command_line_.jpegFileName = prompts_->SaveJpegFileName(this, Tr("Save the developed picture"));
+  if (!command_line_.jpegFileName.isEmpty() && !IsJpegFileName(command_line_.jpegFileName)) {
+    // Refused: the window stays, and "Done" asks again.
+    ShowError(Tr(kNotAJpegName), command_line_.jpegFileName, {});
+    command_line_.jpegFileName.clear();
+    return;
+  }
   closing_ = true;
   StopEverything();
   hide();
@@ -322,6 +334,18 @@ void TKelvaroMain::StopEverything() {
   quick_timer_.stop();
   job_timer_.stop();
   redevelop_ = false;
+}
+
+QString TKelvaroMain::StatusText() const { return view_->Status(); }
+
+QString TKelvaroMain::RawName() const { return QFileInfo(command_line_.rawFileName).fileName(); }
+
+void TKelvaroMain::ShowDeveloping(bool developing) {
+  // Only the picture is busy: the controls stay live while dcraw works, and the last
+  // result stays shown until the new one is ready.
+  if (developing) view_->viewport()->setCursor(Qt::BusyCursor);
+  else view_->viewport()->unsetCursor();
+  view_->SetStatus(developing ? Tr("Developing…") + QLatin1Char(' ') + RawName() : QString());
 }
 
 void TKelvaroMain::SetBusy(bool busy) {

@@ -4,7 +4,9 @@
 // Changes of the development controls start dcraw 500 ms after the last one; changes of
 // the blend recompose the loaded developments 100 ms after the last one. Developments run
 // while the window stays live and end with their processes; one runs at a time, and a
-// change made meanwhile develops once more after it. "Done" writes the JPEG at full size.
+// change made meanwhile develops once more after it, and the last result stays shown (with
+// a busy cursor and "Developing…" over it) until the new one is ready.
+// "Done" writes the JPEG at full size.
 
 #include <QDialog>
 #include <QTimer>
@@ -37,7 +39,7 @@ class TKelvaroMain : public QDialog {
  public:
   TKelvaroMain(std::shared_ptr<TranslationDictionary> dictionary, TKelvaroCommandLine commandLine,
                std::shared_ptr<TKelvaroPrompts> prompts, QWidget* parent = nullptr);
-  // FormDestroy: stops dcraw, then the work folder goes to the trash.
+  // FormDestroy: stops dcraw, then the work folder is deleted.
   ~TKelvaroMain() override;
 
   // Takes the RAW file (asking when the command line has none), creates the work folder
@@ -73,6 +75,8 @@ class TKelvaroMain : public QDialog {
   bool SaveFailed() const { return save_failed_; }
   TPictureView* View() const { return view_; }
   THistogramView* HistogramView() const { return histogram_; }
+  // "Developing…" and the file's name while dcraw works, else empty.
+  QString StatusText() const;
 
  protected:
   void reject() override;
@@ -88,7 +92,9 @@ class TKelvaroMain : public QDialog {
   std::optional<int> FitHeight() const;
   bool WriteJpeg();
   void StopEverything();
+  void ShowDeveloping(bool developing);
   void SetBusy(bool busy);
+  QString RawName() const;
   void ShowError(const QString& what, const QString& file, const std::string& detail);
   QString Tr(const char* text) const;
 

@@ -1,17 +1,12 @@
 #include "rawfront/picture_view.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <cmath>
 
 namespace quintaro {
-
-QImage ToQImage(const Bitmap& bitmap) {
-  if (bitmap.Empty()) return {};
-  const QImage::Format format = bitmap.IsGray() ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
-  return QImage(bitmap.Data(), bitmap.Width(), bitmap.Height(), static_cast<qsizetype>(bitmap.Stride()), format)
-      .copy();
-}
 
 class TPictureView::Canvas : public QWidget {
  public:
@@ -41,8 +36,13 @@ class TPictureView::Canvas : public QWidget {
   TPictureView* view_;
 };
 
-TPictureView::TPictureView(QWidget* parent) : QScrollArea(parent), canvas_(new Canvas(this)) {
+TPictureView::TPictureView(QWidget* parent)
+    : QScrollArea(parent), canvas_(new Canvas(this)), status_(new QLabel(this)) {
   setFrameShape(QFrame::NoFrame);
+  // Over the picture, not in the layout: showing it never changes the picture's size.
+  status_->setStyleSheet(QStringLiteral("QLabel { background: rgba(0, 0, 0, 170); color: white; padding: 6px 12px; }"));
+  status_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  status_->hide();
   setAlignment(Qt::AlignCenter);
   setStyleSheet(QStringLiteral("QScrollArea { background: rgb(40, 40, 40); }"));
   setWidget(canvas_);
@@ -66,6 +66,26 @@ void TPictureView::SetFitToWindow(bool fit) {
   setVerticalScrollBarPolicy(fit ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   if (!fit) canvas_->resize(canvas_->picture.deviceIndependentSize().toSize());
   canvas_->update();
+}
+
+void TPictureView::SetStatus(const QString& text) {
+  status_->setText(text);
+  status_->setVisible(!text.isEmpty());
+  PlaceStatus();
+}
+
+QString TPictureView::Status() const { return status_->text(); }
+
+void TPictureView::resizeEvent(QResizeEvent* event) {
+  QScrollArea::resizeEvent(event);
+  PlaceStatus();
+}
+
+void TPictureView::PlaceStatus() {
+  status_->adjustSize();
+  const QRect area = viewport()->geometry();
+  status_->move(area.left(), area.bottom() + 1 - status_->height());
+  status_->raise();
 }
 
 int TPictureView::FitHeight() const {

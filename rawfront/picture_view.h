@@ -5,12 +5,12 @@
 #include <QImage>
 #include <QScrollArea>
 
+class QLabel;
+
 #include "platform/bitmap.h"
+#include "platform/qt/bitmap_qimage.h"
 
 namespace quintaro {
-
-// A copy of a colour or grey bitmap as a QImage.
-QImage ToQImage(const Bitmap& bitmap);
 
 class TPictureView : public QScrollArea {
  public:
@@ -22,10 +22,19 @@ class TPictureView : public QScrollArea {
   bool FitToWindow() const { return fit_; }
   // The height a fitted picture gets, in screen pixels.
   int FitHeight() const;
+  // A line over the bottom of the view (what the program is doing); empty hides it.
+  void SetStatus(const QString& text);
+  QString Status() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void PlaceStatus();
+
   class Canvas;
   Canvas* canvas_;
+  QLabel* status_;
   bool fit_ = true;
 };
 

@@ -10,7 +10,7 @@ void RemovePurpleGlowRow(std::uint8_t* row, int count) {
     const int c = (row[2] + row[0]) / 2;
     // Most pixels are darker than the level: the hue is only worked out for the rest.
     if (c <= kPurpleGlowLevel) continue;
-    const int hue = RGBToHue(row[2], row[1], row[0]);
+    const int hue = rawfront::RGBToHue(row[2], row[1], row[0]);
     if (hue <= 10 || hue > 250) row[0] = row[1] = row[2] = static_cast<std::uint8_t>(c);
   }
 }

@@ -2,7 +2,7 @@
 
 #include "platform/numeric.h"
 
-namespace quintaro {
+namespace quintaro::rawfront {
 
 int RGBToHue(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
   if (R == G && G == B) return 0;
@@ -18,4 +18,4 @@ int RGBToHue(std::uint8_t R, std::uint8_t G, std::uint8_t B) {
   return static_cast<int>(RoundHalfEven(hue));
 }
 
-}  // namespace quintaro
+}  // namespace quintaro::rawfront

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/log.h"
-#include "platform/trash.h"
 #include "platform/user_folders.h"
 
 namespace quintaro {
@@ -20,13 +19,14 @@ namespace fs = std::filesystem;
 
 fs::path WorkFoldersParent() { return CacheHome() / "Tarvolt" / "Kelvaro"; }
 
-bool RecycleFolder(const fs::path& folder) {
-  const TrashResult result = MoveToTrash(folder);
-  if (!result.moved) LogLine(result.error);
-  return result.moved;
-}
-
 namespace {
+
+// Deletes a work folder with its developments; a failure is logged.
+void DeleteFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (ec) LogLine("Could not delete the work folder \"" + folder.string() + "\": " + ec.message());
+}
 
 constexpr std::string_view kWorkPrefix = "work-";
 
@@ -42,15 +42,15 @@ int LockFolder(const fs::path& folder) {
   return fd;
 }
 
-// Work folders whose program was killed before it could recycle them.
-void RecycleAbandonedFolders(const fs::path& parent) {
+// Work folders whose program was killed before it could delete them.
+void DeleteAbandonedFolders(const fs::path& parent) {
   std::error_code ec;
   for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (!name.starts_with(kWorkPrefix) || !it->is_directory(ec)) continue;
     const int fd = LockFolder(it->path());
     if (fd < 0) continue;  // its program still runs
-    RecycleFolder(it->path());
+    DeleteFolder(it->path());
     ::close(fd);
   }
 }
@@ -61,7 +61,7 @@ TWorkFolder::TWorkFolder() {
   const fs::path parent = WorkFoldersParent();
   std::error_code ec;
   fs::create_directories(parent, ec);
-  RecycleAbandonedFolders(parent);
+  DeleteAbandonedFolders(parent);
   std::string pattern = (parent / (std::string(kWorkPrefix) + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data()))
     throw std::runtime_error("Could not create a work folder in \"" + parent.string() + "\": " + std::strerror(errno));
@@ -70,7 +70,7 @@ TWorkFolder::TWorkFolder() {
 }
 
 TWorkFolder::~TWorkFolder() {
-  RecycleFolder(path_);
+  DeleteFolder(path_);
   if (lock_ >= 0) ::close(lock_);
 }
 

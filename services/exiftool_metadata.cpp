@@ -20,6 +20,16 @@ void TMetadataMap::Set(const QString& name, const QString& value) {
   }
 }
 
+void TMetadataMap::Remove(const QString& name) {
+  const auto found = index_.constFind(name);
+  if (found == index_.constEnd()) return;
+  const std::size_t removed = *found;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(removed));
+  index_.remove(name);
+  for (auto& position : index_)
+    if (position > removed) --position;
+}
+
 QString TMetadataMap::Value(const QString& name) const {
   const auto found = index_.constFind(name);
   return found == index_.constEnd() ? QString() : entries_[*found].second;
@@ -60,6 +70,10 @@ ProcessOptions ExifToolWriteCommand(const std::filesystem::path& picture, int ra
                                 kMetadataTextLimit),
       // Keywords live in IPTC, which ExifTool writes as Latin-1 unless told otherwise.
       "-codedcharacterset=utf8",
+      // A read prints a keyword list joined by ", "; splitting the box text there again
+      // writes it back as the same list instead of one keyword holding them all.
+      "-sep",
+      ", ",
       "-F",
       "-overwrite_original",
       "--",

@@ -26,6 +26,8 @@ class TMetadataMap {
   bool Add(const QString& name, const QString& value);
   // Replaces the value, or adds the tag at the end.
   void Set(const QString& name, const QString& value);
+  // Nothing when the tag is missing.
+  void Remove(const QString& name);
   bool Contains(const QString& name) const { return index_.contains(name); }
   // Empty when missing.
   QString Value(const QString& name) const;

@@ -5,6 +5,20 @@
 
 namespace quintaro {
 
+namespace {
+
+// A log line that cannot be written is dropped: the queue's thread must go on.
+void LogQuietly(const std::string& line) noexcept {
+  try {
+    LogLine(line);
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+TMetadataWriteQueue::TMetadataWriteQueue(Runner runner) : runner_(std::move(runner)) {}
+
 TMetadataWriteQueue::~TMetadataWriteQueue() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -31,6 +45,8 @@ void TMetadataWriteQueue::Enqueue(const std::filesystem::path& picture, ProcessO
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stopping_) return;
+    // The thread first: when it cannot start, nothing is queued that would never run.
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
     bool replaced = false;
     for (Job& job : waiting_) {
       if (job.picture == picture) {
@@ -40,7 +56,6 @@ void TMetadataWriteQueue::Enqueue(const std::filesystem::path& picture, ProcessO
       }
     }
     if (!replaced) waiting_.push_back({picture, std::move(command)});
-    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
   }
   changed_.notify_all();
 }
@@ -55,12 +70,44 @@ bool TMetadataWriteQueue::WaitUntilIdle(std::chrono::milliseconds limit) {
   return changed_.wait_for(lock, limit, [&] { return waiting_.empty() && !running_job_; });
 }
 
+bool TMetadataWriteQueue::WaitForPicture(const std::filesystem::path& picture,
+                                         std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, limit, [&] {
+    if (running_job_ && running_picture_ == picture) return false;
+    for (const Job& job : waiting_)
+      if (job.picture == picture) return false;
+    return true;
+  });
+}
+
 int TMetadataWriteQueue::PendingCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(waiting_.size()) + (running_job_ ? 1 : 0);
 }
 
 void TMetadataWriteQueue::Work() {
+  try {
+    WorkOn();
+    return;
+  } catch (const std::exception& error) {
+    LogQuietly(std::string("The metadata writer stopped: ") + error.what());
+  } catch (...) {
+    LogQuietly("The metadata writer stopped");
+  }
+  // Only the queue's own waiting can fail here. The writes not done are dropped, as at
+  // exit, so nobody waits for them, and later ones are refused.
+  try {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.clear();
+    running_job_ = false;
+    stopping_ = true;
+  } catch (...) {
+  }
+  changed_.notify_all();
+}
+
+void TMetadataWriteQueue::WorkOn() {
   for (;;) {
     Job job;
     {
@@ -70,27 +117,43 @@ void TMetadataWriteQueue::Work() {
       job = std::move(waiting_.front());
       waiting_.pop_front();
       running_job_ = true;
+      running_picture_ = job.picture;
     }
-    const ProcessResult result = RunChildProcess(job.command);
-    FailureHandler handler;
-    std::string message;
-    if (!result.Succeeded()) {
-      message = result.Describe("ExifTool writing \"" + job.picture.string() + "\"");
-      LogLine(message);
-      std::lock_guard<std::mutex> lock(mutex_);
-      handler = on_failure_;
-    }
-    if (handler) {
-      try {
-        handler(job.picture, message);
-      } catch (...) {
-      }
-    }
+    RunJob(job);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       running_job_ = false;
+      running_picture_.clear();
     }
     changed_.notify_all();
+  }
+}
+
+void TMetadataWriteQueue::RunJob(Job& job) {
+  const std::string what = "ExifTool writing \"" + job.picture.string() + "\"";
+  std::string message;
+  try {
+    const ProcessResult result = runner_(std::move(job.command));
+    if (!result.Succeeded()) message = result.Describe(what);
+  } catch (const std::exception& error) {
+    message = what + " failed: " + error.what();
+  } catch (...) {
+    message = what + " failed";
+  }
+  if (!message.empty()) ReportFailure(job.picture, message);
+}
+
+void TMetadataWriteQueue::ReportFailure(const std::filesystem::path& picture, const std::string& message) {
+  LogQuietly(message);
+  try {
+    FailureHandler handler;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      handler = on_failure_;
+    }
+    if (handler) handler(picture, message);
+  } catch (...) {
+    // The handler's own failure is its business; the next write still runs.
   }
 }
 

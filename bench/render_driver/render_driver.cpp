@@ -7,21 +7,26 @@
 //
 // The height defaults to the picture's own (full size), the quality to 90, the record to the
 // first; the watermark is off unless a text is given (5 % of the height, south-east, 50).
+// A picture with an Exif orientation is turned upright first, as the program shows it, so
+// the output (whose copied metadata says orientation 1) is never a sideways picture.
 // Prints one line: "wall_ms=... max_rss_mb=... width=... height=...". Exit code 1 and a
-// message on standard error when anything fails.
+// message on standard error when anything fails; --help prints the usage.
 #include <fstream>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/export_settings.h"
 #include "engine/lomo_processor.h"
 #include "engine/record_file.h"
+#include "platform/exif.h"
 #include "platform/image_file.h"
+#include "platform/quarter_turn.h"
 
 namespace {
 
@@ -32,11 +37,12 @@ struct Arguments {
   int height = 0, quality = 90, record = 0;
 };
 
+constexpr const char* kUsage =
+    "usage: render_driver RECORD_FILE INPUT OUTPUT [--height N] [--quality Q] [--record I] "
+    "[--watermark-text TEXT]\n";
+
 [[noreturn]] void Usage(const std::string& problem) {
-  std::fprintf(stderr,
-               "render_driver: %s\nusage: render_driver RECORD_FILE INPUT OUTPUT [--height N] "
-               "[--quality Q] [--record I] [--watermark-text TEXT]\n",
-               problem.c_str());
+  std::fprintf(stderr, "render_driver: %s\n%s", problem.c_str(), kUsage);
   std::exit(1);
 }
 
@@ -53,6 +59,10 @@ Arguments Parse(int argc, char** argv) {
   int positional = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    }
     if (arg.starts_with("--")) {
       if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
       const char* value = argv[++i];
@@ -103,6 +113,13 @@ int main(int argc, char** argv) {
       mark.WatermarkTransparency = 50;
       mark.WatermarkPosition = TWatermarkPosition::wmpSE;
       engine.SetWaterMarkSettings(mark);
+    }
+    // The engine keeps the file's name (its metadata goes into the output) and renders the
+    // upright pixels it is given for it.
+    const std::optional<ExifInfo> exif = ReadExif(args.input);
+    if (exif && exif->orientation > 1) {
+      engine.SetBaseImageFileName(args.input);
+      engine.SetBaseImageFull(UprightForExifOrientation(LoadImageFile(args.input), exif->orientation));
     }
     engine.PrepairImage(args.input);
     const int height = args.height > 0 ? args.height : engine.GetImageFullSize().Y;

@@ -1,5 +1,6 @@
 #include "engine/film/flash.h"
 
+#include "engine/film/flash_positions.h"
 #include "engine/film/overlay.h"
 #include "platform/log.h"
 
@@ -14,8 +15,14 @@ bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, i
                 std::to_string(position) + "; the flash is skipped");
     return false;
   }
+  // Not turned: the flare stays round and on its own share of the result.
+  const FlashAnchor anchor = FlashAnchorOf(position);
+  OverlayFit fit;
+  fit.turns = false;
+  fit.anchorX = anchor.x;
+  fit.anchorY = anchor.y;
   return AddOverlayPicture(image, pictures, FlashPictureName(colour, position), alpha, 0, 0,
-                           BlendMode::Screen, geometry);
+                           BlendMode::Screen, geometry, fit);
 }
 
 }  // namespace quintaro

@@ -1,7 +1,9 @@
 #pragma once
-// A coloured flash: the picture colour word + position + ".JPG" screened over the image at
-// (0, 0) with the flash's alpha as transparency. Positions 1..7 have pictures; another
-// position or fcNone is logged and skipped, and alpha 0 draws nothing.
+// A coloured flash: the picture colour word + position + ".JPG" screened over the image with
+// the flash's alpha as transparency, not turned and in its proportions (round on every shape
+// of result), its flare on the position's share of the result (flash_positions.h).
+// Positions 1..7 have pictures; another position or fcNone is logged and skipped, and alpha
+// 0 draws nothing.
 
 #include <cstdint>
 

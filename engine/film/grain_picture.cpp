@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/blend_modes.h"
 #include "platform/imageops/layers.h"
 #include "platform/numeric.h"
 #include "platform/resample.h"
-#include "platform/resample_taps.h"
 
 namespace quintaro {
 
@@ -26,22 +25,11 @@ int ZoomedGrainSide(int side, int zoom) {
 Bitmap ZoomGrainTile(const Bitmap& grain, int zoom, int coverWidth, int coverHeight) {
   const int width = ZoomedGrainSide(grain.Width(), zoom);
   const int height = ZoomedGrainSide(grain.Height(), zoom);
-  const int keptWidth = std::min(width, std::max(coverWidth, 1));
-  const int keptHeight = std::min(height, std::max(coverHeight, 1));
-  if (grain.Empty() || (keptWidth == width && keptHeight == height))
-    return Resample(grain, width, height, ResampleFilter::Nearest);
-  // The top-left part of the same nearest-pixel zoom.
-  Bitmap kept = Bitmap::Uninitialized(keptWidth, keptHeight, grain.Format());
-  const int channels = grain.Channels();
-  std::vector<int> columns(keptWidth);
-  for (int x = 0; x < keptWidth; ++x) columns[x] = NearestSourceIndex(grain.Width(), width, x);
-  for (int y = 0; y < keptHeight; ++y) {
-    const std::uint8_t* in = grain.Row(NearestSourceIndex(grain.Height(), height, y));
-    std::uint8_t* out = kept.Row(y);
-    for (int x = 0; x < keptWidth; ++x, out += channels)
-      std::memcpy(out, in + static_cast<std::size_t>(columns[x]) * channels, channels);
-  }
-  return kept;
+  if (grain.Empty()) return Bitmap(width, height, grain.Format());
+  // Lanczos keeps the grains round and soft at any zoom: a nearest-pixel enlargement would
+  // show them as squares of zoom/128 pixels at full size.
+  return ResampleTopLeft(grain, width, height, std::clamp(coverWidth, 1, width),
+                         std::clamp(coverHeight, 1, height), ResampleFilter::Lanczos3);
 }
 
 Bitmap RepeatTile(const Bitmap& tile, int width, int height) {
@@ -57,7 +45,7 @@ Bitmap RepeatTile(const Bitmap& tile, int width, int height) {
   return out;
 }
 
-Bitmap GrainHelperFromTile(const Bitmap& tile, const FilmGeometry& geometry) {
+Bitmap GrainHelperFromTile(Bitmap tile, const FilmGeometry& geometry) {
   const int rw = geometry.resultWidth, rh = geometry.resultHeight;
   if (rw < 1 || rh < 1) return Bitmap();
   const int fullWidth = std::max(geometry.fullWidth, 1), fullHeight = std::max(geometry.fullHeight, 1);
@@ -65,7 +53,10 @@ Bitmap GrainHelperFromTile(const Bitmap& tile, const FilmGeometry& geometry) {
     // Only the top-left part is wanted: repeat the tile over that alone.
     return RepeatTile(tile, std::min(rw, fullWidth), std::min(rh, fullHeight));
   }
-  Bitmap full = RepeatTile(tile, fullWidth, fullHeight);
+  // A tile as large as the area is the area itself (every full-size render).
+  Bitmap full = tile.Width() == fullWidth && tile.Height() == fullHeight
+                    ? std::move(tile)
+                    : RepeatTile(tile, fullWidth, fullHeight);
   if (fullWidth == rw && fullHeight == rh) return full;
   return Resample(full, rw, rh, ResampleFilter::Linear);
 }

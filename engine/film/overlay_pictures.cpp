@@ -5,7 +5,9 @@
 
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
+#include "platform/imageops/dilate.h"
 #include "platform/log.h"
+#include "platform/quarter_turn.h"
 #include "platform/user_folders.h"
 
 namespace quintaro {
@@ -31,12 +33,10 @@ std::size_t OverlayPictures::CachedBytes() const {
   return total;
 }
 
-OverlayPictures::Entries::iterator OverlayPictures::Find(std::string_view name, int width,
-                                                         int height, ResampleFilter filter) {
+OverlayPictures::Entries::iterator OverlayPictures::Find(std::string_view name,
+                                                         const OverlayCut& cut) {
   for (auto it = entries_.begin(); it != entries_.end(); ++it)
-    if (it->name == name && it->width == width && it->height == height &&
-        (width == 0 || it->filter == filter))
-      return it;
+    if (it->name == name && it->cut == cut) return it;
   return entries_.end();
 }
 
@@ -60,8 +60,92 @@ void OverlayPictures::Trim() {
   }
 }
 
+namespace {
+
+// The cut as it is made: parts clipped to the picture, all of it named by the empty part, no
+// filter for a picture that is not scaled.
+OverlayCut Normalised(OverlayCut cut, int width, int height) {
+  if (!cut.part.Empty()) {
+    cut.part = ClipRect(cut.part, width, height);
+    if (cut.part == Rect{0, 0, width - 1, height - 1}) cut.part = Rect{0, 0, -1, -1};
+  }
+  if (cut.width <= 0 || cut.height <= 0) {
+    cut.width = cut.height = 0;
+    cut.filter = ResampleFilter::Lanczos3;
+    cut.keepThinLines = false;
+  }
+  return cut;
+}
+
+// `from` at width x height; with keepThinLines a shrunk picture's bright lines are first
+// widened by the shrinking factor, so they stay a pixel wide and as bright.
+Bitmap Scaled(const Bitmap& from, int width, int height, ResampleFilter filter, bool keepThinLines) {
+  const int reachX = (from.Width() + width - 1) / width;
+  const int reachY = (from.Height() + height - 1) / height;
+  if (!keepThinLines || (reachX <= 1 && reachY <= 1)) return Resample(from, width, height, filter);
+  Bitmap widened = from;
+  Dilate(widened, reachX, reachY);
+  return Resample(widened, width, height, filter);
+}
+
+}  // namespace
+
+template <typename Make>
+std::shared_ptr<const Bitmap> OverlayPictures::Cached(std::string_view name, const OverlayCut& cut,
+                                                      const Stamp& stamp, int storedWidth,
+                                                      int storedHeight, Make make) {
+  auto found = Find(name, cut);
+  if (found != entries_.end()) {
+    entries_.splice(entries_.begin(), entries_, found);
+    return found->picture;
+  }
+  std::shared_ptr<const Bitmap> made = make();
+  if (!made) return nullptr;
+  return Insert(Entry{std::string(name), cut, stamp, storedWidth, storedHeight, std::move(made)});
+}
+
+std::shared_ptr<const Bitmap> OverlayPictures::Stored(std::string_view name,
+                                                      const std::filesystem::path& file,
+                                                      const Stamp& stamp) {
+  auto found = Find(name, OverlayCut{});
+  if (found != entries_.end()) {
+    entries_.splice(entries_.begin(), entries_, found);
+    return found->picture;
+  }
+  Bitmap loaded;
+  try {
+    loaded = LoadImageFile(file);
+  } catch (const ImageError& failure) {
+    LogOnce("overlay-unreadable:" + file.string(),
+            "Effect picture " + file.string() + " cannot be read (" + failure.what() +
+                "); the effect is skipped");
+    return nullptr;
+  }
+  if (loaded.Empty()) {
+    LogOnce("overlay-empty:" + file.string(),
+            "Effect picture " + file.string() + " has no pixels; the effect is skipped");
+    return nullptr;
+  }
+  if (loaded.IsGray()) loaded = ToColor(loaded);
+  const int width = loaded.Width(), height = loaded.Height();
+  return Insert(Entry{std::string(name), OverlayCut{}, stamp, width, height,
+                      std::make_shared<const Bitmap>(std::move(loaded))});
+}
+
 std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int width, int height,
                                                    ResampleFilter filter) {
+  OverlayCut cut;
+  cut.width = width;
+  cut.height = height;
+  cut.filter = filter;
+  return Get(name, cut);
+}
+
+std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const OverlayCut& cut) {
+  return Get(name, [&](int, int) { return cut; });
+}
+
+std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const CutFor& cutFor) {
   const std::filesystem::path file = folder_ / std::string(name);
   std::error_code error;
   Stamp stamp;
@@ -74,47 +158,51 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int wi
                 "); the effect is skipped");
     return nullptr;
   }
-  const bool asStored = width <= 0 || height <= 0;
-  if (asStored) width = height = 0;
-
+  int storedWidth = 0, storedHeight = 0;
   for (const Entry& entry : entries_)
-    if (entry.name == name && entry.stamp != stamp) {
-      Forget(name);  // the file changed: every size of it is stale
-      break;
+    if (entry.name == name) {
+      if (entry.stamp != stamp) {
+        Forget(name);  // the file changed: every cut of it is stale
+        break;
+      }
+      storedWidth = entry.storedWidth;
+      storedHeight = entry.storedHeight;
     }
-  auto found = Find(name, width, height, filter);
-  if (found != entries_.end()) {
-    entries_.splice(entries_.begin(), entries_, found);
-    return found->picture;
-  }
 
+  // A cut made before is found without the stored picture (which may have left the cache).
   std::shared_ptr<const Bitmap> stored;
-  auto original = Find(name, 0, 0, filter);
-  if (original != entries_.end()) {
-    entries_.splice(entries_.begin(), entries_, original);
-    stored = original->picture;
-  } else {
-    Bitmap loaded;
-    try {
-      loaded = LoadImageFile(file);
-    } catch (const ImageError& failure) {
-      LogOnce("overlay-unreadable:" + file.string(),
-              "Effect picture " + file.string() + " cannot be read (" + failure.what() +
-                  "); the effect is skipped");
-      return nullptr;
-    }
-    if (loaded.Empty()) {
-      LogOnce("overlay-empty:" + file.string(),
-              "Effect picture " + file.string() + " has no pixels; the effect is skipped");
-      return nullptr;
-    }
-    if (loaded.IsGray()) loaded = ToColor(loaded);
-    stored = Insert(Entry{std::string(name), 0, 0, filter, stamp,
-                          std::make_shared<const Bitmap>(std::move(loaded))});
+  if (storedWidth == 0) {
+    stored = Stored(name, file, stamp);
+    if (!stored) return nullptr;
+    storedWidth = stored->Width();
+    storedHeight = stored->Height();
   }
-  if (asStored) return stored;
-  return Insert(Entry{std::string(name), width, height, filter, stamp,
-                      std::make_shared<const Bitmap>(Resample(*stored, width, height, filter))});
+  const OverlayCut wanted = cutFor(storedWidth, storedHeight);
+  // The (turned) picture's size, which the cut's part and size refer to.
+  const int width = wanted.turned ? storedHeight : storedWidth;
+  const int height = wanted.turned ? storedWidth : storedHeight;
+  if (!wanted.part.Empty() && ClipRect(wanted.part, width, height).Empty()) {
+    LogOnce("overlay-part:" + file.string(),
+            "Effect picture " + file.string() + ": the part asked for lies outside it; the effect is skipped");
+    return nullptr;
+  }
+  const OverlayCut cut = Normalised(wanted, width, height);
+  if (cut == OverlayCut{}) return stored ? stored : Stored(name, file, stamp);
+  return Cached(name, cut, stamp, storedWidth, storedHeight, [&]() -> std::shared_ptr<const Bitmap> {
+    if (!stored) stored = Stored(name, file, stamp);
+    if (!stored) return nullptr;
+    // Made from the stored picture and turned last, when it is smallest: the part in the
+    // stored picture's pixels, scaled to the size before the turn.
+    Rect part = cut.part;
+    if (cut.turned && !part.Empty())
+      part = Rect{part.top, storedHeight - 1 - part.right, part.bottom, storedHeight - 1 - part.left};
+    const Bitmap cropped = part.Empty() ? Bitmap() : Crop(*stored, part);
+    const Bitmap& from = part.Empty() ? *stored : cropped;
+    const int w = cut.turned ? cut.height : cut.width, h = cut.turned ? cut.width : cut.height;
+    Bitmap made = w == 0 ? from : Scaled(from, w, h, cut.filter, cut.keepThinLines);
+    if (cut.turned) made = QuarterTurn(made, -90);
+    return std::make_shared<const Bitmap>(std::move(made));
+  });
 }
 
 }  // namespace quintaro

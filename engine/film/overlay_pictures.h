@@ -1,15 +1,16 @@
 #pragma once
 // The pictures of the effects folder (overlays, flashes, the film border, the quatro frame,
-// the grain tile), decoded once and scaled once per size. Entries are dropped when their
-// file changes or disappears, and the least recently used ones when the cache outgrows its
-// budget. A picture that is missing or unreadable is logged and reported as absent: the
-// caller skips that effect and the render goes on.
+// the grain tile), decoded once and turned, cut and scaled once per size. Entries are
+// dropped when their file changes or disappears, and the least recently used ones when the
+// cache outgrows its budget. A picture that is missing or unreadable is logged and reported
+// as absent: the caller skips that effect and the render goes on.
 //
 // One cache per engine, used by one thread at a time like the engine itself.
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -22,6 +23,19 @@ namespace quintaro {
 
 // The folder beside the program: ExecutableFolder()/"effects".
 std::filesystem::path DefaultEffectsFolder();
+
+// A picture made from a stored one: optionally turned a quarter turn clockwise, then a part
+// of it (empty: all) scaled to width x height (0 x 0: unscaled) with `filter`. Shrunk with
+// `keepThinLines`, bright lines stay a pixel wide and as bright (they are widened by the
+// shrinking factor first) instead of fading away.
+struct OverlayCut {
+  bool turned = false;
+  Rect part{0, 0, -1, -1};
+  int width = 0, height = 0;
+  ResampleFilter filter = ResampleFilter::Lanczos3;
+  bool keepThinLines = false;
+  friend bool operator==(const OverlayCut&, const OverlayCut&) = default;
+};
 
 class OverlayPictures {
  public:
@@ -38,6 +52,12 @@ class OverlayPictures {
   // missing or unreadable (logged).
   std::shared_ptr<const Bitmap> Get(std::string_view name, int width = 0, int height = 0,
                                     ResampleFilter filter = ResampleFilter::Lanczos3);
+  // The picture `name` cut and scaled as `cut` says; a part reaching past the (turned)
+  // picture is clipped to it, one wholly outside it gives nullptr (logged). nullptr as for Get.
+  std::shared_ptr<const Bitmap> Get(std::string_view name, const OverlayCut& cut);
+  // The same with the cut that `cutFor` names for the stored picture's width and height.
+  using CutFor = std::function<OverlayCut(int storedWidth, int storedHeight)>;
+  std::shared_ptr<const Bitmap> Get(std::string_view name, const CutFor& cutFor);
 
   void Clear() { entries_.clear(); }
   void SetBudget(std::size_t bytes);
@@ -53,14 +73,21 @@ class OverlayPictures {
   };
   struct Entry {
     std::string name;
-    int width = 0, height = 0;  // 0 x 0: as stored
-    ResampleFilter filter = ResampleFilter::Lanczos3;
+    OverlayCut cut;  // the default cut: as stored
     Stamp stamp;
+    int storedWidth = 0, storedHeight = 0;  // of the picture the cut was made from
     std::shared_ptr<const Bitmap> picture;
   };
   using Entries = std::list<Entry>;  // most recently used first
 
-  Entries::iterator Find(std::string_view name, int width, int height, ResampleFilter filter);
+  Entries::iterator Find(std::string_view name, const OverlayCut& cut);
+  // From the cache, or made (and cached) by `make` (nullptr: nothing cached).
+  template <typename Make>
+  std::shared_ptr<const Bitmap> Cached(std::string_view name, const OverlayCut& cut, const Stamp& stamp,
+                                       int storedWidth, int storedHeight, Make make);
+  // The stored picture, read when it is not cached (nullptr when unreadable, logged).
+  std::shared_ptr<const Bitmap> Stored(std::string_view name, const std::filesystem::path& file,
+                                       const Stamp& stamp);
   void Forget(std::string_view name);
   std::shared_ptr<const Bitmap> Insert(Entry entry);
   void Trim();

@@ -14,14 +14,15 @@ int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 
 }  // namespace
 
-int QuatroShift(double& quatroOneShift, int width, LomoRandom& random) {
+int QuatroShift(double& quatroOneShift, int width, LomoRandom& random, std::uint32_t seed) {
   const double fraction = ClampFinite(quatroOneShift, 0.0, 1.0);
   quatroOneShift = fraction;
   if (fraction != 0) return RoundToIntClamped(width * fraction, 0, width);
-  const int s = random.Random(CeilDiv(width, 6));
-  // 0 asks for a new draw, so a drawn shift of none is kept as a fraction too small to
-  // shift any picture: the next application repeats it instead of drawing again.
-  quatroOneShift = s > 0 && width > 0 ? static_cast<double>(s) / width : kKeptNoShift;
+  // Seeded by the photograph, so the preview and every export draw the same shift; never 0,
+  // which would give four equal strips (and be drawn again every time).
+  random.Seed(seed);
+  const int s = std::max(random.Random(CeilDiv(width, 6)), std::min(1, width - 1));
+  quatroOneShift = width > 0 ? static_cast<double>(s) / width : 0.0;
   return s;
 }
 
@@ -59,10 +60,37 @@ void ApplyQuatroStrips(Bitmap& image, int shift) {
   image = std::move(strips);
 }
 
+void ApplyQuatroBands(Bitmap& image, int shift) {
+  const int width = image.Width(), height = image.Height();
+  if (width == 0 || height == 0) return;
+  const std::int64_t s = std::clamp(shift, 0, height);
+  const int b = CeilDiv(height, 4), c6 = CeilDiv(height, 6);
+  Bitmap bands = Bitmap::Uninitialized(width, height, image.Format());
+  if (image.HasAlpha()) bands.EnsureAlpha();
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < b && k * b + j < height; ++j) {
+      // Rows inside the picture are copied, the rest repeat the last row.
+      const int from = static_cast<int>(std::min<std::int64_t>(c6 + (k + 1) * s + j, height - 1));
+      std::memcpy(bands.Row(k * b + j), image.Row(from), image.Stride());
+      // The engine's pictures carry no alpha; keep the plane as it was when one is there.
+      if (image.HasAlpha()) std::memcpy(bands.AlphaRow(k * b + j), image.AlphaRow(k * b + j), width);
+    }
+  image = std::move(bands);
+}
+
 void ApplyQuatro(Bitmap& image, OverlayPictures& pictures, double& quatroOneShift,
-                 const FilmGeometry& geometry, LomoRandom& random) {
-  ApplyQuatroStrips(image, QuatroShift(quatroOneShift, image.Width(), random));
-  AddOverlayPicture(image, pictures, kQuatroPictureName, 255, 0, 0, BlendMode::Multiply, geometry);
+                 const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed) {
+  // On a portrait the camera is turned: the strips lie along the long side, as the turned
+  // frame's four frames do.
+  if (image.Height() > image.Width())
+    ApplyQuatroBands(image, QuatroShift(quatroOneShift, image.Height(), random, seed));
+  else
+    ApplyQuatroStrips(image, QuatroShift(quatroOneShift, image.Width(), random, seed));
+  // Stretched: its four frames sit on the four strips whatever the shape.
+  OverlayFit onTheStrips;
+  onTheStrips.stretched = true;
+  AddOverlayPicture(image, pictures, kQuatroPictureName, 255, 0, 0, BlendMode::Multiply, geometry,
+                    onTheStrips);
 }
 
 }  // namespace quintaro

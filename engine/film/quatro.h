@@ -2,7 +2,11 @@
 // The quatro frame: four vertical strips of the picture side by side, each taken a little
 // further right, under "quatro.jpg" (multiply). With b = ceil(W/4) and c6 = ceil(W/6), strip
 // k (0..3) fills columns k*b .. (k+1)*b - 1 from the columns starting at c6 + (k+1)*s. A
-// shift large enough to read past the right edge repeats the last column there.
+// shift large enough to read past the right edge repeats the last column there. A portrait
+// gets the same turned a quarter: four bands one above the other, each taken a little
+// further down, under the turned frame (the long side plays the width's part).
+
+#include <cstdint>
 
 #include "engine/film/film_geometry.h"
 #include "engine/film/overlay_pictures.h"
@@ -14,17 +18,19 @@ namespace quintaro {
 inline constexpr const char* kQuatroPictureName = "quatro.jpg";
 
 // The shift in pixels. A stored fraction (limited to 0..1, NaN as 0) other than 0 gives
-// round(W * fraction); 0 draws s = Random(ceil(W/6)) (without seeding) and stores s / W,
-// or kKeptNoShift for a drawn 0, so the caller gets the shift back and the same record
-// repeats it.
-inline constexpr double kKeptNoShift = 1e-12;
-int QuatroShift(double& quatroOneShift, int width, LomoRandom& random);
+// round(W * fraction); 0 seeds the generator with the photograph's seed, draws
+// s = Random(ceil(W/6)), at least 1 (on pictures wider than one pixel), and stores s / W, so
+// the caller gets the shift back and the same record repeats it.
+int QuatroShift(double& quatroOneShift, int width, LomoRandom& random, std::uint32_t seed);
 
 // The four strips with shift s (at least 0) in place of the picture.
 void ApplyQuatroStrips(Bitmap& image, int shift);
+// The same along the rows: band k fills rows k*b .. from the rows starting at c6 + (k+1)*s,
+// with b = ceil(H/4) and c6 = ceil(H/6).
+void ApplyQuatroBands(Bitmap& image, int shift);
 
 // Shift, strips and frame; the frame is skipped (logged) when its picture is missing.
 void ApplyQuatro(Bitmap& image, OverlayPictures& pictures, double& quatroOneShift,
-                 const FilmGeometry& geometry, LomoRandom& random);
+                 const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed);
 
 }  // namespace quintaro

@@ -1,6 +1,7 @@
 #include "engine/film/scratches_dust_dirt.h"
 
 #include "engine/film/overlay.h"
+#include "platform/imageops/layers.h"
 #include "platform/log.h"
 
 namespace quintaro {
@@ -34,12 +35,17 @@ bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
   // The draws come first, so the generator continues the same way whether or not the
   // picture is there.
   const ScratchPoint p = DrawScratchPoint(random, seed, geometry);
-  const int rw = geometry.resultWidth, rh = geometry.resultHeight;
-  const int corners[4][2] = {{p.x - rw, p.y - rh}, {p.x - rw, p.y}, {p.x, p.y - rh}, {p.x, p.y}};
+  // The picture wraps around without a seam: at the covering scale it is laid four times
+  // around the point, a whole picture apart.
+  OverlayFit whole;
+  whole.whole = true;
+  whole.keepThinLines = true;  // a scratch stays a pixel wide on a small picture
+  const auto picture = FitOverlay(pictures, name, geometry, whole);
+  if (!picture) return false;
+  const int w = picture->Width(), h = picture->Height();
+  const int corners[4][2] = {{p.x - w, p.y - h}, {p.x - w, p.y}, {p.x, p.y - h}, {p.x, p.y}};
   for (const auto& corner : corners)
-    if (!AddOverlayPicture(image, pictures, name, 255, corner[0], corner[1], BlendMode::Screen,
-                           geometry))
-      return false;
+    MergeLayerInto(image, *picture, corner[0], corner[1], 255, static_cast<int>(BlendMode::Screen));
   return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The scratches, dust-and-dirt and light-leak overlays: picture "scratchdustdirt" N ".jpg".
+// The scratches, dust-and-dirt and light-leak overlays: picture "scratchdustdirt" N ".jpg",
+// fitted to the result in its proportions (overlay.h).
 //   N < 8   scratches: the picture wrapped around a random point (seeded by the source), screen;
 //   8..16   dust and dirt: once at (0, 0), transparency 127, multiply;
 //   N > 16  light leaks: once at (0, 0), transparency 200, screen.

@@ -41,10 +41,10 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   // The median of the working image at the start, which is the prepared image.
   TonesMedian = ForcedTonesMedian != -1 ? (ForcedTonesMedian & 0xFF) : PreparedTonesMedian;
 
-  const bool full = ResolutionJustChanged || ImageSimplifivationJustChanged || FileNameChanged ||
-                    PreparedImageRebuilt || ApplicationInterrupted || VisibileRect != PriorCropRect ||
+  const bool full = ResolutionJustChanged || ImageSimplificationJustChanged || FileNameChanged ||
+                    PreparedImageRebuilt || ApplicationInterrupted || VisibleRect != PriorCropRect ||
                     !CacheBitmaps || ForceFullReload || !StageCachesFitPreparedImage();
-  ForceFullReload = ResolutionJustChanged = ImageSimplifivationJustChanged = FileNameChanged = false;
+  ForceFullReload = ResolutionJustChanged = ImageSimplificationJustChanged = FileNameChanged = false;
   PreparedImageRebuilt = false;
   // Cleared again only when this application completes.
   ApplicationInterrupted = true;
@@ -54,7 +54,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   bool ran = false;  // the working image already holds this application's picture
   PrepareCurveTables();
 
-  const BrushTestStates brushes = BrushStatesForTests();
+  const BrushTestStates brushes = BrushChangeStates();
   const bool staged = full || SavingMode || BrushesPartAChanged(tests.n, tests.p, brushes) ||
                       BasicColoursChanged(tests.n, tests.p) || ColoursChanged(tests.n, tests.p) ||
                       GeneralEffectsChanged(tests.n, tests.p);
@@ -74,7 +74,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
       AllExceptSharpAndCleanReady = AllExceptSharpenLightenDarkenBrushReady = false;
       ForceLayerRefresh = true;
     }
-    if (SharpAndCleanChanged(tests.n, tests.p, SharpAndCleanHelpersForTests())) {
+    if (SharpAndCleanChanged(tests.n, tests.p, SharpAndCleanHelperStates())) {
       helperReady_[hChromaNoise] = helperReady_[hChromaticAberration] = false;
       RunSharpAndCleanFastPath();
       ran = true;
@@ -82,7 +82,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
       ForceLayerRefresh = true;
     }
     // Brush effects that ran above have cleared their changed flags.
-    if (BrushesPartBChanged(tests.n, tests.p, BrushStatesForTests())) {
+    if (BrushesPartBChanged(tests.n, tests.p, BrushChangeStates())) {
       RunBrushesFastPath();
       ran = false;
       AllExceptBasicTonesReady = AllExceptSharpAndCleanReady = false;
@@ -102,7 +102,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   ApplyLayerAndFrame(tests.n);
 
   PriorLomoProcessorParams = input;
-  PriorCropRect = VisibileRect;
+  PriorCropRect = VisibleRect;
   rectPriorGeneralCrop = rectGeneralCrop;
   ApplicationInterrupted = false;
   return WithWrittenFields(input, tests.n, LomoProcessorParams);
@@ -117,7 +117,7 @@ void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q) {
     if (CacheBitmaps) CacheWorkingImageInto(cache);
   };
 
-  q = q || SharpAndCleanChanged(n, p, SharpAndCleanHelpersForTests());
+  q = q || SharpAndCleanChanged(n, p, SharpAndCleanHelperStates());
   if (q) {
     // Stage 1 always starts from the prepared image, whatever the working image last held.
     if (!ran) TakeWorkingImageFrom(imgBase);
@@ -125,7 +125,7 @@ void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q) {
     stageDone(PipelineStage::SharpAndClean, iebmpSharpAndClean);
   }
 
-  const BrushTestStates brushes = BrushStatesForTests();
+  const BrushTestStates brushes = BrushChangeStates();
   q = q || BrushesPartAChanged(n, p, brushes) || BrushesPartBChanged(n, p, brushes);
   if (q) {
     if (!ran) TakeWorkingImageFrom(iebmpSharpAndClean);
@@ -172,7 +172,7 @@ bool TLomoProcessor::StageCachesFitPreparedImage() const {
   return true;
 }
 
-BrushTestStates TLomoProcessor::BrushStatesForTests() const {
+BrushTestStates TLomoProcessor::BrushChangeStates() const {
   BrushTestStates states;
   for (int i = 0; i < kBrushCount; ++i)
     states[i] = {brushes_[i].assigned, brushes_[i].changed, brushes_[i].shown,
@@ -180,7 +180,7 @@ BrushTestStates TLomoProcessor::BrushStatesForTests() const {
   return states;
 }
 
-SharpAndCleanHelpers TLomoProcessor::SharpAndCleanHelpersForTests() const {
+SharpAndCleanHelpers TLomoProcessor::SharpAndCleanHelperStates() const {
   return {helperReady_[hChromaticAberration], helperReady_[hChromaNoise]};
 }
 

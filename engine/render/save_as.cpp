@@ -43,6 +43,10 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     SaveOptions options;
     options.jpegQuality = jpegQuality;
     options.copyMetadataFrom = source;
+    // The engine renders the source's pixels as the file stores them, so the source's
+    // orientation still describes them: Orientation 1 only for a source that is upright
+    // (a caller that turns a picture hands the engine the turned file).
+    options.uprightPixels = false;
     options.tiffCompression = TiffCompression::Jpeg;
     options.pngCompressionLevel = 9;
     SaveImageFile(imgBaseWithEffects, fileName, options);

@@ -70,7 +70,7 @@ void TLomoProcessor::ApplyGhost() {
 void TLomoProcessor::ApplyQuatro() {
   // The shift drawn here goes back to the caller in the applied record.
   quintaro::ApplyQuatro(imgBaseWithEffects, Overlays, LomoProcessorParams.QuatroOneShift,
-                        CurrentFilmGeometry(), Random);
+                        CurrentFilmGeometry(), Random, SourceSeed());
   LomoProcessorParams.ApplyQuatro = 1;
 }
 

@@ -36,7 +36,9 @@ void TLomoProcessor::ApplyGrainPicture(int strength) {
       FullGrainHelperReady = true;
       PriorNoiseZoom = zoom;
     }
-    GrainHelperBitmap = GrainHelperFromTile(FullGrainHelperBitmap, geometry);
+    // A render without caches uses the tile up.
+    GrainHelperBitmap = GrainHelperFromTile(
+        CacheBitmaps ? FullGrainHelperBitmap : std::move(FullGrainHelperBitmap), geometry);
     PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainHelperBitmap),
                             imgBaseWithEffects, GrainMultiplierBitmap);
     MarkHelperReady(hGrain);

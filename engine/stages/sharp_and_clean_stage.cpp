@@ -97,18 +97,18 @@ void TLomoProcessor::ApplyChromaNoiseReduction(int strength) {
 void TLomoProcessor::ApplyChromaticAberrationRemoval(int amount) {
   Bitmap& w = imgBaseWithEffects;
   if (w.Empty()) throw ImageError("ApplyChromaticAberrationRemoval: no picture is prepared");
-  if (!HelperReady(hChromaticAberration) || ChromaticAbberationHelper.Width() != w.Width() ||
-      ChromaticAbberationHelper.Height() != w.Height()) {
-    ChromaticAbberationHelper = w;
-    RemovePurpleFringe(ChromaticAbberationHelper);
+  if (!HelperReady(hChromaticAberration) || ChromaticAberrationHelper.Width() != w.Width() ||
+      ChromaticAberrationHelper.Height() != w.Height()) {
+    ChromaticAberrationHelper = w;
+    RemovePurpleFringe(ChromaticAberrationHelper);
     T8IEBitmapArray own;
-    ThreadedBlur(ChromaticAbberationHelper, ScaledRadius(3), FilterScratch(own));
+    ThreadedBlur(ChromaticAberrationHelper, ScaledRadius(3), FilterScratch(own));
     MarkHelperReady(hChromaticAberration);
   }
   const Bitmap& edges = GetEdgesMask();
   // Colours are replaced only along edges, where the fringes are.
-  MergeColorLayers(ChromaticAbberationHelper, w, edges, amount, w);
-  DropHelperWhenNotCaching(hChromaticAberration, ChromaticAbberationHelper);
+  MergeColorLayers(ChromaticAberrationHelper, w, edges, amount, w);
+  DropHelperWhenNotCaching(hChromaticAberration, ChromaticAberrationHelper);
   LomoProcessorParams.ApplyChromaticAberrationRemoval = 1;
 }
 

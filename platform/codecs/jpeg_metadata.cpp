@@ -38,7 +38,8 @@ std::uint64_t DirectoryExtent(const TiffStructure::Directory& dir) {
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> AdaptExifForCopy(std::span<const std::uint8_t> payload,
-                                                          int width, int height) {
+                                                          int width, int height,
+                                                          bool uprightPixels) {
   if (!IsExifPayload(payload)) return std::nullopt;
   std::vector<std::uint8_t> copy(payload.begin(), payload.end());
   std::uint8_t* body = copy.data() + kExifHeaderSize;
@@ -48,7 +49,8 @@ std::optional<std::vector<std::uint8_t>> AdaptExifForCopy(std::span<const std::u
   const auto ifd0 = tiff->ReadDirectory(tiff->FirstDirectory());
   if (!ifd0) return std::nullopt;
 
-  if (const auto* e = ifd0->Find(tiff_tag::kOrientation)) SetNumber(*tiff, body, *e, 1);
+  if (const auto* e = ifd0->Find(tiff_tag::kOrientation); e && uprightPixels)
+    SetNumber(*tiff, body, *e, 1);
 
   std::uint64_t keptEnd = std::max<std::uint64_t>(8, DirectoryExtent(*ifd0));
   auto keep = [&](const TiffStructure::Directory& dir, std::uint16_t pointerTag)
@@ -127,9 +129,9 @@ void ReplaceXmpNumber(std::string& text, std::string_view name, std::uint32_t va
 }  // namespace
 
 std::vector<std::uint8_t> AdaptXmpForCopy(std::span<const std::uint8_t> payload, int width,
-                                          int height) {
+                                          int height, bool uprightPixels) {
   std::string text(payload.begin(), payload.end());
-  ReplaceXmpNumber(text, "tiff:Orientation", 1);
+  if (uprightPixels) ReplaceXmpNumber(text, "tiff:Orientation", 1);
   ReplaceXmpNumber(text, "exif:PixelXDimension", static_cast<std::uint32_t>(width));
   ReplaceXmpNumber(text, "exif:PixelYDimension", static_cast<std::uint32_t>(height));
   if (text.size() > kMaxJpegSegmentPayload) return {payload.begin(), payload.end()};
@@ -137,7 +139,7 @@ std::vector<std::uint8_t> AdaptXmpForCopy(std::span<const std::uint8_t> payload,
 }
 
 std::vector<JpegMarker> MetadataMarkersForCopy(const std::filesystem::path& source, int width,
-                                               int height) {
+                                               int height, bool uprightPixels) {
   std::vector<JpegMarker> markers;
   const FileSource file(source);
   if (!file.Opened()) return markers;
@@ -148,14 +150,14 @@ std::vector<JpegMarker> MetadataMarkersForCopy(const std::filesystem::path& sour
     std::vector<std::uint8_t> payload = ReadSegmentPayload(file, segment);
     if (segment.marker == 0xE1 && IsExifPayload(payload)) {
       if (haveExif) continue;
-      if (auto adapted = AdaptExifForCopy(payload, width, height)) {
+      if (auto adapted = AdaptExifForCopy(payload, width, height, uprightPixels)) {
         markers.push_back({0xE1, std::move(*adapted)});
         haveExif = true;
       }
     } else if (segment.marker == 0xE1 && IsXmpPayload(payload)) {
       const bool main = payload.size() >= mainXmp.size() &&
                         std::equal(mainXmp.begin(), mainXmp.end(), payload.begin());
-      markers.push_back({0xE1, main ? AdaptXmpForCopy(payload, width, height) : payload});
+      markers.push_back({0xE1, main ? AdaptXmpForCopy(payload, width, height, uprightPixels) : payload});
     } else if (segment.marker == 0xE2 && IsIccPayload(payload)) {
       markers.push_back({0xE2, std::move(payload)});
     }

@@ -288,35 +288,40 @@ class Oracle {
 struct OracleCase {
   const char* name;
   int baseHeight;
+  std::uint32_t seed;
 };
-void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.name << " seed " << c.seed; }
 
+// One sequence per case, so the cases run side by side and each stays short.
 class CacheOracle : public testing::TestWithParam<OracleCase> {};
 
 TEST_P(CacheOracle, TheLivingEngineShowsWhatAFreshOneRenders) {
-  for (std::uint32_t seed : {1u, 2u, 3u}) {
-    testing_support::TempFolder folder;
-    const fs::path picture = folder / "picture.png";
-    SaveImageFile(SourcePicture(), picture);
-    fs::create_directories(BrushMaskFileName(picture, Brush::Lighten).parent_path());
-    Oracle oracle(picture, GetParam().baseHeight, seed);
-    for (int step = 0; step < 40; ++step) {
-      oracle.Step();
-      const auto same = oracle.SameAsFresh();
-      if (!same) {
-        std::string history;
-        for (const StepTaken& s : oracle.Steps()) history += "\n  " + s.what;
-        FAIL() << "seed " << seed << ", step " << step << ": " << same.message()
-               << "\nsteps:" << history;
-      }
+  const std::uint32_t seed = GetParam().seed;
+  testing_support::TempFolder folder;
+  const fs::path picture = folder / "picture.png";
+  SaveImageFile(SourcePicture(), picture);
+  fs::create_directories(BrushMaskFileName(picture, Brush::Lighten).parent_path());
+  Oracle oracle(picture, GetParam().baseHeight, seed);
+  for (int step = 0; step < 40; ++step) {
+    oracle.Step();
+    const auto same = oracle.SameAsFresh();
+    if (!same) {
+      std::string history;
+      for (const StepTaken& s : oracle.Steps()) history += "\n  " + s.what;
+      FAIL() << "seed " << seed << ", step " << step << ": " << same.message()
+             << "\nsteps:" << history;
     }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CacheOracle,
-                         testing::Values(OracleCase{"Preview", 48}, OracleCase{"FullSize", kHeight}),
+                         testing::Values(OracleCase{"Preview", 48, 1}, OracleCase{"Preview", 48, 2},
+                                         OracleCase{"Preview", 48, 3},
+                                         OracleCase{"FullSize", kHeight, 1},
+                                         OracleCase{"FullSize", kHeight, 2},
+                                         OracleCase{"FullSize", kHeight, 3}),
                          [](const testing::TestParamInfo<OracleCase>& info) {
-                           return std::string(info.param.name);
+                           return std::string(info.param.name) + "Seed" + std::to_string(info.param.seed);
                          });
 
 // What the oracle found, one case each: a helper made from the working image (the grain

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "engine/colour/hue.h"
@@ -39,21 +38,19 @@ double NaiveHue(int r, int g, int b) {
   return h < 0 ? h + 360 : h;
 }
 
-TEST(RGBToHue, MatchesTheTextbookHueRoundedHalfToEven) {
-  auto check = [](int r, int g, int b) {
-    const double exact = NaiveHue(r, g, b);
-    const int hue = RGBToHue(r, g, b);
-    ASSERT_LE(std::abs(hue - exact), 0.5 + 1e-9) << r << "," << g << "," << b;
-    if (std::abs(exact - std::floor(exact) - 0.5) > 1e-9)
-      ASSERT_EQ(hue, static_cast<int>(std::nearbyint(exact))) << r << "," << g << "," << b;
-    else
-      ASSERT_EQ(hue % 2, 0) << r << "," << g << "," << b;
-  };
-  for (int r = 0; r < 256; r += 5)
-    for (int g = 0; g < 256; g += 3)
-      for (int b = 0; b < 256; b += 7) check(r, g, b);
-  std::mt19937 rng(3);
-  for (int i = 0; i < 200000; ++i) check(rng() & 255, rng() & 255, rng() & 255);
+TEST(RGBToHue, EveryColourGivesTheTextbookHueRoundedHalfToEven) {
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b) {
+        const double exact = NaiveHue(r, g, b);
+        const int hue = RGBToHue(r, g, b);
+        ASSERT_LE(std::abs(hue - exact), 0.5 + 1e-9) << r << "," << g << "," << b;
+        // Exact halves (which double arithmetic may miss by a hair) go to the even side.
+        if (std::abs(exact - std::floor(exact) - 0.5) > 1e-9)
+          ASSERT_EQ(hue, static_cast<int>(std::nearbyint(exact))) << r << "," << g << "," << b;
+        else
+          ASSERT_EQ(hue % 2, 0) << r << "," << g << "," << b;
+      }
 }
 
 // Every colour once: rows of all blue and green values for each red, run at odd lengths

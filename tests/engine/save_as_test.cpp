@@ -158,12 +158,43 @@ TEST_F(SaveAsTest, TheCopiedMetadataDescribesTheWrittenPicture) {
   engine.SaveAs(out, EditedRecord(), 150, 90);
   auto tags = ExifTool(out, {"-Orientation#", "-Make", "-ExifImageWidth", "-ExifImageHeight",
                              "-ThumbnailImage", "-ImageSize"});
-  EXPECT_EQ(tags["Orientation"], "1");
+  // The pixels are rendered as the source stores them, not turned: a viewer must still turn
+  // them as it turns the source.
+  EXPECT_EQ(tags["Orientation"], "6");
   EXPECT_EQ(tags["Make"], "Quintaro Test");
   EXPECT_EQ(tags["ImageSize"], "200x150");
   EXPECT_EQ(tags["ExifImageWidth"], "200");
   EXPECT_EQ(tags["ExifImageHeight"], "150");
   EXPECT_EQ(tags.count("ThumbnailImage"), 0u);
+}
+
+TEST_F(SaveAsTest, AnUprightSourceGivesAnUprightOrientation) {
+  // A picture turned upright before it reaches the engine (Orientation 1), and one without
+  // an orientation at all.
+  RunExifTool({"-overwrite_original", "-Orientation#=1", source.string()});
+  const fs::path bare = folder.path / "bare.jpg";
+  SaveImageFile(test::RandomPicture(400, 300, PixelFormat::Bgr24, 5), bare);
+  for (const auto& [file, expected] : {std::pair{source, std::string("1")}, {bare, std::string()}}) {
+    TLomoProcessor engine;
+    engine.PrepairImage(file);
+    const fs::path out = folder.path / "out.jpg";
+    engine.SaveAs(out, EditedRecord(), 150, 90);
+    EXPECT_EQ(ExifTool(out, {"-Orientation#"})["Orientation"], expected) << file;
+  }
+}
+
+// A picture stored sideways with Orientation 6 once came out at its stored size tagged
+// upright, and showed sideways.
+TEST_F(SaveAsTest, ASidewaysPictureStaysMarkedForTurning) {
+  const fs::path sideways = folder.path / "sideways.jpg";
+  fs::copy_file(fs::path(QUINTARO_TESTDATA_DIR) / "turned_sideways.jpg", sideways);
+  TLomoProcessor engine;
+  engine.PrepairImage(sideways);
+  const fs::path out = folder.path / "out.jpg";
+  engine.SaveAs(out, NeutralParams(), 20, 90);
+  auto tags = ExifTool(out, {"-Orientation#", "-ImageSize"});
+  EXPECT_EQ(tags["Orientation"], "6");
+  EXPECT_EQ(tags["ImageSize"], "40x20");
 }
 
 TEST_F(SaveAsTest, ThePreviewComesBackAfterASaveThatWorkedOrFailed) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -55,6 +56,9 @@ TEST(FormTranslate, TranslatesEveryTextOfAWindowAsPlainText) {
   auto* search = new QLineEdit(&form);
   search->setPlaceholderText("Search");
   search->setText("Open");  // the user's text is not ours to translate
+  // A dialog the form owns was translated when it was made: it is left alone.
+  auto* dialog = new QDialog(&form);
+  auto* translated = new QPushButton(QString::fromUtf8("Otwórz"), dialog);
   for (QWidget* w : std::initializer_list<QWidget*>{label, empty, button, combo, list, table, tree, search})
     layout->addWidget(w);
 
@@ -78,6 +82,7 @@ TEST(FormTranslate, TranslatesEveryTextOfAWindowAsPlainText) {
   EXPECT_EQ(node->child(0)->text(0), "Czerwony");
   EXPECT_EQ(search->placeholderText(), "Szukaj");
   EXPECT_EQ(search->text(), "Open");
+  EXPECT_EQ(translated->text(), QString::fromUtf8("Otwórz"));
   // A tool tip that looks like rich text is shown as the characters it holds.
   EXPECT_EQ(button->toolTip(), "<p style='white-space:pre'>Zamknij &lt;i&gt;okno&lt;/i&gt;</p>");
   // Only the unknown text was collected.

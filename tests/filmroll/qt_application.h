@@ -1,5 +1,7 @@
 #pragma once
-// The one QApplication of a test program (QT_QPA_PLATFORM=offscreen under CTest).
+// The one QApplication of a test program (QT_QPA_PLATFORM=offscreen under CTest). Never
+// destroyed: at exit Qt's own globals (the input devices of synthetic key and mouse
+// events) may already be gone.
 
 #include <QApplication>
 
@@ -9,8 +11,8 @@ inline QApplication& Application() {
   static int argc = 1;
   static char name[] = "filmroll_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
+  static auto* application = new QApplication(argc, argv);
+  return *application;
 }
 
 }  // namespace quintaro::testing_support

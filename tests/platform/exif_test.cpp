@@ -256,6 +256,24 @@ TEST_F(ExifTest, CopiedMetadataDescribesTheSavedPicture) {
   }
 }
 
+TEST_F(ExifTest, PixelsStoredAsTheSourcesKeepItsOrientation) {
+  const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                          "<x:xmpmeta><rdf:Description tiff:Orientation=\"8\"/></x:xmpmeta>";
+  const fs::path source = JpegWith("source.jpg", {{0xE1, CameraExif(true, 8)}, {0xE1, Bytes(xmp)}});
+  SaveOptions options;
+  options.copyMetadataFrom = source;
+  options.uprightPixels = false;
+  SaveImageFile(PatternBitmap(120, 80), Path("out.jpg"), options);
+  const auto read = ReadExif(Path("out.jpg"));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->orientation, 8);
+  EXPECT_EQ(read->width, 120);  // the rest still describes the written picture
+  const auto xmpCopies = SegmentsOf(ReadBytes(Path("out.jpg")), 0xE1, IsXmpPayload);
+  ASSERT_EQ(xmpCopies.size(), 1u);
+  EXPECT_NE(std::string(xmpCopies[0].begin(), xmpCopies[0].end()).find("tiff:Orientation=\"8\""),
+            std::string::npos);
+}
+
 TEST_F(ExifTest, RealExifWithNothingToChangeIsCopiedAsItIs) {
   const fs::path bricks = CopyTestPicture("bricks.jpg");
   SaveOptions options;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -160,6 +166,56 @@ TEST(ProcessRunner, KillEndsOneChild) {
   child.Kill();
   EXPECT_EQ(child.Wait().end, ProcessEnd::Cancelled);
   EXPECT_FALSE(child.Running());
+}
+
+}  // namespace
+}  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+// Address space in use now, in bytes (0 when unknown).
+rlim_t AddressSpaceInUse() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  unsigned long kb = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::sscanf(line, "VmSize: %lu kB", &kb) == 1) break;
+  std::fclose(status);
+  return static_cast<rlim_t>(kb) * 1024;
+}
+
+// In a forked copy of the test, the address space is capped just above what is in use, so
+// the child can still be spawned but the monitor thread's stack cannot be had.
+void StartAChildWithoutRoomForItsMonitor() {
+  int failures = 0;
+  rlimit original{};
+  ::getrlimit(RLIMIT_AS, &original);
+  const rlim_t inUse = AddressSpaceInUse();
+  if (inUse == 0) std::_Exit(3);
+  {
+    rlimit tight = original;
+    tight.rlim_cur = inUse + (rlim_t{1} << 20);
+    ::setrlimit(RLIMIT_AS, &tight);
+    ProcessOptions options;
+    options.program = "/bin/sleep";
+    options.arguments = {"30"};
+    ChildProcess child(options);
+    ::setrlimit(RLIMIT_AS, &original);
+    const ProcessResult& result = child.Wait();
+    if (result.end != ProcessEnd::NotStarted) failures |= 1;
+    if (result.startError.find("no thread") == std::string::npos) failures |= 2;
+  }
+  if (LiveChildProcessCount() != 0) failures |= 4;
+  // Killed and reaped: no child of ours is left, not even a zombie.
+  if (::waitpid(-1, nullptr, WNOHANG) != -1 || errno != ECHILD) failures |= 8;
+  std::_Exit(failures);
+}
+
+TEST(ProcessRunnerDeathTest, AChildWhoseMonitorCannotStartIsKilledAndReaped) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(StartAChildWithoutRoomForItsMonitor(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -86,5 +86,43 @@ TEST(QuarterTurn, SplitLeavesAtMostAnEighthTurn) {
   EXPECT_TRUE(std::isnan(SplitQuarterTurns(std::nan("")).rest));
 }
 
+// How each Exif orientation shows the stored picture
+//   1 2 3
+//   4 5 6
+TEST(UprightForExifOrientation, EveryTagValueGivesThePictureAsMeantToBeSeen) {
+  struct Case {
+    int orientation, width, height;
+    std::vector<int> values;
+  };
+  const std::vector<Case> cases = {
+      {1, 3, 2, {1, 2, 3, 4, 5, 6}},
+      {2, 3, 2, {3, 2, 1, 6, 5, 4}},  // mirrored
+      {3, 3, 2, {6, 5, 4, 3, 2, 1}},  // upside down
+      {4, 3, 2, {4, 5, 6, 1, 2, 3}},  // mirrored top to bottom
+      {5, 2, 3, {1, 4, 2, 5, 3, 6}},  // rows become columns
+      {6, 2, 3, {4, 1, 5, 2, 6, 3}},  // a quarter turn clockwise
+      {7, 2, 3, {6, 3, 5, 2, 4, 1}},  // across the other diagonal
+      {8, 2, 3, {3, 6, 2, 5, 1, 4}},  // a quarter turn counter-clockwise
+      {0, 3, 2, {1, 2, 3, 4, 5, 6}},  // no tag
+      {9, 3, 2, {1, 2, 3, 4, 5, 6}},  // not a tag value
+  };
+  for (const Case& c : cases) {
+    const Bitmap t = UprightForExifOrientation(Small(), c.orientation);
+    EXPECT_EQ(t.Width(), c.width) << c.orientation;
+    EXPECT_EQ(t.Height(), c.height) << c.orientation;
+    EXPECT_EQ(Values(t), c.values) << c.orientation;
+  }
+  // Colour pixels keep their channel order and alpha goes with them.
+  Bitmap colour(2, 1);
+  colour.EnsureAlpha();
+  for (int i = 0; i < 6; ++i) colour.Data()[i] = static_cast<std::uint8_t>(10 + i);
+  colour.AlphaRow(0)[0] = 1;
+  colour.AlphaRow(0)[1] = 2;
+  const Bitmap mirrored = UprightForExifOrientation(colour, 2);
+  EXPECT_EQ(Values(mirrored), (std::vector<int>{13, 14, 15, 10, 11, 12}));
+  EXPECT_EQ(mirrored.AlphaRow(0)[0], 2);
+  EXPECT_EQ(mirrored.AlphaRow(0)[1], 1);
+}
+
 }  // namespace
 }  // namespace quintaro

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -262,6 +263,33 @@ TEST(Resample, GreyColourAndAlphaAgree) {
         ASSERT_EQ(c.AlphaRow(y)[x], a.Row(y)[x]) << Name(f);
       }
   }
+}
+
+// The corner of a large enlargement, made alone, is the corner of the whole result.
+TEST(Resample, TopLeftPartEqualsTheCornerOfTheWholeResult) {
+  Bitmap colour = Picture(53, 37, PixelFormat::Bgr24, 21);
+  AddAlpha(colour, 23);
+  const Bitmap grey = Picture(53, 37, PixelFormat::Gray8, 25);
+  struct Case { int fullW, fullH, w, h; };
+  for (const Bitmap* src : {static_cast<const Bitmap*>(&colour), &grey})
+    for (ResampleFilter f : kFilters)
+      for (const Case c : {Case{318, 222, 101, 77}, Case{318, 222, 318, 5}, Case{29, 19, 7, 19},
+                           Case{53, 37, 20, 11}, Case{200, 30, 1, 1}}) {
+        const Bitmap whole = Resample(*src, c.fullW, c.fullH, f);
+        const Bitmap part = ResampleTopLeft(*src, c.fullW, c.fullH, c.w, c.h, f);
+        ASSERT_EQ(part.Width(), c.w);
+        ASSERT_EQ(part.Height(), c.h);
+        ASSERT_EQ(part.HasAlpha(), src->HasAlpha());
+        for (int y = 0; y < c.h; ++y) {
+          ASSERT_EQ(0, std::memcmp(part.Row(y), whole.Row(y), part.Stride()))
+              << Name(f) << " " << c.fullW << " row " << y;
+          if (src->HasAlpha()) {
+            ASSERT_EQ(0, std::memcmp(part.AlphaRow(y), whole.AlphaRow(y), c.w));
+          }
+        }
+      }
+  EXPECT_THROW(ResampleTopLeft(grey, 40, 40, 41, 10, ResampleFilter::Linear), ImageError);
+  EXPECT_THROW(ResampleTopLeft(grey, 40, 40, 0, 10, ResampleFilter::Linear), ImageError);
 }
 
 TEST(Resample, RefusesEmptySizesAndEmptySource) {

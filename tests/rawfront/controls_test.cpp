@@ -6,6 +6,8 @@
 #include "rawfront/command_line.h"
 #include "rawfront/dcraw_runs.h"
 #include "rawfront/kelvaro_controls.h"
+#include "rawfront/kelvaro_prompts.h"
+#include "services/file_operations.h"
 
 namespace quintaro {
 namespace {
@@ -121,6 +123,9 @@ TEST(KelvaroCommandLine, RawJpegAndSimple) {
       {{"a.nef", "b.jpg", "simple"}, "a.nef", "b.jpg", true},
       {{"a.nef", "b.jpg", "Simple"}, "a.nef", "b.jpg", false},
       {{"a.nef", "b.jpg", "simple "}, "a.nef", "b.jpg", false},
+      // The output name left out: simple mode without one, never a JPEG named "simple".
+      {{"a.nef", "simple"}, "a.nef", "", true},
+      {{"a.nef", "Simple"}, "a.nef", "Simple", false},
   };
   for (const Case& c : cases) {
     const TKelvaroCommandLine line = ParseKelvaroCommandLine(c.arguments);
@@ -128,6 +133,35 @@ TEST(KelvaroCommandLine, RawJpegAndSimple) {
     EXPECT_EQ(line.jpegFileName, c.jpeg);
     EXPECT_EQ(line.simple, c.simple) << c.arguments.join(' ').toStdString();
   }
+}
+
+TEST(KelvaroCommandLine, OnlyJpegNamesAreOutputs) {
+  for (const char* name : {"out.jpg", "OUT.JPG", "a.b.Jpeg", "/photos/x y.jpeg"})
+    EXPECT_TRUE(IsJpegFileName(QString::fromUtf8(name))) << name;
+  for (const char* name : {"out.png", "out.jpg.png", "simple", "jpg", "out.jpe", "", "/photos/a.jpg/"})
+    EXPECT_FALSE(IsJpegFileName(QString::fromUtf8(name))) << name;
+}
+
+}  // namespace
+}  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+TEST(KelvaroOpenDialog, TheFilterOffersEveryRawExtensionInBothCases) {
+  const QString filter = RawFileFilter();
+  ASSERT_TRUE(filter.startsWith("RAW (") && filter.endsWith(")")) << filter.toStdString();
+  const QStringList patterns = filter.mid(5, filter.size() - 6).split(' ');
+  for (const std::string_view extension : kRawExtensions) {
+    const QString lower = QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size()));
+    EXPECT_TRUE(patterns.contains("*" + lower)) << extension;
+    EXPECT_TRUE(patterns.contains("*" + lower.toUpper())) << extension;
+  }
+  // Sony, Fuji, Olympus, Panasonic, Pentax and the rest, not only the first few.
+  for (const char* extension : {"*.arw", "*.RAF", "*.orf", "*.RW2", "*.pef", "*.dng", "*.CR2"})
+    EXPECT_TRUE(patterns.contains(extension)) << extension;
+  for (const QString& pattern : patterns)
+    EXPECT_TRUE(TFileOperations::FileIsRAW(("photo" + pattern.mid(1)).toStdString())) << pattern.toStdString();
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(DevelopmentJob, AHangingDcrawIsStoppedAndTheWaitEnds) {
   EXPECT_EQ(job.Failure(), "dcraw was stopped");
 }
 
-TEST(WorkFolder, OneFolderPerProgramInTheCacheFolderThatEndsInTheTrash) {
+TEST(WorkFolder, OneFolderPerProgramInTheCacheFolderDeletedAtTheEndAndNeverTrashed) {
   KelvaroHome home;
   fs::path first, second;
   {
@@ -88,18 +88,18 @@ TEST(WorkFolder, OneFolderPerProgramInTheCacheFolderThatEndsInTheTrash) {
   }
   EXPECT_FALSE(fs::exists(first));
   EXPECT_FALSE(fs::exists(second));
-  EXPECT_EQ(ReadWholeFile(home.TrashFiles() / first.filename() / "1.tiff"), "developed");
-  EXPECT_TRUE(fs::exists(home.home.data() / "Trash" / "info" / (second.filename().string() + ".trashinfo")));
+  EXPECT_TRUE(fs::is_empty(home.CacheFolder()));
+  EXPECT_FALSE(fs::exists(home.Trash()));
 }
 
-TEST(WorkFolder, FoldersOfProgramsThatAreGoneGoToTheTrashAtTheNextStart) {
+TEST(WorkFolder, FoldersOfProgramsThatAreGoneAreDeletedAtTheNextStart) {
   KelvaroHome home;
   const fs::path abandoned = home.CacheFolder() / "work-abc123";
   fs::create_directories(abandoned);
   WriteFileAtomically(abandoned / "3.tiff", "left behind");
   TWorkFolder running;
   EXPECT_FALSE(fs::exists(abandoned));
-  EXPECT_EQ(ReadWholeFile(home.TrashFiles() / "work-abc123" / "3.tiff"), "left behind");
+  EXPECT_FALSE(fs::exists(home.Trash()));
   {
     TWorkFolder second;  // a second program leaves the running one's folder alone
     EXPECT_TRUE(fs::exists(running.GetWorkFolder()));

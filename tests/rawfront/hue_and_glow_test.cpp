@@ -3,27 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/numeric.h"
 #include "rawfront/purple_glow.h"
 #include "rawfront/rgb_to_hue.h"
 
 namespace quintaro {
 namespace {
 
-// The textbook hue: from the largest channel, in the sector between the other two.
-int NaiveHue(int r, int g, int b) {
-  const int high = std::max({r, g, b}), low = std::min({r, g, b});
-  if (high == low) return 0;
-  const double range = high - low;
-  double hue;
-  if (high == r) hue = 60.0 * (g - b) / range;
-  else if (high == g) hue = 60.0 * (2.0 + (b - r) / range);
-  else hue = 60.0 * (4.0 + (r - g) / range);
-  if (hue < 0) hue += 360.0;
-  return static_cast<int>(RoundHalfEven(hue));
+// The front end's six lines as written, in double precision; where several would match, the
+// last one counts.
+int SixLineHue(int R, int G, int B) {
+  if (R == G && G == B) return 0;
+  const double r = R, g = G, b = B;
+  double hue = -1;
+  if (R >= G && G >= B) hue = 60 * (g - b) / (r - b);
+  if (R < G && R >= B) hue = 60 * (2 - (r - b) / (g - b));
+  if (G >= B && R < B) hue = 60 * (2 + (b - r) / (g - r));
+  if (G < B && R < G) hue = 60 * (4 - (g - r) / (b - r));
+  if (R < B && R >= G) hue = 60 * (4 + (r - g) / (b - g));
+  if (R >= B && G < B) hue = 60 * (6 - (b - g) / (r - g));
+  return static_cast<int>(std::nearbyint(hue));
 }
 
-TEST(RGBToHue, PrimariesSecondariesAndGrey) {
+TEST(FrontEndRGBToHue, PrimariesSecondariesAndGrey) {
   struct Case {
     int r, g, b, hue;
   };
@@ -31,15 +32,15 @@ TEST(RGBToHue, PrimariesSecondariesAndGrey) {
                         {0, 0, 255, 240},   {255, 0, 255, 300}, {128, 128, 128, 0}, {0, 0, 0, 0},
                         {250, 120, 240, 305}, {255, 0, 1, 360}};
   for (const Case& c : cases)
-    EXPECT_EQ(RGBToHue(c.r, c.g, c.b), c.hue) << c.r << "," << c.g << "," << c.b;
+    EXPECT_EQ(rawfront::RGBToHue(c.r, c.g, c.b), c.hue) << c.r << "," << c.g << "," << c.b;
 }
 
-TEST(RGBToHue, AgreesWithTheTextbookHueOverAGrid) {
-  for (int r = 0; r < 256; r += 5)
-    for (int g = 0; g < 256; g += 3)
-      for (int b = 0; b < 256; b += 7) {
-        const int hue = RGBToHue(r, g, b);
-        ASSERT_EQ(hue, NaiveHue(r, g, b)) << r << "," << g << "," << b;
+TEST(FrontEndRGBToHue, EveryColourGivesTheSixLineHueInDoublePrecision) {
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b) {
+        const int hue = rawfront::RGBToHue(r, g, b);
+        ASSERT_EQ(hue, SixLineHue(r, g, b)) << r << "," << g << "," << b;
         ASSERT_GE(hue, 0);
         ASSERT_LE(hue, 360);
       }
@@ -89,7 +90,7 @@ TEST(RemovePurpleGlow, TheWholePictureOverBandsMatchesThePixelRule) {
   for (int y = 0; y < expected.Height(); ++y) {
     std::uint8_t* p = expected.Row(y);
     for (int i = 0; i < expected.Width(); ++i, p += 3) {
-      const int c = (p[2] + p[0]) / 2, hue = NaiveHue(p[2], p[1], p[0]);
+      const int c = (p[2] + p[0]) / 2, hue = SixLineHue(p[2], p[1], p[0]);
       if (c > 190 && (hue <= 10 || hue > 250)) p[0] = p[1] = p[2] = static_cast<std::uint8_t>(c);
     }
   }

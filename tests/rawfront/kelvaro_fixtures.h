@@ -47,7 +47,7 @@ struct KelvaroHome {
     dcraw.SetOutput(ReadWholeFile(home.path() / "answer.tiff"));
   }
   std::filesystem::path CacheFolder() const { return home.path() / "cache" / "Tarvolt" / "Kelvaro"; }
-  std::filesystem::path TrashFiles() const { return home.data() / "Trash" / "files"; }
+  std::filesystem::path Trash() const { return home.data() / "Trash"; }
 };
 
 // The "-b" value of every dcraw call.

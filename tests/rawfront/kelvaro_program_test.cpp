@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::FolderEntries;
 using testing_support::KelvaroHome;
+using testing_support::ScopedEnv;
 
 ProcessResult RunKelvaro(std::vector<std::string> arguments) {
   ProcessOptions options;
@@ -33,9 +34,43 @@ TEST(KelvaroProgram, DebiansDcrawDevelopsADngIntoAJpeg) {
   ASSERT_TRUE(result.Succeeded()) << result.Describe("kelvaro");
   EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{64, 48}));
   EXPECT_EQ(FolderEntries(home.photos), (std::vector<std::string>{"a b.nef", "in.dng", "out.jpg"}));
-  // The work folder went to the trash; the cache keeps nothing.
+  // The work folder is deleted, not put into the trash.
   EXPECT_TRUE(fs::is_empty(home.CacheFolder()));
-  EXPECT_EQ(FolderEntries(home.TrashFiles()).size(), 1u);
+  EXPECT_FALSE(fs::exists(home.Trash()));
+}
+
+TEST(KelvaroProgram, SimpleModeNeedsNoDisplay) {
+  KelvaroHome home;
+  ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  ScopedEnv x11("DISPLAY", std::nullopt);
+  ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  const fs::path jpeg = home.photos / "out.jpg";
+  const ProcessResult result = RunKelvaro({home.raw.string(), jpeg.string(), "simple"});
+  ASSERT_TRUE(result.Succeeded()) << result.Describe("kelvaro");
+  EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{90, 60}));
+  EXPECT_TRUE(fs::is_empty(home.CacheFolder()));
+  EXPECT_FALSE(fs::exists(home.Trash()));
+}
+
+TEST(KelvaroProgram, AnOutputThatIsNoJpegNameIsRefusedBeforeDcrawRuns) {
+  KelvaroHome home;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const fs::path png = home.photos / "out.png";
+  const Case cases[] = {
+      {{home.raw.string(), png.string(), "simple"}, "JPEG"},
+      {{home.raw.string(), "simple"}, "No JPEG file name was given"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = RunKelvaro(c.arguments);
+    EXPECT_EQ(result.exitCode, 1) << c.arguments[1];
+    EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
+  }
+  EXPECT_TRUE(home.dcraw.Calls().empty());
+  EXPECT_EQ(FolderEntries(home.photos), (std::vector<std::string>{"a b.nef"}));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "simple"));
 }
 
 TEST(KelvaroProgram, AFailingDcrawIsReportedAndNothingIsWritten) {

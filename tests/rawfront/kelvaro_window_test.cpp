@@ -128,6 +128,59 @@ TEST(KelvaroWindow, AChangeDuringADevelopmentDevelopsOnceMoreAfterIt) {
   EXPECT_EQ(Brightnesses(f.home.dcraw.Calls()), (std::vector<std::string>{"10", "2", "20", "4", "5", "8"}));
 }
 
+TEST(KelvaroWindow, WhileDevelopingTheLastResultStaysUnderABusyCursorWithTheFilesName) {
+  WindowFixture f;
+  f.Open({f.Raw()});
+  ASSERT_TRUE(f.window->FormCreate());
+  EXPECT_EQ(f.window->windowTitle(), "Kelvaro - a b.nef");
+  ASSERT_TRUE(f.Developed());
+  EXPECT_EQ(f.window->StatusText(), "");
+  EXPECT_NE(f.window->View()->viewport()->cursor().shape(), Qt::BusyCursor);
+  const Bitmap first = f.window->ShownPicture();
+  const Histogram counts = f.window->HistogramView()->Counts();
+
+  f.home.dcraw.SetDelay("0.4");
+  f.home.AnswerWithPicture(120, 60);         // the next development is wider
+  f.window->SetControl(kControlRows[2], 5);  // brightness: develops again
+  ASSERT_TRUE(SpinUntil([&] { return f.window->Developing(); }));
+  EXPECT_EQ(f.window->StatusText(), QString::fromUtf8("Developing… a b.nef"));
+  EXPECT_EQ(f.window->View()->viewport()->cursor().shape(), Qt::BusyCursor);
+  EXPECT_TRUE(f.window->ShownPicture() == first);
+  EXPECT_FALSE(f.window->View()->Picture().isNull());
+  EXPECT_EQ(f.window->HistogramView()->Counts(), counts);
+
+  ASSERT_TRUE(f.Developed());
+  EXPECT_EQ(f.window->StatusText(), "");
+  EXPECT_NE(f.window->View()->viewport()->cursor().shape(), Qt::BusyCursor);
+  EXPECT_GT(f.window->ShownPicture().Width(), first.Width());
+}
+
+TEST(KelvaroWindow, OnlyAJpegNameIsWritten) {
+  WindowFixture f;
+  const fs::path png = f.home.photos / "out.png";
+  f.Open({f.Raw(), f.Name(png)});
+  EXPECT_FALSE(f.window->FormCreate());  // refused before anything develops
+  ASSERT_EQ(f.prompts->errors.size(), 1u);
+  EXPECT_TRUE(f.prompts->errors[0].contains("JPEG")) << f.prompts->errors[0].toStdString();
+  EXPECT_FALSE(f.window->DevelopmentPending());
+
+  // A name from the save dialog: refused, the window stays, and "Done" asks again.
+  f.Open({f.Raw()});
+  ASSERT_TRUE(f.window->FormCreate());
+  ASSERT_TRUE(f.Developed());
+  f.prompts->jpegAnswer = f.Name(png);
+  f.window->btnCloseClick();
+  EXPECT_EQ(f.prompts->errors.size(), 2u);
+  EXPECT_TRUE(f.window->isVisible());
+  const fs::path jpeg = f.home.photos / "out.JPEG";
+  f.prompts->jpegAnswer = f.Name(jpeg);
+  f.window->btnCloseClick();
+  EXPECT_EQ(f.prompts->jpegQuestions, 2);
+  EXPECT_FALSE(f.window->isVisible());
+  EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{90, 60}));
+  EXPECT_EQ(FolderEntries(f.home.photos), (std::vector<std::string>{"a b.nef", "out.JPEG"}));
+}
+
 TEST(KelvaroWindow, DoneWritesTheJpegAtFullSizeWithTheLatestSettings) {
   WindowFixture f;
   const fs::path jpeg = f.home.photos / "out.jpg";
@@ -192,7 +245,7 @@ TEST(KelvaroWindow, NoRawFileChosenEndsAtOnceWithoutAWorkFolder) {
   EXPECT_TRUE(missing.prompts->errors[0].contains("gone.nef"));
 }
 
-TEST(KelvaroWindow, ZoomShowsTheFullSizeAndTheWorkFolderEndsInTheTrash) {
+TEST(KelvaroWindow, ZoomShowsTheFullSizeAndTheWorkFolderIsDeletedAtTheEnd) {
   WindowFixture f;
   f.Open({f.Raw()});
   ASSERT_TRUE(f.window->FormCreate());
@@ -206,7 +259,7 @@ TEST(KelvaroWindow, ZoomShowsTheFullSizeAndTheWorkFolderEndsInTheTrash) {
   const fs::path work = f.window->WorkFolder();
   f.window.reset();
   EXPECT_FALSE(fs::exists(work));
-  EXPECT_TRUE(fs::exists(f.home.TrashFiles() / work.filename() / "2.tiff"));
+  EXPECT_FALSE(fs::exists(f.home.Trash()));
 }
 
 TEST(KelvaroWindow, DebiansDcrawDevelopsADngThroughTheWindow) {

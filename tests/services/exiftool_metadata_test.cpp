@@ -3,6 +3,8 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "services/file_operations.h"
 #include "services/metadata_write_queue.h"
 #include "services/qv_settings.h"
+#include "fake_exiftool.h"
 #include "fake_tool.h"
 #include "raw_fixtures.h"
 #include "test_folders.h"
@@ -22,21 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing_support::FakeTool;
+using testing_support::FakeExifTool;
 using testing_support::FolderEntries;
 using testing_support::TempHome;
 using Calls = std::vector<std::vector<std::string>>;
-
-// A home whose settings point at a fake exiftool.
-struct FakeExifTool {
-  TempHome home;
-  FakeTool tool{home.path(), "exiftool"};
-  fs::path photos = home.path() / "My Photos";
-  FakeExifTool() {
-    fs::create_directories(photos);
-    TQVSettings().WriteTextSetting(TextSettingId::ExifToolPath, QString::fromStdString(tool.program().string()));
-  }
-};
 
 const char* const kGroupedOutput =
     "---- ExifTool ----\n"
@@ -118,7 +110,7 @@ TEST(ExifToolWrite, CommandLineCarriesEachValueAsOneArgumentCutOnACharacter) {
   ASSERT_TRUE(TMetadataWriteQueue::Instance().WaitUntilIdle(10s));
   EXPECT_EQ(fake.tool.Calls(), (Calls{{"-Rating=3", "-keywords=tag \"one\", -o /tmp",
                                        "-usercomment=" + std::string(254, 'x'),
-                                       "-codedcharacterset=utf8", "-F",
+                                       "-codedcharacterset=utf8", "-sep", ", ", "-F",
                                        "-overwrite_original", "--", picture.string()}}));
 }
 
@@ -180,6 +172,36 @@ TEST(ExifToolWrite, AFailedWriteIsLoggedWithItsErrorOutput) {
   EXPECT_NE(reported.find("exit code 2: Error: Not a valid JPEG"), std::string::npos) << reported;
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged.front(), reported);
+}
+
+TEST(ExifToolWrite, ARunThatThrowsIsReportedAndTheQueueGoesOn) {
+  std::vector<std::string> ran;
+  std::mutex lock;
+  TMetadataWriteQueue queue([&](ProcessOptions command) -> ProcessResult {
+    std::lock_guard<std::mutex> guard(lock);
+    ran.push_back(command.arguments.at(0));
+    if (command.arguments[0] == "a") throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    if (command.arguments[0] == "b") throw std::bad_alloc();
+    ProcessResult result;
+    result.end = ProcessEnd::Exited;
+    result.exitCode = 0;
+    return result;
+  });
+  std::vector<std::string> reported;
+  queue.SetFailureHandler([&](const fs::path& picture, const std::string&) {
+    std::lock_guard<std::mutex> guard(lock);
+    reported.push_back(picture.filename().string());
+  });
+  for (const char* name : {"a", "b", "c"}) {
+    ProcessOptions command;
+    command.program = "true";
+    command.arguments = {name};
+    queue.Enqueue(fs::path("/photos") / name, command);
+  }
+  ASSERT_TRUE(queue.WaitUntilIdle(10s));
+  EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(reported, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(queue.PendingCount(), 0);
 }
 
 TEST(ExifToolSmoke, DebiansExifToolWritesWhatItReadsBack) {

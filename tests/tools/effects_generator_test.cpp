@@ -119,6 +119,34 @@ TEST(EffectsPictures, EveryPictureDrawsAtTinySizes) {
   }
 }
 
+// A scratch is at least a pixel wide at every size: drawn small, its lines keep their light.
+TEST(EffectsPictures, ScratchesStayAPixelWideAtSmallSizes) {
+  TempFolder folder;
+  GenerateOptions options;
+  options.folder = folder.path();
+  options.width = 300;
+  options.height = 200;
+  options.only = {"scratchdustdirt1.jpg", "scratchdustdirt3.jpg"};
+  GenerateEffectsPictures(options);
+  for (const std::string& name : options.only) {
+    const Bitmap b = LoadImageFile(folder / name);
+    // scratch 1 runs down the frame, scratch 3 (tramlines) along it: some line is bright
+    // over much of its run
+    int best = 0;
+    const bool across = name == "scratchdustdirt3.jpg";
+    const int lines = across ? b.Height() : b.Width(), run = across ? b.Width() : b.Height();
+    for (int i = 0; i < lines; ++i) {
+      int bright = 0;
+      for (int j = 0; j < run; ++j) {
+        const int x = across ? j : i, y = across ? i : j;
+        bright += MaxChannel(b.Row(y) + 3 * x) > 100;
+      }
+      best = std::max(best, bright);
+    }
+    EXPECT_GT(best, run / 4) << name;
+  }
+}
+
 TEST(EffectsPictures, GeneratorRefusesWrongOptions) {
   TempFolder folder;
   EXPECT_EQ(RunGenerator({}).exitCode, 2);
@@ -153,6 +181,41 @@ TEST(EffectsPictures, ScreenedPicturesAreMostlyBlackAndMultipliedOnesMostlyWhite
   }
 }
 
+// Light leaks bleed in softly from an edge or a corner and are warm: no thin hard lines, no
+// cloud across the middle, red answering most and blue least.
+TEST(EffectsPictures, LightLeaksAreSoftWarmAndComeFromTheEdges) {
+  for (int n = 17; n <= 50; ++n) {
+    const Bitmap b = LoadImageFile(kFolder / ("scratchdustdirt" + std::to_string(n) + ".jpg"));
+    const int w = b.Width(), h = b.Height(), step = h / 200;
+    int steepest = 0;
+    long lit = 0, cool = 0;
+    double centre = 0, edges[4] = {};
+    long centreCount = 0, edgeCount[4] = {};
+    const int band = h / 10;
+    for (int y = 0; y < h; y += 2)
+      for (int x = 0; x < w; x += 2) {
+        const std::uint8_t* p = b.Row(y) + 3 * x;  // blue, green, red
+        const int v = MaxChannel(p);
+        if (y + step < h) steepest = std::max(steepest, std::abs(v - MaxChannel(b.Row(y + step) + 3 * x)));
+        if (x + step < w) steepest = std::max(steepest, std::abs(v - MaxChannel(p + 3 * step)));
+        if (v > 40) {
+          ++lit;
+          cool += p[0] > p[1] + 8 || p[1] > p[2] + 8;
+        }
+        if (x > w / 4 && x < 3 * w / 4 && y > h / 4 && y < 3 * h / 4) centre += v, ++centreCount;
+        const bool in[4] = {x < band, x >= w - band, y < band, y >= h - band};
+        for (int e = 0; e < 4; ++e)
+          if (in[e]) edges[e] += v, ++edgeCount[e];
+      }
+    // a change over half a percent of the height stays gentle (a hard line gives 40 to 60)
+    EXPECT_LE(steepest, 16) << n;
+    EXPECT_LE(static_cast<double>(cool) / std::max(1L, lit), 0.01) << n;
+    double brightestEdge = 0;
+    for (int e = 0; e < 4; ++e) brightestEdge = std::max(brightestEdge, edges[e] / edgeCount[e]);
+    EXPECT_LT(centre / centreCount, 0.75 * brightestEdge) << n;
+  }
+}
+
 // The flare of flash position p is brightest in its ninth of the frame: top row left,
 // centre, right; the centre; bottom row left, centre, right.
 TEST(EffectsPictures, FlashesLightTheirPositionAndLeaveTheFarSideDark) {
@@ -176,23 +239,27 @@ TEST(EffectsPictures, FlashesLightTheirPositionAndLeaveTheFarSideDark) {
   }
 }
 
-// Multiplied over the whole photograph: the frame's inside is white, the rebate with its
-// holes dark; the quatro gaps fall on the quarter lines where the strips meet.
+// Multiplied over the whole photograph: the frame's inside is white, the rebate dark; the
+// sprocket holes are holes, black (nothing of the photograph shows through them) in a rebate
+// a little lighter; the quatro gaps fall on the quarter lines where the strips meet.
 TEST(EffectsPictures, FilmAndQuatroFramesLeaveThePhotographInsideAndDarkenTheirBorders) {
   const Bitmap film = LoadImageFile(kFolder / "film.jpg");
   const int w = film.Width(), h = film.Height();
   auto grey = [](const Bitmap& b, int x, int y) { return MaxChannel(b.Row(y) + 3 * x); };
   for (int x : {w / 6, w / 2, 5 * w / 6})
     for (int y : {h / 4, h / 2, 3 * h / 4}) EXPECT_GE(grey(film, x, y), 245) << x << "," << y;
-  // along the top and bottom rebates: dark between holes, light in them
+  // along the top and bottom rebates through the holes: black holes, dark rebate between
   for (int y : {h / 20, h - 1 - h / 20}) {
-    int dark = 0, light = 0;
+    int holes = 0, rebate = 0, light = 0;
     for (int x = 0; x < w; ++x) {
-      dark += grey(film, x, y) < 40;
-      light += grey(film, x, y) > 200;
+      const int v = grey(film, x, y);
+      holes += v < 8;
+      rebate += v >= 14 && v < 60;
+      light += v > 100;
     }
-    EXPECT_GT(dark, w / 4) << y;
-    EXPECT_GT(light, w / 4) << y;
+    EXPECT_GT(holes, w / 4) << y;
+    EXPECT_GT(rebate, w / 5) << y;
+    EXPECT_EQ(light, 0) << y;
   }
   for (int x : {w / 100, w - 1 - w / 100}) EXPECT_LT(grey(film, x, h / 2), 40);
 

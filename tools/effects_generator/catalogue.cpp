@@ -14,10 +14,9 @@ const std::vector<FlashColour>& FlashColours() {
 }
 
 FlashPosition FlashPositionOf(int position) {
-  static constexpr FlashPosition kPositions[kFlashPositions] = {
-      {0.0, 0.0}, {0.5, 0.0}, {1.0, 0.0}, {0.5, 0.5}, {0.0, 1.0}, {0.5, 1.0}, {1.0, 1.0},
-  };
-  return kPositions[(position < 1 ? 1 : (position > kFlashPositions ? kFlashPositions : position)) - 1];
+  // Where the engine puts each flare on the result.
+  const FlashAnchor anchor = FlashAnchorOf(position);
+  return {anchor.x, anchor.y};
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/film/flash_positions.h"
 #include "platform/bitmap.h"
 
 namespace quintaro::effects {
@@ -32,7 +33,7 @@ const std::vector<FlashColour>& FlashColours();
 struct FlashPosition {
   double x, y;  // the flare's centre as a share of the width and height
 };
-inline constexpr int kFlashPositions = 7;
+inline constexpr int kFlashPositions = static_cast<int>(kFlashAnchors.size());
 FlashPosition FlashPositionOf(int position);  // 1..7
 
 // scratchdustdirt1..50.jpg, the 42 flashes <colour><1..7>.JPG, film.jpg, quatro.jpg,

@@ -1,8 +1,9 @@
-// The film border: the photograph seen as one frame of a strip of slide film, with the
-// dark rebate above and below, the sprocket holes through which the photograph shows, the
-// gaps to the next frames left and right, and the latent edge markings (frame numbers,
-// arrows, a bar code) exposed into the rebate. Multiplied over the photograph: white
-// leaves it, black hides it.
+// The film border: the photograph seen as one frame of a strip of film, with the dark rebate
+// above and below, the sprocket holes punched through it, the gaps to the next frames left
+// and right, and the latent edge markings (frame numbers, arrows, a bar code) exposed into
+// the rebate. Multiplied over the photograph: white leaves it, black hides it, so the holes
+// are black (a hole shows nothing of the photograph) in a rebate just light enough to tell
+// them from it.
 
 #include <algorithm>
 #include <cmath>
@@ -109,18 +110,19 @@ Bitmap MakeFilmBorder(int width, int height, std::uint64_t seed) {
       const double hx = l.phase + k * l.pitch;
       const double dh = RoundedBox(px, py, hx, hy, l.holeW / 2, l.holeH / 2, l.holeRadius);
       const double hole = std::clamp(0.5 - dh / (1.1 * s), 0.0, 1.0);
-      const double scatter = 0.05 * std::exp(-std::max(0.0, dh) / (7.0 * s));
+      // the cut edge of a hole catches a little light
+      const double rim = 0.3 * std::exp(-std::abs(dh) / (1.6 * s)) * (1.0 - hole);
 
-      // the rebate: nearly black, a little uneven, warm
-      const double base = 0.034 + 0.012 * density.Fractal(px / (400 * s), py / (400 * s), 4) +
-                          0.006 * fine.Fractal(px / (2.2 * s), py / (2.2 * s), 1);
+      // the rebate: dark warm film base, a little uneven
+      const double base = 0.09 + 0.02 * density.Fractal(px / (400 * s), py / (400 * s), 4) +
+                          0.012 * fine.Fractal(px / (2.2 * s), py / (2.2 * s), 1);
       const double mark = markings.At(x, y), halo = glow.At(x, y);
-      const double rebate[3] = {base * 1.12 + scatter + 0.96 * mark + 0.25 * halo,
-                                base * 1.0 + scatter * 0.95 + 0.74 * mark + 0.14 * halo,
-                                base * 0.88 + scatter * 0.9 + 0.36 * mark + 0.05 * halo};
-      const double holeColour[3] = {0.97, 0.965, 0.95};
+      const double rebate[3] = {base * 1.12 + rim + 0.8 * mark + 0.2 * halo,
+                                base * 1.0 + rim * 0.95 + 0.62 * mark + 0.12 * halo,
+                                base * 0.82 + rim * 0.9 + 0.3 * mark + 0.04 * halo};
+      // the holes are holes: nothing of the photograph shows through them
       for (int ch = 0; ch < 3; ++ch) {
-        const double outside = rebate[ch] + (holeColour[ch] - rebate[ch]) * hole;
+        const double outside = rebate[ch] * (1.0 - hole);
         out[ch].At(x, y) = static_cast<float>(inside * shadow + (1.0 - inside) * outside);
       }
     }

@@ -20,12 +20,13 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 // How strongly each channel answers to the exposure: the hue of a leak from faint to hot.
+// Red always answers most and blue least: light leaks are warm.
 constexpr Tint kPalettes[] = {
     {2.2, 0.75, 0.12},  // amber and orange
     {2.0, 0.32, 0.16},  // red
-    {1.7, 0.3, 0.62},   // magenta
+    {2.1, 0.55, 0.28},  // coral
     {2.3, 1.45, 0.25},  // yellow
-    {2.0, 0.48, 0.45},  // pink
+    {2.2, 1.0, 0.5},    // peach
     {1.6, 0.14, 0.07},  // deep red
     {2.1, 0.95, 0.2},   // golden
 };
@@ -112,21 +113,22 @@ void Bloom(Field& f, Rng rng, Tint palette, double cx, double cy, double strengt
   });
 }
 
-// A band of light across the frame from one edge, as through a gap in the back door: a
-// soft-sided stripe that fades the further it gets from its edge.
+// Light through a narrow gap at one edge, as through the back door's seal: a soft fan that
+// widens and fades quickly as it reaches into the frame, never a line across it.
 void Streak(Field& f, Rng rng, Tint palette, int edge, double strength) {
   const GradientNoise sideNoise(rng.Next()), texture(rng.Next());
-  const double centre = rng.Uniform(0.05, 0.95);
-  const double width = rng.Uniform(0.02, 0.12);
-  const double fade = rng.Uniform(0.25, 1.2);
-  const double hardness = rng.Uniform(1.5, 3.0);
+  const double centre = rng.Uniform(0.1, 0.9);
+  const double width = rng.Uniform(0.06, 0.16);
+  const double spread = rng.Uniform(1.5, 3.0);
+  const double fade = rng.Uniform(0.12, 0.3);
+  const double hardness = rng.Uniform(1.3, 1.8);
   const double edgeLength = (edge <= 1) ? 1.0 : f.aspect;  // in heights
   AddLeak(f, palette, [&](double u, double v) {
     double d, t;
     EdgeFrame(f, edge, u, v, d, t);
-    const double wobble = 0.025 * sideNoise.Fractal(d * 2.5, 1.7, 3);
-    const double across = std::abs((t - centre) * edgeLength + wobble) / (width * (1.0 + 0.6 * d));
-    const double streaks = 0.9 + 0.12 * texture.Fractal(t * edgeLength * 6, d * 1.2, 3);
+    const double wobble = 0.02 * sideNoise.Fractal(d * 2.5, 1.7, 3);
+    const double across = std::abs((t - centre) * edgeLength + wobble) / (width * (1.0 + spread * d));
+    const double streaks = 0.9 + 0.12 * texture.Fractal(t * edgeLength * 4, d * 1.2, 3);
     return strength * streaks * std::exp(-std::pow(across, hardness)) * std::exp(-d / fade);
   });
 }
@@ -193,7 +195,7 @@ Bitmap MakeLightLeak(int variant, int width, int height, std::uint64_t seed) {
       EdgeWash(f, rng.Fork(), PickPalette(rng, palette), edge, rng.Uniform(2.5, 5));
       if (rng.Chance(0.5)) EdgeWash(f, rng.Fork(), PickPalette(rng, palette), edge, rng.Uniform(0.8, 2));
       break;
-    case 2: {  // stripes through the back door
+    case 2: {  // light through the back door's seal
       const int e = rng.Chance(0.7) ? 2 + rng.Int(2) : rng.Int(2);
       const int n = rng.Int(1, 3);
       const Tint p = PickPalette(rng, palette);
@@ -214,7 +216,7 @@ Bitmap MakeLightLeak(int variant, int width, int height, std::uint64_t seed) {
       Bloom(f, rng.Fork(), PickPalette(rng, palette), cx, cy, rng.Uniform(3, 6));
       EdgeWash(f, rng.Fork(), PickPalette(rng, palette), edge, rng.Uniform(1, 2.5));
       break;
-    case 5:  // a long stripe from the side and a corner glow
+    case 5:  // light through the side and a corner glow
       Streak(f, rng.Fork(), PickPalette(rng, palette), rng.Int(2), rng.Uniform(2, 4));
       CornerPoint(rng, corner, cx, cy);
       Bloom(f, rng.Fork(), PickPalette(rng, palette), cx, cy, rng.Uniform(1.5, 3.5));

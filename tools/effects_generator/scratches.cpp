@@ -47,11 +47,18 @@ struct Canvas {
   double scale;  // 1 at 3000 pixels wide
 };
 
+// A scratch is never narrower than a pixel, whatever the picture's size: thinner, it would
+// only be drawn fainter and fade away on small pictures.
+constexpr double kNarrowestStroke = 0.5;  // radius in pixels
+
 void DrawTinted(Canvas& c, const std::vector<StrokeSample>& stroke, Tint tint) {
   for (int ch = 0; ch < 3; ++ch) {
     const double k = ch == 0 ? tint.r : (ch == 1 ? tint.g : tint.b);
     std::vector<StrokeSample> s = stroke;
-    for (auto& p : s) p.value *= k;
+    for (auto& p : s) {
+      p.value *= k;
+      p.radius = std::max(p.radius, kNarrowestStroke);
+    }
     DrawStroke(c.sharp[ch], s, Edges::Wrap);
   }
 }

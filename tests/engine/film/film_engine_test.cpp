@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/film/bad_print.h"
@@ -109,14 +110,13 @@ TEST_F(FilmEngine, GeneralEffectsChangeThePictureAndTheQuatroShiftComesBack) {
   record.VioletFlashParms = {2, 180};
   TLomoProcessor engine;
   Prepare(engine, file, 80);
-  engine.RandomGenerator().Seed(5);  // a shift of 0 is drawn from where the generator stands
   const TLomoProcessorParamsV2 applied = engine.ApplyEffects(record);
   const Bitmap result = engine.BitmapWithEffects();
   EXPECT_NE(result, picture);
   EXPECT_EQ(result.Width(), 120);
-  FormulaGenerator formula{5};
-  const int shift = formula.Random(20);  // Random(ceil(120 / 6)), after no other draw
-  ASSERT_NE(shift, 0);
+  // A shift of 0 is drawn from the photograph's seed: Random(ceil(120 / 6)).
+  FormulaGenerator formula{static_cast<std::uint32_t>(fs::file_size(file))};
+  const int shift = std::max(1, formula.Random(20));
   EXPECT_EQ(applied.QuatroOneShift, shift / 120.0);
   EXPECT_TRUE(applied.ApplyVioletFlash);  // marked by the flash, which its alpha turned on
   EXPECT_EQ(applied.VioletFlashParms.alpha, 180);
@@ -131,6 +131,32 @@ TEST_F(FilmEngine, GeneralEffectsChangeThePictureAndTheQuatroShiftComesBack) {
   record.ApplyQuatro = 0;
   record.QuatroOneShift = 0.25;
   EXPECT_EQ(again.ApplyEffects(record).QuatroOneShift, 0.0);
+}
+
+TEST_F(FilmEngine, QuatroDrawsTheSameShiftForOnePhotographInEveryEngine) {
+  // A photograph whose columns all differ, rendered by fresh engines (an export makes one per
+  // picture, and the editor's controls hand over a shift of 0) at two sizes.
+  const fs::path file = SavePng(test::CoordinatePicture(600, 400), "photo.png");
+  TLomoProcessorParamsV2 record = EditorRecord();
+  record.ApplyQuatro = 1;
+  auto render = [&](int height, double& shift) {
+    TLomoProcessor engine;
+    Prepare(engine, file, height);
+    engine.RandomGenerator().Seed(height * 7919u);  // whatever the generator held before
+    shift = engine.ApplyEffects(record).QuatroOneShift;
+    return engine.BitmapWithEffects();
+  };
+  double first = 0, second = 0, small = 0;
+  const Bitmap a = render(400, first), b = render(400, second);
+  render(200, small);
+  EXPECT_GT(first, 0.0);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(a, b);
+  EXPECT_NEAR(small, first, 1.0 / 300);  // the same shift at another size, to a pixel
+  // The four strips show four different parts of the photograph.
+  const int strip = 150;
+  for (int k = 1; k < 4; ++k)
+    EXPECT_NE(test::SourceOf(a, k * strip, 100).x, test::SourceOf(a, (k - 1) * strip, 100).x) << k;
 }
 
 TEST_F(FilmEngine, VignetteAloneMatchesTheEffectAndStrengthZeroChangesNothing) {

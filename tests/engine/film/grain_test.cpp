@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/film/bad_print.h"
 #include "engine/film/film_test_support.h"
 #include "engine/film/grain.h"
 #include "engine/film/grain_picture.h"
 #include "engine/test_pictures.h"
+#include "platform/bitmap_ops.h"
+#include "platform/imageops/gaussian_blur.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -126,6 +129,55 @@ TEST(GrainPicture, ZoomCutToTheCoveredAreaIsTheCornerOfTheWholeZoom) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) ASSERT_EQ(test::PixelAt(cut, x, y), test::PixelAt(whole, x, y));
   }
+}
+
+// Grain around mid grey like the effects folder's tile: noise softened over about a pixel and
+// stretched to a standard deviation of about 23 levels.
+Bitmap GrainLikeTile(int width, int height) {
+  Bitmap tile = test::RandomPicture(width, height, PixelFormat::Gray8, 17);
+  GaussianBlur(tile, 2.0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) tile.Row(y)[x] = ToByteRange(128 + (tile.Row(y)[x] - 127.5) * 1.6);
+  return ToColor(tile);
+}
+
+double GreenDeviation(const Bitmap& b) {
+  double sum = 0, squares = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) {
+      const double v = b.Row(y)[3 * x + 1];
+      sum += v;
+      squares += v * v;
+    }
+  const double n = static_cast<double>(b.PixelCount()), mean = sum / n;
+  return std::sqrt(squares / n - mean * mean);
+}
+
+// The grain helper as the engine makes it for a result of rw x rh from a full x fullH source.
+Bitmap Helper(const Bitmap& tile, int rw, int rh, int full, int fullH) {
+  FilmGeometry g;
+  g.resultWidth = rw;
+  g.resultHeight = rh;
+  g.fullWidth = full;
+  g.fullHeight = fullH;
+  return GrainHelperFromTile(ZoomGrainTile(tile, GrainZoom(rw, rh), full, fullH), g);
+}
+
+TEST(GrainPicture, FullSizeGrainIsSoftNotBlocksAndAsStrongAsOnScreen) {
+  const Bitmap tile = GrainLikeTile(450, 300);
+  ASSERT_GT(GreenDeviation(tile), 15);
+  // A 3000 x 2000 photograph: zoom 384 enlarges the tile three times at full size.
+  const Bitmap full = Helper(tile, 3000, 2000, 3000, 2000);
+  ASSERT_EQ(full.Width(), 3000);
+  long equal = 0, pairs = 0;
+  for (int y = 0; y < full.Height(); y += 7)
+    for (int x = 1; x < full.Width(); ++x, ++pairs) equal += full.Row(y)[3 * x] == full.Row(y)[3 * x - 3];
+  // A nearest-pixel zoom repeats each value three times: two pairs in three are equal.
+  EXPECT_LT(static_cast<double>(equal) / pairs, 0.15);
+
+  const double onScreen = GreenDeviation(Helper(tile, 1500, 1000, 3000, 2000));
+  const double atFullSize = GreenDeviation(full);
+  EXPECT_NEAR(atFullSize / onScreen, 1.0, 0.25) << onScreen << " " << atFullSize;
 }
 
 TEST(GrainPicture, TilesRepeatFromTheTopLeftAndTheDetailEngineTakesItsCorner) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,6 +8,7 @@
 #include "engine/film/ghost.h"
 #include "engine/film/quatro.h"
 #include "engine/test_pictures.h"
+#include "platform/quarter_turn.h"
 
 namespace quintaro {
 namespace {
@@ -41,30 +43,69 @@ TEST(Quatro, StripsMatchTheRuleAndLargeShiftsRepeatTheEdgeColumn) {
   }
 }
 
-TEST(Quatro, AStoredShiftIsKeptAndZeroDrawsANewOne) {
+TEST(Quatro, BandsAreTheStripsOfThePictureTurnedAQuarter) {
+  for (int h : {24, 25, 101}) {
+    const Bitmap source = test::RandomPicture(9, h, PixelFormat::Bgr24, h);
+    for (int s : {0, 1, h / 7, h / 2, h}) {
+      Bitmap bands = source;
+      ApplyQuatroBands(bands, s);
+      Bitmap turned = QuarterTurn(source, 90);
+      ApplyQuatroStrips(turned, s);
+      ASSERT_EQ(bands, QuarterTurn(turned, -90)) << "h " << h << " s " << s;
+    }
+  }
+}
+
+TEST(Quatro, APortraitGetsBandsUnderTheTurnedFrame) {
+  EffectsFolder folder;
+  OverlayPictures pictures(folder.path());
+  // A frame with black gaps on the quarter lines, white elsewhere.
+  Bitmap frame = Flat(60, 40, 255, 255, 255);
+  for (int y = 0; y < 40; ++y)
+    for (int x : {14, 15, 29, 30, 44, 45}) std::fill_n(frame.Row(y) + 3 * x, 3, 0);
+  folder.Put("quatro.jpg", frame);
+  FilmGeometry geometry;
+  geometry.resultWidth = 40;
+  geometry.resultHeight = 60;
+  const Bitmap source = test::CoordinatePicture(40, 60);
+  Bitmap image = source;
+  LomoRandom random;
+  double shift = 0;
+  ApplyQuatro(image, pictures, shift, geometry, random, 12345);
+  FormulaGenerator formula{12345};
+  EXPECT_EQ(shift, std::max(1, formula.Random(10)) / 60.0);  // Random(ceil(60 / 6)): the long side
+  for (int y : {14, 15, 29, 30, 44, 45}) EXPECT_LT(test::PixelAt(image, 20, y).r, 40) << y;
+  for (int y : {7, 22, 37, 52}) EXPECT_GT(test::PixelAt(image, 20, y).r, 100) << y;
+  Bitmap bands = source;
+  ApplyQuatroBands(bands, static_cast<int>(std::lround(shift * 60)));
+  EXPECT_EQ(test::SourceOf(image, 20, 52).y, test::SourceOf(bands, 20, 52).y);
+}
+
+TEST(Quatro, AStoredShiftIsKeptAndZeroDrawsOneFromThePhotograph) {
   LomoRandom random(2024);
   double shift = 0.1;
-  EXPECT_EQ(QuatroShift(shift, 600, random), 60);
+  EXPECT_EQ(QuatroShift(shift, 600, random, 77), 60);
   EXPECT_EQ(shift, 0.1);
   EXPECT_EQ(random.State(), 2024u);  // nothing drawn
 
-  // Seed 0 draws a shift of none first: it is kept as well, not drawn again next time.
-  for (const std::uint32_t seed : {2024u, 0u}) {
-    LomoRandom generator(seed);
+  // Seeded by the photograph, whatever the generator held before: the same file draws the
+  // same shift every time.
+  for (std::uint32_t seed : {77u, 123456u, 4000000000u}) {
     shift = 0;
-    const int drawn = QuatroShift(shift, 600, generator);
+    const int drawn = QuatroShift(shift, 600, random, seed);
     FormulaGenerator formula{seed};
-    EXPECT_EQ(drawn, formula.Random(100));  // Random(ceil(600 / 6)), unseeded
-    EXPECT_EQ(drawn == 0, seed == 0);
-    EXPECT_EQ(shift, drawn == 0 ? kKeptNoShift : drawn / 600.0);
-    const std::uint32_t state = generator.State();
-    for (const int width : {600, 6000, 90000}) {
-      double again = shift;
-      EXPECT_EQ(QuatroShift(again, width, generator), drawn * width / 600) << seed;  // repeated
-      EXPECT_EQ(again, shift);
-    }
-    EXPECT_EQ(generator.State(), state);  // nothing drawn again
+    EXPECT_EQ(drawn, std::max(1, formula.Random(100)));  // Random(ceil(600 / 6))
+    EXPECT_EQ(shift, drawn / 600.0);
+    double again = 0;
+    LomoRandom other(99);
+    EXPECT_EQ(QuatroShift(again, 600, other, seed), drawn);
+    EXPECT_EQ(QuatroShift(again, 600, other, seed), drawn);  // the record repeats it
   }
+  // A draw of 0 would give four equal strips: it becomes 1.
+  shift = 0;
+  EXPECT_EQ(QuatroShift(shift, 600, random, 0), 1);  // Random(100) from 0 draws 0
+  shift = 0;
+  EXPECT_EQ(QuatroShift(shift, 1, random, 0), 0);  // one column has nowhere to go
 }
 
 TEST(Quatro, ShiftsFromFilesAreFiniteAndWithinZeroToOne) {
@@ -74,14 +115,14 @@ TEST(Quatro, ShiftsFromFilesAreFiniteAndWithinZeroToOne) {
                        Case{inf, 1.0, 90}, Case{0.5, 0.5, 45}}) {
     LomoRandom random(1);
     double shift = c.stored;
-    EXPECT_EQ(QuatroShift(shift, 90, random), c.pixels) << c.stored;
+    EXPECT_EQ(QuatroShift(shift, 90, random, 5), c.pixels) << c.stored;
     EXPECT_EQ(shift, c.kept);
   }
   for (double drawsAgain : {-0.25, -inf, std::nan("")}) {
     LomoRandom random(1);
     double shift = drawsAgain;
-    const int s = QuatroShift(shift, 90, random);
-    EXPECT_TRUE(s >= 0 && s < 15) << drawsAgain;
+    const int s = QuatroShift(shift, 90, random, 5);
+    EXPECT_TRUE(s >= 1 && s < 15) << drawsAgain;
     EXPECT_TRUE(std::isfinite(shift) && shift >= 0 && shift <= 1);
   }
 }
@@ -97,13 +138,13 @@ TEST(Quatro, FrameIsMultipliedAndAMissingFrameOnlySkipsItself) {
   Bitmap image = source;
   LomoRandom random;
   double shift = 0.05;
-  ApplyQuatro(image, pictures, shift, geometry, random);
+  ApplyQuatro(image, pictures, shift, geometry, random, 1);
   EXPECT_EQ(image, NaiveStrips(source, 3));
   EXPECT_TRUE(log.Mentions("quatro.jpg"));
 
   folder.Put("quatro.jpg", Flat(6, 4, 0, 0, 0));
   image = source;
-  ApplyQuatro(image, pictures, shift, geometry, random);
+  ApplyQuatro(image, pictures, shift, geometry, random, 1);
   EXPECT_EQ(image, Bitmap(60, 40));
 }
 

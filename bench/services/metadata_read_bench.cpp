@@ -1,0 +1,70 @@
+// The metadata panel of a freshly loaded JPEG: from asking the background reader to the
+// result arriving (one ExifTool run, the write queue looked at first). The goal is the
+// panel within 300 ms of the picture; `ms` reports that time. Measured against starting
+// the bare Perl interpreter that ExifTool runs on, timed in turn in the same run
+// (`ratio` = read / bare Perl start), which no plain ExifTool run can go below.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+#include "platform/log.h"
+#include "platform/process_runner.h"
+#include "services/metadata_reader.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+double PerlStartSeconds() {
+  ProcessOptions perl;
+  perl.program = "/usr/bin/perl";
+  perl.arguments = {"-e", "1"};
+  const auto t0 = std::chrono::steady_clock::now();
+  RunChildProcess(perl);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_MetadataReadOfAJpeg(benchmark::State& state) {
+  SetLogSink([](const std::string&) {});
+  const fs::path picture = fs::path(QUINTARO_TESTDATA_DIR) / "chelsea.jpg";
+  std::mutex lock;
+  std::condition_variable arrived;
+  int results = 0;
+  bool succeeded = true;
+  MetadataReader reader([&](const MetadataReadResult& result) {
+    std::lock_guard<std::mutex> guard(lock);
+    ++results;
+    succeeded = succeeded && result.succeeded && !result.tags.Empty();
+    arrived.notify_all();
+  });
+  double readSeconds = 0, perlSeconds = 0;
+  std::uint64_t generation = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    reader.Read(++generation, picture);
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      arrived.wait(guard, [&] { return results == static_cast<int>(generation); });
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    readSeconds += seconds;
+    state.SetIterationTime(seconds);
+    perlSeconds += PerlStartSeconds();
+  }
+  if (!succeeded) state.SkipWithError("ExifTool did not read the picture");
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["ms"] = 1000 * readSeconds / runs;
+  state.counters["perl_ms"] = 1000 * perlSeconds / runs;
+  state.counters["ratio"] = readSeconds / perlSeconds;
+  SetLogSink({});
+}
+BENCHMARK(BM_MetadataReadOfAJpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+}  // namespace quintaro

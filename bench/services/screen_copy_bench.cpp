@@ -1,0 +1,92 @@
+// Reopening a picture whose screen-sized copy is cached: only the small cached JPEG is
+// decoded (with the description and the picture's header read), against decoding the
+// camera-sized source with libjpeg-turbo, timed in turn in the same run. The counter
+// `ratio` is reopen / turbo decode (goal: at most 0.1). BM_FirstOpen makes the copy from
+// the source each time, for scale.
+
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "bench/engine/bench_baseline.h"
+#include "platform/atomic_file.h"
+#include "platform/bitmap.h"
+#include "platform/log.h"
+#include "services/screen_copies.h"
+#include "services/sidecar_names.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A full-screen window's picture area.
+constexpr TScreenBox kBox{1619, 1025};
+
+Bitmap TurboDecode(const std::string& file) {
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr err{};
+  d.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(file.data()), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&d);
+  Bitmap out = Bitmap::Uninitialized(static_cast<int>(d.output_width), static_cast<int>(d.output_height));
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW rows[1] = {out.Row(static_cast<int>(d.output_scanline))};
+    jpeg_read_scanlines(&d, rows, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return out;
+}
+
+const fs::path& CachedPicture() {
+  static const fs::path picture = [] {
+    SetLogSink([](const std::string&) {});  // the loading steps are the editor's log
+    const fs::path path = bench::CameraJpeg();
+    Bitmap screen;
+    RememberOriginalResized(screen, path, 0, kBox);  // writes the cache
+    return path;
+  }();
+  return picture;
+}
+
+void BM_ReopenRatioToTurbo(benchmark::State& state) {
+  const fs::path& picture = CachedPicture();
+  using Clock = std::chrono::steady_clock;
+  double reopen = 0, turbo = 0;
+  Bitmap screen;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (!RememberOriginalResized(screen, picture, 0, kBox)) state.SkipWithError("the cache was not used");
+    benchmark::DoNotOptimize(screen.Data());
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(TurboDecode(ReadWholeFile(picture)));
+    const auto t2 = Clock::now();
+    reopen += std::chrono::duration<double>(t1 - t0).count();
+    turbo += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = reopen / turbo;
+  state.counters["reopen_ms"] = 1000 * reopen / static_cast<double>(state.iterations());
+  state.counters["turbo_ms"] = 1000 * turbo / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ReopenRatioToTurbo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_FirstOpen(benchmark::State& state) {
+  const fs::path& picture = CachedPicture();
+  Bitmap screen;
+  for (auto _ : state) {
+    fs::remove(ScreenCopyDescriptionFileName(picture));
+    RememberOriginalResized(screen, picture, 0, kBox);
+    benchmark::DoNotOptimize(screen.Data());
+  }
+}
+BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace quintaro

@@ -1,0 +1,25 @@
+#include "editor/app/startup_opening.h"
+
+namespace quintaro {
+
+QString FileExtension(const QString& fileName) {
+  const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0 || fileName.indexOf(QLatin1Char('/'), dot) >= 0) return {};
+  return fileName.mid(dot);
+}
+
+TStartupOpening PlanStartupOpening(const QStringList& arguments, const QString& lastFileOpened,
+                                   const std::function<bool(const std::filesystem::path&)>& isRegularFile) {
+  TStartupOpening plan;
+  if (arguments.size() >= 2 || (arguments.size() == 1 && FileExtension(arguments[0]) != kTemplateFileExtension)) {
+    plan.fileToOpen = arguments[0];
+    return plan;
+  }
+  if (arguments.size() == 1) plan.templateToImport = arguments[0];
+  if (lastFileOpened.isEmpty()) return plan;
+  plan.showLastPicture = true;
+  if (isRegularFile(std::filesystem::path(lastFileOpened.toStdString()))) plan.lastFileToOpen = lastFileOpened;
+  return plan;
+}
+
+}  // namespace quintaro

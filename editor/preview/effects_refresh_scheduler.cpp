@@ -1,0 +1,268 @@
+#include "editor/preview/effects_refresh_scheduler.h"
+
+#include <exception>
+#include <string>
+
+#include "editor/preview/detail_record.h"
+#include "engine/geometry/crop.h"
+#include "platform/log.h"
+#include "platform/ui_dispatcher.h"
+
+namespace quintaro {
+
+namespace {
+
+// Thrown between the steps of a run once the worker is being stopped.
+struct TRunStopped {};
+
+template <typename Hook, typename... Args>
+void CallHook(const Hook& hook, Args&&... args) {
+  if (hook) hook(std::forward<Args>(args)...);
+}
+
+void LogRunFailure(const char* what) { LogLine(std::string("Preview run failed: ") + what); }
+
+// A synchronised call that must happen whatever went before (the indicator, the flag).
+void FinalUiCall(const std::function<void()>& call) {
+  try {
+    Dispatcher().RunOnUiThread(call);
+  } catch (const std::exception& error) {
+    LogRunFailure(error.what());
+  } catch (...) {
+    LogRunFailure("unknown failure");
+  }
+}
+
+}  // namespace
+
+TEffectsRefreshScheduler::TEffectsRefreshScheduler(TEditorState& state, TPreviewEngines engines, TPreviewHooks hooks,
+                                                   TUiTimer& refreshTimer, TUiTimer& waitingTimer)
+    : state_(state),
+      engines_(engines),
+      hooks_(std::move(hooks)),
+      refresh_timer_(refreshTimer),
+      indicator_(waitingTimer, hooks_.WaitingIndicator),
+      worker_(std::make_unique<TCoalescingThread>("Preview", [this] { ExecuteRun(); })) {
+  refresh_timer_.SetInterval(kEffectsRefreshInterval);
+  refresh_timer_.SetOnTimer([this] { RefreshTimerFired(); });
+}
+
+TEffectsRefreshScheduler::~TEffectsRefreshScheduler() {
+  StopAndJoin();
+  refresh_timer_.SetOnTimer({});
+}
+
+void TEffectsRefreshScheduler::StopAndJoin() {
+  refresh_timer_.Stop();
+  worker_->StopAndJoin();
+  state_.ThreadRunning = false;
+}
+
+// --- starting runs ------------------------------------------------------------------------
+
+void TEffectsRefreshScheduler::CopyControlsIntoRecord() {
+  const TLomoProcessorParamsV2 before = state_.LomoProcessorParams;
+  CallHook(hooks_.ControlsToParams);
+  if (!(state_.LomoProcessorParams == before)) ++generation_;
+}
+
+void TEffectsRefreshScheduler::ScheduleEffectsRefresh(std::chrono::milliseconds interval) {
+  refresh_timer_.SetInterval(interval);
+  refresh_timer_.Stop();
+  refresh_timer_.Start();
+  CopyControlsIntoRecord();
+  state_.ParamsToSaveToUndoHistory = state_.LomoProcessorParams;
+}
+
+void TEffectsRefreshScheduler::StartEffectsNow() {
+  CopyControlsIntoRecord();
+  state_.ParamsToSaveToUndoHistory = state_.LomoProcessorParams;
+  RequestRun();
+}
+
+void TEffectsRefreshScheduler::ScheduleEffectsRefreshSoon() { ScheduleEffectsRefresh(kEffectsRefreshSoonInterval); }
+
+void TEffectsRefreshScheduler::StopEffectsRefreshTimer() { refresh_timer_.Stop(); }
+
+void TEffectsRefreshScheduler::RefreshTimerFired() {
+  refresh_timer_.Stop();
+  if (state_.ThreadRunning) {
+    refresh_timer_.Start();  // try again when the run in progress may have ended
+    return;
+  }
+  RequestRun();
+}
+
+bool TEffectsRefreshScheduler::GatesOpen() const {
+  return state_.CanStartEffects && state_.PictureLoaded() && !state_.GoingToClose;
+}
+
+void TEffectsRefreshScheduler::RequestRun() {
+  if (!GatesOpen() || Stopping()) return;
+  // Busy from the request on: a load or another start never sees "idle" while a run begins.
+  state_.ThreadRunning = true;
+  worker_->Request();
+}
+
+void TEffectsRefreshScheduler::StartOrScheduleSoon() {
+  if (state_.ThreadRunning)
+    ScheduleEffectsRefreshSoon();
+  else
+    StartEffectsNow();
+}
+
+void TEffectsRefreshScheduler::StartSecondMonitor() { CallHook(hooks_.StartSecondMonitor); }
+
+// --- what the controls call ---------------------------------------------------------------
+
+void TEffectsRefreshScheduler::gbr_Change(const std::function<void()>& updateEditBox) {
+  CallHook(updateEditBox);
+  CallHook(hooks_.EndBrushMode);
+  const bool whileChanging = hooks_.NoEffectsWhileChanging && hooks_.NoEffectsWhileChanging();
+  if (!state_.bControlPanelBeingUpdated && !whileChanging) StartOrScheduleSoon();
+  StartSecondMonitor();
+}
+
+void TEffectsRefreshScheduler::gbr_DetailedChange() {
+  CallHook(hooks_.FinishEditing);
+  CallHook(hooks_.EndBrushMode);
+  if (!state_.bControlPanelBeingUpdated) StartOrScheduleSoon();
+  StartSecondMonitor();
+}
+
+void TEffectsRefreshScheduler::SliderChangeFinished() {
+  const bool heldBack = hooks_.NoEffectsWhileChanging && hooks_.NoEffectsWhileChanging();
+  if (heldBack && !state_.bControlPanelBeingUpdated) StartOrScheduleSoon();
+}
+
+void TEffectsRefreshScheduler::SliderResetByDoubleClick() {
+  StartOrScheduleSoon();
+  StartSecondMonitor();
+}
+
+void TEffectsRefreshScheduler::CurvePointDrag() { StartOrScheduleSoon(); }
+
+void TEffectsRefreshScheduler::RunEffectsInline() {
+  if (state_.ThreadRunning) {
+    // The engines belong to the run in progress.
+    ScheduleEffectsRefresh(kEffectsRefreshSoonInterval);
+    return;
+  }
+  ExecuteRun();
+}
+
+// --- one run --------------------------------------------------------------------------------
+
+// The UI steps that follow one another without work of the worker between them share one
+// synchronised call: the order and what each step sees stay the same, with fewer hand-overs.
+void TEffectsRefreshScheduler::ExecuteRun() {
+  const auto ui = [this](const std::function<void()>& call) {
+    if (Stopping()) throw TRunStopped{};
+    Dispatcher().RunOnUiThread(call);
+  };
+  try {
+    std::optional<TPreviewSnapshot> snapshot;
+    ui([&] { snapshot = BeginRun(); });
+    if (snapshot) {
+      if (snapshot->zoomedIn) {
+        ApplyEffectsToDetailedPart(*snapshot);
+        ui([&] {
+          CallHook(hooks_.RestartUndoTimer);
+          ShowDetailedPartResult(*snapshot);
+        });
+      } else {
+        const std::optional<TLomoProcessorParamsV2> applied = ApplyEffectsToScreenImage(*snapshot);
+        ui([&] {
+          if (applied) StoreAppliedRecord(*applied, snapshot->generation);
+          CallHook(hooks_.RestartUndoTimer);
+          ShowScreenResult();
+          CallHook(hooks_.RefreshHistogram);
+        });
+      }
+    }
+  } catch (const TRunStopped&) {
+  } catch (const std::exception& error) {
+    LogRunFailure(error.what());
+  } catch (...) {
+    LogRunFailure("unknown failure");
+  }
+  // The indicator goes and the flag clears on every path.
+  FinalUiCall([this] {
+    try {
+      indicator_.HideWaitingAnimation();
+    } catch (...) {
+      EndRun();
+      throw;
+    }
+    EndRun();
+  });
+}
+
+std::optional<TPreviewSnapshot> TEffectsRefreshScheduler::BeginRun() {
+  state_.ThreadRunning = true;
+  if (!GatesOpen()) return std::nullopt;
+  indicator_.ShowWaitingAnimation();
+  TPreviewSnapshot snapshot;
+  snapshot.record = state_.LomoProcessorParams;
+  snapshot.generation = generation_;
+  snapshot.zoomedIn = state_.PhotoZoomedIn;
+  if (snapshot.zoomedIn) {
+    snapshot.detailRecord = MakeDetailRecord(snapshot.record);
+    if (hooks_.VisiblePart) snapshot.visiblePart = hooks_.VisiblePart();
+  } else if (hooks_.CurrentSourceFileName) {
+    snapshot.sourceFile = hooks_.CurrentSourceFileName();
+  }
+  return snapshot;
+}
+
+void TEffectsRefreshScheduler::StoreAppliedRecord(const TLomoProcessorParamsV2& applied, std::uint64_t generation) {
+  // A record the controls changed meanwhile is newer than the one this run applied.
+  if (generation == generation_) state_.LomoProcessorParams = applied;
+}
+
+void TEffectsRefreshScheduler::ShowScreenResult() {
+  if (!state_.RefreshOutputImage) return;  // brush painting shows its own picture
+  const Bitmap& picture = state_.ShowBurnedMode ? engines_.screen.BitmapWithBlackAndWhitePixelsMarked()
+                                                : engines_.screen.BitmapWithEffects();
+  if (!picture.Empty()) CallHook(hooks_.ShowScreenPicture, picture);
+}
+
+void TEffectsRefreshScheduler::ShowDetailedPartResult(const TPreviewSnapshot& snapshot) {
+  if (!state_.RefreshOutputImage) return;
+  const Bitmap& picture = engines_.detail.BitmapWithEffects();
+  if (picture.Empty()) return;
+  CallHook(hooks_.ShowDetailedPartPicture, picture, snapshot.visiblePart.containerWidth,
+           snapshot.visiblePart.containerHeight);
+}
+
+void TEffectsRefreshScheduler::EndRun() {
+  // A request made during the run is the run that follows: still busy.
+  state_.ThreadRunning = worker_->Pending();
+}
+
+std::optional<TLomoProcessorParamsV2> TEffectsRefreshScheduler::ApplyEffectsToScreenImage(
+    const TPreviewSnapshot& snapshot) {
+  TPreviewEngine& screen = engines_.screen;
+  if (screen.CompareWithPriorParams(snapshot.record) && !screen.GeneralCropChanged() && !screen.BrushesChanged())
+    return std::nullopt;
+  screen.PrepairImage(snapshot.sourceFile);
+  if (Stopping()) throw TRunStopped{};
+  return screen.ApplyEffects(snapshot.record);
+}
+
+void TEffectsRefreshScheduler::ApplyEffectsToDetailedPart(const TPreviewSnapshot& snapshot) {
+  TPreviewEngine& detail = engines_.detail;
+  const TVisiblePart& part = snapshot.visiblePart;
+  if (detail.CompareWithPriorParams(snapshot.detailRecord) && detail.CompareWithPriorCrop(part.visibleRect) &&
+      !detail.BrushesChanged())
+    return;
+  const TPoint full = engines_.screen.GetImageFullSize();
+  {
+    const Bitmap crop = CropBitmapCopy(engines_.screen.FullBitmapBeforeEffects(), part.placedVisibleRect);
+    detail.PrepairImage(crop, full.Y, full.X, part.placedVisibleRect);
+  }
+  if (Stopping()) throw TRunStopped{};
+  detail.ApplyEffects(snapshot.detailRecord);
+}
+
+}  // namespace quintaro

@@ -1,0 +1,86 @@
+#pragma once
+// What the preview workers ask of an engine (engine/lomo_processor.h), behind an interface
+// so the refresh loop can be tested with an engine that only counts and waits.
+// An engine is used by one thread at a time: its worker, or the UI thread while no run is
+// in progress or inside a run's synchronised call.
+
+#include <filesystem>
+#include <optional>
+
+#include "engine/lomo_processor.h"
+
+namespace quintaro {
+
+class TPreviewEngine {
+ public:
+  virtual ~TPreviewEngine() = default;
+
+  // The record equals the one of the last application.
+  virtual bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const = 0;
+  // The rectangle equals the one the last application's picture was cut to.
+  virtual bool CompareWithPriorCrop(Rect visibleRect) const = 0;
+  virtual bool GeneralCropChanged() const = 0;
+  virtual bool BrushesChanged() const = 0;
+
+  virtual void PrepairImage(const std::filesystem::path& fileName) = 0;
+  // A part of the full-size picture (cut to `visibleRect`) at the picture's full size.
+  virtual void PrepairImage(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) = 0;
+  virtual TLomoProcessorParamsV2 ApplyEffects(const TLomoProcessorParamsV2& params) = 0;
+
+  virtual const Bitmap& BitmapWithEffects() const = 0;
+  virtual const Bitmap& BitmapWithBlackAndWhitePixelsMarked() = 0;
+  virtual const Bitmap& FullBitmapBeforeEffects() const = 0;
+  virtual TPoint GetImageFullSize() const = 0;
+};
+
+// The editor's engines as the preview workers use them.
+class TLomoPreviewEngine : public TPreviewEngine {
+ public:
+  explicit TLomoPreviewEngine(TLomoProcessor& engine) : engine_(engine) {}
+
+  bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const override {
+    return engine_.CompareWithPriorParams(params);
+  }
+  // An engine prepared from a bitmap does not know what part of the picture it holds, so
+  // the rectangle is remembered here: the one of the last application since the last
+  // preparation (a preparation alone forgets it, as its working picture is unprocessed).
+  bool CompareWithPriorCrop(Rect visibleRect) const override {
+    return applied_rect_ && *applied_rect_ == visibleRect;
+  }
+  bool GeneralCropChanged() const override { return engine_.GeneralCropChanged(); }
+  bool BrushesChanged() const override { return engine_.BrushesChanged(); }
+
+  void PrepairImage(const std::filesystem::path& fileName) override {
+    applied_rect_.reset();
+    prepared_rect_.reset();
+    engine_.PrepairImage(fileName);
+  }
+  void PrepairImage(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) override {
+    applied_rect_.reset();
+    prepared_rect_.reset();
+    engine_.PrepairImage(part, fullHeight, fullWidth);
+    prepared_rect_ = visibleRect;
+  }
+  TLomoProcessorParamsV2 ApplyEffects(const TLomoProcessorParamsV2& params) override {
+    applied_rect_.reset();
+    TLomoProcessorParamsV2 applied = engine_.ApplyEffects(params);
+    applied_rect_ = prepared_rect_;
+    return applied;
+  }
+
+  const Bitmap& BitmapWithEffects() const override { return engine_.BitmapWithEffects(); }
+  const Bitmap& BitmapWithBlackAndWhitePixelsMarked() override {
+    return engine_.BitmapWithBlackAndWhitePixelsMarked();
+  }
+  const Bitmap& FullBitmapBeforeEffects() const override { return engine_.FullBitmapBeforeEffects(); }
+  TPoint GetImageFullSize() const override { return engine_.GetImageFullSize(); }
+
+  TLomoProcessor& Engine() { return engine_; }
+
+ private:
+  TLomoProcessor& engine_;
+  std::optional<Rect> prepared_rect_;
+  std::optional<Rect> applied_rect_;
+};
+
+}  // namespace quintaro

@@ -1,0 +1,426 @@
+#include "editor/window/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QToolTip>
+
+#include <exception>
+#include <string>
+
+#include "editor/app/newest_template.h"
+#include "editor/app/startup_opening.h"
+#include "editor/controls/effect_pickers.h"
+#include "editor/controls/parameter_panels_widget.h"
+#include "editor/window/double_esc_question_form.h"
+#include "editor/window/hud_form.h"
+#include "editor/window/picture_widget.h"
+#include "editor/window/second_monitor_form.h"
+#include "engine/bitmap_io/jpeg_bitmap.h"
+#include "engine/thread_runner.h"
+#include "filmroll/form_translate.h"
+#include "filmroll/translations_window.h"
+#include "platform/log.h"
+#include "platform/user_folders.h"
+#include "services/exception_log.h"
+#include "services/file_operations.h"
+#include "services/program_data_folders.h"
+#include "services/template_association.h"
+#include "services/translation_dictionary.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TfrmMorvanePhotosMain* g_main_window = nullptr;
+
+// The language whose texts are shown untranslated.
+constexpr int kUntranslatedLanguage = 6;
+
+std::string FailureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+// A step of the window's creation that may fail without stopping the start: its failure
+// is logged and start-up goes on.
+void Guarded(const char* step, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (...) {
+    LogLine(std::string(step) + ": " + FailureText(std::current_exception()));
+  }
+}
+
+bool IsRegularFile(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+fs::path RunningProgram() {
+  return fs::path(QCoreApplication::applicationFilePath().toStdString());
+}
+
+}  // namespace
+
+TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      dictionary_(environment.dictionary ? std::move(environment.dictionary) : InstalledTranslationDictionary()),
+      arguments_(std::move(environment.arguments)),
+      online_(std::move(environment.online)),
+      clock_(environment.clock ? environment.clock : &SystemClock()),
+      program_path_(environment.programPath.empty() ? RunningProgram() : std::move(environment.programPath)),
+      program_folder_(environment.programFolder.empty() ? ExecutableFolder() : std::move(environment.programFolder)),
+      escape_(*clock_, settings_, [this] { return TDoubleEscPressQuestion::Ask(this); }),
+      image_container_(new QWidget(this)),
+      lomo_photo_(new TPictureWidget(image_container_)),
+      information_(*clock_),
+      lomo_photo_part_(new TPictureWidget(image_container_)) {
+  if (!dictionary_) dictionary_ = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
+  if (!g_main_window) g_main_window = this;
+  setObjectName(QStringLiteral("frmMorvanePhotosMain"));
+  image_container_->setObjectName(QStringLiteral("pnlImageContainer"));
+  lomo_photo_->setObjectName(QStringLiteral("imgLomoPhoto"));
+  lomo_photo_part_->setObjectName(QStringLiteral("imgLomoPhotoPart"));
+  lomo_photo_part_->hide();
+  setWindowTitle(QStringLiteral("Quintaro"));
+  setFont(QFont(QStringLiteral("Carlito")));
+  tmr_show_splash_.setSingleShot(true);
+  tmr_show_splash_.setInterval(kStartupContinuationDelayMs);
+  QObject::connect(&tmr_show_splash_, &QTimer::timeout, this, [this] { tmrShowSplashTimer(); });
+  CreateActions();
+  CreateTitleStrip();
+  CreateParameterPanels();
+  TfrmHUD::SetHost(this);
+  qApp->installEventFilter(this);
+  FormCreate();
+}
+
+TfrmMorvanePhotosMain::~TfrmMorvanePhotosMain() {
+  qApp->removeEventFilter(this);
+  EndThreads();
+  if (g_main_window == this) g_main_window = nullptr;
+  // The engines go with the members, after every thread that used them has ended.
+}
+
+TfrmMorvanePhotosMain* TfrmMorvanePhotosMain::Instance() { return g_main_window; }
+
+TScreenDimensions TfrmMorvanePhotosMain::PrimaryScreenDimensions() {
+  if (!g_main_window) return WorkAreaDimensions();
+  const QRect area = g_main_window->geometry();
+  return TScreenDimensions::FromRect(area.left(), area.top(), area.width(), area.height());
+}
+
+TScreenDimensions TfrmMorvanePhotosMain::WorkAreaDimensions() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return {};
+  const QRect area = screen->availableGeometry();
+  return TScreenDimensions::FromRect(area.left(), area.top(), area.width(), area.height());
+}
+
+// --- creation -----------------------------------------------------------------------------
+
+void TfrmMorvanePhotosMain::FormCreate() {
+  PlaceOverWorkArea();
+  PlaceFilmRollButton();
+  LayoutToolbar();
+
+  Guarded("Translation form", [this] { CreateTranslationForm(); });
+  Guarded("Settings form", [this] { CreateSettingsForm(); });
+  Guarded("UpdateExeVersion", [this] {
+    if (online_.UpdateExeVersion) ending_for_restart_ = online_.UpdateExeVersion(settings_);
+  });
+  Guarded("RegisterTemplateFileAssociation", [this] { RegisterTemplateFileAssociation(program_path_); });
+
+  Guarded("LoadSkinPictures", [this] {
+    LoadSkinPictures();
+    panels_widget_->ShareResetGlyph();
+  });
+  if (dictionary_->GetLanguageID() != kUntranslatedLanguage) FormTranslate(this, *dictionary_);
+
+  random_.Seed(ClockSeed(*clock_));
+  state_.CanStartEffects = false;
+  state_.EffectsAppliedQuickly = false;
+  LayoutSettingsPanels();
+  state_.PhotoZoomedIn = false;
+
+  ResetAllPanels();
+  ControlsToParams();
+  state_.ZeroParams = state_.LomoProcessorParams;
+  // The labels the panels fill themselves ("Off" stays untranslated).
+  panels_widget_->ShowAll();
+  Guarded("LoadPresets", [this] { LoadPresets(); });
+
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+
+  second_monitor_ = new TfrmSecondMonitor(this);
+  second_monitor_->setObjectName(QStringLiteral("frmSecondMonitor"));
+  CreateCropNodes();
+  ShowSecondMonitorWhenWanted();
+
+  Guarded("CreateProgramDataFolders", [] { CreateProgramDataFolders(); });
+  ShowTemplatesFolder();
+
+  LoadCursors();
+  CreateBrushBitmaps();
+  brush_.BrushSize = kDefaultBrushSize;
+  state_.ThreadRunning = false;
+  lomo_photo_->setCursor(Cursor(kZoomInCursor));
+  lomo_photo_part_->setCursor(Cursor(kGrabUpCursor));
+  CreatePreviewWorkers();
+  state_.WaitingForFullSizeRAW = false;
+
+  FillRawCameraList();
+  InitCurves();
+  state_.GoingToClose = false;
+
+  RestoreMainWindowMaximized();
+  RestoreBrushSettings();
+}
+
+void TfrmMorvanePhotosMain::CreateActions() {
+  act_finnish_editing_ = AddAction("actFinnishEditing", {}, [this] { actFinnishEditing(); });
+  act_close_ = AddAction("actClose", QKeySequence(Qt::Key_Escape), [this] { actCloseExecute(); });
+  act_send_error_log_ =
+      AddAction("actSendErrorLog", QKeySequence(Qt::ALT | Qt::Key_F12), [this] { actSendErrorLogExecute(); });
+  act_settings_ = AddAction("actSettings", QKeySequence(Qt::Key_F2), [this] { actSettingsExecute(); });
+}
+
+QAction* TfrmMorvanePhotosMain::AddAction(std::string_view name, const QKeySequence& shortcut,
+                                          std::function<void()> handler) {
+  auto* action = new QAction(this);
+  action->setObjectName(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  QObject::connect(action, &QAction::triggered, this, [this, action, handler = std::move(handler)] {
+    ActionListExecute(action);
+    handler();
+  });
+  addAction(action);
+  return action;
+}
+
+QAction* TfrmMorvanePhotosMain::Action(std::string_view name) const {
+  return findChild<QAction*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                             Qt::FindDirectChildrenOnly);
+}
+
+// Run before every action's own handler: a pending edit ends first.
+void TfrmMorvanePhotosMain::ActionListExecute(const QAction* action) {
+  if (action != act_finnish_editing_) actFinnishEditing();
+}
+
+void TfrmMorvanePhotosMain::PlaceOverWorkArea() {
+  const TScreenDimensions area = WorkAreaDimensions();
+  setGeometry(area.Left, area.Top, area.Width, area.Height);
+  PlacePictureArea();
+}
+
+void TfrmMorvanePhotosMain::PlacePictureArea() {
+  // The settings column takes the left 281 pixels, the title strip the top 20.
+  const int w = width(), h = height();
+  image_container_->setGeometry(281, 20, std::max(0, w - 281), std::max(0, h - 35));
+  lomo_photo_->setGeometry(10, 10, std::max(0, w - 301), std::max(0, h - 55));
+}
+
+void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceSettingsColumn();
+  PlacePictureArea();
+  PlaceTitleStrip();
+  PlaceFilmRollButton();
+}
+
+void TfrmMorvanePhotosMain::CreateTranslationForm() {
+  translations_ = new TfrmTranslations(dictionary_, this);
+  translations_->setObjectName(QStringLiteral("frmTranslations"));
+  InstallDictionaryShortcut(this, translations_);
+}
+
+void TfrmMorvanePhotosMain::ShowSecondMonitorWhenWanted() {
+  QScreen* second = SecondScreen();
+  if (!second || settings_.SecondMonitorMode() == TSecondMonitorMode::smmOff) return;
+  second_monitor_->ShowOn(second);
+  engines_.SecondMonitorLomoProcessor->SetResultImageHeight(std::max(1, second->geometry().height()));
+}
+
+void TfrmMorvanePhotosMain::LoadCursors() {
+  const fs::path folder = program_folder_ / "cursors";
+  for (const TCursorFile& row : kCursorFiles) {
+    std::optional<QCursor> loaded;
+    Guarded(std::string(row.fileName).c_str(), [&] { loaded = ReadCursorFile(folder / std::string(row.fileName)); });
+    cursors_[static_cast<std::size_t>(row.number)] = loaded ? *loaded : QCursor(row.standIn);
+  }
+}
+
+const QCursor& TfrmMorvanePhotosMain::Cursor(int number) const {
+  if (number < 1 || number > kCursorCount) return cursors_[0];
+  return cursors_[static_cast<std::size_t>(number)];
+}
+
+void TfrmMorvanePhotosMain::RestoreMainWindowMaximized() {
+  if (settings_.GetSetting(QStringLiteral("MainWindowMaximized")) == QStringLiteral("1")) aMaximize();
+}
+
+void TfrmMorvanePhotosMain::RestoreBrushSettings() { brush_ = quintaro::RestoreBrushSettings(settings_, brush_); }
+
+// --- first show and the start-up continuation ---------------------------------------------
+
+void TfrmMorvanePhotosMain::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  state_.CanStartEffects = true;
+  tmr_show_splash_.start();
+}
+
+void TfrmMorvanePhotosMain::tmrShowSplashTimer() {
+  tmr_show_splash_.stop();
+  const TStartupOpening plan = PlanStartupOpening(arguments_, settings_.LastFileOpened(), IsRegularFile);
+  if (plan.fileToOpen) {
+    FileLoad(fs::path(plan.fileToOpen->toStdString()));
+  } else {
+    if (plan.templateToImport) {
+      Guarded("Template import", [&] { ImportTemplate(fs::path(plan.templateToImport->toStdString())); });
+    }
+    try {
+      if (plan.showLastPicture) ShowLastPicture();
+      if (plan.lastFileToOpen) FileLoad(fs::path(plan.lastFileToOpen->toStdString()));
+    } catch (...) {
+      // The window stays empty; opening reports its own failures.
+    }
+  }
+  CheckNewestTemplate();
+}
+
+void TfrmMorvanePhotosMain::ShowLastPicture() {
+  try {
+    const fs::path last = TFileOperations::GetTemp() / "last.jpg";
+    if (!IsRegularFile(last)) return;
+    Bitmap picture;
+    if (!LoadJpegToBitmap(picture, last)) return;  // a broken one is simply not shown
+    PlacePictureArea();
+    lomo_photo_->SetPicture(picture);
+    lomo_photo_->repaint();
+  } catch (...) {
+  }
+}
+
+void TfrmMorvanePhotosMain::CheckNewestTemplate() {
+  if (!online_.IsInternetConnected || !online_.IsInternetConnected() || !online_.NewestTemplateID) return;
+  auto newest = std::make_shared<std::optional<int>>();
+  TThreadRuner::Run([fetch = online_.NewestTemplateID, newest] { *newest = fetch(); },
+                    [this, newest](std::exception_ptr failure) {
+                      if (failure) {
+                        LogLine(FailureText(failure));
+                        return;
+                      }
+                      if (*newest &&
+                          IsNewerTemplateThanSeen(settings_.GetSetting(QStringLiteral("LastTemplateID")), **newest))
+                        ShowDiscoverButtonOrange();
+                    });
+}
+
+// --- application events -------------------------------------------------------------------
+
+void TfrmMorvanePhotosMain::AddFocusReleasingEditBox(QWidget* box) { focus_releasing_boxes_.emplace_back(box); }
+
+bool TfrmMorvanePhotosMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    // The press itself goes on to its control.
+    if (QWidget* focused = QApplication::focusWidget()) {
+      for (const QPointer<QWidget>& box : focus_releasing_boxes_)
+        if (box == focused) focused->clearFocus();
+    }
+  } else if (event->type() == QEvent::ToolTip) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->toolTipDuration() < 0 && !widget->toolTip().isEmpty()) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget, QRect(),
+                         kHintHidePauseMs);
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- closing ------------------------------------------------------------------------------
+
+void TfrmMorvanePhotosMain::actCloseExecute() {
+  switch (escape_.Escape(MasksPanelVisible())) {
+    case TEscapeOutcome::eoMasksAreDone: actMasksAreDone(); break;
+    case TEscapeOutcome::eoClose: close(); break;
+    case TEscapeOutcome::eoArmed:
+    case TEscapeOutcome::eoNothing: break;
+  }
+}
+
+void TfrmMorvanePhotosMain::CloseButtonClick() {
+  if (closing_) return;
+  state_.GoingToClose = true;
+  if (MasksPanelVisible()) actMasksAreDone();
+  close();
+}
+
+void TfrmMorvanePhotosMain::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    FormCloseQuery();
+  }
+  event->accept();
+}
+
+bool TfrmMorvanePhotosMain::WorkersBusy() const { return state_.ThreadRunning || SecondMonitorWorkerAlive(); }
+
+void TfrmMorvanePhotosMain::FormCloseQuery() {
+  TCloseSteps steps;
+  steps.Hide = [this] {
+    hide();
+    second_monitor_->hide();
+  };
+  steps.WorkersBusy = [this] { return WorkersBusy(); };
+  steps.FlushPendingHistory = [this] { FlushPendingHistory(); };
+  steps.ClearTempFolder = [] { ClearTempFolder(); };
+  steps.SaveLastPicture = [this] { SaveLastPicture(); };
+  if (online_.CheckForNewVersion) steps.CheckForNewVersion = [this] { online_.CheckForNewVersion(settings_); };
+  if (online_.CheckForNewInstaller) steps.CheckForNewInstaller = [this] { online_.CheckForNewInstaller(settings_); };
+  close_outcome_ = RunCloseSequence(steps, *clock_);
+}
+
+void TfrmMorvanePhotosMain::SaveLastPicture() {
+  const Bitmap& result = engines_.LomoProcessor->BitmapWithEffects();
+  if (result.Empty()) return;  // no picture: nothing to show at the next start
+  SaveBitmapAsJpeg(result, TFileOperations::GetTemp() / "last.jpg");
+}
+
+void TfrmMorvanePhotosMain::actSendErrorLogExecute() {
+  if (!online_.IsInternetConnected || !online_.IsInternetConnected() || !online_.UploadErrorLog) return;
+  TThreadRuner::Run([upload = online_.UploadErrorLog] { upload(ReadExceptionLog()); });
+}
+
+void TfrmMorvanePhotosMain::AddThreadStopper(std::function<void()> stopAndJoin) {
+  thread_stoppers_.push_back(std::move(stopAndJoin));
+}
+
+void TfrmMorvanePhotosMain::EndThreads() {
+  if (threads_ended_) return;
+  threads_ended_ = true;
+  for (const std::function<void()>& stop : thread_stoppers_) Guarded("Ending a worker", stop);
+  // Finishing steps of background procedures still run here, on the UI thread.
+  TThreadRuner::JoinLiveRunners();
+}
+
+}  // namespace quintaro

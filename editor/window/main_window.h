@@ -1,0 +1,329 @@
+#pragma once
+// The editor's main window and the composition root of the program: it owns the three
+// engines, the settings, the state the features share and the models of each feature, and
+// wires them together; no model knows the window. Borderless and black over the primary
+// screen's work area, titled "Quintaro".
+//
+// Creation (FormCreate), the first show, the start-up continuation 100 ms later and closing
+// run in a fixed order; the features that arrive later plug into the named steps of
+// main_window_hooks.cpp. Threads that may use the engines are ended before the engines are
+// freed.
+
+#include <QAction>
+#include <QCursor>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/app/close_sequence.h"
+#include "editor/app/editor_engines.h"
+#include "editor/app/editor_environment.h"
+#include "editor/app/editor_state.h"
+#include "editor/app/escape_close.h"
+#include "editor/brushes/brush_settings.h"
+#include "editor/controls/parameter_panels.h"
+#include "editor/preview/effects_refresh_scheduler.h"
+#include "editor/preview/qt_ui_timer.h"
+#include "editor/preview/second_monitor_worker.h"
+#include "editor/window/cursor_table.h"
+#include "editor/window/information_line.h"
+#include "editor/window/screen_dimensions.h"
+#include "editor/window/skin_pictures.h"
+#include "engine/film/random_generator.h"
+#include "services/qv_settings.h"
+
+class QAbstractButton;
+class QLabel;
+class QProgressBar;
+
+namespace quintaro {
+
+class TBrushHelp;
+class TClickLabel;
+class TParameterPanelsWidget;
+class TfrmSecondMonitor;
+class TfrmSettings;
+class TfrmTranslations;
+class TMainHelp;
+class TPictureWidget;
+class TTitlePicture;
+class TranslationDictionary;
+
+// Tool tips stay this long.
+inline constexpr int kHintHidePauseMs = 8000;
+// The start-up continuation runs this long after the first show.
+inline constexpr int kStartupContinuationDelayMs = 100;
+
+class TfrmMorvanePhotosMain : public QWidget {
+ public:
+  explicit TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent = nullptr);
+  // Ends the threads (EndThreads), then frees the engines.
+  ~TfrmMorvanePhotosMain() override;
+
+  // The one main window while it exists.
+  static TfrmMorvanePhotosMain* Instance();
+  // The main window's own rectangle (the work area while there is no window); the film
+  // roll, the overlays, the help forms and the About box place themselves by it.
+  static TScreenDimensions PrimaryScreenDimensions();
+  // The primary screen's work area.
+  static TScreenDimensions WorkAreaDimensions();
+
+  // The start-up continuation: the command line's picture, or the template it names and
+  // the picture of the last run; then the check for a newer online template.
+  void tmrShowSplashTimer();
+  // Opens a picture (its errors are shown by the opening itself).
+  void FileLoad(const std::filesystem::path& fileName);
+
+  // Esc.
+  void actCloseExecute();
+  // The close button, and the end of the session (SIGTERM, SIGINT, SIGHUP).
+  void CloseButtonClick();
+  // Alt+F12: sends the log, off the UI thread; nothing while offline.
+  void actSendErrorLogExecute();
+
+  // A worker that may use the engines registers how it is stopped and joined.
+  void AddThreadStopper(std::function<void()> stopAndJoin);
+  // Stops the registered workers in order and joins the thread runner's threads (serving
+  // the dispatcher meanwhile). Runs once; the destructor runs it too.
+  void EndThreads();
+
+  // --- chrome, information line, small forms ---
+  // A short message in the title strip: red, white after 300 ms, gone 20 s later. From a
+  // worker thread it goes through the UI dispatcher.
+  void ShowInformation(const QString& info);
+  // The waiting indicator of a long preview run at step 1..4; hidden again.
+  void ShowWaitingIndicator(int step);
+  void HideWaitingIndicator();
+  // F2 and the settings button: the settings dialog, then the second-monitor window as
+  // the settings now say.
+  void actSettingsExecute();
+  // The About button.
+  void actAboutExecute();
+  void actMinimize();
+  // The maximise button: the whole monitor or the work area (MainWindowMaximized).
+  void aMaximize();
+  // Gives the controls under `root` their skin pictures by their names (the panels call
+  // it once they are built).
+  void ApplySkinPictures(QWidget* root);
+  const TSkinPictures& SkinPictures() const { return skins_; }
+  QAbstractButton* btnBreakExportThread() const;
+  QProgressBar* prgExportProgress() const { return export_progress_; }
+  QLabel* lblInformation() const;
+  QLabel* lblZoomPercentage() const;
+  QWidget* shpWaitingIndicator() const;
+  QAction* actSettings() const { return act_settings_; }
+  TfrmSettings* SettingsForm() const { return settings_form_; }
+  // The help overlays once F1 made them; null before.
+  TMainHelp* MainHelp() const { return main_help_; }
+  TBrushHelp* BrushHelp() const { return brush_help_; }
+  // The lit picture of the window buttons shown now; null when none.
+  QWidget* HoverPicture() const;
+
+  // --- the window's actions ---
+  // A window action (named, with its shortcut, none when empty). Like every action of the
+  // window it first ends a pending edit in an edit box (actFinnishEditing), then runs
+  // `handler`. Features add their actions here.
+  QAction* AddAction(std::string_view name, const QKeySequence& shortcut, std::function<void()> handler);
+  // The window's action of that name; null when there is none.
+  QAction* Action(std::string_view name) const;
+
+  // --- parameter panels ---
+  TParameterPanels& Panels() { return *panels_; }
+  // The settings column.
+  TParameterPanelsWidget* SettingsPanels() const { return panels_widget_; }
+  // The controls into the working record, and the working record into the controls (undo,
+  // presets, templates and opening call it, then schedule a refresh).
+  void ControlsToParams();
+  void ParamsToControls();
+  void ResetAllPanels();
+  // Moves the focus out of an edit box onto the slider of the last shown panel.
+  void actFinnishEditing();
+  // R: every group's reset (nothing with the masks panel shown or the mouse over the curves).
+  void actResetExecute();
+  // F5: random effects from the screen engine's generator, seeded from the clock.
+  void actApplyRandomEffectsExecute();
+  // Ctrl+F5: a random dirt, scratch or light-leak picture (nothing while a brush mode is on).
+  void actRandomLightsDirtAndScratchesExecute();
+
+  // A left press anywhere takes the keyboard focus away from these edit boxes.
+  void AddFocusReleasingEditBox(QWidget* box);
+
+  TEditorState& State() { return state_; }
+  TEditorEngines& Engines() { return engines_; }
+  // The preview refresh loop: every edit ends in ScheduleEffectsRefresh, StartEffectsNow or
+  // ScheduleEffectsRefreshSoon, or in the slider triggers.
+  TEffectsRefreshScheduler& Preview() { return *preview_; }
+  TSecondMonitorWorker& SecondMonitorWorker() { return *second_monitor_worker_; }
+  TQVSettings& Settings() { return settings_; }
+  TranslationDictionary& Dictionary() { return *dictionary_; }
+  const TBrushSettings& BrushSettings() const { return brush_; }
+  const TEscapeClose& EscapeClose() const { return escape_; }
+  // Cursor 1..8 (cursor_table.h).
+  const QCursor& Cursor(int number) const;
+  QWidget* pnlImageContainer() const { return image_container_; }
+  TPictureWidget* imgLomoPhoto() const { return lomo_photo_; }
+  // The 1:1 detail picture; hidden in the fitted view.
+  TPictureWidget* imgLomoPhotoPart() const { return lomo_photo_part_; }
+  TfrmSecondMonitor* SecondMonitorForm() const { return second_monitor_; }
+  TfrmTranslations* TranslationForm() const { return translations_; }
+  QAction* actClose() const { return act_close_; }
+  QAction* actSendErrorLog() const { return act_send_error_log_; }
+  // The orange "discover" button is lit: the web service has a template the user has not seen.
+  bool DiscoverButtonIsOrange() const { return discover_orange_; }
+  // An updated build was swapped in at creation and is starting: this program ends unseen.
+  bool EndingForRestart() const { return ending_for_restart_; }
+  // How the last close went; none before.
+  const std::optional<TCloseOutcome>& LastCloseOutcome() const { return close_outcome_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;    // the first one is FormShow
+  void closeEvent(QCloseEvent* event) override;  // the close query; closing is always allowed
+  void resizeEvent(QResizeEvent* event) override;
+  // F1 shows a help overlay while it is held.
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  // The application's events: left presses and tool tips of every widget.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormCloseQuery();
+  void CreateActions();
+  void PlaceOverWorkArea();
+  void PlacePictureArea();
+  void CreateTranslationForm();
+  void ShowSecondMonitorWhenWanted();
+  void LoadCursors();
+  void RestoreMainWindowMaximized();
+  void RestoreBrushSettings();
+  void ShowLastPicture();
+  void CheckNewestTemplate();
+  void SaveLastPicture();
+  bool WorkersBusy() const;
+
+  // Chrome and small forms (main_window_chrome.cpp).
+  void CreateTitleStrip();
+  void PlaceTitleStrip();
+  void ShowHoverPicture(TTitlePicture* lit);
+  void ShowInformationNow(const QString& info);
+  void InformationTimer();
+  void ShowHelp(bool brushHelp);
+  void HideHelp();
+
+  // The preview loop and the second-monitor worker (main_window_preview.cpp).
+  void CreatePreviewWorkers();
+  TPreviewHooks PreviewHooks();
+  TSecondMonitorHooks SecondMonitorHooks();
+  void ShowScreenPicture(const Bitmap& picture);
+  void ShowDetailedPartPicture(const Bitmap& picture, int containerWidth, int containerHeight);
+  void ShowSecondMonitorPicture(const Bitmap& picture);
+  void ShowSecondMonitorFailure(const std::string& message);
+  void PlaceFilmRollButton();
+
+  // The parameter panels and their actions (main_window_panels.cpp).
+  void CreateParameterPanels();
+  void CreatePanelActions();
+  TPanelTriggers PanelTriggers();
+  void PlaceSettingsColumn();
+  void LayoutSettingsPanels();
+  void ExecuteShowAction(int panel);
+  void EnableTypingShortcuts(bool enabled);
+  void RandomScratchType(const TScratchRange& range);
+  void ActionListExecute(const QAction* action);
+
+  // Steps of the features that plug in (main_window_hooks.cpp).
+  void LayoutToolbar();
+  void CreateSettingsForm();
+  void LoadSkinPictures();
+  void LoadPresets();
+  void CreateCropNodes();
+  void ShowTemplatesFolder();
+  void CreateBrushBitmaps();
+  void FillRawCameraList();
+  void InitCurves();
+  void actPhotosMagnifyChangeExecute();
+  void ImportTemplate(const std::filesystem::path& fileName);
+  std::optional<QCursor> ReadCursorFile(const std::filesystem::path& fileName);
+  bool MasksPanelVisible() const;
+  void actMasksAreDone();
+  bool SecondMonitorWorkerAlive() const;
+  void FlushPendingHistory();
+  void RestartUndoTimer();
+  void RefreshHistogram();
+  void EndBrushMode();
+  bool BrushModeOn() const;
+  void RefreshCurvesEditor();
+  TVisiblePart VisiblePart() const;
+  std::filesystem::path PreviewSourceFileName() const;
+  void ShowDiscoverButtonOrange();
+
+  std::shared_ptr<TranslationDictionary> dictionary_;
+  const QStringList arguments_;
+  const TOnlineServices online_;
+  Clock* const clock_;
+  const std::filesystem::path program_path_;
+  const std::filesystem::path program_folder_;
+
+  TQVSettings settings_;
+  TEditorState state_;
+  TEditorEngines engines_;
+  TBrushSettings brush_;
+  TEscapeClose escape_;
+  // The parameter panels' state and handlers, over state_.
+  std::unique_ptr<TParameterPanels> panels_;
+  // The window's own generator for the random picks of the dirt menu.
+  LomoRandom random_;
+
+  QWidget* image_container_;
+  TPictureWidget* lomo_photo_;
+  TPictureWidget* lomo_photo_part_;
+  TfrmSecondMonitor* second_monitor_ = nullptr;
+  TfrmTranslations* translations_ = nullptr;
+  QAction* act_close_ = nullptr;
+  QAction* act_send_error_log_ = nullptr;
+  QAction* act_settings_ = nullptr;
+  QAction* act_finnish_editing_ = nullptr;
+  TParameterPanelsWidget* panels_widget_ = nullptr;
+  QTimer tmr_show_splash_;
+
+  // Chrome and small forms.
+  TSkinPictures skins_;
+  std::array<QPixmap, kSkinPictureCount> skin_pixmaps_;
+  TInformationLine information_;
+  QTimer tmr_clearing_information_;
+  TTitlePicture* hover_ = nullptr;  // imgHover
+  QProgressBar* export_progress_ = nullptr;
+  int waiting_step_ = 0;            // 0: hidden
+  TfrmSettings* settings_form_ = nullptr;
+  TMainHelp* main_help_ = nullptr;
+  TBrushHelp* brush_help_ = nullptr;
+  std::array<QCursor, kCursorCount + 1> cursors_;  // by number; 0 unused
+  std::vector<QPointer<QWidget>> focus_releasing_boxes_;
+  std::vector<std::function<void()>> thread_stoppers_;
+
+  bool shown_ = false;
+  bool closing_ = false;
+  bool threads_ended_ = false;
+  bool discover_orange_ = false;
+  bool ending_for_restart_ = false;
+  std::optional<TCloseOutcome> close_outcome_;
+
+  // The preview loop: after the engines and the state it uses, ended (EndThreads) before them.
+  TQtUiTimer tmr_refreshing_detailed_image_;  // the refresh timer
+  TQtUiTimer tmr_waiting_animation_;
+  std::unique_ptr<TLomoPreviewEngine> screen_preview_engine_, detail_preview_engine_, second_monitor_preview_engine_;
+  std::unique_ptr<TEffectsRefreshScheduler> preview_;
+  std::unique_ptr<TSecondMonitorWorker> second_monitor_worker_;
+};
+
+}  // namespace quintaro

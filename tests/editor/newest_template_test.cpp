@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include "editor/app/newest_template.h"
+
+namespace quintaro {
+namespace {
+
+TEST(NewestTemplate, LightsTheDiscoverButtonForATemplateNotSeenYet) {
+  struct Case {
+    const char* seen;
+    int newest;
+    bool lit;
+  };
+  for (const Case c : {Case{"", 57, true}, Case{"40", 57, true}, Case{"57", 57, false}, Case{"60", 57, false},
+                       Case{"x", 57, true}, Case{"99999999999", 57, false}}) {
+    EXPECT_EQ(IsNewerTemplateThanSeen(QString::fromUtf8(c.seen), c.newest), c.lit) << c.seen;
+  }
+}
+
+}  // namespace
+}  // namespace quintaro

@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <thread>
+
+#include "desktop_tools.h"
+#include "editor/controls/parameter_edit_widget.h"
+#include "editor/controls/parameter_panels_widget.h"
+#include "editor/controls/skin_check_box_widget.h"
+#include "editor/controls/skin_slider_widget.h"
+#include "editor/window/main_window.h"
+#include "engine/bitmap_io/jpeg_bitmap.h"
+#include "engine/thread_runner.h"
+#include "manual_clock.h"
+#include "platform/atomic_file.h"
+#include "platform/log.h"
+#include "platform/process_runner.h"
+#include "platform/ui_dispatcher.h"
+#include "qt_application.h"
+#include "services/translation_dictionary.h"
+#include "services/dictionary_files.h"
+#include "test_folders.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+int Slider(std::string_view name) { return *SliderIndex(name); }
+
+// The main window with its settings column, a picture set directly as opening will leave it.
+class PanelsWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::Application();
+    AllowChildProcesses();
+    InstallDispatcher(dispatcher_);
+    SetLogSink([this](const std::string& line) { log_.push_back(line); });
+  }
+  void TearDown() override {
+    window_.reset();
+    TThreadRuner::JoinLiveRunners();
+    SetLogSink({});
+    InstallDispatcher(nullptr);
+  }
+
+  TfrmMorvanePhotosMain& Create(std::shared_ptr<TranslationDictionary> dictionary = nullptr) {
+    TEditorEnvironment environment;
+    environment.dictionary =
+        dictionary ? dictionary : std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
+    environment.clock = &clock_;
+    environment.programPath = "/opt/quintaro/quintaro";
+    environment.programFolder = QUINTARO_BIN_DIR;
+    window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
+    return *window_;
+  }
+
+  TfrmMorvanePhotosMain& CreateWithPicture() {
+    TfrmMorvanePhotosMain& window = Create();
+    Bitmap picture(96, 64);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 96; ++x) picture.Row(y)[3 * x + 1] = static_cast<std::uint8_t>(x + 2 * y);
+    SaveBitmapAsJpeg(picture, pictures_ / "a.jpg");
+    window.State().sFileName = pictures_ / "a.jpg";
+    window.State().CanStartEffects = true;
+    window.Engines().LomoProcessor->SetResultImageHeight(32);
+    return window;
+  }
+
+  // Shown and active, so the focus moves as on the screen.
+  static void Activate(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+  }
+
+  static void Key(QWidget* target, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+  }
+
+  static void Click(QWidget* target, QEvent::Type type = QEvent::MouseButtonPress) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+  }
+  static void ClickAndRelease(QWidget* target) {
+    Click(target, QEvent::MouseButtonPress);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+  }
+
+  bool PumpUntilIdle(TfrmMorvanePhotosMain& window) {
+    return dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; });
+  }
+
+  testing_support::TempHome home_;
+  testing_support::FakeDesktopTools tools_;
+  testing_support::TempFolder pictures_;
+  std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
+  testing_support::ManualClock clock_;
+  std::vector<std::string> log_;
+  std::unique_ptr<TfrmMorvanePhotosMain> window_;
+};
+
+TEST_F(PanelsWindow, TheColumnStartsFoldedWithTheResetRecordAndHeadersShowTheirPanels) {
+  TfrmMorvanePhotosMain& window = Create();
+  EXPECT_EQ(window.State().ZeroParams, ZeroParams());
+  EXPECT_EQ(window.State().LomoProcessorParams, ZeroParams());
+  TParameterPanelsWidget& column = *window.SettingsPanels();
+  EXPECT_EQ(column.objectName(), "pnlSettings");
+  for (int p = 0; p < kColumnPanelCount; ++p) EXPECT_FALSE(column.ContentVisibility()[static_cast<std::size_t>(p)]);
+  EXPECT_EQ(column.Header(pgColors)->y(), column.Header(pgBasics)->height() + kColumnPanelGap);
+
+  // A click on the label shows the panel and pushes the headers below down; the fold
+  // button hides it again.
+  ClickAndRelease(column.HeaderLabel(pgBasics));
+  EXPECT_TRUE(column.ContentVisibility()[pgBasics]);
+  EXPECT_FALSE(column.Content(pgBasics)->isHidden());
+  EXPECT_EQ(column.Header(pgColors)->y(), column.Content(pgBasics)->geometry().bottom() + 1 + kColumnPanelGap);
+  ClickAndRelease(column.Header(pgBasics)->findChild<QWidget*>(QStringLiteral("pnlBasicsFold")));
+  EXPECT_FALSE(column.ContentVisibility()[pgBasics]);
+  ClickAndRelease(column.Header(pgLayer));
+  EXPECT_TRUE(column.ContentVisibility()[pgLayer]);
+  EXPECT_EQ(column.PageScrollerHelper()->height(), column.Layout().total);
+
+  // The header's label is light yellow under the mouse.
+  QLabel* label = column.HeaderLabel(pgNoise);
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QCoreApplication::sendEvent(label, &enter);
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 185));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(label, &leave);
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+  // The labels the panels fill: "Off" for no dirt picture, the flash positions, "None".
+  EXPECT_EQ(column.findChild<QLabel*>("lblScratchType")->text(), "Off");
+  EXPECT_EQ(column.findChild<QLabel*>("lblBlueFlashPosition")->text(), "1");
+  EXPECT_EQ(column.findChild<QLabel*>("lblDesaturationType")->text(), "None");
+}
+
+TEST_F(PanelsWindow, TheWidgetsShowTheStateAndForwardWhatTheUserDoes) {
+  TfrmMorvanePhotosMain& window = Create();
+  TParameterPanelsWidget& column = *window.SettingsPanels();
+  TLomoProcessorParamsV2 record = ZeroParams();
+  record.Contrast = -100;
+  record.ApplyLayer = 1;
+  record.LayerParams.LayerBlendMode = ielScreen;
+  record.LayerParams.LayerBaseImageSource = lisFinal;
+  record.ScratchesDustDirtIndex = 12;
+  record.DesaturationType = dtContrast;
+  record.PopupColors = 1u << pclGreen;
+  record.ApplyQuatro = 1;
+  window.State().LomoProcessorParams = record;
+  window.ParamsToControls();
+  EXPECT_EQ(column.Slider(Slider("gbrContrast"))->Value(), -100);
+  EXPECT_EQ(column.EditBox(Slider("gbrContrast"))->text(), "-50");
+  EXPECT_EQ(column.findChild<QComboBox*>("cbbLayerBlendType")->currentText(), "Screen");
+  EXPECT_TRUE(column.findChild<QRadioButton*>("rbFinalImage")->isChecked());
+  EXPECT_EQ(column.findChild<QLabel*>("lblScratchType")->text(), "12");
+  EXPECT_EQ(column.findChild<QLabel*>("lblDesaturationType")->text(), "Contrast");
+  EXPECT_TRUE(column.findChild<TSkinCheckBox*>("chkQuatro")->isChecked());
+
+  // A drag, a typed value, a double click, a check box and a switch reach the state.
+  TSkinSlider* glow = column.Slider(Slider("gbrGlow"));
+  glow->SetValue(96);
+  EXPECT_EQ(window.Panels().SliderValue(Slider("gbrGlow")), 96);
+  EXPECT_EQ(column.EditBox(Slider("gbrGlow"))->text(), "50");
+  TParameterEdit* tint = column.EditBox(Slider("gbrTint"));
+  tint->setText("-50");
+  emit tint->textEdited("-50");
+  EXPECT_EQ(column.Slider(Slider("gbrTint"))->Value(), -90);
+  Click(glow, QEvent::MouseButtonDblClick);
+  EXPECT_EQ(glow->Value(), 0);
+  column.findChild<TSkinCheckBox*>("chkFilm")->click();
+  column.findChild<TSkinSwitch*>("chkColors")->click();
+  window.ControlsToParams();
+  EXPECT_TRUE(window.State().LomoProcessorParams.ApplyFilm);
+  EXPECT_EQ(window.State().LomoProcessorParams.PopupColors, 0);  // Colors switched off
+  EXPECT_EQ(window.State().LomoProcessorParams.Tint, -90);
+
+  // The dirt menu: "Scratches" - "8".
+  QMenu* scratches = nullptr;
+  for (QAction* entry : column.ScratchesMenu()->actions())
+    if (entry->text() == "Scratches") scratches = entry->menu();
+  ASSERT_NE(scratches, nullptr);
+  for (QAction* entry : scratches->actions())
+    if (entry->data().toInt() == 8) entry->trigger();
+  EXPECT_EQ(window.Panels().State().ScratchTypeIndex, 8);
+  EXPECT_EQ(column.findChild<QLabel*>("lblScratchType")->text(), "8");
+  // Its "Random" entries draw from the window's generator, seeded from the clock.
+  for (QAction* entry : scratches->actions())
+    if (entry->text() == "Random") entry->trigger();
+  EXPECT_GE(window.Panels().State().ScratchTypeIndex, 1);
+  EXPECT_LE(window.Panels().State().ScratchTypeIndex, 8);
+}
+
+TEST_F(PanelsWindow, AFocusedEditBoxKeepsDigitsAndTabAndEnterLeavesItOnTheLastShownPanel) {
+  TfrmMorvanePhotosMain& window = Create();
+  // Stand-ins for two of the actions typing suspends.
+  QAction* preset3 = window.AddAction("actUsePreset3", QKeySequence(Qt::Key_3), [] {});
+  QAction* crop = window.AddAction("actCrop", QKeySequence(Qt::Key_Tab), [] {});
+  TParameterPanelsWidget& column = *window.SettingsPanels();
+  window.Action("actShowColors")->trigger();
+  window.Action("actShowMorvaneEffects")->trigger();
+  Activate(window);
+
+  TParameterEdit* box = column.EditBox(Slider("gbrLightsHue"));
+  box->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(box->hasFocus());
+  EXPECT_TRUE(window.Panels().EditFieldFocused());
+  EXPECT_FALSE(preset3->isEnabled());
+  EXPECT_FALSE(crop->isEnabled());
+  box->selectAll();
+  Key(box, Qt::Key_3, "3");
+  Key(box, Qt::Key_A, "a");
+  Key(box, Qt::Key_Tab, "\t");
+  EXPECT_EQ(box->text(), "3");
+  EXPECT_TRUE(box->hasFocus());
+  EXPECT_EQ(window.Panels().SliderValue(Slider("gbrLightsHue")), 3);
+
+  Key(box, Qt::Key_Return, "\r");
+  EXPECT_TRUE(column.Slider(Slider("gbrRedFlashAlpha"))->hasFocus());
+  EXPECT_FALSE(window.Panels().EditFieldFocused());
+  EXPECT_TRUE(preset3->isEnabled());
+  EXPECT_TRUE(crop->isEnabled());
+
+  // Any action ends the edit first: the box takes its integer (a lone minus becomes 0).
+  box->setFocus(Qt::MouseFocusReason);
+  box->setText("-");
+  emit box->textEdited("-");
+  window.Action("actResetBasics")->trigger();
+  EXPECT_FALSE(box->hasFocus());
+  EXPECT_EQ(box->text(), "0");
+  EXPECT_EQ(window.Panels().SliderValue(Slider("gbrLightsHue")), 0);
+
+  // The geometry boxes share the focus handling and keep their text.
+  auto* rotation = column.findChild<TParameterEdit*>("edtRotationAngle");
+  rotation->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(crop->isEnabled());
+  Key(rotation, Qt::Key_Return, "\r");
+  EXPECT_EQ(rotation->text(), "0.00");
+  EXPECT_TRUE(crop->isEnabled());
+}
+
+TEST_F(PanelsWindow, ResetLeavesTheCurvesAloneAndOtherwiseResetsEveryGroup) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  window.Panels().SliderMoved(Slider("gbrBrightness"), 50);
+  window.Panels().SwitchClicked(pgBasics, false);
+  window.ControlsToParams();
+  window.State().MouseOverCurves = true;
+  window.Action("actReset")->trigger();
+  EXPECT_EQ(window.Panels().SliderValue(Slider("gbrBrightness")), 50);
+  window.State().MouseOverCurves = false;
+  window.Action("actReset")->trigger();
+  EXPECT_EQ(window.Panels().SliderValue(Slider("gbrBrightness")), 0);
+  EXPECT_FALSE(window.Panels().State().Switches[pgBasics]);  // no reset touches the switches
+  EXPECT_EQ(window.State().LomoProcessorParams, ZeroParams());
+  EXPECT_EQ(window.Action("actReset")->shortcut(), QKeySequence(Qt::Key_R));
+}
+
+TEST_F(PanelsWindow, RandomEffectsAreRepeatableForOneClockAndKeepOnlyWhatTheControlsShow) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  EXPECT_EQ(window.Action("actApplyRandomEffects")->shortcut(), QKeySequence(Qt::Key_F5));
+  std::set<std::vector<std::uint8_t>> distinct;
+  for (int start : {1, 2, 3, 4, 5, 6}) {
+    std::vector<std::uint8_t> first;
+    for (int again = 0; again < 2; ++again) {
+      clock_.Set(testing_support::ManualClock::time_point(std::chrono::milliseconds(start * 7919)));
+      window.Panels().SliderMoved(Slider("gbrGlow"), 77);  // reset by the command
+      window.Action("actApplyRandomEffects")->trigger();
+      const TLomoProcessorParamsV2& record = window.State().LomoProcessorParams;
+      EXPECT_EQ(record, window.Panels().ControlsToParams());
+      EXPECT_EQ(record.TopCrop, 0);
+      EXPECT_FALSE(record.ApplyPolaroid);
+      const auto bytes = RecordBytes(record);
+      if (again == 0) first.assign(bytes.begin(), bytes.end());
+      else EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), first) << start;
+      ASSERT_TRUE(PumpUntilIdle(window));
+    }
+    distinct.insert(first);
+  }
+  EXPECT_GT(distinct.size(), 1u);
+  EXPECT_EQ(window.Engines().LomoProcessor->GetImageSimplification(), 1);
+}
+
+TEST_F(PanelsWindow, RandomEffectsWaitForTheRunInProgress) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  clock_.SetOnSleep([](std::chrono::milliseconds) { std::this_thread::sleep_for(20ms); });
+  window.Preview().StartEffectsNow();
+  ASSERT_TRUE(window.State().ThreadRunning);
+  window.Action("actApplyRandomEffects")->trigger();
+  // The run ended (through the queue the wait served) before the engine was used here.
+  EXPECT_TRUE(log_.empty()) << log_.front();
+  EXPECT_EQ(window.State().LomoProcessorParams, window.Panels().ControlsToParams());
+  ASSERT_TRUE(PumpUntilIdle(window));
+}
+
+TEST_F(PanelsWindow, CtrlF5PicksADirtPictureFromTheClock) {
+  TfrmMorvanePhotosMain& window = Create();
+  QAction* random = window.Action("actRandomLightsDirtAndScratches");
+  EXPECT_EQ(random->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F5));
+  clock_.Advance(123456ms);
+  random->trigger();
+  const int first = window.Panels().State().ScratchTypeIndex;
+  EXPECT_GE(first, 1);
+  EXPECT_LE(first, 50);
+  window.Panels().ResetScratchType();
+  random->trigger();
+  EXPECT_EQ(window.Panels().State().ScratchTypeIndex, first);
+}
+
+// Every text the column shows is an original of the shipped dictionary, translated.
+TEST_F(PanelsWindow, EveryTextOfTheColumnIsInTheShippedDictionary) {
+  const TranslationTable table =
+      TranslationsFromXml(QByteArray::fromStdString(ReadWholeFile(fs::path(QUINTARO_BIN_DIR) / "translations.xml")));
+  std::set<QString> translated;
+  for (const TranslationRow& row : table.rows)
+    if (!row.translation.isEmpty()) translated.insert(row.original);
+  TfrmMorvanePhotosMain& window = Create();
+  QWidget* column = window.SettingsPanels();
+  std::set<QString> texts;
+  for (const QLabel* label : column->findChildren<QLabel*>()) texts.insert(label->text());
+  for (const QAbstractButton* button : column->findChildren<QAbstractButton*>()) texts.insert(button->text());
+  for (const QWidget* widget : column->findChildren<QWidget*>()) texts.insert(widget->toolTip());
+  for (const QAction* action : column->findChildren<QAction*>()) texts.insert(action->text());
+  const QComboBox* blend = column->findChild<QComboBox*>("cbbLayerBlendType");
+  for (int i = 0; i < blend->count(); ++i) texts.insert(blend->itemText(i));
+  for (const TDesaturationRow& row : kDesaturationTypes) texts.insert(QString::fromUtf8(row.name.data(), row.name.size()));
+  for (const char* action : {"actReset", "actApplyRandomEffects", "actRandomLightsDirtAndScratches"}) {
+    texts.insert(window.Action(action)->toolTip());
+    texts.insert(window.Action(action)->text());
+  }
+  bool numberOnly = false;
+  for (const QString& text : texts) {
+    const QString trimmed = text.trimmed();
+    trimmed.toInt(&numberOnly);
+    if (trimmed.isEmpty() || numberOnly || trimmed == "Off") continue;
+    EXPECT_TRUE(translated.count(trimmed)) << "no translation for \"" << trimmed.toStdString() << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace quintaro
