@@ -32,10 +32,12 @@ const char* __tsan_default_options() {
 // to another thread through Qt's event queue (QMetaObject::invokeMethod) looks like a race
 // between the worker that made it and the thread that runs it, and Qt's own threads seem to
 // race on memory Qt allocates for itself. Reports with these in a stack are left out; a race
-// in code a queued call runs is still reported, its stacks have our frames.
+// in code a queued call runs is still reported, its stacks have our frames. Qt Gui scales and
+// paints pictures on threads of its own pool, freeing there what it allocated elsewhere.
 const char* __tsan_default_suppressions() {
   return "race:QMetaObject::invokeMethod\n"
-         "called_from_lib:libQt6Core.so\n";
+         "called_from_lib:libQt6Core.so\n"
+         "called_from_lib:libQt6Gui.so\n";
 }
 
 }  // extern "C"
