@@ -17,7 +17,8 @@ struct BrushDescription {
   std::string_view name;
   // Suffix of the mask file (the lighten brush's misspelling is part of the file format).
   std::string_view fileSuffix;
-  // The working mask is resampled with the fast linear filter on assignment (else linear).
+  // The working mask is resampled with the fast linear filter (else linear), on assignment
+  // and at every new result size alike, so a mask looks the same however it got its size.
   bool fastLinearOnAssign;
   // Its getter keeps the working mask the size of the working image.
   bool followsWorkingImage;

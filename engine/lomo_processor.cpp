@@ -227,6 +227,7 @@ void TLomoProcessor::ResetStageCaches() {
   for (Bitmap* cache : {&iebmpSharpAndClean, &iebmpLightBalanceLocalContrast, &iebmpColors,
                         &iebmpBasics, &iebmpLayers})
     CopyPixelsInto(*cache, imgBase);
+  SharpAndCleanCacheRecipe = UniqueRecipe();  // its picture is named again when stage 1 runs
 }
 
 void TLomoProcessor::ClearHelperFlags() {
@@ -250,6 +251,7 @@ void TLomoProcessor::UpdateExposureMultiplier() {
 
 void TLomoProcessor::StartWorkingImage() {
   CopyPixelsInto(imgBaseWithEffects, imgBase);
+  WorkingImageRecipe = PreparedRecipe();
   PositionTaken.reset();
 }
 

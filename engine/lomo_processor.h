@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <string>
 
 #include "engine/brush_masks.h"
 #include "engine/colour/temperature_tint.h"
@@ -501,6 +502,9 @@ class TLomoProcessor {
   void ApplyBadPrint();
   // The grain picture through its cached multiplier (last step of the sharp-and-clean stage).
   void ApplyGrainPicture(int strength);
+  // The grain multiplier's recipe: the working image's at the start of the sharp-and-clean
+  // body (`start`) and the effects of `params` that run before the grain.
+  std::string GrainRecipeOf(const std::string& start, const TLomoProcessorParamsV2& params) const;
   // The sizes the film effects scale by, and the seed of the current source file.
   FilmGeometry CurrentFilmGeometry() const;
   std::uint32_t SourceSeed() const { return SeedFromFileSize(sBaseImageFileName); }
@@ -556,6 +560,23 @@ class TLomoProcessor {
   std::array<std::uint64_t, kHelperCount> helperKey_{};
   int SoftenBrushHelperNoise = 0;
   bool SharpAndCleanOnCache = false;
+  // What the working image was made from, in a few words, for the helpers made from it (the
+  // grain multiplier, the light balance helper, the soften copy): each is reused only for a
+  // working image of the same recipe, so none ever shows a picture made another way. The
+  // recipe starts at the prepared image of a generation, the stage-1 cache or the fast path's
+  // image of everything else, and names the sharp-and-clean effects and the light balance
+  // applied since; any other image gets a name of its own.
+  std::string WorkingImageRecipe;
+  std::string SharpAndCleanCacheRecipe;      // of iebmpSharpAndClean
+  std::string AllExceptSharpAndCleanRecipe;  // of AllExceptSharpAndCleanBitmap
+  std::string SharpAndCleanStartRecipe;      // at the start of the running sharp-and-clean body
+  std::uint64_t RecipeSerial = 0;
+  std::string GrainMultiplierRecipe, LightBalanceHelperRecipe, SoftenBrushHelperRecipe;
+  std::string PreparedRecipe() const { return "prepared " + std::to_string(PreparedImageGeneration); }
+  std::string UniqueRecipe() { return "made " + std::to_string(++RecipeSerial); }
+  // The working image's recipe after the sharp-and-clean body of `params` or the light balance.
+  std::string SharpAndCleanRecipe(const std::string& start, const TLomoProcessorParamsV2& params,
+                                  bool withGrain) const;
 
   // Stage caches (the image after each stage) and the fast-path caches.
   Bitmap iebmpSharpAndClean, iebmpLightBalanceLocalContrast, iebmpColors, iebmpBasics,

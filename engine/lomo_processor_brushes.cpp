@@ -122,7 +122,7 @@ void TLomoProcessor::RescaleBrushMasks() {
   for (const BrushDescription& d : kBrushes) {
     BrushSlot& slot = Slot(d.brush);
     if (slot.assigned)
-      slot.mask = MaskAtPreparedSize(slot.fullSizeMask, false);
+      slot.mask = MaskAtPreparedSize(slot.fullSizeMask, d.fastLinearOnAssign);
     else
       slot.mask = Bitmap(imgBase.Width(), imgBase.Height(), PixelFormat::Gray8);
   }

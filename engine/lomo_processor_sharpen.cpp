@@ -49,11 +49,11 @@ const Bitmap& TLomoProcessor::GetSharpenMultiplier(double radius, int masking) {
 
 const Bitmap& TLomoProcessor::GetEdgesMask() {
   if (HelperReady(hEdgesMask) && SameSize(EdgesMask, imgBase)) return EdgesMask;
-  // Made from the working image; after the frame has enlarged it, from the prepared image.
-  const Bitmap& source =
-      SameSize(imgBaseWithEffects, imgBase) ? imgBaseWithEffects : imgBase;
+  // Made from the prepared image, like the sharpen multiplier it masks and as long as it
+  // lives: from the working image it would keep the edges of whichever picture first needed
+  // it, and a fresh engine would show other ones.
   T8IEBitmapArray own;
-  EdgesMask = BuildEdgesMask(source, ScaledRadius(3), FilterScratch(own));
+  EdgesMask = BuildEdgesMask(imgBase, ScaledRadius(3), FilterScratch(own));
   MarkHelperReady(hEdgesMask);
   return EdgesMask;
 }
@@ -107,7 +107,11 @@ bool TLomoProcessor::SharpAndCleanChain(const TLomoProcessorParamsV2& p, const B
       !add(hMidtoneContrast, MidtoneContrastMultiplier, 4 * p.SmartContrast))
     return false;
   if (IsTrue(p.ApplyGlow) && !add(hGlow, GlowMultiplier, p.Glow)) return false;
-  if (IsTrue(p.ApplyNoise) && !add(hGrain, GrainMultiplierBitmap, p.Noise)) return false;
+  // The chain runs on the fast path's image of everything else.
+  if (IsTrue(p.ApplyNoise) &&
+      (GrainRecipeOf(AllExceptSharpAndCleanRecipe, p) != GrainMultiplierRecipe ||
+       !add(hGrain, GrainMultiplierBitmap, p.Noise)))
+    return false;
   return true;
 }
 

@@ -37,12 +37,8 @@ ExifInfo ReadFields(const TiffStructure& tiff) {
   return info;
 }
 
-}  // namespace
-
-std::optional<ExifInfo> ReadExif(const std::filesystem::path& file) {
+std::optional<ExifInfo> ReadExifFrom(const ByteSource& source) {
   try {
-    const FileSource source(file);
-    if (!source.Opened()) return std::nullopt;
     if (const auto tiff = TiffStructure::Open(source)) return ReadFields(*tiff);
     for (const JpegSegment& segment : ListJpegHeaderSegments(source)) {
       if (segment.marker != 0xE1) continue;
@@ -56,6 +52,18 @@ std::optional<ExifInfo> ReadExif(const std::filesystem::path& file) {
     // Only memory exhaustion can get here; no Exif is the answer that loses nothing.
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ExifInfo> ReadExif(const std::filesystem::path& file) {
+  const FileSource source(file);
+  if (!source.Opened()) return std::nullopt;
+  return ReadExifFrom(source);
+}
+
+std::optional<ExifInfo> ReadExif(std::span<const std::uint8_t> bytes) {
+  return ReadExifFrom(MemorySource(bytes));
 }
 
 }  // namespace quintaro

@@ -1,8 +1,10 @@
 #pragma once
 // A small Exif reader: the TIFF directories of a JPEG's APP1 Exif block, or of a TIFF file.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace quintaro {
@@ -19,5 +21,7 @@ struct ExifInfo {
 // with a valid TIFF header. A damaged directory gives the fields read before the damage.
 // Never throws on bad data.
 std::optional<ExifInfo> ReadExif(const std::filesystem::path& file);
+// The same over a whole file's bytes in memory.
+std::optional<ExifInfo> ReadExif(std::span<const std::uint8_t> bytes);
 
 }  // namespace quintaro

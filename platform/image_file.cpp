@@ -173,6 +173,15 @@ PictureSize ReadPictureSize(const fs::path& file) {
   return HeaderSize(format, whole.Span(), name);
 }
 
+PictureSize ReadPictureSize(const std::uint8_t* data, std::size_t size, const std::string& name) {
+  const ByteSpan bytes(data, data ? size : 0);
+  try {
+    return HeaderSize(DetectImageFormat(bytes.data(), bytes.size()), bytes, name);
+  } catch (const std::bad_alloc&) {
+    ThrowLoadError(name, "not enough memory for the picture");
+  }
+}
+
 ImageFileFormat SaveFormatForFile(const fs::path& file) {
   static constexpr std::pair<const char*, ImageFileFormat> kWritten[] = {
       {".jpg", ImageFileFormat::Jpeg}, {".jpeg", ImageFileFormat::Jpeg},

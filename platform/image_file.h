@@ -55,8 +55,10 @@ struct PictureSize {
 };
 
 // The pixel size stored in the file's header; no pixels are decoded. Throws ImageError
-// like LoadImageFile when the header cannot be read.
+// like LoadImageFile when the header cannot be read or gives a size the loader refuses.
 PictureSize ReadPictureSize(const std::filesystem::path& file);
+// The same from a file's bytes in memory; `name` stands for the file in error messages.
+PictureSize ReadPictureSize(const std::uint8_t* data, std::size_t size, const std::string& name);
 
 enum class TiffCompression { Jpeg, None };
 

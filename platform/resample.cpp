@@ -72,7 +72,7 @@ AxisTaps FirstTaps(int source, int full, int count, ResampleFilter filter, int t
 }
 
 void ResampleFiltered(const std::vector<Plane>& from, Sizes source, const std::vector<TargetPlane>& to,
-                      Sizes full, Sizes part, ResampleFilter filter, int bands) {
+                      Sizes full, Sizes part, ResampleFilter filter, int bands, RowKernels kernels) {
   // Kernels of a few taps run straight over the interleaved values; wider ones over one
   // plane per channel with taps rounded up for the vector loop.
   const bool fewTaps = MaxTaps(source.width, full.width, filter) <= kInterleavedTapLimit;
@@ -83,7 +83,6 @@ void ResampleFiltered(const std::vector<Plane>& from, Sizes source, const std::v
   int sourceWidth = 0;
   for (int x = 0; x < part.width; ++x) sourceWidth = std::max(sourceWidth, across.first[x] + across.taps);
   sourceWidth = std::min(sourceWidth, source.width);
-  const RowKernels kernels = BestRowKernels();
   RowChunks chunks(part.height, bands);
   RunBands(bands, [&](int) {
     // The vertical sums of one row, then one plane per channel, zero past the source
@@ -91,8 +90,9 @@ void ResampleFiltered(const std::vector<Plane>& from, Sizes source, const std::v
     const std::size_t planeSize = std::max(sourceWidth, across.taps);
     std::vector<std::int16_t> interleaved(static_cast<std::size_t>(sourceWidth) * 3);
     std::vector<std::int16_t> split(fewTaps ? 0 : planeSize * 3, 0);
-    std::int16_t* const planes[3] = {split.data(), split.data() + planeSize,
-                                     split.data() + 2 * planeSize};
+    std::int16_t* const planes[3] = {
+        split.data(), fewTaps ? nullptr : split.data() + planeSize,
+        fewTaps ? nullptr : split.data() + 2 * planeSize};  // no planes for few taps
     std::vector<const std::uint8_t*> tapRows(down.taps);
     for (RowRange rows; chunks.Next(rows);)
       for (int y = rows.begin; y < rows.end; ++y)
@@ -112,18 +112,9 @@ void ResampleFiltered(const std::vector<Plane>& from, Sizes source, const std::v
   });
 }
 
-}  // namespace
-
-Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filter,
-                int threads) {
-  if (width < 1 || height < 1)
-    throw ImageError("Resample: invalid target size " + std::to_string(width) + "x" +
-                     std::to_string(height));
-  return ResampleTopLeft(source, width, height, width, height, filter, threads);
-}
-
-Bitmap ResampleTopLeft(const Bitmap& source, int fullWidth, int fullHeight, int width, int height,
-                       ResampleFilter filter, int threads) {
+// The top-left part of the resampled picture with the given row loops.
+Bitmap ResampleTopLeftWith(const Bitmap& source, int fullWidth, int fullHeight, int width,
+                           int height, ResampleFilter filter, RowKernels kernels, int threads) {
   if (fullWidth < 1 || fullHeight < 1 || width < 1 || height < 1 || width > fullWidth ||
       height > fullHeight)
     throw ImageError("Resample: invalid target " + std::to_string(width) + "x" +
@@ -148,8 +139,29 @@ Bitmap ResampleTopLeft(const Bitmap& source, int fullWidth, int fullHeight, int 
   if (filter == ResampleFilter::Nearest)
     ResampleNearest(from, sourceSize, to, full, part, bands);
   else
-    ResampleFiltered(from, sourceSize, to, full, part, filter, bands);
+    ResampleFiltered(from, sourceSize, to, full, part, filter, bands, kernels);
   return target;
+}
+
+}  // namespace
+
+Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filter,
+                int threads) {
+  return ResampleWithKernels(source, width, height, filter, BestRowKernels(), threads);
+}
+
+Bitmap ResampleWithKernels(const Bitmap& source, int width, int height, ResampleFilter filter,
+                           RowKernels kernels, int threads) {
+  if (width < 1 || height < 1)
+    throw ImageError("Resample: invalid target size " + std::to_string(width) + "x" +
+                     std::to_string(height));
+  return ResampleTopLeftWith(source, width, height, width, height, filter, kernels, threads);
+}
+
+Bitmap ResampleTopLeft(const Bitmap& source, int fullWidth, int fullHeight, int width, int height,
+                       ResampleFilter filter, int threads) {
+  return ResampleTopLeftWith(source, fullWidth, fullHeight, width, height, filter,
+                             BestRowKernels(), threads);
 }
 
 }  // namespace quintaro

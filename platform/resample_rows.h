@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/bitmap.h"
+#include "platform/resample.h"
 #include "platform/resample_taps.h"
 
 namespace quintaro {
@@ -26,6 +28,11 @@ inline constexpr int kInterleavedTapLimit = 4;
 enum class RowKernels { Plain, Sse2, Avx2 };
 bool RowKernelsSupported(RowKernels kernels);
 RowKernels BestRowKernels();
+
+// Resample (resample.h) with the given form of the loops (supported ones only); Resample
+// takes the best. The tests run every form against the slow reference.
+Bitmap ResampleWithKernels(const Bitmap& source, int width, int height, ResampleFilter filter,
+                           RowKernels kernels, int threads = 0);
 
 // mid[i] for i < count from the `taps` rows rows[k] (count bytes each) with weights[k].
 void VerticalPass(const std::uint8_t* const* rows, const std::int16_t* weights, int taps,

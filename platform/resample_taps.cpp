@@ -32,9 +32,11 @@ Exact Bilinear(int source, int target, int position, double* w) {
   const double c = std::clamp(SourceCentre(source, target, position), 0.0, source - 1.0);
   const int i0 = static_cast<int>(std::floor(c));
   const double f = c - i0;
+  // On a pixel centre one tap: a source of one pixel has room for no second.
   w[0] = 1.0 - f;
+  if (f == 0.0) return {i0, 1};
   w[1] = f;
-  return {i0, f == 0.0 ? 1 : 2};
+  return {i0, 2};
 }
 
 // Output pixel p covers [p * source, (p + 1) * source) and source pixel i covers

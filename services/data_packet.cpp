@@ -60,14 +60,22 @@ void MergeChangeLog(std::vector<RawRow>& rows, const std::map<int, int>& origina
   }
 }
 
-// Characters XML 1.0 cannot carry at all.
+// Leaves out what XML 1.0 cannot carry at all: most control characters, U+FFFE and U+FFFF,
+// and half of a surrogate pair without its other half (which has no UTF-8 form).
 QString XmlSafe(const QString& text) {
   QString out;
   out.reserve(text.size());
-  for (QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
     const char16_t u = c.unicode();
     if (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) continue;
     if (u == 0xFFFE || u == 0xFFFF) continue;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      out += c;
+      out += text[++i];
+      continue;
+    }
+    if (c.isSurrogate()) continue;
     out += c;
   }
   return out;
@@ -151,6 +159,7 @@ QByteArray WriteDataPacket(const DataPacket& packet) {
   writer.writeEndElement();  // ROWDATA
   writer.writeEndElement();  // DATAPACKET
   writer.writeEndDocument();
+  if (writer.hasError()) throw std::runtime_error("The data packet could not be written");
   return out;
 }
 

@@ -35,7 +35,9 @@ struct DataPacket {
 // Throws std::runtime_error when `xml` is not a data packet.
 DataPacket ReadDataPacket(const QByteArray& xml);
 
-// UTF-8, without row states or change log, one row per line.
+// UTF-8, without row states or change log, one row per line. Characters XML cannot carry
+// are left out; throws std::runtime_error when the writer still fails, so no broken packet
+// ever reaches a file.
 QByteArray WriteDataPacket(const DataPacket& packet);
 
 }  // namespace quintaro

@@ -3,6 +3,9 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <set>
 
 namespace quintaro {
 
@@ -37,17 +40,23 @@ bool BooleanOf(const QString& text) {
 }
 
 // Gives every row an id, fresh ones above all others where the file had none or a
-// repeated one.
+// repeated one (the lowest free ones when the ids reach the top of their range). Returns
+// the next id to give.
 template <typename Row, typename GetId>
 int AssignIds(std::vector<Row>& rows, int autoIncValue, GetId id) {
-  int highest = 0;
-  for (Row& row : rows) highest = std::max(highest, id(row));
-  int next = std::max(autoIncValue, highest + 1);
-  std::vector<int> seen;
+  std::set<int> used;
+  for (Row& row : rows)
+    if (id(row) > 0) used.insert(id(row));
+  const std::int64_t above = used.empty() ? 1 : std::int64_t{*used.rbegin()} + 1;
+  int next = static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(autoIncValue, above),
+                                                     std::numeric_limits<int>::max()));
+  std::set<int> kept;
   for (Row& row : rows) {
     int& value = id(row);
-    if (value == 0 || std::find(seen.begin(), seen.end(), value) != seen.end()) value = next++;
-    seen.push_back(value);
+    if (value > 0 && kept.insert(value).second) continue;
+    value = FreshRowId(next, [&](int candidate) { return used.count(candidate) > 0; });
+    used.insert(value);
+    kept.insert(value);
   }
   return next;
 }
@@ -81,24 +90,33 @@ QString Unescape(const QString& text) {
   return out;
 }
 
+// Only the file's own byte order mark is taken away: a U+FEFF that begins the first text
+// after it is part of that text.
 QString DecodeText(const QByteArray& bytes) {
-  if (bytes.startsWith("\xFF\xFE"))
-    return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-  if (bytes.startsWith("\xFE\xFF"))
-    return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-  if (!bytes.contains('\0')) return QString::fromUtf8(bytes);
-  return QStringDecoder(QStringDecoder::Utf16LE)(bytes);
+  auto decode = [&](QStringDecoder::Encoding encoding, qsizetype markBytes) -> QString {
+    return QStringDecoder(encoding, QStringDecoder::Flag::ConvertInitialBom)(bytes.mid(markBytes));
+  };
+  if (bytes.startsWith("\xFF\xFE")) return decode(QStringDecoder::Utf16LE, 2);
+  if (bytes.startsWith("\xFE\xFF")) return decode(QStringDecoder::Utf16BE, 2);
+  if (bytes.startsWith("\xEF\xBB\xBF")) return decode(QStringDecoder::Utf8, 3);
+  if (!bytes.contains('\0')) return decode(QStringDecoder::Utf8, 0);
+  return decode(QStringDecoder::Utf16LE, 0);
 }
 
 }  // namespace
+
+QString CutText(const QString& text, qsizetype length) {
+  if (text.size() <= length) return text;
+  if (length > 0 && text[length - 1].isHighSurrogate() && text[length].isLowSurrogate()) --length;
+  return text.left(length);
+}
 
 LanguageTable LanguagesFromXml(const QByteArray& xml) {
   const DataPacket packet = ReadDataPacket(xml);
   LanguageTable table;
   const QString idField = QStringLiteral("LanguageID"), nameField = QStringLiteral("Language");
   for (const auto& row : packet.rows)
-    table.rows.push_back({IdOf(row, idField), row.value(nameField).left(kLanguageNameLength)});
+    table.rows.push_back({IdOf(row, idField), CutText(row.value(nameField), kLanguageNameLength)});
   table.nextId = AssignIds(table.rows, packet.autoIncValue,
                            [](LanguageRow& row) -> int& { return row.languageId; });
   return table;
@@ -112,8 +130,8 @@ TranslationTable TranslationsFromXml(const QByteArray& xml) {
     out.id = IdOf(row, QStringLiteral("Id"));
     out.languageId = IdOf(row, QStringLiteral("LanguageID"));
     out.isTemplate = BooleanOf(row.value(QStringLiteral("Template")));
-    out.original = row.value(QStringLiteral("Original")).left(kDictionaryTextLength);
-    out.translation = row.value(QStringLiteral("Translation")).left(kDictionaryTextLength);
+    out.original = CutText(row.value(QStringLiteral("Original")), kDictionaryTextLength);
+    out.translation = CutText(row.value(QStringLiteral("Translation")), kDictionaryTextLength);
     table.rows.push_back(std::move(out));
   }
   table.nextId =

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,24 @@ struct TranslationTable {
   int nextId = 1;
 };
 
-// Rows without a usable id get fresh ones; texts longer than their field are cut.
+// The first `length` UTF-16 units of `text`, one fewer where the cut would split a
+// character made of two units: a text is never cut inside a character.
+QString CutText(const QString& text, qsizetype length);
+
+// A fresh row id: `next` (which then moves on) while it is free and below INT_MAX, else
+// the lowest free id. Ids never overflow and are never given twice.
+template <typename Taken>
+int FreshRowId(int& next, Taken taken) {
+  while (next > 0 && next < std::numeric_limits<int>::max()) {
+    const int id = next++;
+    if (!taken(id)) return id;
+  }
+  for (int id = 1;; ++id)
+    if (!taken(id)) return id;
+}
+
+// Rows without a usable id (or with a repeated one) get fresh ones; texts longer than
+// their field are cut.
 // Throw std::runtime_error when the bytes are not a data packet.
 LanguageTable LanguagesFromXml(const QByteArray& xml);
 TranslationTable TranslationsFromXml(const QByteArray& xml);

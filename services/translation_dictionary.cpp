@@ -356,10 +356,10 @@ void TranslationDictionary::ChangedLocked(bool structure) {
 }
 
 int TranslationDictionary::AppendLocked(TranslationRow row) {
-  row.id = next_row_id_++;
+  row.id = FreshRowId(next_row_id_, [&](int id) { return rows_.count(id) > 0; });
   if (row.languageId == 0) row.languageId = current_;
-  row.original = row.original.left(kDictionaryTextLength);
-  row.translation = row.translation.left(kDictionaryTextLength);
+  row.original = CutText(row.original, kDictionaryTextLength);
+  row.translation = CutText(row.translation, kDictionaryTextLength);
   const int id = row.id;
   const bool isTemplate = row.isTemplate;
   const QString key = IndexKey(row.languageId, row.original);
@@ -395,8 +395,8 @@ void TranslationDictionary::UpdateRow(const TranslationRow& row) {
   const auto it = rows_.find(row.id);
   if (it == rows_.end()) return;
   TranslationRow updated = row;
-  updated.original = updated.original.left(kDictionaryTextLength);
-  updated.translation = updated.translation.left(kDictionaryTextLength);
+  updated.original = CutText(updated.original, kDictionaryTextLength);
+  updated.translation = CutText(updated.translation, kDictionaryTextLength);
   if (it->second == updated) return;
   it->second = std::move(updated);
   ChangedLocked(true);
@@ -416,8 +416,10 @@ void TranslationDictionary::ClearTranslations(int languageId) {
 
 int TranslationDictionary::AddLanguage(const QString& name) {
   std::lock_guard<std::mutex> lock(mutex_);
-  const int id = languages_.nextId++;
-  languages_.rows.push_back({id, name.left(kLanguageNameLength)});
+  const int id = FreshRowId(languages_.nextId, [&](int candidate) {
+    return LanguageExistsLocked(candidate);
+  });
+  languages_.rows.push_back({id, CutText(name, kLanguageNameLength)});
   ChangedLocked(false);
   return id;
 }
@@ -435,9 +437,9 @@ void TranslationDictionary::ImportPairs(int languageId,
                                         const std::vector<std::pair<QString, QString>>& pairs) {
   std::lock_guard<std::mutex> lock(mutex_);
   for (const auto& [original, translation] : pairs) {
-    const QString cut = original.left(kDictionaryTextLength);
+    const QString cut = CutText(original, kDictionaryTextLength);
     if (const TranslationRow* found = FindLocked(languageId, cut, true)) {
-      rows_.at(found->id).translation = translation.left(kDictionaryTextLength);
+      rows_.at(found->id).translation = CutText(translation, kDictionaryTextLength);
       ChangedLocked(false);
     } else {
       TranslationRow row;

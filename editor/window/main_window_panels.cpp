@@ -11,6 +11,7 @@
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/controls/settings_column.h"
 #include "editor/controls/skin_slider_widget.h"
+#include "editor/preview/histogram_painter.h"
 #include "editor/preview/preview_wait.h"
 #include "editor/window/main_window.h"
 #include "platform/log.h"
@@ -20,9 +21,9 @@ namespace quintaro {
 
 namespace {
 
-// The column sits below the title strip and above the tool bar.
+// The column's panels sit below the histogram at its top and above the tool bar.
 constexpr int kSettingsColumnLeft = 8;
-constexpr int kSettingsColumnTop = 22;
+constexpr int kSettingsColumnTop = kHistogramControlTop + kHistogramControlHeight + kColumnPanelGap;
 constexpr int kSettingsColumnBottomMargin = 50;
 
 }  // namespace

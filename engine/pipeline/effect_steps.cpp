@@ -30,10 +30,16 @@ void CopyPixelsBanded(Bitmap& target, const Bitmap& source) {
 
 void TLomoProcessor::TakeWorkingImageFrom(const Bitmap& cache) {
   CopyPixelsBanded(imgBaseWithEffects, cache);
+  WorkingImageRecipe = &cache == &imgBase                       ? PreparedRecipe()
+                       : &cache == &iebmpSharpAndClean           ? SharpAndCleanCacheRecipe
+                       : &cache == &AllExceptSharpAndCleanBitmap ? AllExceptSharpAndCleanRecipe
+                                                                 : UniqueRecipe();
 }
 
 void TLomoProcessor::CacheWorkingImageInto(Bitmap& cache) {
   CopyPixelsBanded(cache, imgBaseWithEffects);
+  // Only stage 1's cache is a base whose recipe the working image still tells exactly.
+  if (&cache == &iebmpSharpAndClean) SharpAndCleanCacheRecipe = WorkingImageRecipe;
 }
 
 // --- brushes stage ------------------------------------------------------------------------
@@ -43,6 +49,7 @@ void TLomoProcessor::ApplyLightBalanceStep() {
   if (!IsTrue(r.ApplyLightBalance)) return;
   ApplyLightBalance(r.LeftCrop);
   helperReady_[hSoftenBrush] = helperReady_[hSharpenBrush] = false;
+  WorkingImageRecipe += " | light balance " + std::to_string(r.LeftCrop);
 }
 
 void TLomoProcessor::ApplyBrushSteps(std::initializer_list<Brush> brushes) {

@@ -57,6 +57,7 @@ void TLomoProcessor::RunSharpAndCleanFastPath() {
     if (chained) {
       ApplyMultiplierChain(AllExceptSharpAndCleanBitmap, chain, imgBaseWithEffects, &iebmpLayers,
                            QuarterDone);
+      WorkingImageRecipe = UniqueRecipe();
       // The marks of the bodies: the record holds every switch and strength already.
       if (IsTrue(LomoProcessorParams.ApplyLuminanceNoiseReduction))
         LomoProcessorParams.LuminanceNoiseTreshold = 0;
@@ -75,6 +76,7 @@ void TLomoProcessor::RunSharpAndCleanFastPath() {
     helperReady_[hLuminanceNoise] = false;
     CacheWorkingImageInto(AllExceptSharpAndCleanBitmap);
     AllExceptSharpAndCleanReady = true;
+    AllExceptSharpAndCleanRecipe = WorkingImageRecipe = UniqueRecipe();
     trace = FastPathCache::Built;
   }
   {

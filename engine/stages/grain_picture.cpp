@@ -1,6 +1,7 @@
 // The film grain: the grain picture's change to the working image, kept as a multiplier and
 // applied at the grain strength, so a new strength only scales again.
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/film/grain_picture.h"
@@ -8,10 +9,18 @@
 
 namespace quintaro {
 
+std::string TLomoProcessor::GrainRecipeOf(const std::string& start,
+                                          const TLomoProcessorParamsV2& params) const {
+  return SharpAndCleanRecipe(start, params, false);
+}
+
 void TLomoProcessor::ApplyGrainPicture(int strength) {
   LomoProcessorParams.ApplyNoise = 1;
   LomoProcessorParams.Noise = strength;
-  if (!HelperReady(hGrain)) {
+  // The multiplier holds the grain over the picture it was made from: a picture made another
+  // way gets one of its own.
+  std::string recipe = GrainRecipeOf(SharpAndCleanStartRecipe, LomoProcessorParams);
+  if (!HelperReady(hGrain) || recipe != GrainMultiplierRecipe) {
     const FilmGeometry geometry = CurrentFilmGeometry();
     const int zoom = GrainZoom(geometry.resultWidth, geometry.resultHeight);
     // The zoomed tile outlives new preparations while the zoom stays and it covers the
@@ -33,6 +42,7 @@ void TLomoProcessor::ApplyGrainPicture(int strength) {
     PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainHelperBitmap),
                             imgBaseWithEffects, GrainMultiplierBitmap);
     MarkHelperReady(hGrain);
+    GrainMultiplierRecipe = std::move(recipe);
     if (!CacheBitmaps) {
       // A render to a file keeps only the multiplier: the tiles are for the next preview.
       FullGrainHelperBitmap = Bitmap();

@@ -7,11 +7,13 @@ namespace quintaro {
 
 void TLomoProcessor::ApplyLightBalance(int strength) {
   Bitmap& w = imgBaseWithEffects;
-  if (!HelperReady(hLightBalance) || LightBalanceHelper.Width() != w.Width() ||
-      LightBalanceHelper.Height() != w.Height()) {
+  // Made from the working image: kept only for a working image made the same way.
+  if (!HelperReady(hLightBalance) || LightBalanceHelperRecipe != WorkingImageRecipe ||
+      LightBalanceHelper.Width() != w.Width() || LightBalanceHelper.Height() != w.Height()) {
     T8IEBitmapArray own;
     LightBalanceHelper = BuildLightBalanceHelper(w, ScaledRadius(20), FilterScratch(own));
     MarkHelperReady(hLightBalance);
+    LightBalanceHelperRecipe = WorkingImageRecipe;
   }
   ApplyLightBalanceHelper(w, LightBalanceHelper, strength);
   LomoProcessorParams.ApplyLightBalance = 1;

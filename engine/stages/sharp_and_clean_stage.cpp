@@ -3,6 +3,8 @@
 // reapply a cached multiplier image, so a strength change costs one pass over the picture.
 #include "engine/layer_merge.h"
 #include "engine/lomo_processor.h"
+#include "engine/params_fields.h"
+#include "engine/pipeline/change_tests.h"
 #include "engine/sharpen/edges_mask.h"
 #include "engine/sharpen/luminance_noise.h"
 #include "engine/sharpen/purple_fringe.h"
@@ -10,8 +12,23 @@
 
 namespace quintaro {
 
+std::string TLomoProcessor::SharpAndCleanRecipe(const std::string& start,
+                                                const TLomoProcessorParamsV2& params,
+                                                bool withGrain) const {
+  std::string recipe = start + " | sharp and clean ";
+  recipe += KeepsColour(params) ? 'c' : 'g';  // the chroma cleaning runs on colour only
+  const std::uint8_t* record = RecordBytes(params).data();
+  for (const RecordField& field : kRecordFields)
+    if ((field.groups & kGroupSharpAndClean) &&
+        (withGrain || (field.name != "Noise" && field.name != "ApplyNoise")))
+      recipe.append(reinterpret_cast<const char*>(record + field.offset),
+                    static_cast<std::size_t>(field.Size()));
+  return recipe;
+}
+
 void TLomoProcessor::ApplySharpAndClean(TLomoProcessorParamsV2 params) {
   const TLomoProcessorParamsV2& p = params;
+  SharpAndCleanStartRecipe = WorkingImageRecipe;
   if (IsTrue(LomoProcessorParams.ApplyLuminanceNoiseReduction))
     ApplyLuminanceNoiseReduction(p.LuminanceNoiseReduction);
   // A picture that loses its colours has no colour noise to clean.
@@ -24,6 +41,7 @@ void TLomoProcessor::ApplySharpAndClean(TLomoProcessorParamsV2 params) {
   if (IsTrue(p.ApplySmartContrast)) ApplySmartContrast(p.SmartContrast);
   if (IsTrue(p.ApplyGlow)) ApplyGlow(p.Glow);
   if (IsTrue(p.ApplyNoise)) ApplyGrainPicture(p.Noise);
+  WorkingImageRecipe = SharpAndCleanRecipe(SharpAndCleanStartRecipe, LomoProcessorParams, true);
 }
 
 void TLomoProcessor::DropHelperWhenNotCaching(Helper helper, Bitmap& bitmap) {

@@ -10,10 +10,12 @@ namespace quintaro {
 
 void TLomoProcessor::ApplySoftenBrush(int alpha, int noise) {
   Bitmap& w = imgBaseWithEffects;
-  // Keyed on the noise it was made with: a cache made without grain is never taken for one
-  // with grain, whatever the record of the last application held.
+  // Keyed on the noise it was made with (a cache made without grain is never taken for one
+  // with grain, whatever the record of the last application held) and on the working image
+  // it was made from.
   if (!HelperReady(hSoftenBrush) || SoftenBrushHelperNoise != noise ||
-      SoftenBrushHelper.Width() != w.Width() || SoftenBrushHelper.Height() != w.Height()) {
+      SoftenBrushHelperRecipe != WorkingImageRecipe || SoftenBrushHelper.Width() != w.Width() ||
+      SoftenBrushHelper.Height() != w.Height()) {
     helperReady_[hSoftenBrush] = false;  // until the new one is complete
     SoftenBrushHelper = w;
     T8IEBitmapArray own;
@@ -27,6 +29,7 @@ void TLomoProcessor::ApplySoftenBrush(int alpha, int noise) {
       AddGrain(SoftenBrushHelper, grain, Random);
     }
     SoftenBrushHelperNoise = noise;
+    SoftenBrushHelperRecipe = WorkingImageRecipe;
     MarkHelperReady(hSoftenBrush);
   }
   MergeLayers(SoftenBrushHelper, w, GetBrushBitmap(Brush::Soften), alpha, w);

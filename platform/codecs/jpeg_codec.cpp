@@ -33,15 +33,17 @@ void JumpWithMessage(j_common_ptr cinfo) {
   std::longjmp(err->jump, 1);
 }
 
-// Warnings that mean pixels were lost or made up; libjpeg would fill them with grey and go on.
-bool LosesPixels(int code) {
+// libjpeg warns about damaged data and then fills in grey or decodes garbage: a file it
+// warns about is refused, whichever row the warning comes at. Only warnings about header
+// details that leave every pixel as stored are let through, and a missing end marker once
+// every row is decoded.
+bool HarmlessWarning(int code, bool rowsComplete) {
   switch (code) {
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_MUST_RESYNC:
-    case JWRN_NOT_SEQUENTIAL:
-    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JFIF_MAJOR:    // an unknown JFIF version number
+    case JWRN_ADOBE_XFORM:   // an unknown Adobe transform code: the colour space decides
       return true;
+    case JWRN_JPEG_EOF:
+      return rowsComplete;
     default:
       return false;
   }
@@ -50,8 +52,7 @@ bool LosesPixels(int code) {
 void OnMessage(j_common_ptr cinfo, int level) {
   if (level >= 0) return;  // trace output
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  if (LosesPixels(cinfo->err->msg_code) && !err->rowsComplete) JumpWithMessage(cinfo);
-  // Other warnings (extra bytes between markers, odd JFIF versions) do not harm the pixels.
+  if (!HarmlessWarning(cinfo->err->msg_code, err->rowsComplete)) JumpWithMessage(cinfo);
 }
 
 void InstallErrorManager(ErrorManager& err) {
@@ -237,10 +238,9 @@ Bitmap DecodeJpegReduced(ByteSpan data, const std::string& name, int boxWidth, i
 PictureSize JpegPictureSize(ByteSpan data, const std::string& name) {
   if (data.empty()) ThrowLoadError(name, "the file is empty");
   DecoderPtr d = NewDecoder();
-  // The size is known once the frame header is read, even if the data ends before the scan.
-  if (!ReadHeader(d.get(), data.data(), data.size()) &&
-      (d->cinfo.image_width == 0 || d->cinfo.image_height == 0))
-    ThrowLoadError(name, d->err.message);
+  // A header the loader would refuse (cut before the scan, damaged, too large) gives no size.
+  if (!ReadHeader(d.get(), data.data(), data.size())) ThrowLoadError(name, d->err.message);
+  CheckLoadSize(d->cinfo.image_width, d->cinfo.image_height, name);
   return {static_cast<int>(d->cinfo.image_width), static_cast<int>(d->cinfo.image_height)};
 }
 

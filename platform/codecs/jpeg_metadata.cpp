@@ -13,19 +13,18 @@ namespace quintaro {
 
 namespace {
 
-// Writes a whole number into a SHORT or LONG entry in place. A one-value SHORT that is too
-// small for the number becomes a LONG, which still fits in the entry.
+// Makes the entry hold one whole number. Only the entry's own 12 bytes (inside its directory,
+// which was checked to lie inside the block) are written: an entry of another type or count,
+// whose values would lie elsewhere, becomes a one-value SHORT, or LONG for a larger number.
 void SetNumber(const TiffStructure& tiff, std::uint8_t* body, const TiffStructure::Entry& e,
                std::uint32_t value) {
-  if (e.count == 0 || e.valueSize == 0) return;
-  if (e.type == tiff_type::kShort && value <= 0xFFFF) {
-    tiff.Put16(body + e.valueOffset, static_cast<std::uint16_t>(value));
-  } else if (e.type == tiff_type::kLong) {
-    tiff.Put32(body + e.valueOffset, value);
-  } else if (e.type == tiff_type::kShort && e.count == 1) {
-    tiff.Put16(body + e.entryOffset + 2, tiff_type::kLong);
-    tiff.Put32(body + e.entryOffset + 8, value);
-  }
+  std::uint8_t* entry = body + e.entryOffset;
+  const bool isShort = value <= 0xFFFF && !(e.type == tiff_type::kLong && e.count == 1);
+  tiff.Put16(entry + 2, isShort ? tiff_type::kShort : tiff_type::kLong);
+  tiff.Put32(entry + 4, 1);
+  tiff.Put32(entry + 8, 0);
+  if (isShort) tiff.Put16(entry + 8, static_cast<std::uint16_t>(value));
+  else tiff.Put32(entry + 8, value);
 }
 
 // End of the bytes a directory and its out-of-line values use.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/codecs/openexr_chunks.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -116,8 +117,21 @@ std::uint8_t ToneMapLuminance(float y) {
   return Srgb()(l / (1.0 + l));
 }
 
+namespace {
+
+// Rows read at a time: at most 64, never more than the picture has, and fewer for very wide
+// pictures so the half-float band stays near 16 MB whatever the header says.
+int BandRows(int width, int height) {
+  constexpr std::int64_t kBandBytes = std::int64_t{16} << 20;
+  const std::int64_t rowBytes = std::int64_t{width} * static_cast<std::int64_t>(sizeof(Imf::Rgba));
+  return static_cast<int>(std::clamp<std::int64_t>(kBandBytes / rowBytes, 1, std::min(64, height)));
+}
+
+}  // namespace
+
 Bitmap DecodeOpenExr(ByteSpan data, const std::string& name) {
   OpenFile open = Open(data, name);
+  CheckOpenExrBlocks(data, name);
   const Imf::RgbaChannels channels = open.file->channels();
   const bool colour = (channels & (Imf::WRITE_RGB | Imf::WRITE_C)) != 0;
   const bool hasAlpha = (channels & Imf::WRITE_A) != 0;
@@ -125,16 +139,23 @@ Bitmap DecodeOpenExr(ByteSpan data, const std::string& name) {
                                         colour ? PixelFormat::Bgr24 : PixelFormat::Gray8);
   if (hasAlpha) bitmap.EnsureAlpha();
   const Imath::Box2i window = open.file->dataWindow();
-  constexpr int kBand = 64;  // rows read at a time, so the half-float copy stays small
+  const int bandRows = BandRows(open.width, open.height);
   try {
-    Imf::Array2D<Imf::Rgba> band(kBand, open.width);
-    for (int y0 = 0; y0 < open.height; y0 += kBand) {
-      const int rows = std::min(kBand, open.height - y0);
+    Imf::Array2D<Imf::Rgba> band(bandRows, open.width);
+    for (int y0 = 0; y0 < open.height; y0 += bandRows) {
+      const int rows = std::min(bandRows, open.height - y0);
       const int fileY0 = window.min.y + y0;
-      // The frame buffer is addressed by file coordinates; shift its origin to this band.
-      Imf::Rgba* origin = &band[0][0] - static_cast<std::ptrdiff_t>(window.min.x) -
-                          static_cast<std::ptrdiff_t>(fileY0) * open.width;
-      open.file->setFrameBuffer(origin, 1, static_cast<std::size_t>(open.width));
+      // Cleared, so no pixel ever shows what the memory held before.
+      const Imf::Rgba clear(half(0.0f), half(0.0f), half(0.0f), half(0.0f));
+      for (int r = 0; r < rows; ++r) std::fill(band[r], band[r] + open.width, clear);
+      // The frame buffer is addressed by file coordinates: its origin lies where pixel (0, 0)
+      // of the file would be, usually outside the band. Computed on addresses, as the
+      // library itself does, since such a pointer cannot be formed by pointer arithmetic.
+      const std::int64_t shift = std::int64_t{window.min.x} + std::int64_t{fileY0} * open.width;
+      const std::uintptr_t origin = reinterpret_cast<std::uintptr_t>(&band[0][0]) -
+                                    static_cast<std::uintptr_t>(shift) * sizeof(Imf::Rgba);
+      open.file->setFrameBuffer(reinterpret_cast<Imf::Rgba*>(origin), 1,
+                                static_cast<std::size_t>(open.width));
       open.file->readPixels(fileY0, fileY0 + rows - 1);
       for (int r = 0; r < rows; ++r) {
         const Imf::Rgba* in = band[r];

@@ -128,8 +128,8 @@ ReadStatePtr OpenPng(ByteSpan data, const std::string& name, bool sizeOnly) {
   s->info = png_create_info_struct(s->png);
   if (s->info == nullptr) ThrowLoadError(name, "out of memory");
   if (!ReadHeader(s.get())) ThrowLoadError(name, s->message);
-  if (sizeOnly) return s;
   CheckLoadSize(s->width, s->height, name);
+  if (sizeOnly) return s;
   if (!SetUpTransforms(s.get())) ThrowLoadError(name, s->message);
   return s;
 }

@@ -222,6 +222,21 @@ void CheckStrilesInside(TIFF* tif, const Memory& memory, const std::string& name
   }
 }
 
+// A header of a few hundred bytes can declare strips or tiles of gigabytes (thousands of
+// samples per pixel, a tile of 32768 x 32768 for a tiny picture). No buffer is allowed to
+// exceed what eight 16-bit samples per pixel of the picture would take, or 64 MB when the
+// picture is small, before anything is allocated.
+void CheckBufferSizes(TIFF* tif, const Layout& l, const Messages& messages,
+                      const std::string& name) {
+  constexpr std::uint64_t kFloor = std::uint64_t{64} << 20;
+  constexpr std::uint64_t kBytesPerPixel = 8 * 2;
+  const std::uint64_t budget = std::max(kFloor, std::uint64_t{l.width} * l.height * kBytesPerPixel);
+  const std::uint64_t size = TIFFIsTiled(tif) ? TIFFTileSize64(tif) : TIFFStripSize64(tif);
+  if (size == 0) Fail(name, messages, "invalid TIFF strip or tile layout");
+  if (size > budget)
+    ThrowLoadError(name, "a TIFF strip or tile is far larger than the picture");
+}
+
 void Unpremultiply(Bitmap& bitmap) {
   const int channels = bitmap.Channels();
   for (int y = 0; y < bitmap.Height(); ++y) {
@@ -339,6 +354,7 @@ Bitmap DecodeTiff(ByteSpan data, const std::string& name) {
   const Layout layout = ReadLayout(open->tif.get());
   CheckLoadSize(layout.width, layout.height, name);
   CheckStrilesInside(open->tif.get(), open->memory, name);
+  CheckBufferSizes(open->tif.get(), layout, open->messages, name);
   if (OwnPathReads(layout)) return ReadOwnPath(*open, layout, name);
   return ReadThroughRgba(*open, layout, name);
 }

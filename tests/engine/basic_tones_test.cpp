@@ -10,6 +10,7 @@
 #include "engine/tones/basic_tones.h"
 #include "platform/histogram.h"
 #include "test_pictures.h"
+#include "vector_forms.h"
 
 namespace quintaro {
 namespace {
@@ -157,6 +158,8 @@ TEST(BasicTones, FullBrightnessWithoutHeadroomActsOnlyThroughItsCurve) {
 }
 
 TEST(BasicTones, TheVectorLookUpGivesThePlainBytes) {
+  SKIP_WITHOUT_VECTOR_FORM(PROCESSOR_HAS("avx512f") && PROCESSOR_HAS("avx512bw") && PROCESSOR_HAS("avx512vbmi"),
+                           "AVX-512 VBMI");
   ChannelLuts luts;
   std::mt19937 rng(11);
   for (CurveTable* t : {&luts.red, &luts.green, &luts.blue})

@@ -6,6 +6,7 @@
 
 #include "engine/colour/hue.h"
 #include "engine/colour/hue_row.h"
+#include "vector_forms.h"
 
 namespace quintaro {
 namespace {
@@ -52,24 +53,30 @@ TEST(RGBToHue, EveryColourGivesTheTextbookHueRoundedHalfToEven) {
       }
 }
 
-TEST(RGBToHueRow, VectorFormGivesTheHueOfEveryColour) {
-  // Every colour once: rows of all blue and green values for each red, run at odd lengths
-  // and offsets so every tail is met.
-  std::vector<std::uint8_t> row(3 * 65536 + 16);
-  std::vector<std::uint16_t> hues(65536 + 8), plain(65536 + 8);
+// Every colour once: rows of all blue and green values for each red, run at odd lengths
+// so every tail is met; `row` gives each row's hues, which must be the single-pixel ones.
+template <typename Row>
+void ExpectTheHueOfEveryColour(Row row) {
+  std::vector<std::uint8_t> pixels(3 * 65536 + 16);
+  std::vector<std::uint16_t> hues(65536 + 8);
   for (int r = 0; r < 256; ++r) {
     for (int i = 0; i < 65536; ++i) {
-      row[3 * i] = static_cast<std::uint8_t>(i & 255);
-      row[3 * i + 1] = static_cast<std::uint8_t>(i >> 8);
-      row[3 * i + 2] = static_cast<std::uint8_t>(r);
+      pixels[3 * i] = static_cast<std::uint8_t>(i & 255);
+      pixels[3 * i + 1] = static_cast<std::uint8_t>(i >> 8);
+      pixels[3 * i + 2] = static_cast<std::uint8_t>(r);
     }
     const int count = 65536 - (r % 7);
-    RGBToHueRow(row.data(), count, hues.data());
-    RGBToHueRowPlain(row.data(), count, plain.data());
+    row(pixels.data(), count, hues.data());
     for (int i = 0; i < count; ++i)
-      ASSERT_EQ(hues[i], RGBToHue(row[3 * i + 2], row[3 * i + 1], row[3 * i])) << r << " " << i;
-    ASSERT_TRUE(std::equal(hues.begin(), hues.begin() + count, plain.begin()));
+      ASSERT_EQ(hues[i], RGBToHue(pixels[3 * i + 2], pixels[3 * i + 1], pixels[3 * i])) << r << " " << i;
   }
+}
+
+TEST(RGBToHueRow, PlainFormGivesTheHueOfEveryColour) { ExpectTheHueOfEveryColour(RGBToHueRowPlain); }
+
+TEST(RGBToHueRow, VectorFormGivesTheHueOfEveryColour) {
+  SKIP_WITHOUT_VECTOR_FORM(PROCESSOR_HAS("sse4.1"), "SSE4.1");
+  ExpectTheHueOfEveryColour(RGBToHueRow);
 }
 
 TEST(GetDominance, LargestMinusMiddle) {

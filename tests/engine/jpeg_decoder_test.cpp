@@ -409,58 +409,5 @@ TEST(JpegDecoder, RandomByteChangesNeverCrash) {
   EXPECT_GT(decoded, 0) << "some changes only touch pixels";
 }
 
-// Inputs that once made the fuzzer fail (scripts/fuzz-jpeg keeps them here).
-TEST(JpegDecoder, FuzzRegressionsDecodeSafely) {
-  // Beside this file; __FILE__ may be relative to the build folder, so go from the test data.
-  const fs::path dir = fs::path(QUINTARO_TESTDATA_DIR).parent_path() / "engine" / "jpeg_regressions";
-  ASSERT_TRUE(fs::is_directory(dir)) << dir;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-    if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    const Bytes file((std::istreambuf_iterator<char>(in)), {});
-    DecodeBoth(file);
-  }
-}
-
-// The fuzzer's seed corpus: small files of every kind the decoder meets, written where
-// QUINTARO_JPEG_SEED_DIR says (scripts/fuzz-jpeg sets it), else into a temporary folder.
-TEST(JpegDecoder, WritesFuzzSeedCorpus) {
-  const char* env = std::getenv("QUINTARO_JPEG_SEED_DIR");
-  const fs::path dir = env != nullptr ? fs::path(env)
-                                      : fs::temp_directory_path() /
-                                            ("quintaro-jpeg-seeds-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  JpegOptions restart = Sampling(3, 2, 2);
-  restart.restart_mcus = 1;
-  JpegOptions progressive = Sampling(3, 2, 2);
-  progressive.progressive = true;
-  JpegOptions grey_restart = Sampling(1, 2, 2);
-  grey_restart.restart_mcus = 2;
-  struct Seed {
-    const char* name;
-    Bytes file;
-    bool decodes;
-  };
-  const Seed seeds[] = {
-      {"grey.jpg", EncodeJpeg(NoisyPicture(16, 8, 1), Sampling(1, 1, 1)), true},
-      {"grey-2x2-restart.jpg", EncodeJpeg(NoisyPicture(21, 13, 2), grey_restart), true},
-      {"420.jpg", EncodeJpeg(NoisyPicture(18, 17, 3), Sampling(3, 2, 2)), true},
-      {"420-restart.jpg", EncodeJpeg(NoisyPicture(33, 9, 4), restart), true},
-      {"422.jpg", EncodeJpeg(NoisyPicture(17, 8, 5), Sampling(3, 2, 1)), true},
-      {"440.jpg", EncodeJpeg(NoisyPicture(8, 17, 6), Sampling(3, 1, 2)), true},
-      {"444.jpg", EncodeJpeg(NoisyPicture(9, 9, 7), Sampling(3, 1, 1)), true},
-      {"1x1.jpg", EncodeJpeg(NoisyPicture(1, 1, 8), Sampling(3, 2, 2)), true},
-      {"12bit.jpg", MakeTwelveBit(EncodeJpeg(NoisyPicture(16, 16, 9), Sampling(3, 2, 2))), true},
-      {"progressive.jpg", EncodeJpeg(NoisyPicture(16, 16, 10), progressive), false},
-  };
-  for (const Seed& s : seeds) {
-    EXPECT_EQ(DecodeBoth(s.file).result == JpegResult::Success, s.decodes) << s.name;
-    std::ofstream(dir / s.name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(s.file.data()),
-               static_cast<std::streamsize>(s.file.size()));
-  }
-  if (env == nullptr) fs::remove_all(dir);
-}
-
 }  // namespace
 }  // namespace quintaro

@@ -10,11 +10,14 @@
 #include "engine/sharpen/multiplier_chain.h"
 #include "platform/imageops/vector_kernels.h"
 #include "test_pictures.h"
+#include "vector_forms.h"
 
 namespace quintaro {
 namespace {
 
 using test::RandomPicture;
+
+const bool kHasVectorForm = PROCESSOR_HAS("avx512f") && PROCESSOR_HAS("avx512vl");
 
 // Runs `make` with the vector forms off, then on, and returns both pictures.
 template <typename Make>
@@ -42,6 +45,7 @@ MultiplierScaling ScalingOf(int strength, bool reverse) {
 }
 
 TEST(MultiplierVectorForm, ScalingRowsInPlaceMatchesThePlainLoop) {
+  SKIP_WITHOUT_VECTOR_FORM(kHasVectorForm, "AVX-512F/VL");
   for (bool reverse : {false, true})
     for (int strength : kStrengths) {
       const MultiplierScaling scaling = ScalingOf(strength, reverse);
@@ -60,6 +64,7 @@ TEST(MultiplierVectorForm, ScalingRowsInPlaceMatchesThePlainLoop) {
 }
 
 TEST(MultiplierVectorForm, ChainsOfOneToEightStepsMatchThePlainLoop) {
+  SKIP_WITHOUT_VECTOR_FORM(kHasVectorForm, "AVX-512F/VL");
   for (std::size_t count = 1; count <= kMaxChainSteps; ++count)
     for (int width : Widths()) {
       const Bitmap source = RandomPicture(width, 4, PixelFormat::Bgr24, width + 1000 * count);
@@ -99,17 +104,21 @@ TEST(MultiplierVectorForm, EveryMultiplierAndChannelValueGivesTheTableByte) {
     cases.push_back({strength, true});
   }
   for (int strength = -300; strength <= 700; strength += 13) cases.push_back({strength, false});
-  SetVectorKernelsEnabled(true);
-  for (auto [strength, reverse] : cases) {
-    const MultiplierScaling scaling = ScalingOf(strength, reverse);
-    Bitmap b = picture;
-    ScaleRowsByMultiplier(b, multiplier, scaling, RowRange{0, 256});
-    for (int m = 0; m < 256; ++m)
-      for (int i = 0; i < 3 * 256; ++i)
-        ASSERT_EQ(b.Row(m)[i], scaling.ForMultiplier(static_cast<std::uint8_t>(m))[picture.Row(m)[i]])
-            << "m " << m << " channel byte " << i << " strength " << strength
-            << (reverse ? " reverse" : " forward");
+  // The plain loop always, the vector form where the processor has it.
+  for (const bool vector : {false, true}) {
+    SetVectorKernelsEnabled(vector);
+    for (auto [strength, reverse] : cases) {
+      const MultiplierScaling scaling = ScalingOf(strength, reverse);
+      Bitmap b = picture;
+      ScaleRowsByMultiplier(b, multiplier, scaling, RowRange{0, 256});
+      for (int m = 0; m < 256; ++m)
+        for (int i = 0; i < 3 * 256; ++i)
+          ASSERT_EQ(b.Row(m)[i], scaling.ForMultiplier(static_cast<std::uint8_t>(m))[picture.Row(m)[i]])
+              << "m " << m << " channel byte " << i << " strength " << strength
+              << (reverse ? " reverse" : " forward") << (vector ? " vector" : " plain");
+    }
   }
+  SetVectorKernelsEnabled(true);
 }
 
 }  // namespace

@@ -10,44 +10,18 @@
 #include <unistd.h>
 #include "engine/baseline_record.h"
 #include "engine/lomo_processor.h"
+#include "engine_test_access.h"
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
 #include "test_pictures.h"
 
 namespace quintaro {
 
-// Reaches the engine's saving mode (set by the renderer) and its helper flags.
-struct LomoProcessorTestAccess {
-  static void SetSavingMode(TLomoProcessor& e, bool on) { e.SavingMode = on; }
-  static void SetCacheBitmaps(TLomoProcessor& e, bool on) { e.CacheBitmaps = on; }
-  static void SetChromaNoiseHelperReady(TLomoProcessor& e) {
-    e.helperReady_[TLomoProcessor::hChromaNoise] = true;
-  }
-  static void ClearChromaNoiseHelper(TLomoProcessor& e) {
-    e.helperReady_[TLomoProcessor::hChromaNoise] = false;
-  }
-};
-
 namespace {
 
 namespace fs = std::filesystem;
 
-// "staged 345", "fast tones+ sharp=" (+ cache built, = reused) or "nothing".
-std::string Describe(const StageTrace& t) {
-  if (t.stagedPath) {
-    std::string s = "staged ";
-    for (int i = 0; i < kPipelineStageCount; ++i)
-      if (t.stages[i]) s += static_cast<char>('1' + i);
-    return t.StagesRun() == 0 ? s + "-" : s;
-  }
-  if (t.FastPathsRun() == 0) return t.restoredFromLastStage ? "nothing" : "restored?";
-  std::string s = "fast";
-  const char* names[] = {" tones", " sharp", " brushes"};
-  for (int i = 0; i < kFastPathCount; ++i)
-    if (t.fastPaths[i] != FastPathCache::NotRun)
-      s += std::string(names[i]) + (t.fastPaths[i] == FastPathCache::Built ? "+" : "=");
-  return s;
-}
+std::string Describe(const StageTrace& t) { return DescribeStageTrace(t); }
 
 Bitmap PaintedMask(int w, int h) {
   Bitmap m(w, h, PixelFormat::Gray8);

@@ -183,6 +183,20 @@ TEST_F(SaveAsTest, AnUprightSourceGivesAnUprightOrientation) {
   }
 }
 
+// A picture stored sideways with Orientation 6 once came out at its stored size tagged
+// upright, and showed sideways.
+TEST_F(SaveAsTest, ASidewaysPictureStaysMarkedForTurning) {
+  const fs::path sideways = folder.path / "sideways.jpg";
+  fs::copy_file(fs::path(QUINTARO_TESTDATA_DIR) / "turned_sideways.jpg", sideways);
+  TLomoProcessor engine;
+  engine.PrepairImage(sideways);
+  const fs::path out = folder.path / "out.jpg";
+  engine.SaveAs(out, NeutralParams(), 20, 90);
+  auto tags = ExifTool(out, {"-Orientation#", "-ImageSize"});
+  EXPECT_EQ(tags["Orientation"], "6");
+  EXPECT_EQ(tags["ImageSize"], "40x20");
+}
+
 TEST_F(SaveAsTest, ThePreviewComesBackAfterASaveThatWorkedOrFailed) {
   TLomoProcessor engine;
   engine.SetResultImageHeight(60);

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <tuple>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "engine/colour/temperature_tint.h"
+#include "engine/lomo_processor.h"
+#include "test_pictures.h"
 
 namespace quintaro {
 namespace {
@@ -175,14 +180,35 @@ TEST(TemperatureAndTint, OlderFormsMatchTheirFormulas) {
   EXPECT_EQ((Px{r, g, b}), (Px{0, 122, 0}));
 }
 
-TEST(TemperatureAndTint, SlidersFarOutsideTheirRangeGiveBytesWithoutFault) {
-  for (int t : {-2147483647 - 1, 2147483647, 100000})
-    for (const Px& p : SomePixels()) {
-      std::uint8_t r = p.r, g = p.g, b = p.b;
-      RGBTemperatureAndTintChange(r, g, b, t, -t);
-      RGBTemperatureChange(r, g, b, t);
-      RGBTintChange(r, g, b, t);
-    }
+// Far outside their range the older forms stop changing once their lift is clamped, and the
+// engine renders a record's Temperature and Tint as at the ends of their range (+-180).
+TEST(TemperatureAndTint, SlidersFarOutsideTheirRangeActAsAtTheirEnds) {
+  using Form = void (*)(std::uint8_t&, std::uint8_t&, std::uint8_t&, int);
+  for (const Form form : {Form{RGBTemperatureChange}, Form{RGBTintChange}})
+    for (const Px& p : SomePixels())
+      for (const auto& [far, saturated] : {std::pair{INT_MAX, 100000}, std::pair{INT_MIN, -100000}}) {
+        std::uint8_t r1 = p.r, g1 = p.g, b1 = p.b, r2 = p.r, g2 = p.g, b2 = p.b;
+        form(r1, g1, b1, far);
+        form(r2, g2, b2, saturated);
+        ASSERT_EQ((Px{r1, g1, b1}), (Px{r2, g2, b2})) << p << " at " << far;
+      }
+
+  const Bitmap picture = test::RandomPicture(32, 20, PixelFormat::Bgr24, 5);
+  auto render = [&](int temperature, int tint) {
+    TLomoProcessor engine;
+    engine.PrepairImage(picture);
+    TLomoProcessorParamsV2 r = NeutralParams();
+    r.Temperature = temperature;
+    r.Tint = tint;
+    engine.ApplyEffects(r);
+    return engine.BitmapWithEffects();
+  };
+  for (const auto& [temperature, tint, atEnds] :
+       {std::tuple{INT_MAX, INT_MIN, std::pair{180, -180}}, std::tuple{INT_MIN, 5000, std::pair{-180, 180}}}) {
+    const Bitmap ends = render(atEnds.first, atEnds.second);
+    EXPECT_NE(ends, picture);
+    EXPECT_EQ(render(temperature, tint), ends) << temperature << " " << tint;
+  }
 }
 
 }  // namespace

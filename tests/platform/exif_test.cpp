@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 #include <string_view>
 
@@ -310,6 +312,27 @@ TEST_F(ExifTest, PixelDimensionTooLargeForAShortBecomesALong) {
   EXPECT_EQ(exif->width, 70000);
   EXPECT_EQ(exif->height, 100);
   EXPECT_FALSE(AdaptExifForCopy(Bytes(std::string_view("Exif\0\0garbage", 13)), 1, 1).has_value());
+}
+
+// An Orientation entry of five values stored at offset 0 (a file of the fuzzing campaign):
+// writing 1 through it once overwrote the byte-order mark. The copy rewrites the entry
+// itself and touches nothing else.
+TEST_F(ExifTest, OrientationIsWrittenOnlyThroughItsOwnEntry) {
+  const std::vector<std::uint8_t> body =
+      ReadBytes(fs::path(QUINTARO_FUZZ_DIR) / "regressions" / "exif" /
+                "exif_adapt_orientation_overwrites_header.min.tiff");
+  std::vector<std::uint8_t> payload = Bytes(std::string_view("Exif\0\0", 6));
+  payload.insert(payload.end(), body.begin(), body.end());
+  const auto adapted = AdaptExifForCopy(payload, 40, 30);
+  ASSERT_TRUE(adapted.has_value());
+  ASSERT_EQ(adapted->size(), payload.size());
+  // Headers, the entry count and the tag stay; the entry's type, count and value change,
+  // and the link to a second directory is cut.
+  EXPECT_TRUE(std::equal(payload.begin(), payload.begin() + 18, adapted->begin()));
+  WriteBytes(Path("copy.tif"), std::vector<std::uint8_t>(adapted->begin() + kExifHeaderSize, adapted->end()));
+  const auto exif = ReadExif(Path("copy.tif"));
+  ASSERT_TRUE(exif.has_value());
+  EXPECT_EQ(exif->orientation, 1);
 }
 
 }  // namespace

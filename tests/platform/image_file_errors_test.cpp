@@ -104,8 +104,69 @@ TEST_F(ImageFileErrorsTest, DamagedFilesNeverCrash) {
   }
 }
 
+// Files of the fuzzing campaign, each once taken for a good picture, or for gigabytes of
+// memory before it failed. The fuzz replay runs them under the sanitizers with a memory
+// cap; here each must give the answer named.
+TEST_F(ImageFileErrorsTest, FilesThatFooledTheLoaderAreRefused) {
+  const fs::path folder = fs::path(QUINTARO_FUZZ_DIR) / "regressions" / "image_loader";
+  struct Case {
+    const char* file;
+    const char* refusal;  // part of the message; nullptr: the picture loads
+  };
+  const Case cases[] = {
+      // Lines shorter than the data window: pixels the file never gave.
+      {"exr_rle_wider_window_uninit_pixels.exr", "shorter than the picture"},
+      {"exr_zip_wider_window_uninit_pixels.exr", "shorter than the picture"},
+      {"exr_16M_wide_band_8GB.exr", ""},
+      {"exr_far_data_window.exr", nullptr},
+      {"tiff_tile32k_3GB.tif", "far larger than the picture"},
+      {"tiff_1024samples_2GB.tif", "far larger than the picture"},
+      // One byte of a photograph changed. The Huffman codes fall back into step within one
+      // row of blocks and libjpeg has nothing to warn about: a picture that differs from
+      // the photograph in 189 bytes, indistinguishable from a real one.
+      {"jpeg_bitflip_accepted.jpg", nullptr},
+      // A frame header of 22585 x 20691 in a header cut short.
+      {"picsize_jpeg_broken_header_oversize.jpg", ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = folder / c.file;
+    ASSERT_TRUE(fs::exists(file)) << file;
+    try {
+      const Bitmap picture = LoadImageFile(file);
+      EXPECT_EQ(c.refusal, nullptr) << c.file << " loaded";
+      EXPECT_EQ(ReadPictureSize(file), (PictureSize{picture.Width(), picture.Height()})) << c.file;
+    } catch (const ImageError& e) {
+      ASSERT_NE(c.refusal, nullptr) << c.file << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(ReadPictureSize(folder / "picsize_jpeg_broken_header_oversize.jpg"), ImageError);
+}
+
+// A JPEG with damaged data after its last row is refused like one damaged anywhere else;
+// a header detail libjpeg only warns about (an unknown JFIF version) is no damage.
+TEST_F(ImageFileErrorsTest, JpegWarningsRefuseThePictureAtAnyRow) {
+  SaveImageFile(PatternBitmap(40, 30), Path("good.jpg"));
+  const std::vector<std::uint8_t> good = ReadBytes(Path("good.jpg"));
+  ASSERT_GE(good.size(), 4u);
+  ASSERT_EQ(good[good.size() - 2], 0xFF);
+  ASSERT_EQ(good[good.size() - 1], 0xD9);
+  std::vector<std::uint8_t> junk = good;
+  junk.insert(junk.end() - 2, 100, 0x12);  // stray bytes after the scan, before the end marker
+  WriteBytes(Path("junk.jpg"), junk);
+  ExpectLoadFails(Path("junk.jpg"), "damaged after its last row");
+
+  std::vector<std::uint8_t> version = good;
+  const std::size_t jfif = 2 + 4;  // the APP0 payload after its marker and length
+  ASSERT_EQ(std::string(version.begin() + jfif, version.begin() + jfif + 4), "JFIF");
+  version[jfif + 5] = 7;  // JFIF 7.x
+  WriteBytes(Path("version.jpg"), version);
+  EXPECT_EQ(LoadImageFile(Path("version.jpg")), LoadImageFile(Path("good.jpg")));
+}
+
 // Headers that ask for more than kMaxPixels are refused before any pixel memory is taken.
 TEST_F(ImageFileErrorsTest, HugePicturesAreRefusedFromTheirHeaders) {
+  // The header-only size refuses them as well.
   auto expectTooLarge = [](const fs::path& file) {
     try {
       LoadImageFile(file);
@@ -113,6 +174,7 @@ TEST_F(ImageFileErrorsTest, HugePicturesAreRefusedFromTheirHeaders) {
     } catch (const ImageError& e) {
       EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
     }
+    EXPECT_THROW(ReadPictureSize(file), ImageError) << file;
   };
   const auto files = WriteOneOfEachFormat(folder_);
   auto bytesOf = [&](const char* leaf) { return ReadBytes(folder_ / leaf); };
@@ -241,15 +303,29 @@ TEST_F(ImageFileErrorsTest, FullDiskKeepsTheOldFile) {
   EXPECT_TRUE(LoadImageFile(Path("a.png")) == picture);
 }
 
-TEST_F(ImageFileErrorsTest, ReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  const fs::path folder = Path("locked");
-  fs::create_directory(folder);
-  WriteBytes(folder / "a.png", {'o', 'l', 'd'});
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_THROW(SaveImageFile(PatternBitmap(10, 10), folder / "a.png"), ImageError);
-  fs::permissions(folder, fs::perms::owner_all);
-  EXPECT_EQ(ReadBytes(folder / "a.png"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+// A save whose file cannot be made in its folder. A read-only folder stops only other users
+// than root (CI runs as root); a "folder" that is a regular file stops everyone.
+TEST_F(ImageFileErrorsTest, UnwritableFolderKeepsTheOldFile) {
+  const fs::path locked = Path("locked");
+  fs::create_directory(locked);
+  WriteBytes(locked / "a.png", {'o', 'l', 'd'});
+  WriteBytes(Path("plain"), {'f', 'i', 'l', 'e'});
+  const bool root = geteuid() == 0;
+  struct Case {
+    fs::path target;
+    fs::path kept;  // stays as it was
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Case> cases = {{Path("plain") / "a.png", Path("plain"), {'f', 'i', 'l', 'e'}}};
+  if (!root) cases.push_back({locked / "a.png", locked / "a.png", {'o', 'l', 'd'}});
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  for (const Case& c : cases) {
+    EXPECT_THROW(SaveImageFile(PatternBitmap(10, 10), c.target), ImageError) << c.target;
+    EXPECT_EQ(ReadBytes(c.kept), c.bytes) << c.target;
+  }
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(FilesIn(locked), 1);
+  EXPECT_EQ(FilesIn(folder_), 2);
 }
 
 }  // namespace

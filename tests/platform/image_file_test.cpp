@@ -283,6 +283,11 @@ TEST_F(ImageFileTest, PictureSizeComesFromTheHeaderAlone) {
       ASSERT_TRUE(offsets != nullptr && offsets->type == tiff_type::kLong);
       for (std::uint32_t i = 0; i < offsets->count; ++i)
         tiff->Put32(bytes.data() + offsets->valueOffset + 4 * i, static_cast<std::uint32_t>(bytes.size() + 1000));
+    } else if (format == ImageFileFormat::Jpeg) {
+      // The whole header up to the scan stays; a header cut short is refused like the file.
+      std::size_t scan = 2;
+      while (scan + 1 < bytes.size() && !(bytes[scan] == 0xFF && bytes[scan + 1] == 0xDA)) ++scan;
+      bytes.resize(scan + 30);
     } else {
       // EXR keeps its offset table, the others at least their frame header.
       bytes.resize(format == ImageFileFormat::OpenExr ? bytes.size() - 40 : bytes.size() * 2 / 3);

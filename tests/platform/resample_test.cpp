@@ -134,12 +134,34 @@ const SizeCase kSizes[] = {{1, 1, 1, 1},   {1, 1, 5, 3},   {7, 5, 1, 1},   {13, 
 // sums to 1/64 level before the horizontal pass.
 constexpr double kTolerance = 0.03;  // the pictures here reach 0.017
 
-TEST(Resample, MatchesSlowReference) {
+// Each form of the row loops on its own; a vector form the processor lacks is skipped
+// with the reason, the plain one always runs.
+class ResampleKernels : public testing::TestWithParam<RowKernels> {
+ protected:
+  void SetUp() override {
+    if (!RowKernelsSupported(GetParam()))
+      GTEST_SKIP() << "this processor lacks the instructions of the " << KernelName(GetParam())
+                   << " form";
+  }
+  static const char* KernelName(RowKernels k) {
+    return k == RowKernels::Plain ? "plain" : k == RowKernels::Sse2 ? "SSE2" : "AVX2";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, ResampleKernels,
+                         testing::Values(RowKernels::Plain, RowKernels::Sse2, RowKernels::Avx2),
+                         [](const testing::TestParamInfo<RowKernels>& info) {
+                           return std::string(info.param == RowKernels::Plain  ? "Plain"
+                                              : info.param == RowKernels::Sse2 ? "Sse2"
+                                                                               : "Avx2");
+                         });
+
+TEST_P(ResampleKernels, MatchesSlowReference) {
   for (ResampleFilter f : kFilters)
     for (const SizeCase& s : kSizes)
       for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8}) {
         const Bitmap src = Picture(s.sw, s.sh, format, s.sw * 31 + s.sh);
-        const Bitmap out = Resample(src, s.w, s.h, f, 1);
+        const Bitmap out = ResampleWithKernels(src, s.w, s.h, f, GetParam(), 1);
         ASSERT_EQ(out.Width(), s.w);
         ASSERT_EQ(out.Height(), s.h);
         ASSERT_EQ(out.Format(), format);
@@ -280,7 +302,7 @@ TEST(Resample, RefusesEmptySizesAndEmptySource) {
 }
 
 // The vector forms of the row loops give the same values as the plain one.
-TEST(ResampleRows, VectorFormsEqualPlain) {
+TEST_P(ResampleKernels, RowLoopsEqualThePlainForm) {
   std::uint32_t s = 99;
   auto next = [&s] { return s = s * 1664525u + 1013904223u; };
   std::vector<std::vector<std::uint8_t>> rows(25, std::vector<std::uint8_t>(203));
@@ -288,7 +310,7 @@ TEST(ResampleRows, VectorFormsEqualPlain) {
     for (auto& v : r) v = static_cast<std::uint8_t>(next() >> 24);
   std::vector<const std::uint8_t*> pointers;
   for (auto& r : rows) pointers.push_back(r.data());
-  const RowKernels forms[] = {RowKernels::Sse2, RowKernels::Avx2};
+  const RowKernels k = GetParam();
   for (int taps : {1, 2, 3, 7, 22, 25}) {
     // Weights at the bounds the tables keep: positives up to 2.0, negatives down to -1.0.
     std::vector<std::int16_t> w(taps);
@@ -297,12 +319,9 @@ TEST(ResampleRows, VectorFormsEqualPlain) {
     for (std::size_t count : {0u, 1u, 15u, 16u, 17u, 33u, 64u, 203u}) {
       std::vector<std::int16_t> plain(count + 1, 7);
       VerticalPass(pointers.data(), w.data(), taps, count, plain.data(), RowKernels::Plain);
-      for (RowKernels k : forms) {
-        if (!RowKernelsSupported(k)) continue;
-        std::vector<std::int16_t> vec(count + 1, 7);
-        VerticalPass(pointers.data(), w.data(), taps, count, vec.data(), k);
-        EXPECT_EQ(vec, plain) << "taps " << taps << " count " << count;
-      }
+      std::vector<std::int16_t> vec(count + 1, 7);
+      VerticalPass(pointers.data(), w.data(), taps, count, vec.data(), k);
+      EXPECT_EQ(vec, plain) << "taps " << taps << " count " << count;
     }
   }
   for (ResampleFilter f : kFilters)
@@ -321,12 +340,9 @@ TEST(ResampleRows, VectorFormsEqualPlain) {
       for (int channels : {1, 3}) {
         std::vector<std::uint8_t> plain(static_cast<std::size_t>(dst) * channels);
         HorizontalPass(p, table, channels, plain.data(), RowKernels::Plain);
-        for (RowKernels k : forms) {
-          if (!RowKernelsSupported(k)) continue;
-          std::vector<std::uint8_t> vec(plain.size());
-          HorizontalPass(p, table, channels, vec.data(), k);
-          EXPECT_EQ(vec, plain) << Name(f) << " " << src << "->" << dst;
-        }
+        std::vector<std::uint8_t> vec(plain.size());
+        HorizontalPass(p, table, channels, vec.data(), k);
+        EXPECT_EQ(vec, plain) << Name(f) << " " << src << "->" << dst;
       }
     }
 }

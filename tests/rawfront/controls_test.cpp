@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+
 #include "rawfront/command_line.h"
 #include "rawfront/dcraw_runs.h"
 #include "rawfront/kelvaro_controls.h"
@@ -60,8 +63,9 @@ TEST(DcrawRuns, EachRunWritesItsOwnFileInTheWorkFolderOnly) {
   // A name that starts with '-' cannot pass for an option.
   EXPECT_EQ(command.arguments.back(), std::filesystem::absolute("relative/-x.dng").string());
   EXPECT_EQ(command.arguments[command.arguments.size() - 2], "-c");
-  EXPECT_EQ((std::array{DcrawRun(1).output, DcrawRun(2).output, DcrawRun(3).output}),
-            (std::array{"1.tiff", "2.tiff", "3.tiff"}));
+  // Compared as texts: equal literals need not share an address.
+  EXPECT_EQ((std::array<std::string, 3>{DcrawRun(1).output, DcrawRun(2).output, DcrawRun(3).output}),
+            (std::array<std::string, 3>{"1.tiff", "2.tiff", "3.tiff"}));
 }
 
 TEST(KelvaroControls, TheTableStartsAtTheWindowsFirstValuesAndSaysWhatAChangeDoes) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
+#include <set>
+
+#include "platform/atomic_file.h"
 #include "services/data_packet.h"
 #include "services/dictionary_files.h"
 
@@ -119,6 +124,76 @@ TEST(DictionaryFiles, TabSeparatedRoundTrip) {
   EXPECT_TRUE(bytes.startsWith("\xFF\xFE"));
   EXPECT_TRUE(bytes.startsWith(Utf16("Cancel\tAnuluj\r\n", false, true)));
   EXPECT_EQ(ParseTabSeparated(bytes), pairs);
+}
+
+TEST(DictionaryFiles, TextsAreCutBetweenCharactersOnly) {
+  const QString clef = QString::fromUtf8("𝄞");  // two UTF-16 units
+  struct Case {
+    QString text;
+    qsizetype length;
+    QString cut;
+  };
+  for (const Case& c : {Case{"abc", 5, "abc"}, Case{"abc", 2, "ab"}, Case{"a" + clef, 2, "a"},
+                        Case{"a" + clef, 3, "a" + clef}, Case{clef + clef, 3, clef},
+                        Case{clef, 1, ""}, Case{"ab", 0, ""}})
+    EXPECT_EQ(CutText(c.text, c.length), c.cut) << c.text.toStdString() << " at " << c.length;
+
+  // A file whose texts reach past the field with a character across the limit reads with
+  // the character left out whole, and is written as a file that reads again.
+  const QString longText = QString(kDictionaryTextLength - 1, QChar('x')) + clef + "tail";
+  TranslationTable table;
+  table.rows = {{1, 1, false, longText, longText}};
+  table.nextId = 2;
+  const TranslationTable read = TranslationsFromXml(TranslationsToXml(table));
+  ASSERT_EQ(read.rows.size(), 1u);
+  EXPECT_EQ(read.rows[0].original, QString(kDictionaryTextLength - 1, QChar('x')));
+  EXPECT_EQ(TranslationsFromXml(TranslationsToXml(read)).rows, read.rows);
+}
+
+TEST(DictionaryFiles, HalvesOfCharactersAreNotWrittenIntoTheFile) {
+  const QChar high(0xD834), low(0xDD1E);
+  TranslationTable table;
+  table.rows = {{1, 1, false, QString("a") + high, QString(low) + "b" + high + low}};
+  const TranslationTable read = TranslationsFromXml(TranslationsToXml(table));
+  ASSERT_EQ(read.rows.size(), 1u);
+  EXPECT_EQ(read.rows[0].original, "a");
+  EXPECT_EQ(read.rows[0].translation, QString("b") + high + low);
+}
+
+// Ids near the top of their range (files of the fuzzing campaign): every row keeps or gets
+// an id of its own, and the next id never overflows.
+TEST(DictionaryFiles, IdsAtTheTopOfTheirRangeStayUnique) {
+  const std::filesystem::path folder = std::filesystem::path(QUINTARO_FUZZ_DIR) / "regressions" / "data_packet";
+  for (const char* name : {"dict_id_overflow.xml", "dict_autoinc_overflow.xml"}) {
+    const TranslationTable table =
+        TranslationsFromXml(QByteArray::fromStdString(ReadWholeFile(folder / name)));
+    std::set<int> ids;
+    for (const TranslationRow& row : table.rows) {
+      EXPECT_GT(row.id, 0) << name;
+      EXPECT_TRUE(ids.insert(row.id).second) << name << ": id " << row.id << " twice";
+    }
+    int next = table.nextId;
+    const int fresh = FreshRowId(next, [&](int id) { return ids.count(id) > 0; });
+    EXPECT_GT(fresh, 0) << name;
+    EXPECT_EQ(ids.count(fresh), 0u) << name;
+  }
+  const TranslationTable overflow = TranslationsFromXml(
+      QByteArray::fromStdString(ReadWholeFile(folder / "dict_id_overflow.xml")));
+  ASSERT_EQ(overflow.rows.size(), 4u);
+  EXPECT_EQ(overflow.rows[0].id, std::numeric_limits<int>::max());
+  EXPECT_EQ(overflow.rows[1].id, 1);
+  EXPECT_EQ(overflow.rows[2].id, 2);  // the lowest free ids, as none is left above
+  EXPECT_EQ(overflow.rows[3].id, 3);
+}
+
+TEST(DictionaryFiles, ALeadingByteOrderMarkCharacterSurvives) {
+  const QString text = QString(QChar(0xFEFF)) + "BA";
+  const std::vector<std::pair<QString, QString>> pairs = {{text, ""}, {"x", text}};
+  EXPECT_EQ(ParseTabSeparated(FormatTabSeparated(pairs)), pairs);
+  const std::filesystem::path file =
+      std::filesystem::path(QUINTARO_FUZZ_DIR) / "regressions" / "dictionary_import" / "tsv_bom_roundtrip.txt";
+  const auto read = ParseTabSeparated(QByteArray::fromStdString(ReadWholeFile(file)));
+  EXPECT_EQ(read, (std::vector<std::pair<QString, QString>>{{text, ""}}));
 }
 
 }  // namespace

@@ -132,15 +132,16 @@ TEST(ExifToolWrite, Utf8IsCutOnlyBetweenCharacters) {
 
 TEST(ExifToolWrite, QueueRunsOneAtATimeAndKeepsOnlyTheNewestWaitingWrite) {
   FakeExifTool fake;
-  fake.tool.SetDelay("0.2");
+  fake.tool.HoldCalls();
   TMetadataWriteQueue queue;
   const fs::path a = fake.photos / "a.jpg", b = fake.photos / "b.jpg";
   queue.Write(a, 1, "", "");
-  std::this_thread::sleep_for(50ms);  // the first write is running now (for 200 ms)
+  ASSERT_TRUE(fake.tool.WaitUntilHeld(10s));  // the first write is running now, and waits
   queue.Write(b, 5, "", "");
   queue.Write(a, 2, "", "");
   queue.Write(a, 3, "", "");  // replaces the waiting rating 2
   EXPECT_GE(queue.PendingCount(), 2);
+  fake.tool.Release();
   ASSERT_TRUE(queue.WaitUntilIdle(10s));
   const Calls calls = fake.tool.Calls();
   ASSERT_EQ(calls.size(), 3u);

@@ -1,13 +1,15 @@
 #pragma once
 // A stand-in for an outside program (dcraw, exiftool, the front end): a shell script in
 // its own folder that records every call's arguments and answers with canned standard
-// output, error output and exit code, optionally after a delay.
+// output, error output and exit code, optionally after a delay or held until released.
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -24,6 +26,9 @@ class FakeTool {
                         "#!/bin/sh\n"
                         "dir=$(dirname \"$0\")\n"
                         "[ -f \"$dir/delay\" ] && sleep \"$(cat \"$dir/delay\")\"\n"
+                        // Held: say so, then wait until the test lets go.
+                        "if [ -f \"$dir/hold\" ]; then : > \"$dir/held\";\n"
+                        "  while [ -f \"$dir/hold\" ]; do sleep 0.01; done; fi\n"
                         // One write per call, so calls running side by side never mix.
                         "call=\"$dir/call.$$\"\n"
                         "{ for a in \"$@\"; do printf '%s\\0' \"$a\"; done; printf '\\001\\0'; } > \"$call\"\n"
@@ -39,6 +44,20 @@ class FakeTool {
   void SetError(const std::string& text) const { WriteFileAtomically(folder_ / "stderr", text); }
   void SetExitCode(int code) const { WriteFileAtomically(folder_ / "exit", std::to_string(code)); }
   void SetDelay(const std::string& seconds) const { WriteFileAtomically(folder_ / "delay", seconds); }
+
+  // A latch: from HoldCalls on, a call that starts waits until Release; WaitUntilHeld
+  // returns true once one is waiting (false after `timeout`).
+  void HoldCalls() const { WriteFileAtomically(folder_ / "hold", ""); }
+  bool WaitUntilHeld(std::chrono::milliseconds timeout) const {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::error_code ec;
+    while (!std::filesystem::exists(folder_ / "held", ec)) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  void Release() const { std::filesystem::remove(folder_ / "hold"); }
 
   // The arguments of every call so far, in order.
   std::vector<std::vector<std::string>> Calls() const {

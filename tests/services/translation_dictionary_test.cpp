@@ -243,6 +243,29 @@ TEST(Dictionary, ImportUpdatesExactRowsAndAddsOthers) {
                 {"Cancel", "Anuluj"}, {"cancel", "anuluj!"}, {"Close", "Zamknij"}, {"Open", "Otwórz"}}));
 }
 
+// One long text with an emoji across the length limit once made the saved dictionary
+// unreadable, and every translation was gone at the next start.
+TEST(Dictionary, ALongImportedTextIsSavedAndReadAgain) {
+  DictionaryFixture fixture;
+  std::vector<TranslationRow> shipped;
+  std::vector<std::string> originals;
+  for (int i = 0; i < 50; ++i) originals.push_back("Text " + std::to_string(i));
+  for (const std::string& original : originals) shipped.push_back(Plain(1, original.c_str(), "Tekst"));
+  fixture.Ship(shipped);
+  auto dictionary = fixture.Open();
+  const fs::path file = fs::path(QUINTARO_FUZZ_DIR) / "regressions" / "dictionary_import" /
+                        "dict_import_long_emoji.tsv";
+  dictionary->ImportPairs(1, ParseTabSeparated(QByteArray::fromStdString(ReadWholeFile(file))));
+  dictionary->Save();
+
+  auto again = fixture.Open();
+  const std::vector<TranslationRow> rows = again->Rows(1);
+  ASSERT_EQ(rows.size(), 51u);
+  EXPECT_EQ(again->Translate("Text 7"), "Tekst");
+  // Cut before the emoji that crossed the limit; the capital comes from the asked text.
+  EXPECT_EQ(again->Translate("Open"), "X" + QString(kDictionaryTextLength - 2, QChar('x')));
+}
+
 TEST(Dictionary, TranslatesFromManyThreadsAtOnce) {
   DictionaryFixture fixture;
   fixture.Ship({Plain(1, "Cancel", "Anuluj"), Template(1, "File #0# of #1#", "Plik #0# z #1#")});

@@ -157,27 +157,25 @@ FilmGeometry Geometry(int width, int height, int fullHeight) {
   return g;
 }
 
+// At every size, tiny ones included: a flat picture stays flat, and a detailed one keeps
+// 60 % of itself (no pixel moves further than 40 % of the full range).
 TEST(Ghost, AFlatPictureStaysFlatAndADetailedOneIsSmeared) {
-  Bitmap flat = Flat(90, 60, 30, 140, 250);
-  ApplyGhost(flat, Geometry(90, 60, 600));
-  EXPECT_EQ(flat, Flat(90, 60, 30, 140, 250));
+  struct Size {
+    int width, height, fullHeight;
+  };
+  for (const Size z : {Size{90, 60, 600}, Size{1, 1, 10}, Size{1, 2, 10}, Size{1, 5, 10}, Size{3, 2, 4}}) {
+    Bitmap flat = Flat(z.width, z.height, 30, 140, 250);
+    ApplyGhost(flat, Geometry(z.width, z.height, z.fullHeight));
+    EXPECT_EQ(flat, Flat(z.width, z.height, 30, 140, 250)) << z.width << "x" << z.height;
 
-  const Bitmap source = test::RandomPicture(90, 60, PixelFormat::Bgr24, 8);
-  Bitmap ghost = source;
-  ApplyGhost(ghost, Geometry(90, 60, 600));
-  EXPECT_EQ(ghost.Width(), 90);
-  EXPECT_EQ(ghost.Height(), 60);
-  EXPECT_NE(ghost, source);
-  // 60 % of the picture stays: no pixel moves further than 40 % of the full range.
-  for (std::size_t i = 0; i < source.SizeBytes(); ++i)
-    ASSERT_LE(std::abs(ghost.Data()[i] - source.Data()[i]), 103);
-}
-
-TEST(Ghost, TinyPicturesAreSafe) {
-  for (int h : {1, 2, 5}) {
-    Bitmap image = test::RandomPicture(1, h, PixelFormat::Bgr24, h);
-    ApplyGhost(image, Geometry(1, h, 10));
-    EXPECT_EQ(image.Height(), h);
+    const Bitmap source = test::RandomPicture(z.width, z.height, PixelFormat::Bgr24, 8);
+    Bitmap ghost = source;
+    ApplyGhost(ghost, Geometry(z.width, z.height, z.fullHeight));
+    ASSERT_EQ(ghost.Width(), z.width);
+    ASSERT_EQ(ghost.Height(), z.height);
+    if (z.width * z.height > 1) EXPECT_NE(ghost, source) << z.width << "x" << z.height;
+    for (std::size_t i = 0; i < source.SizeBytes(); ++i)
+      ASSERT_LE(std::abs(ghost.Data()[i] - source.Data()[i]), 103) << z.width << "x" << z.height;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/gaussian_blur.h"
 #include "platform/imageops/vector_kernels.h"
+#include "vector_forms.h"
 #include "tests/platform/imageops/fixtures.h"
 
 namespace quintaro {
@@ -130,6 +131,8 @@ TEST(GaussianBlur, InPlaceBandsEqualTheRowFormOnTheWholePicture) {
 }
 
 TEST(GaussianBlur, VectorAndPlainKernelsGiveTheSameBytes) {
+  SetVectorKernelsEnabled(true);
+  SKIP_WITHOUT_VECTOR_FORM(VectorKernelsEnabled(), "AVX2");
   for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8}) {
     const Bitmap source = NoiseBitmap(203, 37, format);  // widths not a multiple of 32
     for (double r : {0.9, 3.3, 12.0}) {

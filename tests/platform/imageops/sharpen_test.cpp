@@ -10,6 +10,7 @@
 #include "platform/imageops/sharpen.h"
 #include "platform/imageops/unsharp_mask.h"
 #include "platform/imageops/vector_kernels.h"
+#include "vector_forms.h"
 #include "tests/platform/imageops/fixtures.h"
 
 namespace quintaro {
@@ -169,6 +170,8 @@ TEST(UnsharpMask, MatchesTheNaiveFormulaAndTheRowForm) {
 }
 
 TEST(Sharpen, VectorAndPlainKernelsGiveTheSameBytes) {
+  SetVectorKernelsEnabled(true);
+  SKIP_WITHOUT_VECTOR_FORM(VectorKernelsEnabled(), "AVX2");
   for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8}) {
     const Bitmap source = NoiseBitmap(205, 31, format);
     Bitmap vs = source, ps = source, vu = source, pu = source;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/imageops/vector_kernels.h"
+#include "vector_forms.h"
 
 namespace quintaro {
 namespace {
@@ -32,21 +33,29 @@ void ExpectSamePicture(const QImage& image, const Bitmap& bitmap) {
     }
 }
 
-TEST(BitmapQImage, ColourAndGreyComeOutPixelForPixelWhicheverRowsRun) {
-  for (bool vector : {false, true}) {
-    SetVectorKernelsEnabled(vector);
-    // Widths around the vector steps and the plain tail.
-    for (int width : {1, 2, 7, 8, 9, 10, 11, 17, 33, 64}) {
-      SCOPED_TRACE(std::to_string(width) + (vector ? " vector" : " plain"));
-      const Bitmap colour = Noise(width, 3, PixelFormat::Bgr24, static_cast<std::uint32_t>(width));
-      const QImage image = ToQImage(colour);
-      EXPECT_EQ(image.format(), QImage::Format_RGB32);
-      ExpectSamePicture(image, colour);
-      ExpectSamePicture(ToQImage(Noise(width, 2, PixelFormat::Gray8, 5)), Noise(width, 2, PixelFormat::Gray8, 5));
-    }
+// Widths around the vector steps and the plain tail, each pixel against Qt's reading.
+void ExpectEveryWidthPixelForPixel() {
+  for (int width : {1, 2, 7, 8, 9, 10, 11, 17, 33, 64}) {
+    SCOPED_TRACE(width);
+    const Bitmap colour = Noise(width, 3, PixelFormat::Bgr24, static_cast<std::uint32_t>(width));
+    const QImage image = ToQImage(colour);
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    ExpectSamePicture(image, colour);
+    ExpectSamePicture(ToQImage(Noise(width, 2, PixelFormat::Gray8, 5)), Noise(width, 2, PixelFormat::Gray8, 5));
   }
+}
+
+TEST(BitmapQImage, PlainRowsGiveColourAndGreyPixelForPixel) {
+  SetVectorKernelsEnabled(false);
+  ExpectEveryWidthPixelForPixel();
   SetVectorKernelsEnabled(true);
   EXPECT_TRUE(ToQImage(Bitmap()).isNull());
+}
+
+TEST(BitmapQImage, VectorRowsGiveColourAndGreyPixelForPixel) {
+  SetVectorKernelsEnabled(true);
+  SKIP_WITHOUT_VECTOR_FORM(VectorKernelsEnabled(), "AVX2");
+  ExpectEveryWidthPixelForPixel();
 }
 
 TEST(BitmapQImage, AViewsImageIsReusedOnlyWhenNoOtherImageSharesIt) {
