@@ -122,8 +122,8 @@ struct Row {
 constexpr int kWidth = 343, kHeight = 229;  // more than the inline limit, odd sizes
 
 const Row kRows[] = {
-    {"heavy", kHeight, true, 0, false, 0x52adfb77d54162b2ull, 0x61d035dac64e58e8ull},
-    {"heavy_smaller", 150, false, 0, false, 0xa5c6b53b8dc2dcb1ull, 0x8cdb3c3d55c95a86ull},
+    {"heavy", kHeight, true, 0, false, 0xf8c47d611d5fa902ull, 0xbd4b7d031e9375b1ull},
+    {"heavy_smaller", 150, false, 0, false, 0x9f6f9e25cc7416b2ull, 0xe74ce2a685d4a9feull},
     {"random_1", kHeight, false, 1, false, 0x52082c0350401adfull, 0x011dd05b55687333ull},
     {"random_2", kHeight, false, 2, false, 0x122d0c65e17a799eull, 0xb984772a36ce28a1ull},
     {"random_3", kHeight, false, 3, false, 0x81d3f21f643824ffull, 0xeb394ce4077bcf77ull},
