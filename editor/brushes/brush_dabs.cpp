@@ -73,6 +73,98 @@ void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y
   }
 }
 
+// What every pixel of a paint dab shares, worked out once per dab.
+struct TPaintTerms {
+  int x = 0;             // the dab's centre column
+  double q = 0;          // 400 / R
+  double w = 0;          // S / 255
+  double k = 0;          // the lower flow's step
+  int refHue = 0, refBrightness = 0;
+  const double* weight = nullptr;  // tone weight per brightness
+  const double* room = nullptr;    // FlowRoom()
+};
+
+// The columns from..to of one row of a paint dab, dy2 the row's squared distance from the
+// centre. Each way of painting is its own loop, so no pixel asks which way it is.
+template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
+void PaintRow(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int from, int to, double dy2,
+              const TPaintTerms& p) {
+  for (int xx = from; xx <= to; ++xx) {
+    if (!PassesColourTest(kRange, hue[xx])) continue;
+    const double d2 = static_cast<double>(xx - p.x) * (xx - p.x) + dy2;
+    const double u = p.weight[bright[xx]];
+    const int c = m[xx];
+    double n;
+    if constexpr (kEdgeSensitive) {
+      const int dh = std::abs(p.refHue - hue[xx]);
+      if (dh >= 30) continue;
+      const double e = (30 - dh) * 0.03333333 * (30 - std::abs(p.refBrightness - bright[xx])) * 0.03333333;
+      const double f = 400 - std::sqrt(d2) * p.q;
+      n = kLowerFlow ? std::min(c + u * p.k * f * e * p.w, 255 * p.w) : std::min(f * e, 255.0) * p.w * u;
+    } else {
+      const double f = 400 - std::sqrt(d2) * p.q;
+      n = kLowerFlow ? std::min(c + u * p.room[c] * p.k * p.w * f, 255 * p.w * std::min(1.0, f / 256))
+                     : std::min(f, 255.0) * p.w * u;
+    }
+    // round(n) > c exactly when n > c and the rounded value is above c.
+    const int v = static_cast<int>(std::min(255.0, RoundInline(n)));
+    m[xx] = static_cast<std::uint8_t>(v > c ? v : c);
+  }
+}
+
+using TPaintRow = void (*)(std::uint8_t*, const std::uint16_t*, const std::uint8_t*, int, int, double,
+                           const TPaintTerms&);
+
+template <bool kEdgeSensitive, bool kLowerFlow>
+TPaintRow PaintRowFor(TColourRange range) {
+  switch (range) {
+    case TColourRange::SkinColors: return &PaintRow<kEdgeSensitive, kLowerFlow, TColourRange::SkinColors>;
+    case TColourRange::ExceptSkinColors:
+      return &PaintRow<kEdgeSensitive, kLowerFlow, TColourRange::ExceptSkinColors>;
+    case TColourRange::AllColors: break;
+  }
+  return &PaintRow<kEdgeSensitive, kLowerFlow, TColourRange::AllColors>;
+}
+
+TPaintRow PaintRowFor(bool edgeSensitive, bool lowerFlow, TColourRange range) {
+  if (edgeSensitive) return lowerFlow ? PaintRowFor<true, true>(range) : PaintRowFor<true, false>(range);
+  return lowerFlow ? PaintRowFor<false, true>(range) : PaintRowFor<false, false>(range);
+}
+
+// The columns from..to of one row of an erase dab round column x; a hard erase sets every
+// pixel that passes the colour test to 0.
+template <bool kHard, TColourRange kRange>
+void EraseRow(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int from, int to, int x,
+              double dy2, double scale, const double* floor) {
+  for (int xx = from; xx <= to; ++xx) {
+    if (!PassesColourTest(kRange, hue[xx])) continue;
+    if constexpr (kHard) {
+      m[xx] = 0;
+    } else {
+      const double d2 = static_cast<double>(xx - x) * (xx - x) + dy2;
+      const double v = RoundInline(std::max(std::sqrt(d2) * scale - 255, floor[bright[xx]]));
+      if (v < m[xx]) m[xx] = static_cast<std::uint8_t>(std::max(0.0, v));
+    }
+  }
+}
+
+using TEraseRow = void (*)(std::uint8_t*, const std::uint16_t*, const std::uint8_t*, int, int, int, double, double,
+                           const double*);
+
+template <bool kHard>
+TEraseRow EraseRowFor(TColourRange range) {
+  switch (range) {
+    case TColourRange::SkinColors: return &EraseRow<kHard, TColourRange::SkinColors>;
+    case TColourRange::ExceptSkinColors: return &EraseRow<kHard, TColourRange::ExceptSkinColors>;
+    case TColourRange::AllColors: break;
+  }
+  return &EraseRow<kHard, TColourRange::AllColors>;
+}
+
+TEraseRow EraseRowFor(bool hard, TColourRange range) {
+  return hard ? EraseRowFor<true>(range) : EraseRowFor<false>(range);
+}
+
 }  // namespace
 
 int PenRadius(int radius, bool penDown, double pressure) {
@@ -97,41 +189,23 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
 
   const TBrushColour ref = BrushColourOf(reference.Colour);
   const double pressure = std::isnan(brush.Pressure) ? 1.0 : std::clamp(brush.Pressure, 0.0, 1.0);
-  const double q = 400.0 / r;
-  const double w = std::clamp(brush.Strength, 0, 255) / 255.0;
-  const double k = brush.PenDown ? pressure / 50 + 0.005 : 0.01;
-  const bool testColour = brush.Colour != TColourRange::AllColors;
-  const std::array<double, 256>& room = FlowRoom();
+  TPaintTerms terms;
+  terms.x = x;
+  terms.q = 400.0 / r;
+  terms.w = std::clamp(brush.Strength, 0, 255) / 255.0;
+  terms.k = brush.PenDown ? pressure / 50 + 0.005 : 0.01;
+  terms.refHue = ref.Hue;
+  terms.refBrightness = ref.Brightness;
+  terms.weight = tones.Weight.data();
+  terms.room = FlowRoom().data();
+  const TPaintRow row = PaintRowFor(brush.EdgeSensitive, brush.LowerFlow, brush.Colour);
 
   for (int yy = sq.y0; yy <= sq.y1; ++yy) {
-    std::uint8_t* m = mask.Row(yy);
-    const std::uint16_t* hue = source.HueRow(yy);
-    const std::uint8_t* bright = source.BrightnessRow(yy);
     const double dy2 = static_cast<double>(yy - y) * (yy - y);
     // Outside the circle F is not positive: no way of painting raises a pixel there.
     const int span = CircleSpan(yy - y, r, false);
-    for (int xx = std::max(sq.x0, x - span), end = std::min(sq.x1, x + span); xx <= end; ++xx) {
-      if (testColour && !PassesColourTest(brush.Colour, hue[xx])) continue;
-      const double d2 = static_cast<double>(xx - x) * (xx - x) + dy2;
-      const double u = tones.Weight[bright[xx]];
-      const int c = m[xx];
-      double n;
-      if (brush.EdgeSensitive) {
-        const int dh = std::abs(ref.Hue - hue[xx]);
-        if (dh >= 30) continue;
-        const double e = (30 - dh) * 0.03333333 * (30 - std::abs(ref.Brightness - bright[xx])) * 0.03333333;
-        const double f = 400 - std::sqrt(d2) * q;
-        n = brush.LowerFlow ? std::min(c + u * k * f * e * w, 255 * w) : std::min(f * e, 255.0) * w * u;
-      } else {
-        const double f = 400 - std::sqrt(d2) * q;
-        n = brush.LowerFlow ? std::min(c + u * room[c] * k * w * f, 255 * w * std::min(1.0, f / 256))
-                            : std::min(f, 255.0) * w * u;
-      }
-      if (n > c) {
-        const std::uint8_t v = ToMaskValue(n);
-        if (v > c) m[xx] = v;
-      }
-    }
+    row(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), std::max(sq.x0, x - span),
+        std::min(sq.x1, x + span), dy2, terms);
   }
 }
 
@@ -141,40 +215,52 @@ void EraseDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   radius = std::max(1, radius);
   const TSquare sq = ClippedSquare(x, y, radius, mask.Width(), mask.Height());
   const double scale = 512.0 / radius;
+  const TEraseRow row = EraseRowFor(hard, colour);
   for (int yy = sq.y0; yy <= sq.y1; ++yy) {
-    std::uint8_t* m = mask.Row(yy);
-    const std::uint16_t* hue = source.HueRow(yy);
-    const std::uint8_t* bright = source.BrightnessRow(yy);
     const double dy2 = static_cast<double>(yy - y) * (yy - y);
     const int span = CircleSpan(yy - y, radius, true);
-    for (int xx = std::max(sq.x0, x - span), end = std::min(sq.x1, x + span); xx <= end; ++xx) {
-      if (!PassesColourTest(colour, hue[xx])) continue;
-      const double d2 = static_cast<double>(xx - x) * (xx - x) + dy2;
-      if (hard) {
-        m[xx] = 0;
-        continue;
-      }
-      const double v = RoundInline(std::max(std::sqrt(d2) * scale - 255, tones.Floor[bright[xx]]));
-      if (v < m[xx]) m[xx] = static_cast<std::uint8_t>(std::max(0.0, v));
-    }
+    row(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), std::max(sq.x0, x - span),
+        std::min(sq.x1, x + span), x, dy2, scale, tones.Floor.data());
   }
 }
+
+namespace {
+
+// One row of ClearMaskInRange: each pixel that passes the colour test is lowered to its
+// floor; the test is chosen once per call, so the row has no branch.
+template <TColourRange kRange>
+void LowerRowToFloor(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int width,
+                     const std::uint8_t* floor) {
+  for (int xx = 0; xx < width; ++xx) {
+    const std::uint8_t c = m[xx];
+    const std::uint8_t lowered = std::min(c, floor[bright[xx]]);
+    m[xx] = PassesColourTest(kRange, hue[xx]) ? lowered : c;
+  }
+}
+
+template <TColourRange kRange>
+void LowerMaskToFloor(Bitmap& mask, const TBrushSource& source, const std::uint8_t* floor) {
+  const int width = mask.Width();
+  for (int yy = 0; yy < mask.Height(); ++yy)
+    LowerRowToFloor<kRange>(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), width, floor);
+}
+
+}  // namespace
 
 void ClearMaskInRange(Bitmap& mask, const TBrushSource& source, const TToneTable& tones, TColourRange colour) {
   if (!SameSize(mask, source)) return;
   std::array<std::uint8_t, 100> floor{};
   for (int v = 0; v < 100; ++v) floor[v] = ToMaskValue(std::max(0.0, tones.Floor[v]));
-  for (int yy = 0; yy < mask.Height(); ++yy) {
-    std::uint8_t* m = mask.Row(yy);
-    const std::uint16_t* hue = source.HueRow(yy);
-    const std::uint8_t* bright = source.BrightnessRow(yy);
-    const int width = mask.Width();
-    if (colour == TColourRange::AllColors) {
-      for (int xx = 0; xx < width; ++xx) m[xx] = std::min(m[xx], floor[bright[xx]]);
-    } else {
-      for (int xx = 0; xx < width; ++xx)
-        if (PassesColourTest(colour, hue[xx])) m[xx] = std::min(m[xx], floor[bright[xx]]);
-    }
+  switch (colour) {
+    case TColourRange::AllColors:
+      LowerMaskToFloor<TColourRange::AllColors>(mask, source, floor.data());
+      break;
+    case TColourRange::SkinColors:
+      LowerMaskToFloor<TColourRange::SkinColors>(mask, source, floor.data());
+      break;
+    case TColourRange::ExceptSkinColors:
+      LowerMaskToFloor<TColourRange::ExceptSkinColors>(mask, source, floor.data());
+      break;
   }
 }
 

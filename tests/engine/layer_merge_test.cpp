@@ -5,8 +5,10 @@
 #include <random>
 
 #include "engine/layer_merge.h"
+#include "engine/masked_blend.h"
 #include "platform/bands.h"
 #include "platform/bitmap_ops.h"
+#include "platform/numeric.h"
 
 namespace quintaro {
 namespace {
@@ -49,6 +51,44 @@ Bitmap Reference(Kind kind, const Bitmap& top, const Bitmap& bg, const Bitmap* m
       }
     }
   return out;
+}
+
+// The integer blend against the double formula the masked merge rounded before, for every
+// background, top, mask and alpha byte.
+TEST(LayerMerge, IntegerBlendGivesTheDoubleFormulasBytesForEveryInput) {
+  for (int alpha = 0; alpha < 256; ++alpha) {
+    const double k = alpha / 255.0 / 255.0;
+    for (int m = 0; m < 256; ++m) {
+      const double a = m * k, keep = 1 - a;
+      int mismatches = 0;
+      for (int b = 0; b < 256; ++b)
+        for (int t = 0; t < 256; ++t) mismatches += MaskedBlend(b, t, m * alpha) != ToByteRange(b * keep + t * a);
+      ASSERT_EQ(mismatches, 0) << "alpha " << alpha << " mask " << m;
+    }
+  }
+}
+
+// The masked merge's rows (vector form and the pixels after the last whole chunk) against the
+// one-channel blend, for every background, top and mask byte: row m has mask m, and its
+// channels run through all 65536 (background, top) pairs.
+TEST(LayerMerge, MaskedMergeRowsGiveTheBlendsBytesForEveryPixel) {
+  const int width = 65536 / 3 + 1, height = 256;
+  Bitmap top(width, height), bg(width, height), mask(width, height, PixelFormat::Gray8);
+  for (int y = 0; y < height; ++y)
+    for (int i = 0; i < 3 * width; ++i) {
+      bg.Row(y)[i] = static_cast<std::uint8_t>(i);
+      top.Row(y)[i] = static_cast<std::uint8_t>(i >> 8);
+      if (i < width) mask.Row(y)[i] = static_cast<std::uint8_t>(y);
+    }
+  for (int alpha : {0, 1, 2, 3, 100, 127, 128, 129, 200, 253, 254, 255}) {
+    Bitmap out(width, height);
+    MergeLayers(top, bg, mask, alpha, out);
+    int mismatches = 0;
+    for (int y = 0; y < height; ++y)
+      for (int i = 0; i < 3 * width; ++i)
+        mismatches += out.Row(y)[i] != MaskedBlend(bg.Row(y)[i], top.Row(y)[i], y * alpha);
+    EXPECT_EQ(mismatches, 0) << "alpha " << alpha;
+  }
 }
 
 TEST(LayerMerge, BandedAndRectangleFormsMatchTheReference) {
