@@ -67,6 +67,8 @@ TBrushControlsWidget::TBrushControlsWidget(std::function<QString(const QString&)
   caption_->setFont(bold);
   caption_->setGeometry(kLeft, y, kRowWidth, 24);
   y += 36;
+  // The masks panel's buttons sit in this row.
+  y += kMaskButtonsRowHeight;
 
   size_ = AddSlider("gbrBrushSize", tr("Brush size"), kMinBrushSize, kMaxBrushSize, y);
   strength_ = AddSlider("gbrBrushStrength", tr("Brush strength"), 0, 255, y);

@@ -20,6 +20,9 @@ class TSkinSlider;
 
 // The controls' width (the panel's settings part).
 inline constexpr int kBrushControlsWidth = 241;
+// The row below the caption left free for the mask buttons, and its top.
+inline constexpr int kMaskButtonsRowTop = 48;
+inline constexpr int kMaskButtonsRowHeight = 32;
 
 class TBrushControlsWidget : public QWidget {
  public:

@@ -150,7 +150,9 @@ void TBrushPainting::Enter(Brush mode) {
   shown_ = result;
   ShowBrushPreview(NoRect());
   Repaint(true);
+  // Both snapshots belong to this view: an undo never brings a mask of another view.
   TakeMaskRedoSnapshot();
+  mask_undo_ = mask_redo_;
 }
 
 void TBrushPainting::Leave(Brush mode) {

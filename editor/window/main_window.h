@@ -80,6 +80,8 @@ class TTitlePicture;
 class TranslationDictionary;
 class TWindowViewDisplay;
 struct TWindowBrushes;
+struct TWindowMasks;
+class TBrushControlsWidget;
 class TWindowPictureLoad;
 
 // Tool tips stay this long.
@@ -417,6 +419,12 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Brush modes and painting (main_window_brushes.cpp).
   friend struct TWindowBrushes;
   void ShowBrushSettings();
+  // The masks panel (main_window_masks.cpp) over the brush controls and painting.
+  friend struct TWindowMasks;
+  void CreateMasksPanel();
+  void MaskBlurModeEnded();
+  void ShowBrushSettingsFromPainting();
+  TBrushControlsWidget* BrushControlsWidget() const;
 
   // Opening pictures and stepping through the folder (main_window_document.cpp).
   friend class TWindowPictureLoad;
@@ -533,6 +541,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   QLabel* lbl_exif2_ = nullptr;
   // Brush modes and painting: over the engines, the panels and the view.
   std::shared_ptr<TWindowBrushes> brushes_;
+  std::shared_ptr<TWindowMasks> masks_;
   // Opening pictures: after the preview loop and the views it hands the picture to.
   std::unique_ptr<TPictureLoadWindow> load_window_;
   std::unique_ptr<TRawDevelopment> raw_development_;

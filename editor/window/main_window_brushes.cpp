@@ -108,11 +108,9 @@ struct TWindowBrushes {
   }
   void ModeChanged(Brush brush, bool on) {
     overlay->setVisible(on);
-    controls->setVisible(on);
     if (on) {
       overlay->setGeometry(w.image_container_->rect());
       overlay->raise();
-      controls->raise();
       controls->SetCaption(Tr(RowOf(brush).caption));
     } else {
       overlay->HideOutline();
@@ -135,8 +133,6 @@ void TfrmMorvanePhotosMain::CreateBrushBitmaps() {
   TWindowBrushes& b = *brushes_;
   b.overlay = new TBrushOverlayWidget(image_container_);
   b.controls = new TBrushControlsWidget([this](const QString& text) { return dictionary_->Translate(text); }, this);
-  b.controls->move(0, 0);
-  b.controls->hide();
 
   TBrushPaintingHooks hooks;
   hooks.WaitForPreviewRun = [this] { WaitForPreviewRun(); };
@@ -174,6 +170,7 @@ void TfrmMorvanePhotosMain::CreateBrushBitmaps() {
   hooks.ShowNavigatorButton = [this](bool visible) {
     if (btn_miniture_) btn_miniture_->setVisible(visible && state_.PhotoZoomedIn);
   };
+  hooks.EndMaskBlurMode = [this] { MaskBlurModeEnded(); };
   hooks.PenInProximity = [&b] { return b.tablet.PenInProximity(); };
   hooks.PenPressure = [&b] { return b.tablet.PressureValue(); };
   b.painting = std::make_unique<TBrushPainting>(state_, b.screen, b.detail, *clock_, b.repaint_timer, hooks);
@@ -228,6 +225,18 @@ void TfrmMorvanePhotosMain::CreateBrushBitmaps() {
   }
   AddAction("aMakeBrushBigger", QKeySequence(Qt::Key_BracketRight), [&b] { b.StepSize(kSizeKeyStep); });
   AddAction("aMakeBrushSmaller", QKeySequence(Qt::Key_BracketLeft), [&b] { b.StepSize(-kSizeKeyStep); });
+  // The brush controls live in the masks panel.
+  CreateMasksPanel();
+}
+
+void TfrmMorvanePhotosMain::ShowBrushSettingsFromPainting() {
+  if (!brushes_) return;
+  brushes_->ShowControls();
+  brushes_->RedrawOutline();
+}
+
+TBrushControlsWidget* TfrmMorvanePhotosMain::BrushControlsWidget() const {
+  return brushes_ ? brushes_->controls : nullptr;
 }
 
 // The stored brush size and switches reach the brush controls.

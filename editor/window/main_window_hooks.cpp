@@ -1,5 +1,5 @@
 // The steps of the main window that belong to features which plug in later: crop,
-// templates, opening pictures, masks and metadata.
+// templates, opening pictures and metadata.
 // Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
@@ -38,27 +38,6 @@ void TfrmMorvanePhotosMain::ShowDiscoverButtonNormal() { discover_orange_ = fals
 std::filesystem::path TfrmMorvanePhotosMain::SelectedTemplateFile() const { return {}; }
 void TfrmMorvanePhotosMain::RefreshTemplateList() {}
 int TfrmMorvanePhotosMain::TemplatesHeaderTop() const { return 0; }
-
-// The masks panel.
-bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return false; }
-// With the masks panel shown: a digit sets the brush strength slider; Ctrl+Z and Ctrl+Y
-// bring back the mask's snapshots (the brush bitmap of the view, then the masks stored).
-void TfrmMorvanePhotosMain::SetBrushStrength(int) {}
-void TfrmMorvanePhotosMain::MaskUndo() {}
-void TfrmMorvanePhotosMain::MaskRedo() {}
-void TfrmMorvanePhotosMain::actMasksAreDone() {}
-void TfrmMorvanePhotosMain::actShowMasksPanel() {}
-// The keys of the masks panel (its tone and colour range buttons) and of a brush mode (the
-// mask overlay, blur, the edge-sensitive and lower-flow switches), their releases, and the
-// end of a brush-strength change when Ctrl or Alt is released.
-void TfrmMorvanePhotosMain::MasksPanelKeyDown(TKey) {}
-void TfrmMorvanePhotosMain::BrushModeKeyDown(TKey) {}
-void TfrmMorvanePhotosMain::MasksPanelKeyUp(TKey) {}
-void TfrmMorvanePhotosMain::BrushModifierUp() {}
-// The brush strength the wheel steps with Ctrl; the brush-size slider and the brush preview
-// after a wheel step.
-int TfrmMorvanePhotosMain::BrushStrength() const { return 0; }
-void TfrmMorvanePhotosMain::BrushChangedByWheel() {}
 
 // Metadata: the wheel over the metadata grid scrolls it by rows.
 void TfrmMorvanePhotosMain::ScrollMetadataGrid(int) {}

@@ -1,6 +1,7 @@
 #include "platform/qt/bitmap_qimage.h"
 
 #include <cstdint>
+#include <string>
 
 #include "platform/imageops/vector_kernels.h"
 
@@ -78,6 +79,26 @@ void ToQImage(const Bitmap& bitmap, QImage& image) {
     else
       RowToRgb32(bitmap.Row(y), target, width);
   }
+}
+
+Bitmap FromQImage(const QImage& image) {
+  if (image.isNull()) return {};
+  if (std::int64_t{image.width()} * image.height() > kMaxPixels)
+    throw ImageError("The picture is too large: " + std::to_string(image.width()) + " x " +
+                     std::to_string(image.height()));
+  // Straight (not premultiplied) colours with alpha set opaque: the colour, not the blend.
+  const QImage rgb = image.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGB32);
+  Bitmap bitmap = Bitmap::Uninitialized(rgb.width(), rgb.height());
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto* source = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+    std::uint8_t* target = bitmap.Row(y);
+    for (int x = 0; x < rgb.width(); ++x, target += 3) {
+      target[0] = static_cast<std::uint8_t>(qBlue(source[x]));
+      target[1] = static_cast<std::uint8_t>(qGreen(source[x]));
+      target[2] = static_cast<std::uint8_t>(qRed(source[x]));
+    }
+  }
+  return bitmap;
 }
 
 }  // namespace quintaro

@@ -15,4 +15,8 @@ QImage ToQImage(const Bitmap& bitmap);
 // shares them with no other image (a view that shows one picture after another).
 void ToQImage(const Bitmap& bitmap, QImage& image);
 
+// A picture from Qt (the clipboard's) as a colour bitmap; its alpha is dropped, not blended.
+// Empty for a null image; throws ImageError for one of more than kMaxPixels pixels.
+Bitmap FromQImage(const QImage& image);
+
 }  // namespace quintaro

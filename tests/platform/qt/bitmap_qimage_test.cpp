@@ -79,5 +79,18 @@ TEST(BitmapQImage, AViewsImageIsReusedOnlyWhenNoOtherImageSharesIt) {
   EXPECT_TRUE(image.isNull());
 }
 
+TEST(BitmapQImage, APictureFromQtKeepsItsColoursAndDropsItsAlpha) {
+  QImage clear(3, 2, QImage::Format_ARGB32);
+  clear.fill(qRgba(10, 200, 30, 0));
+  const Bitmap fromClear = FromQImage(clear);
+  ASSERT_EQ(fromClear.Width(), 3);
+  EXPECT_EQ(fromClear.Row(1)[3 * 2], 30);
+  EXPECT_EQ(fromClear.Row(1)[3 * 2 + 1], 200);
+  EXPECT_EQ(fromClear.Row(1)[3 * 2 + 2], 10);
+  const Bitmap grey = Noise(5, 4, PixelFormat::Gray8, 9);
+  ExpectSamePicture(ToQImage(FromQImage(ToQImage(grey))), grey);
+  EXPECT_TRUE(FromQImage(QImage()).Empty());
+}
+
 }  // namespace
 }  // namespace quintaro
