@@ -1,5 +1,6 @@
 #include "services/prepared_copy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <system_error>
@@ -65,6 +66,15 @@ fs::path CurrentSourceFileName(const fs::path& workingFile, bool preparedCopyNee
   return Exists(sidecarSource) ? sidecarSource : workingFile;
 }
 
+double LensCorrectionScale(const Bitmap& picture, double lensCorrection) {
+  const double height = picture.Height();
+  if (!(height > 0.0)) return 1.0;
+  const PixelPoint start = LensCorrectionCropPoint(picture, lensCorrection, 1.0);
+  const double scale = (height + 2.0 * start.y) / height;
+  if (!(scale > 0.0)) return 1.0;  // a lens term beyond any picture's reach would mirror it
+  return std::min(scale, 1.0);
+}
+
 Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exifAngle) {
   const int quarter = SplitQuarterTurns(exifAngle + geometry.OrientationCorectionAngle).quarter;
   if (quarter != 0) picture = QuarterTurn(picture, quarter);
@@ -74,12 +84,7 @@ Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exi
   const double perspective = geometry.PerspectiveCorrection / 8.0;
   // The transform resamples by nearest pixel and blackens edge columns: only when needed.
   if (rotation != 0.0 || lens != 0.0 || perspective != 0.0) {
-    const PixelPoint start = LensCorrectionCropPoint(picture, lens, 1.0);
-    const double height = picture.Height();
-    double scale = (height + 2.0 * start.y) / height;
-    if (scale > 1.0) scale = 1.0;
-    if (!(scale > 0.0)) scale = 1.0;  // a lens term beyond any picture's reach
-    ThreadedTransform(picture, lens, scale, rotation, perspective);
+    ThreadedTransform(picture, lens, LensCorrectionScale(picture, lens), rotation, perspective);
   }
 
   const Rect crop = IsPercentCrop(geometry.CropRectangle) ? geometry.CropRectangle : kFullPictureCrop;

@@ -30,6 +30,12 @@ bool PreparedCopyNeeded(const std::filesystem::path& workingFile, const TEditGeo
 // of the working file's name when it exists, else the working file.
 std::filesystem::path CurrentSourceFileName(const std::filesystem::path& workingFile, bool preparedCopyNeeded);
 
+// The scale that keeps the lens correction's corners inside the picture: (H + 2y) / H with y
+// the top of the corner the radial term alone reaches (lensCorrection = lens value / 2000),
+// at most 1; 1 when that is 0 or less (a term no picture can absorb) or the picture is empty.
+// The crop panel's preview and the prepared copy both use it, so they agree.
+double LensCorrectionScale(const Bitmap& picture, double lensCorrection);
+
 // The picture with the geometry applied (turns, transform, percent crop rounded half to
 // even on (size - 1)).
 Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exifAngle);

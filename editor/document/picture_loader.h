@@ -111,6 +111,9 @@ class TPictureLoader {
   const std::filesystem::path& RAWFileName() const { return raw_file_; }
   const std::filesystem::path& JPGFileName() const { return jpg_file_; }
   const std::string& RAWCameraModel() const { return raw_camera_; }
+  // The screen-sized copy of the unedited working picture (turned by its orientation and
+  // quarter turns, neither straightened nor cropped); empty before the first opening.
+  const Bitmap& OriginalResizedToScreenSize() const { return original_resized_; }
 
  private:
   struct TAside;

@@ -82,6 +82,7 @@ class TWindowViewDisplay;
 struct TWindowBrushes;
 struct TWindowMasks;
 class TBrushControlsWidget;
+struct TWindowCrop;
 class TWindowPictureLoad;
 
 // Tool tips stay this long.
@@ -416,6 +417,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::optional<TPickedColor> ColorUnderMouse(const TViewMouse& mouse) const;
   void ShowExifLabels(bool shown);
 
+  // Crop, rotation, straightening and lens (main_window_crop.cpp).
+  friend struct TWindowCrop;
+
   // Brush modes and painting (main_window_brushes.cpp).
   friend struct TWindowBrushes;
   void ShowBrushSettings();
@@ -542,6 +546,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Brush modes and painting: over the engines, the panels and the view.
   std::shared_ptr<TWindowBrushes> brushes_;
   std::shared_ptr<TWindowMasks> masks_;
+  std::shared_ptr<TWindowCrop> crop_;
   // Opening pictures: after the preview loop and the views it hands the picture to.
   std::unique_ptr<TPictureLoadWindow> load_window_;
   std::unique_ptr<TRawDevelopment> raw_development_;

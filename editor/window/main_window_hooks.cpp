@@ -1,5 +1,5 @@
-// The steps of the main window that belong to features which plug in later: crop,
-// templates, opening pictures and metadata.
+// The steps of the main window that belong to features which plug in later: templates,
+// opening pictures and metadata.
 // Until a feature arrives its step does nothing, so creation,
 // start-up and closing keep their order and their guards; each feature replaces its steps
 // here with the real ones.
@@ -13,10 +13,6 @@ namespace quintaro {
 
 // Metadata: the exposure line and the metadata panel of the opened picture.
 void TfrmMorvanePhotosMain::ShowPictureMetadata(const std::filesystem::path&, const std::filesystem::path&) {}
-
-// Crop: the frame's nodes; whether the crop frame is shown.
-void TfrmMorvanePhotosMain::CreateCropNodes() {}
-bool TfrmMorvanePhotosMain::CropFrameShown() const { return false; }
 
 
 // Templates: the list over the templates folder, its live-preview box, the orange "discover"

@@ -58,6 +58,8 @@ TSecondMonitorHooks TfrmMorvanePhotosMain::SecondMonitorHooks() {
 }
 
 void TfrmMorvanePhotosMain::ShowScreenPicture(const Bitmap& picture) {
+  // Crop mode shows the unedited picture with the geometry being tried.
+  if (CropFrameShown()) return;
   lomo_photo_->SetPicture(picture);
   picture_views_->PhotoPictureReplaced();
   lomo_photo_->repaint();

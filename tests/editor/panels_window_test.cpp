@@ -213,9 +213,10 @@ TEST_F(PanelsWindow, TheWidgetsShowTheStateAndForwardWhatTheUserDoes) {
 
 TEST_F(PanelsWindow, AFocusedEditBoxKeepsDigitsAndTabAndEnterLeavesItOnTheLastShownPanel) {
   TfrmMorvanePhotosMain& window = Create();
-  // One of the actions typing suspends, and a stand-in for another.
+  // Two of the actions typing suspends.
   QAction* preset3 = window.Action("actUsePreset3");
-  QAction* crop = window.AddAction("actCrop", QKeySequence(Qt::Key_Tab), [] {});
+  QAction* crop = window.Action("actCrop");
+  ASSERT_NE(crop, nullptr);
   TParameterPanelsWidget& column = *window.SettingsPanels();
   window.Action("actShowColors")->trigger();
   window.Action("actShowMorvaneEffects")->trigger();

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "editor/crop/crop_frame.h"
+#include "editor/crop/crop_session.h"
+#include "editor/crop/rotation_model.h"
+
+namespace quintaro {
+namespace {
+
+// A screen-sized copy that fills its 800 x 600 control exactly: displayed at (10, 10).
+constexpr TViewSize kControl{800, 600};
+constexpr TViewRect kShown{10, 10, 810, 610};
+
+TEST(CropFrame, StartsFromTheStoredCrop) {
+  struct Case {
+    const char* name;
+    Rect crop;
+    TViewSize shown, control;
+    TViewRect frame;
+  };
+  const Case cases[] = {
+      {"no crop", {0, 0, 100, 100}, {800, 600}, kControl, kShown},
+      {"never set", {0, 0, 0, 0}, {800, 600}, kControl, {10, 10, 810, 609}},
+      // 10 % and 20 % in from the displayed picture's left and top corner.
+      {"landscape", {10, 20, 60, 90}, {800, 600}, kControl, {90, 130, 490, 550}},
+      // A portrait copy of 400 x 600 centred in the control: its left edge at 210.
+      {"portrait", {10, 20, 60, 90}, {400, 600}, kControl, {250, 130, 450, 550}},
+      // A crossed crop read from a damaged history: the whole picture.
+      {"crossed", {60, 20, 10, 90}, {800, 600}, kControl, kShown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CropFrameFromStoredCrop(c.crop, c.shown, c.control), c.frame);
+  }
+}
+
+TEST(CropFrame, MovesAndShiftResizesStayInsideThePicture) {
+  const TViewRect frame{100, 100, 300, 250};
+  EXPECT_EQ(MoveCropFrame(frame, 30, -20, kShown), (TViewRect{130, 80, 330, 230}));
+  EXPECT_EQ(MoveCropFrame(frame, -500, 900, kShown), (TViewRect{10, 460, 210, 610}));
+  // Shift: each side takes the new length only when longer than 20 and inside the picture.
+  EXPECT_EQ(ShiftResizeCropFrame(frame, 50, 21, kShown), (TViewRect{100, 100, 150, 121}));
+  EXPECT_EQ(ShiftResizeCropFrame(frame, 20, 2000, kShown), frame);
+  EXPECT_EQ(ShiftResizeCropFrame(frame, 710, 510, kShown), (TViewRect{100, 100, 810, 610}));
+}
+
+TEST(CropFrame, NodeDragsKeepTheFrameInsideAndNeverCrossIt) {
+  const TViewRect frame{100, 100, 300, 250};
+  const auto drag = [&](int node, TViewPoint p) { return DragCropNode(frame, node, p, kShown, cpCustom); };
+  EXPECT_EQ(drag(0, {50, 60}), (TViewRect{50, 60, 300, 250}));
+  EXPECT_EQ(drag(4, {900, 700}), (TViewRect{100, 100, 810, 610}));
+  // Past the picture's left edge: the left edge stops there and the right one stays put.
+  EXPECT_EQ(drag(7, {-40, 120}), (TViewRect{10, 100, 300, 250}));
+  // Across the opposite edge: the frame keeps 21 pixels.
+  EXPECT_EQ(drag(3, {20, 120}), (TViewRect{100, 100, 121, 250}));
+  EXPECT_EQ(drag(1, {120, 400}), (TViewRect{100, 229, 300, 250}));
+  EXPECT_EQ(drag(6, {500, 20}), (TViewRect{279, 100, 300, 121}));
+}
+
+TEST(CropFrame, SquareFollowsTheWidthUntilThePictureBottomStopsIt) {
+  const TViewRect frame{100, 100, 300, 250};
+  EXPECT_EQ(DragCropNode(frame, 3, {400, 200}, kShown, cpSquare), (TViewRect{100, 100, 400, 400}));
+  // 700 wide would reach below the picture: the height stops at its bottom, the width follows.
+  EXPECT_EQ(DragCropNode(frame, 3, {800, 200}, kShown, cpSquare), (TViewRect{100, 100, 610, 610}));
+  EXPECT_EQ(ApplyCropProportions({10, 10, 310, 110}, cp10to15, kShown), (TViewRect{10, 10, 310, 210}));
+  EXPECT_EQ(ApplyCropProportions({10, 10, 310, 110}, cpA4Portrait, kShown),
+            (TViewRect{10, 10, 310, 434}));
+  EXPECT_EQ(ApplyCropProportions({10, 10, 310, 110}, cpCustom, kShown), (TViewRect{10, 10, 310, 110}));
+}
+
+TEST(CropFrame, LayoutPlacesNodesBlindsButtonsAndThirds) {
+  const TViewRect picture{10, 10, 810, 610};
+  const TCropFrameLayout layout = CropFrameLayout({100, 100, 400, 400}, picture, 620);
+  EXPECT_EQ(layout.nodes[0], (TViewPoint{95, 95}));
+  EXPECT_EQ(layout.nodes[3], (TViewPoint{395, 245}));
+  EXPECT_EQ(layout.nodes[6], (TViewPoint{95, 395}));
+  EXPECT_EQ(layout.leftBlind, (TViewRect{0, 0, 100, 610}));
+  EXPECT_EQ(layout.rightBlind, (TViewRect{400, 0, 810, 610}));
+  EXPECT_EQ(layout.topBlind, (TViewRect{0, 0, 810, 100}));
+  EXPECT_EQ(layout.bottomBlind, (TViewRect{0, 400, 810, 610}));
+  EXPECT_EQ(layout.cropButton, (TViewPoint{311, 400}));
+  EXPECT_EQ(layout.sizeLabel, (TViewPoint{110, 400}));
+  EXPECT_EQ(layout.proportionButtons[0], (TViewPoint{101, 75}));
+  EXPECT_EQ(layout.proportionButtons[7], (TViewPoint{451, 75}));
+  EXPECT_EQ(layout.lines[0], (TViewRect{100, 200, 400, 201}));
+  EXPECT_EQ(layout.lines[3], (TViewRect{300, 100, 301, 400}));
+
+  // Near the top the buttons go inside the frame; near the bottom the Crop button goes up.
+  const TCropFrameLayout high = CropFrameLayout({100, 25, 400, 600}, picture, 610);
+  EXPECT_EQ(high.proportionButtons[2].Y, 26);
+  EXPECT_EQ(high.cropButton.Y, 575);
+  EXPECT_EQ(CropFrameLayout({100, 26, 400, 600}, picture, 610).proportionButtons[2].Y, 1);
+}
+
+TEST(CropFrame, SizeLabelAndBoxesUseTheFileAsDisplayed) {
+  const TViewRect R{10, 10, 810, 610};
+  const TViewRect frame{110, 60, 510, 360};  // 400 x 300
+  const TCropPixelSize size = CropPixelSize(frame, R, {4000, 3000});
+  EXPECT_EQ(size.width, 2000);
+  EXPECT_EQ(size.height, 1500);
+  EXPECT_EQ(size.megapixelTenths, 30);
+  const auto german = [](const std::string& text) { return text == "Width" ? std::string("Breite") : std::string("Höhe"); };
+  EXPECT_EQ(CropSizeCaption(size, german, ','), "Breite: 2000   Höhe: 1500   Mpx:3,0");
+
+  // A file stored 4000 x 3000 with Exif orientation 6 is displayed upright, 3000 x 4000.
+  EXPECT_EQ(DisplayedFileSize({4000, 3000}, 90, 0), (TViewSize{3000, 4000}));
+  EXPECT_EQ(DisplayedFileSize({4000, 3000}, 90, 270), (TViewSize{4000, 3000}));
+  const TCropPixelBoxes boxes = CropPixelBoxes(frame, R, {4000, 3000});
+  EXPECT_EQ(boxes.left, 500);
+  EXPECT_EQ(boxes.right, 2500);
+  EXPECT_EQ(boxes.top, 250);
+  EXPECT_EQ(boxes.bottom, 1750);
+}
+
+TEST(CropFrame, CommitGivesAValidPercentCropThatComesBackAsTheSameFrame) {
+  const TViewRect frames[] = {{90, 130, 490, 550}, {10, 10, 810, 610}, {333, 47, 701, 299}, {800, 600, 810, 610}};
+  for (const TViewRect& frame : frames) {
+    const Rect crop = PercentCropFromFrame(frame, kShown);
+    SCOPED_TRACE(testing::Message() << crop.left << " " << crop.top << " " << crop.right << " " << crop.bottom);
+    EXPECT_TRUE(0 <= crop.left && crop.left < crop.right && crop.right <= 100);
+    EXPECT_TRUE(0 <= crop.top && crop.top < crop.bottom && crop.bottom <= 100);
+    if (frame.Width() < 20) continue;  // thinner than a percent: only kept valid
+    const TViewRect back = CropFrameFromStoredCrop(crop, {800, 600}, kControl);
+    // Whole percents of 800 and 600 pixels: within half a percent.
+    EXPECT_NEAR(back.Left, frame.Left, 4);
+    EXPECT_NEAR(back.Top, frame.Top, 3);
+    EXPECT_NEAR(back.Right, frame.Right, 4);
+    EXPECT_NEAR(back.Bottom, frame.Bottom, 3);
+  }
+  EXPECT_EQ(PercentCropFromFrame(kShown, {}), (Rect{0, 0, 100, 100}));
+}
+
+TEST(CropSession, TheMouseMovesTheFrameDragsNodesAndRotatesOnTheBlinds) {
+  TCropSession session;
+  session.Start({100, 100, 300, 250}, kShown, kShown, 620, cpCustom);
+  // The frame: moved, nodes hidden meanwhile.
+  session.MouseDown({150, 150});
+  EXPECT_FALSE(session.NodesVisible());
+  EXPECT_EQ(session.CursorAt({150, 150}, false), TCropCursor::SizeAll);
+  EXPECT_TRUE(session.MouseMove({170, 140}, false, 0).frameChanged);
+  session.MouseUp();
+  EXPECT_TRUE(session.NodesVisible());
+  EXPECT_EQ(session.Frame(), (TViewRect{120, 90, 320, 240}));
+
+  // Node 3 (right middle) dragged across the left edge: 21 pixels are left.
+  EXPECT_EQ(session.CursorAt({320, 165}, false), TCropCursor::SizeWE);
+  session.MouseDown({320, 165});
+  session.MouseMove({20, 165}, false, 0);
+  session.MouseUp();
+  EXPECT_EQ(session.Frame(), (TViewRect{120, 90, 141, 240}));
+
+  // 16 pixels down the left blind: two degrees; the slider stops at 45 degrees.
+  EXPECT_EQ(session.CursorAt({50, 300}, false), TCropCursor::SizeNS);
+  session.MouseDown({50, 300});
+  EXPECT_EQ(session.MouseMove({50, 316}, false, 0).rotationSlider, 16);
+  EXPECT_EQ(session.MouseMove({50, 5000}, false, 350).rotationSlider, 360);
+  session.MouseUp();
+  EXPECT_EQ(session.CursorAt({130, 600}, false), TCropCursor::SizeWE);  // the bottom blind, under the frame
+
+  session.SetProportions(cpSquare);
+  EXPECT_EQ(session.Frame(), (TViewRect{120, 90, 141, 111}));
+}
+
+TEST(RotationModel, QuarterTurnsWrapRound) {
+  int angle = 0;
+  for (int k = 0; k < 4; ++k) angle = QuarterTurnLeft(angle);
+  EXPECT_EQ(angle, 0);
+  EXPECT_EQ(QuarterTurnLeft(270), 0);
+  EXPECT_EQ(QuarterTurnRight(0), 270);
+  EXPECT_EQ(QuarterTurnRight(90), 0);
+}
+
+TEST(RotationModel, StraightenLineAngles) {
+  struct Case {
+    TViewPoint start;
+    std::optional<TViewPoint> end;
+    double angle;
+  };
+  const double tilt = std::atan(0.1) * 180 / 3.141592653589793;
+  const Case cases[] = {
+      {{100, 100}, TViewPoint{200, 110}, tilt},
+      {{100, 100}, TViewPoint{110, 200}, -tilt},
+      {{100, 100}, TViewPoint{100, 300}, 0.0},
+      {{100, 100}, std::nullopt, 0.0},
+      {{200, 110}, TViewPoint{100, 100}, tilt},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(StraightenAngle(c.start, c.end), c.angle, 1e-9);
+  EXPECT_NEAR(tilt, 5.71, 0.005);
+}
+
+TEST(RotationModel, BlindDragsStepTheSliderWithinItsRange) {
+  EXPECT_EQ(RotationSliderAfterBlindDrag(0, TCropBlind::Left, {5, 100}, {5, 116}), 16);  // +2 degrees
+  EXPECT_EQ(RotationSliderAfterBlindDrag(0, TCropBlind::Right, {5, 100}, {5, 116}), -16);
+  EXPECT_EQ(RotationSliderAfterBlindDrag(0, TCropBlind::Top, {100, 5}, {90, 5}), 10);
+  EXPECT_EQ(RotationSliderAfterBlindDrag(0, TCropBlind::Bottom, {100, 5}, {90, 5}), -10);
+  EXPECT_EQ(RotationSliderAfterBlindDrag(350, TCropBlind::Left, {5, 0}, {5, 5000}), 360);
+  EXPECT_EQ(RotationSliderAfterBlindDrag(-350, TCropBlind::Bottom, {5000, 0}, {0, 0}), -360);
+  EXPECT_EQ(RotationSliderFromAngle(5.71), 46);
+  EXPECT_EQ(RotationSliderFromAngle(80), 360);
+}
+
+}  // namespace
+}  // namespace quintaro

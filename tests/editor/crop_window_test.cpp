@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QLocale>
+
+#include "editor/controls/skin_slider_widget.h"
+#include "editor/window/picture_widget.h"
+#include "preview_window_fixture.h"
+#include "services/edit_geometry.h"
+#include "services/sidecar_names.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+using CropWindow = testing_support::PreviewWindow;
+
+bool FrameShown(const TfrmMorvanePhotosMain& window) {
+  const QWidget* frame = window.findChild<QWidget*>(QStringLiteral("shpCrop"));
+  return frame && !frame->isHidden();
+}
+
+void Trigger(TfrmMorvanePhotosMain& window, const char* action) { window.Action(action)->trigger(); }
+
+TEditGeometry StoredGeometry(const fs::path& picture) { return ReadGeometryFile(GeometryFileName(picture)).geometry; }
+
+TEST_F(CropWindow, CommandsDoNothingWithoutAPicture) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  window.State().sFileName.clear();
+  for (const char* action : {"actCrop", "actCropNow", "actRotateLeft", "actRotateRight", "actResetWithCropAndRotation",
+                             "actImageStraightenModeSwitch"})
+    Trigger(window, action);
+  EXPECT_FALSE(FrameShown(window));
+  EXPECT_EQ(window.State().Geometry, TEditGeometry{});
+}
+
+TEST_F(CropWindow, TabEntersAndLeavesCropModeAndCommittingStoresAValidCrop) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
+  const fs::path picture = window.State().sFileName;
+  window.FileLoad(picture);
+  Trigger(window, "actCrop");
+  ASSERT_TRUE(FrameShown(window));
+  Trigger(window, "actCrop");
+  EXPECT_FALSE(FrameShown(window));
+
+  Trigger(window, "actCrop");
+  Trigger(window, "actCropNow");
+  EXPECT_FALSE(FrameShown(window));
+  const Rect crop = StoredGeometry(picture).CropRectangle;
+  EXPECT_TRUE(IsPercentCrop(crop));
+  EXPECT_EQ(crop.left, 0);
+  EXPECT_EQ(crop.top, 0);
+  EXPECT_EQ(crop.right, 100);
+}
+
+TEST_F(CropWindow, QuarterTurnsWrapAndTheResetKeepsThem) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  const fs::path picture = window.State().sFileName;
+  window.FileLoad(picture);
+  for (int k = 0; k < 4; ++k) Trigger(window, "actRotateLeft");
+  EXPECT_EQ(window.State().Geometry.OrientationCorectionAngle, 0);
+  Trigger(window, "actRotateRight");
+  EXPECT_EQ(window.State().Geometry.OrientationCorectionAngle, 270);
+  EXPECT_EQ(StoredGeometry(picture).OrientationCorectionAngle, 270);
+  // Back in crop mode after a turn.
+  EXPECT_TRUE(FrameShown(window));
+
+  window.State().Geometry.RotationAngle = 3.5;
+  window.State().Geometry.LensDistortion = 40;
+  window.State().Geometry.PerspectiveCorrection = -20;
+  window.State().Geometry.CropRectangle = Rect{10, 20, 60, 90};
+  Trigger(window, "actResetWithCropAndRotation");
+  TEditGeometry expected;
+  expected.OrientationCorectionAngle = 270;
+  EXPECT_EQ(window.State().Geometry, expected);
+  EXPECT_EQ(StoredGeometry(picture), expected);
+  EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("edtCropRight"))->text(), QStringLiteral("100"));
+}
+
+TEST_F(CropWindow, ADoubleClickOnTheRotationSliderShowsThePictureUnrotated) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
+  window.FileLoad(window.State().sFileName);
+  Trigger(window, "actCrop");
+  ASSERT_TRUE(FrameShown(window));
+  const QImage unrotated = window.imgLomoPhoto()->Picture();
+  auto* slider = window.findChild<TSkinSlider*>(QStringLiteral("gbrRotationAngle"));
+  ASSERT_NE(slider, nullptr);
+  slider->SetValue(80);  // ten degrees
+  EXPECT_NE(window.imgLomoPhoto()->Picture(), unrotated);
+  EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("edtRotationAngle"))->text(),
+            QLocale::system().toString(10.0, 'f', 2));
+  emit slider->DoubleClicked();
+  EXPECT_EQ(slider->Value(), 0);
+  EXPECT_EQ(window.imgLomoPhoto()->Picture(), unrotated);
+  // The slider stops at 45 degrees.
+  slider->SetValue(1000);
+  EXPECT_EQ(slider->Value(), 360);
+}
+
+}  // namespace
+}  // namespace quintaro
