@@ -80,6 +80,7 @@ class TTitlePicture;
 class TranslationDictionary;
 class TWindowViewDisplay;
 struct TWindowBrushes;
+struct TWindowTemplates;
 class TWindowPictureLoad;
 
 // Tool tips stay this long.
@@ -416,6 +417,8 @@ class TfrmMorvanePhotosMain : public QWidget {
 
   // Brush modes and painting (main_window_brushes.cpp).
   friend struct TWindowBrushes;
+  // The templates list and its commands (main_window_templates.cpp).
+  friend struct TWindowTemplates;
   void ShowBrushSettings();
 
   // Opening pictures and stepping through the folder (main_window_document.cpp).
@@ -533,6 +536,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   QLabel* lbl_exif2_ = nullptr;
   // Brush modes and painting: over the engines, the panels and the view.
   std::shared_ptr<TWindowBrushes> brushes_;
+  // The templates list: over the panels, the undo history and the preview loop.
+  std::shared_ptr<TWindowTemplates> templates_;
   // Opening pictures: after the preview loop and the views it hands the picture to.
   std::unique_ptr<TPictureLoadWindow> load_window_;
   std::unique_ptr<TRawDevelopment> raw_development_;
