@@ -155,10 +155,8 @@ TTemplatesPanelWidget::TTemplatesPanelWidget(THooks hooks, QWidget* parent)
 
   discover_ = new TPanelButton(QStringLiteral("\u2726"), kText, this);
   discover_->setObjectName(QStringLiteral("btnDiscoverNewTemplates"));
-  discover_->setToolTip(tr("Discover new templates"));
   discover_orange_ = new TPanelButton(QStringLiteral("\u2726"), kOrange, this);
   discover_orange_->setObjectName(QStringLiteral("btnDiscoverNewTemplatesOrange"));
-  discover_orange_->setToolTip(tr("Discover new templates"));
   for (QAbstractButton* button : {discover_, discover_orange_}) {
     button->setGeometry(218, 0, 22, kRowHeight);
     QObject::connect(button, &QAbstractButton::clicked, this, [this] {
