@@ -63,6 +63,8 @@ class TTemplateListModel {
   // A template is shown only as a preview (the undo history skips the record meanwhile).
   bool DoingPreview() const { return doing_preview_; }
   const std::optional<TLomoProcessorParamsV2>& ParamsAfterTemplateListMouseLeave() const { return params_after_leave_; }
+  // Undo and redo move the settings to return to along with the working record.
+  void SetParamsAfterTemplateListMouseLeave(const TLomoProcessorParamsV2& record) { params_after_leave_ = record; }
 
  private:
   void Enter();
