@@ -80,6 +80,7 @@ class TTitlePicture;
 class TranslationDictionary;
 class TWindowViewDisplay;
 struct TWindowBrushes;
+struct TWindowMetadata;
 class TWindowPictureLoad;
 
 // Tool tips stay this long.
@@ -430,6 +431,11 @@ class TfrmMorvanePhotosMain : public QWidget {
   void RestoreUndoHistory(const TEditHistory& history);
   void ShowPictureMetadata(const std::filesystem::path& opened, const std::filesystem::path& metadataSource);
 
+  // The metadata panel, the rating keys, the exposure line and the M overlay's text
+  // (main_window_metadata.cpp).
+  friend struct TWindowMetadata;
+  void CreateMetadata();
+
   // View and zoom, histogram (main_window_view.cpp).
   friend class TWindowViewDisplay;
   void CreateViews();
@@ -539,6 +545,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TPictureLoader> loader_;
   TQtUiTimer tmr_load_next_delay_;
   std::unique_ptr<TFolderStepper> stepper_;
+  // Metadata: first to go, so no read result reaches a window being freed.
+  std::shared_ptr<TWindowMetadata> metadata_;
 };
 
 }  // namespace quintaro

@@ -11,9 +11,6 @@
 
 namespace quintaro {
 
-// Metadata: the exposure line and the metadata panel of the opened picture.
-void TfrmMorvanePhotosMain::ShowPictureMetadata(const std::filesystem::path&, const std::filesystem::path&) {}
-
 // Crop: the frame's nodes; whether the crop frame is shown.
 void TfrmMorvanePhotosMain::CreateCropNodes() {}
 bool TfrmMorvanePhotosMain::CropFrameShown() const { return false; }
@@ -60,8 +57,6 @@ void TfrmMorvanePhotosMain::BrushModifierUp() {}
 int TfrmMorvanePhotosMain::BrushStrength() const { return 0; }
 void TfrmMorvanePhotosMain::BrushChangedByWheel() {}
 
-// Metadata: the wheel over the metadata grid scrolls it by rows.
-void TfrmMorvanePhotosMain::ScrollMetadataGrid(int) {}
 
 
 }  // namespace quintaro
