@@ -197,6 +197,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
   CreatePreviewWorkers();
   CreateViews();
   CreateKeyRouter();
+  CreateMetadata();
   CreatePictureLoading();
   state_.WaitingForFullSizeRAW = false;
 

@@ -6,7 +6,7 @@
 //
 // Creation (FormCreate), the first show, the start-up continuation 100 ms later and closing
 // run in a fixed order; the features that arrive later plug into the named steps of
-// main_window_hooks.cpp. Threads that may use the engines are ended before the engines are
+// the features' main_window_*.cpp files. Threads that may use the engines are ended before the engines are
 // freed.
 
 #include <QAction>
@@ -84,6 +84,7 @@ struct TWindowMasks;
 class TBrushControlsWidget;
 struct TWindowCrop;
 struct TWindowTemplates;
+struct TWindowMetadata;
 class TWindowPictureLoad;
 
 // Tool tips stay this long.
@@ -345,7 +346,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreateFilmRoll();
   void PlaceFilmRoll();
 
-  // Steps of the features that plug in (main_window_hooks.cpp).
+  // Steps of the features that plug in (in their features' main_window_*.cpp files).
   void LayoutToolbar(bool rawPicture);
   void CreateSettingsForm();
   void LoadSkinPictures();
@@ -382,7 +383,7 @@ class TfrmMorvanePhotosMain : public QWidget {
 
   // Sharing and discovering templates (main_window_online_templates.cpp).
   void CreateOnlineTemplates();
-  // Steps of later features the views call (main_window_hooks.cpp).
+  // Steps of later features the views call (in their features' main_window_*.cpp files).
   bool MouseOverCurves() const;
   bool CurvePointDragged() const;
   void NextCurveChannel();
@@ -395,7 +396,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   bool NextFileLoadPending() const;
   bool MouseAdjustRunning() const;
   std::filesystem::path ZoomSourceFileName() const;
-  // Steps of later features the keys and the wheel call (main_window_hooks.cpp): the masks
+  // Steps of later features the keys and the wheel call (in their features' main_window_*.cpp files): the masks
   // panel's and the brush modes' keys, the brush strength, the metadata grid; the curves
   // editor's tone curve (main_window_history.cpp).
   void MasksPanelKeyDown(TKey key);
@@ -439,11 +440,16 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreatePictureActions();
   void ShowQuickPreview(const TQuickPreviewChoice& choice);
   void SteppingEvent(const QEvent* event);
-  // Steps of later features the opening calls (main_window_hooks.cpp): the undo history of
+  // Steps of later features the opening calls (in their features' main_window_*.cpp files): the undo history of
   // a new picture or of its history file, the metadata panel.
   void ResetUndoHistory(const TLomoProcessorParamsV2& record);
   void RestoreUndoHistory(const TEditHistory& history);
   void ShowPictureMetadata(const std::filesystem::path& opened, const std::filesystem::path& metadataSource);
+
+  // The metadata panel, the rating keys, the exposure line and the M overlay's text
+  // (main_window_metadata.cpp).
+  friend struct TWindowMetadata;
+  void CreateMetadata();
 
   // View and zoom, histogram (main_window_view.cpp).
   friend class TWindowViewDisplay;
@@ -558,6 +564,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TPictureLoader> loader_;
   TQtUiTimer tmr_load_next_delay_;
   std::unique_ptr<TFolderStepper> stepper_;
+  // Metadata: first to go, so no read result reaches a window being freed.
+  std::shared_ptr<TWindowMetadata> metadata_;
 };
 
 }  // namespace quintaro
