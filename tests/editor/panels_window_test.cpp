@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -352,7 +354,8 @@ TEST_F(PanelsWindow, EveryTextOfTheColumnIsInTheShippedDictionary) {
   for (const QString& text : texts) {
     const QString trimmed = text.trimmed();
     trimmed.toInt(&numberOnly);
-    if (trimmed.isEmpty() || numberOnly || trimmed == "Off") continue;
+    const bool hasLetter = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); });
+    if (trimmed.isEmpty() || numberOnly || !hasLetter || trimmed == "Off") continue;  // numbers and glyphs
     EXPECT_TRUE(translated.count(trimmed)) << "no translation for \"" << trimmed.toStdString() << "\"";
   }
 }
