@@ -146,6 +146,12 @@ QJsonObject TOAuthPhotoClient::SendFile(const QByteArray& verb, const QString& p
                                         const QString& fileName,
                                         const std::vector<std::pair<QByteArray, QByteArray>>& headers) {
   auto lock = Lock();
+  return Read(StreamFile(verb, path, what, fileName, headers), what);
+}
+
+TRestReply TOAuthPhotoClient::StreamFile(const QByteArray& verb, const QString& path, const QString& what,
+                                         const QString& fileName,
+                                         const std::vector<std::pair<QByteArray, QByteArray>>& headers) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw TPhotoServiceError((what + QStringLiteral(": the file cannot be read")).toStdString());
@@ -153,7 +159,7 @@ QJsonObject TOAuthPhotoClient::SendFile(const QByteArray& verb, const QString& p
   request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
   request.setHeader(QNetworkRequest::ContentLengthHeader, file.size());
   for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-  return Read(RestCall(verb, request, {}, &file, setup_.limits), what);
+  return RestCall(verb, request, {}, &file, setup_.limits);
 }
 
 QJsonObject TOAuthPhotoClient::SendForm(const QByteArray& verb, const QString& path, const QString& what,
@@ -166,14 +172,7 @@ QByteArray TOAuthPhotoClient::SendFileRaw(const QByteArray& verb, const QString&
                                           const QString& fileName,
                                           const std::vector<std::pair<QByteArray, QByteArray>>& headers) {
   auto lock = Lock();
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw TPhotoServiceError((what + QStringLiteral(": the file cannot be read")).toStdString());
-  QNetworkRequest request = Request(path);
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
-  request.setHeader(QNetworkRequest::ContentLengthHeader, file.size());
-  for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-  const TRestReply reply = RestCall(verb, request, {}, &file, setup_.limits);
+  const TRestReply reply = StreamFile(verb, path, what, fileName, headers);
   if (!reply.Ok())
     throw TPhotoServiceError(
         (name_ + QStringLiteral(": ") + what + QStringLiteral(" was refused (HTTP %1)").arg(reply.status)).toStdString());

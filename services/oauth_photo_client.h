@@ -77,6 +77,9 @@ class TOAuthPhotoClient : public TPhotoService {
  private:
   QNetworkRequest Request(const QString& path) const;
   QJsonObject Read(const TRestReply& reply, const QString& what) const;
+  // Streams the file as the request body (the caller holds the lock).
+  TRestReply StreamFile(const QByteArray& verb, const QString& path, const QString& what, const QString& fileName,
+                        const std::vector<std::pair<QByteArray, QByteArray>>& headers);
 
   QString name_;
   TPhotoServiceSetup setup_;
