@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench_baseline.h"
+#include "engine/heavy_record.h"
 #include "engine/lomo_processor.h"
 #include "engine/record_file.h"
 #include "platform/image_file.h"
@@ -36,30 +37,7 @@ constexpr const char* kWatermarkText = "Quintaro 2026";
 
 using bench::CameraJpeg;
 using bench::Folder;
-
-// Noise reduction, sharpening, glow, colours, tones, vignette, grain, a flash, the layer: the
-// effects not built yet cost nothing until they are.
-TLomoProcessorParamsV2 HeavyRecord() {
-  TLomoProcessorParamsV2 r = NeutralParams();
-  r.TonalCurvePoints[1] = {199, 185};
-  r.ApplyLuminanceNoiseReduction = 1, r.LuminanceNoiseReduction = 60;
-  r.LuminanceNoiseTreshold = 255;
-  r.ApplyChromaNoiseReduction = 1, r.ChromaNoiseReduction = 80;
-  r.ApplySharpen = 1, r.Sharpness = 30, r.SharpenRadius = 20, r.SharpenMasking = 30;
-  r.ApplyGlow = 1, r.Glow = 60;
-  r.ApplyTemperature = 1, r.Temperature = 25;
-  r.ApplySaturation = 1, r.Saturation = 20;
-  r.Lights = 12, r.Shadows = -10, r.Contrast = 20, r.Brightness = 10;
-  r.ApplyCrossProcess = 1, r.CrossProcessStrength = 128;
-  r.ApplyVignette = 1, r.VignetteStregth = -90;
-  r.ApplyNoise = 1, r.Noise = 40;
-  r.ApplyOrangeFlash = 1, r.OrangeFlashParms = {3, 160};
-  r.ApplyLayer = 1;
-  r.LayerParams.LayerBlendMode = ielSoftLight;
-  r.LayerParams.LayerTransparency = 120;
-  r.LayerParams.LayerBlur = 10;
-  return r;
-}
+using bench::HeavyRecord;
 
 const fs::path& HeavyRecordFile() {
   static const fs::path file = [] {

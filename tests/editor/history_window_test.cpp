@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "editor_window_fixture.h"
 #include "desktop_tools.h"
 #include "editor/controls/panel_record.h"
 #include "editor/controls/parameter_panels_widget.h"
@@ -32,30 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The main window with the undo history, the presets and the curves editor wired in.
-class HistoryWindow : public testing::Test {
+class HistoryWindow : public testing_support::EditorWindowTest {
  protected:
-  void SetUp() override {
-    testing_support::Application();
-    AllowChildProcesses();
-    InstallDispatcher(dispatcher_);
-    SetLogSink([this](const std::string& line) { log_.push_back(line); });
-  }
-  void TearDown() override {
-    window_.reset();
-    TThreadRuner::JoinLiveRunners();
-    SetLogSink({});
-    InstallDispatcher(nullptr);
-  }
-
-  TfrmMorvanePhotosMain& Create() {
-    TEditorEnvironment environment;
-    environment.dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
-    environment.clock = &clock_;
-    environment.programPath = "/opt/quintaro/quintaro";
-    environment.programFolder = QUINTARO_BIN_DIR;
-    window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
-    return *window_;
-  }
+  TfrmMorvanePhotosMain& Create() { return OpenWindow(BaseEnvironment()); }
 
   // A picture set directly, as the opening leaves it, with a new history.
   TfrmMorvanePhotosMain& CreateWithPicture() {
@@ -74,13 +54,6 @@ class HistoryWindow : public testing::Test {
     QCoreApplication::sendEvent(target, &event);
   }
 
-  testing_support::TempHome home_;
-  testing_support::FakeDesktopTools tools_;
-  testing_support::TempFolder pictures_;
-  std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
-  testing_support::ManualClock clock_;
-  std::vector<std::string> log_;
-  std::unique_ptr<TfrmMorvanePhotosMain> window_;
 };
 
 TEST_F(HistoryWindow, TheActionsCarryTheirKeysAndHints) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor_window_fixture.h"
 #include "../filmroll/fake_template_service.h"
 #include "../filmroll/picture_bytes.h"
 #include "../services/memory_secret_store.h"
@@ -82,29 +83,17 @@ struct OnlineSpy {
   }
 };
 
-class MainWindow : public testing::Test {
+class MainWindow : public testing_support::EditorWindowTest {
  protected:
   void SetUp() override {
-    testing_support::Application();
-    AllowChildProcesses();
-    InstallDispatcher(dispatcher_);
+    EditorWindowTest::SetUp();
     InstallExceptionLogSink();
-  }
-  void TearDown() override {
-    window_.reset();
-    TThreadRuner::JoinLiveRunners();
-    SetLogSink({});
-    InstallDispatcher(nullptr);
   }
 
   TfrmMorvanePhotosMain& Create(QStringList arguments = {}) {
-    TEditorEnvironment environment;
-    environment.dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
+    TEditorEnvironment environment = BaseEnvironment();
     environment.arguments = std::move(arguments);
     environment.online = online_.Services();
-    environment.clock = &clock_;
-    environment.programPath = "/opt/quintaro/quintaro";
-    environment.programFolder = QUINTARO_BIN_DIR;  // the build's UserInterface and cursors
     environment.templateService = [this](const TQVSettings&) {
       TTemplateServiceLink link;
       link.service = templates_;
@@ -114,8 +103,7 @@ class MainWindow : public testing::Test {
       link.siteHost = QStringLiteral("templates.example");
       return link;
     };
-    window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
-    return *window_;
+    return OpenWindow(std::move(environment));
   }
 
   // A screen result in the preview engine, as after a preview run.
@@ -127,15 +115,10 @@ class MainWindow : public testing::Test {
 
   static fs::path LastJpg() { return TFileOperations::GetTemp() / "last.jpg"; }
 
-  testing_support::TempHome home_;
-  testing_support::FakeDesktopTools tools_;
-  std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
-  testing_support::ManualClock clock_;
   OnlineSpy online_;
   std::shared_ptr<testing_support::FakeTemplateService> templates_ =
       std::make_shared<testing_support::FakeTemplateService>();
   bool templates_configured_ = true;
-  std::unique_ptr<TfrmMorvanePhotosMain> window_;
 };
 
 TEST_F(MainWindow, IsABlackBorderlessWindowOverTheWorkAreaWithItsPartsInPlace) {

@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "editor_window_fixture.h"
 #include "desktop_tools.h"
 #include "editor/controls/parameter_edit_widget.h"
 #include "editor/controls/parameter_panels_widget.h"
@@ -43,30 +44,12 @@ using namespace std::chrono_literals;
 int Slider(std::string_view name) { return *SliderIndex(name); }
 
 // The main window with its settings column, a picture set directly as opening will leave it.
-class PanelsWindow : public testing::Test {
+class PanelsWindow : public testing_support::EditorWindowTest {
  protected:
-  void SetUp() override {
-    testing_support::Application();
-    AllowChildProcesses();
-    InstallDispatcher(dispatcher_);
-    SetLogSink([this](const std::string& line) { log_.push_back(line); });
-  }
-  void TearDown() override {
-    window_.reset();
-    TThreadRuner::JoinLiveRunners();
-    SetLogSink({});
-    InstallDispatcher(nullptr);
-  }
-
   TfrmMorvanePhotosMain& Create(std::shared_ptr<TranslationDictionary> dictionary = nullptr) {
-    TEditorEnvironment environment;
-    environment.dictionary =
-        dictionary ? dictionary : std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
-    environment.clock = &clock_;
-    environment.programPath = "/opt/quintaro/quintaro";
-    environment.programFolder = QUINTARO_BIN_DIR;
-    window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
-    return *window_;
+    TEditorEnvironment environment = BaseEnvironment();
+    if (dictionary) environment.dictionary = dictionary;
+    return OpenWindow(std::move(environment));
   }
 
   TfrmMorvanePhotosMain& CreateWithPicture() {
@@ -112,13 +95,6 @@ class PanelsWindow : public testing::Test {
     return dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; });
   }
 
-  testing_support::TempHome home_;
-  testing_support::FakeDesktopTools tools_;
-  testing_support::TempFolder pictures_;
-  std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
-  testing_support::ManualClock clock_;
-  std::vector<std::string> log_;
-  std::unique_ptr<TfrmMorvanePhotosMain> window_;
 };
 
 TEST_F(PanelsWindow, TheColumnStartsFoldedWithTheResetRecordAndHeadersShowTheirPanels) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "desktop_tools.h"
+#include "editor_window_fixture.h"
 #include "editor/window/main_window.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "engine/thread_runner.h"
@@ -26,29 +26,15 @@
 namespace quintaro::testing_support {
 
 // The main window with a picture set directly, as opening it will leave it.
-class PreviewWindow : public testing::Test {
+class PreviewWindow : public EditorWindowTest {
  protected:
-  void SetUp() override {
-    testing_support::Application();
-    AllowChildProcesses();
-    InstallDispatcher(dispatcher_);
-    SetLogSink([](const std::string&) {});
-  }
-  void TearDown() override {
-    window_.reset();
-    TThreadRuner::JoinLiveRunners();
-    SetLogSink({});
-    InstallDispatcher(nullptr);
-  }
 
   // A picture of width x height whose red tells where each pixel lies.
   TfrmMorvanePhotosMain& CreateWithPicture(int width = 96, int height = 64) {
-    TEditorEnvironment environment;
-    environment.dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
+    TEditorEnvironment environment = BaseEnvironment();
     environment.online = {};
-    environment.clock = &clock_;
-    environment.programPath = "/opt/quintaro/quintaro";
-    window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
+    environment.programFolder.clear();  // drawn stand-ins for the skin pictures
+    OpenWindow(std::move(environment));
     Bitmap picture(width, height);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) picture.Row(y)[3 * x + 2] = static_cast<std::uint8_t>(2 * x + y);
@@ -65,12 +51,6 @@ class PreviewWindow : public testing::Test {
     return !shown.isNull() && shown == ToQImage(result);
   }
 
-  testing_support::TempHome home_;
-  testing_support::FakeDesktopTools tools_;
-  testing_support::TempFolder pictures_;
-  std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
-  testing_support::ManualClock clock_;
-  std::unique_ptr<TfrmMorvanePhotosMain> window_;
 };
 
 }  // namespace quintaro::testing_support

@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "editor_window_fixture.h"
 #include "desktop_tools.h"
 #include "services/dictionary_fixture.h"
 #include "editor/controls/skin_check_box_widget.h"
@@ -55,30 +56,17 @@ void WhenModal(std::function<void(QWidget*)> act) {
   QTimer::singleShot(0, [act] { act(QApplication::activeModalWidget()); });
 }
 
-class SmallForms : public testing::Test {
+class SmallForms : public testing_support::EditorWindowTest {
  protected:
   void SetUp() override {
-    testing_support::Application();
-    AllowChildProcesses();
-    InstallDispatcher(dispatcher_);
+    EditorWindowTest::SetUp();
     InstallExceptionLogSink();
-  }
-  void TearDown() override {
-    window_.reset();
-    TThreadRuner::JoinLiveRunners();
-    SetLogSink({});
-    InstallDispatcher(nullptr);
   }
 
   TfrmMorvanePhotosMain& Create() {
-    TEditorEnvironment environment;
-    environment.dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
+    TEditorEnvironment environment = BaseEnvironment();
     environment.online = TOnlineServices{};
-    environment.clock = &clock_;
-    environment.programPath = "/opt/quintaro/quintaro";
-    environment.programFolder = QUINTARO_BIN_DIR;
-    window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
-    return *window_;
+    return OpenWindow(std::move(environment));
   }
 
   static void Key(QWidget* target, QEvent::Type type, int key, bool autoRepeat = false) {
@@ -86,11 +74,6 @@ class SmallForms : public testing::Test {
     QCoreApplication::sendEvent(target, &event);
   }
 
-  testing_support::TempHome home_;
-  testing_support::FakeDesktopTools tools_;
-  std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
-  testing_support::ManualClock clock_;
-  std::unique_ptr<TfrmMorvanePhotosMain> window_;
 };
 
 TEST_F(SmallForms, TheTitleStripHangsOnTheTopRightCorner) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "editor_window_fixture.h"
 #include "desktop_tools.h"
 #include "editor/controls/control_table.h"
 #include "editor/controls/parameter_panels_widget.h"
@@ -34,13 +35,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The main window with two templates in its folder and a picture set as the opening leaves it.
-class TemplatesWindow : public testing::Test {
+class TemplatesWindow : public testing_support::EditorWindowTest {
  protected:
   void SetUp() override {
-    testing_support::Application();
-    AllowChildProcesses();
-    InstallDispatcher(dispatcher_);
-    SetLogSink([this](const std::string& line) { log_.push_back(line); });
+    EditorWindowTest::SetUp();
     const fs::path folder = TFileOperations::GetTemplatesDirectory();
     fs::create_directories(folder);
     TLomoProcessorParamsV2 record = ZeroParams();
@@ -51,21 +49,8 @@ class TemplatesWindow : public testing::Test {
     WriteTemplateFile(folder / "Bright", record);
     std::ofstream(folder / "Empty");  // listed, never applied
   }
-  void TearDown() override {
-    window_.reset();
-    TThreadRuner::JoinLiveRunners();
-    SetLogSink({});
-    InstallDispatcher(nullptr);
-  }
-
   TfrmMorvanePhotosMain& Create() {
-    TEditorEnvironment environment;
-    environment.dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
-    environment.clock = &clock_;
-    environment.programPath = "/opt/quintaro/quintaro";
-    environment.programFolder = QUINTARO_BIN_DIR;
-    window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
-    TfrmMorvanePhotosMain& window = *window_;
+    TfrmMorvanePhotosMain& window = OpenWindow(BaseEnvironment());
     SaveBitmapAsJpeg(Bitmap(48, 32), pictures_ / "a.jpg");
     window.State().sFileName = pictures_ / "a.jpg";
     window.State().CanStartEffects = true;
@@ -94,13 +79,6 @@ class TemplatesWindow : public testing::Test {
   }
   int Contrast() const { return window_->State().LomoProcessorParams.Contrast; }
 
-  testing_support::TempHome home_;
-  testing_support::FakeDesktopTools tools_;
-  testing_support::TempFolder pictures_;
-  std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
-  testing_support::ManualClock clock_;
-  std::vector<std::string> log_;
-  std::unique_ptr<TfrmMorvanePhotosMain> window_;
   QListWidget* list_ = nullptr;
 };
 

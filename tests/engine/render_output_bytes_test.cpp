@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/film/flash_colours.h"
+#include "engine/heavy_record.h"
 #include "engine/lomo_processor.h"
 #include "film/film_test_support.h"
 #include "platform/image_file.h"
@@ -24,6 +25,7 @@ namespace quintaro {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::HeavyRecord;
 
 // FNV-1a over a file's bytes.
 std::uint64_t FileHash(const fs::path& file) {
@@ -69,29 +71,6 @@ void PutEffectsPictures(film_test::EffectsFolder& folder) {
       put(FlashPictureName(static_cast<TFlashColors>(colour), position), 150, 100, 4);
   for (int index = 1; index <= 50; ++index)
     put("scratchdustdirt" + std::to_string(index) + ".jpg", 150, 100, 8);
-}
-
-// The heavy record of the save benchmark.
-TLomoProcessorParamsV2 HeavyRecord() {
-  TLomoProcessorParamsV2 r = NeutralParams();
-  r.TonalCurvePoints[1] = {199, 185};
-  r.ApplyLuminanceNoiseReduction = 1, r.LuminanceNoiseReduction = 60;
-  r.LuminanceNoiseTreshold = 255;
-  r.ApplyChromaNoiseReduction = 1, r.ChromaNoiseReduction = 80;
-  r.ApplySharpen = 1, r.Sharpness = 30, r.SharpenRadius = 20, r.SharpenMasking = 30;
-  r.ApplyGlow = 1, r.Glow = 60;
-  r.ApplyTemperature = 1, r.Temperature = 25;
-  r.ApplySaturation = 1, r.Saturation = 20;
-  r.Lights = 12, r.Shadows = -10, r.Contrast = 20, r.Brightness = 10;
-  r.ApplyCrossProcess = 1, r.CrossProcessStrength = 128;
-  r.ApplyVignette = 1, r.VignetteStregth = -90;
-  r.ApplyNoise = 1, r.Noise = 40;
-  r.ApplyOrangeFlash = 1, r.OrangeFlashParms = {3, 160};
-  r.ApplyLayer = 1;
-  r.LayerParams.LayerBlendMode = ielSoftLight;
-  r.LayerParams.LayerTransparency = 120;
-  r.LayerParams.LayerBlur = 10;
-  return r;
 }
 
 // The development half of the heavy record, under which random looks are drawn.
