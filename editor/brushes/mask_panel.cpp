@@ -87,6 +87,10 @@ void TMaskPanel::ShowPanel() {
   Call(hooks_.PanelShown, true);
 }
 
+void TMaskPanel::ModeEntered() {
+  if (!visible_) ShowPanel();
+}
+
 void TMaskPanel::Done() {
   painting_.StoreMasks(true);
   painting_.EndBrushMode();

@@ -56,6 +56,9 @@ class TMaskPanel {
   bool Visible() const { return visible_; }
   // actShowMasksPanel.
   void ShowPanel();
+  // A brush mode was entered: its controls are on the panel, which opens when hidden (a mode
+  // reached by its command or key rather than by Shift).
+  void ModeEntered();
   // actMasksAreDone: stores the mask files, leaves the mode, hides the panel. When the
   // masks can't be stored the error goes to the caller and the mode stays on.
   void Done();

@@ -1,14 +1,17 @@
 #include "editor/brushes/mask_panel_widget.h"
 
 #include <QAction>
-#include <QBitmap>
 #include <QEvent>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QToolButton>
 
+#include <string>
+
 #include "editor/brushes/brush_controls_widget.h"
+#include "editor/controls/skin_widget_pictures.h"
 
 namespace quintaro {
 
@@ -18,6 +21,15 @@ constexpr int kButtonSize = 32;
 constexpr int kButtonStep = 40;
 constexpr int kDoneHeight = 28;
 
+// The toolbar button of a mode's command: actLighten -> btnLightenBrush, actSharpenBrush ->
+// btnSharpenBrush, actRedEyeRemoval -> btnRedEyeRemoveBrush.
+QString ModeButtonName(const QString& action) {
+  if (action == QStringLiteral("actRedEyeRemoval")) return QStringLiteral("btnRedEyeRemoveBrush");
+  QString name = QStringLiteral("btn") + action.mid(3);
+  if (!name.endsWith(QStringLiteral("Brush"))) name += QStringLiteral("Brush");
+  return name;
+}
+
 void PaintBlack(QWidget* widget) {
   widget->setAutoFillBackground(true);
   QPalette palette = widget->palette();
@@ -25,6 +37,26 @@ void PaintBlack(QWidget* widget) {
   palette.setColor(QPalette::WindowText, Qt::white);
   palette.setColor(QPalette::ButtonText, Qt::white);
   widget->setPalette(palette);
+}
+
+// Drawn pictures for the copy and paste buttons, which have no picture file: two sheets,
+// and a sheet over a clipboard.
+QIcon DrawnGlyph(bool paste) {
+  QPixmap glyph(kButtonSize - 4, kButtonSize - 4);
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
+  p.setPen(QPen(Qt::white, 2));
+  if (paste) {
+    p.drawRect(4, 6, 16, 19);
+    p.fillRect(9, 3, 6, 5, Qt::white);
+    p.setBrush(Qt::black);
+    p.drawRect(11, 12, 12, 13);
+  } else {
+    p.drawRect(3, 3, 13, 16);
+    p.setBrush(Qt::black);
+    p.drawRect(10, 9, 13, 16);
+  }
+  return QIcon(glyph);
 }
 
 }  // namespace
@@ -52,6 +84,11 @@ TMaskPanelWidget::TMaskPanelWidget(TBrushControlsWidget* controls, std::filesyst
 
   done_ = new QPushButton(this);
   done_->setObjectName(QStringLiteral("btnMaskReady"));
+  // White words on a dark button: the panel's white text would vanish on the light default.
+  QPalette button = done_->palette();
+  button.setColor(QPalette::Button, QColor(0x3F, 0x3F, 0x3F));
+  button.setColor(QPalette::ButtonText, Qt::white);
+  done_->setPalette(button);
   done_->setGeometry(12, controls->height() + 8, kBrushControlsWidth - 24, kDoneHeight);
 
   toolbar_ = new QWidget(this);
@@ -78,15 +115,7 @@ QToolButton* TMaskPanelWidget::AddButton(QWidget* parent, const char* name, cons
 }
 
 void TMaskPanelWidget::SetGlyph(QToolButton* button, const char* glyph) {
-  QImage picture(QString::fromStdString((pictures_ / (std::string(glyph) + ".bmp")).string()));
-  if (picture.isNull()) {
-    button->setText(QString::fromUtf8(glyph).left(2));
-    return;
-  }
-  // The bottom-left pixel's colour is the transparent one.
-  QPixmap pixmap = QPixmap::fromImage(picture);
-  pixmap.setMask(pixmap.createMaskFromColor(picture.pixelColor(0, picture.height() - 1)));
-  button->setIcon(QIcon(pixmap));
+  SetButtonGlyph(button, pictures_, glyph, QString::fromUtf8(glyph).left(2));
 }
 
 void TMaskPanelWidget::SetCommands(QAction* invert, QAction* copy, QAction* paste, QAction* clear, QAction* done,
@@ -101,19 +130,26 @@ void TMaskPanelWidget::SetCommands(QAction* invert, QAction* copy, QAction* past
   bind(done_, done);
   bind(blur_, blur);
   // Drawn stand-ins for the commands without a picture of their own.
+  QFont symbols(QStringLiteral("DejaVu Sans"));
+  symbols.setPixelSize(20);
+  invert_->setFont(symbols);
+  clear_->setFont(symbols);
   invert_->setText(QStringLiteral("◐"));
-  copy_->setText(QStringLiteral("⧉"));
-  paste_->setText(QStringLiteral("⎘"));
+  copy_->setIcon(DrawnGlyph(false));
+  paste_->setIcon(DrawnGlyph(true));
   clear_->setText(QStringLiteral("✕"));
   done_->setText(translate_(QStringLiteral("Done")));
 }
 
 void TMaskPanelWidget::AddModeButton(QAction* mode, const char* glyph) {
   auto* button = AddButton(toolbar_, "", "", glyph, 4, next_mode_top_);
-  button->setObjectName(QStringLiteral("btn") + mode->objectName().mid(3));
-  button->setCheckable(true);
+  button->setObjectName(ModeButtonName(mode->objectName()));
+  button->setToolTip(mode->toolTip());
   connect(button, &QToolButton::clicked, mode, &QAction::trigger);
-  connect(mode, &QAction::changed, button, [button, mode] { button->setChecked(mode->isChecked()); });
+  // The orange picture while the mode is on.
+  connect(mode, &QAction::changed, button, [this, button, mode, normal = std::string(glyph)] {
+    SetGlyph(button, (mode->isChecked() ? normal + "_orange" : normal).c_str());
+  });
   next_mode_top_ += kButtonStep;
   blur_->move(4, next_mode_top_ + 8);
   without_mask_->move(4, next_mode_top_ + 8 + kButtonStep);

@@ -1,6 +1,12 @@
 #include "editor/controls/skin_widget_pictures.h"
 
+#include <QAbstractButton>
+#include <QIcon>
 #include <QImage>
+
+#include <string>
+
+#include "platform/image_file.h"
 
 namespace quintaro {
 
@@ -24,6 +30,27 @@ QPixmap SkinPixmap(const Bitmap& source) {
     }
   }
   return QPixmap::fromImage(image);
+}
+
+}  // namespace quintaro
+
+namespace quintaro {
+
+void SetButtonGlyph(QAbstractButton* button, const std::filesystem::path& folder, std::string_view name,
+                    const QString& standIn) {
+  QPixmap picture;
+  try {
+    picture = SkinPixmap(LoadImageFile(folder / (std::string(name) + ".bmp")));
+  } catch (const std::exception&) {
+    // A missing picture leaves the stand-in text.
+  }
+  if (picture.isNull()) {
+    button->setIcon(QIcon());
+    button->setText(standIn);
+    return;
+  }
+  button->setText(QString());
+  button->setIcon(QIcon(picture));
 }
 
 }  // namespace quintaro

@@ -4,10 +4,20 @@
 
 #include <QPixmap>
 
+#include <filesystem>
+#include <string_view>
+
 #include "platform/bitmap.h"
+
+class QAbstractButton;
 
 namespace quintaro {
 
 QPixmap SkinPixmap(const Bitmap& picture);
+
+// A button's picture "<folder>/<name>.bmp" (the same colour rule). When the file is missing
+// or unreadable the button shows `standIn` as its text instead.
+void SetButtonGlyph(QAbstractButton* button, const std::filesystem::path& folder, std::string_view name,
+                    const QString& standIn);
 
 }  // namespace quintaro

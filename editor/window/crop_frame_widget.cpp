@@ -64,7 +64,11 @@ void TCropFrameWidget::Refresh() {
     QPushButton* button = proportion_buttons_[k];
     button->move(layout.proportionButtons[k].X, layout.proportionButtons[k].Y);
     const bool current = kCropProportionRows[k].proportions == session_.Proportions();
-    button->setStyleSheet(current ? QStringLiteral("color: red;") : QStringLiteral("color: white;"));
+    // The palette, not a style sheet: a style sheet set again on each refresh lost the
+    // window's font after the picture was opened again, and "A4 Land." no longer fitted.
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, current ? QColor(Qt::red) : QColor(Qt::white));
+    button->setPalette(palette);
   }
   crop_now_->move(layout.cropButton.X, layout.cropButton.Y);
   size_label_->move(layout.sizeLabel.X, layout.sizeLabel.Y + 3);

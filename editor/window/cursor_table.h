@@ -28,6 +28,7 @@ inline constexpr std::array<TCursorFile, 8> kCursorFiles{{
 }};
 
 inline constexpr int kCursorCount = 8;
+inline constexpr int kStraightenCursor = 2;
 inline constexpr int kZoomOutCursor = 4;
 inline constexpr int kZoomInCursor = 5;
 inline constexpr int kGrabUpCursor = 6;

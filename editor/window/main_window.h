@@ -431,6 +431,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   friend struct TWindowMasks;
   void CreateMasksPanel();
   void MaskBlurModeEnded();
+  void MaskModeEntered();
   void ShowBrushSettingsFromPainting();
   TBrushControlsWidget* BrushControlsWidget() const;
 

@@ -112,6 +112,7 @@ struct TWindowBrushes {
       overlay->setGeometry(w.image_container_->rect());
       overlay->raise();
       controls->SetCaption(Tr(RowOf(brush).caption));
+      w.MaskModeEntered();
     } else {
       overlay->HideOutline();
     }

@@ -8,8 +8,11 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "editor/crop/crop_session.h"
 #include "editor/window/crop_frame_widget.h"
+#include "editor/window/cursor_table.h"
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/rotate_crop_panel_widget.h"
@@ -29,6 +32,8 @@ namespace quintaro {
 namespace {
 
 constexpr int kCropDataDelayMs = 500;
+// The crop panel starts under the title strip.
+constexpr int kCropPanelTop = 20;
 
 void SetBoxText(const QWidget* root, const char* name, const QString& text) {
   if (auto* box = root->findChild<QLineEdit*>(QString::fromLatin1(name))) box->setText(text);
@@ -85,7 +90,7 @@ struct TWindowCrop {
     }
     if (Shown()) {
       HideFrame();
-      panel->hide();
+      HidePanel();
       // Nothing stored: the picture with its effects again.
       w.preview_->RunEffectsInline();
       return;
@@ -108,9 +113,24 @@ struct TWindowCrop {
     panel->SelectProportion(session.Proportions());
     UpdateCropFrame();
     RefreshRotationControls();
+    ShowPanel();
+  }
+
+  // The crop panel covers the settings column, the histogram included, while crop mode or
+  // the straighten tool is on.
+  void ShowPanel() {
+    panel->setGeometry(0, kCropPanelTop, kRotateAndCropPanelWidth, std::max(panel->height(), w.height() - kCropPanelTop));
+    w.img_histogram_->hide();
     panel->show();
     panel->raise();
+    ShowToolGlyphs();
   }
+  void HidePanel() {
+    panel->hide();
+    w.img_histogram_->show();
+    ShowToolGlyphs();
+  }
+  void ShowToolGlyphs() { panel->ShowToolGlyphs(Shown(), StraightenOn()); }
 
   // The working file's size the way the picture is displayed.
   TViewSize FileSizeAsDisplayed() const {
@@ -127,6 +147,7 @@ struct TWindowCrop {
   void HideFrame() {
     if (frame) frame->hide();
     crop_data_timer.stop();
+    if (panel) ShowToolGlyphs();
   }
 
   // The size label at once, the pixel boxes once the frame rests.
@@ -164,14 +185,13 @@ struct TWindowCrop {
     TEditGeometry& geometry = w.state_.Geometry;
     geometry.CropRectangle = crop;
     HideFrame();
-    w.img_histogram_->show();
     geometry.RotationAngle = static_cast<double>(panel->Value(TRotateCropPanelWidget::Rotation)) / kRotationStepsPerDegree;
     geometry.LensDistortion = panel->Value(TRotateCropPanelWidget::Lens);
     geometry.PerspectiveCorrection = panel->Value(TRotateCropPanelWidget::Perspective);
     w.engines_.LomoProcessor->SetForceFullReload();
     w.engines_.DetailedPartLomoProcessor->SetForceFullReload();
     SaveHistory();
-    panel->hide();
+    HidePanel();
     Reload();
   }
 
@@ -190,7 +210,7 @@ struct TWindowCrop {
     w.engines_.LomoProcessor->SetGeneralCrop(kFullPictureCrop);
     if (Shown()) {
       HideFrame();
-      panel->hide();
+      HidePanel();
     }
     w.ResetAllPanels();
     w.ControlsToParams();
@@ -204,7 +224,10 @@ struct TWindowCrop {
   void QuarterTurn(int (*turn)(int)) {
     if (!CommandAllowed()) return;
     w.EndBrushMode();
-    if (Shown()) HideFrame();
+    if (Shown()) {
+      HideFrame();
+      HidePanel();
+    }
     w.state_.Geometry.OrientationCorectionAngle = turn(w.state_.Geometry.OrientationCorectionAngle);
     SaveHistory();
     Reload();
@@ -251,10 +274,8 @@ struct TWindowCrop {
 
   void actImageStraightenModeSwitch() {
     if (!CommandAllowed()) return;
-    if (Shown()) {
-      HideFrame();
-      panel->hide();
-    }
+    // The panel stays: its straighten button shows the tool is on.
+    if (Shown()) HideFrame();
     if (w.state_.PhotoZoomedIn) w.actPhotosMagnifyChangeExecute();
     SetStraighten(!StraightenOn(), true);
   }
@@ -268,13 +289,20 @@ struct TWindowCrop {
         return;
       }
       straighten->setGeometry(w.image_container_->rect());
+      straighten->setCursor(w.Cursor(kStraightenCursor));
       straighten->Clear();
       straighten->show();
       straighten->raise();
+      if (panel->isHidden()) ShowPanel();
     } else {
       straighten->hide();
-      if (refreshWhenOff) w.preview_->ScheduleEffectsRefresh(std::chrono::milliseconds(20));
+      if (refreshWhenOff) {
+        // Switched off by its button: neither crop mode nor the tool is on any more.
+        HidePanel();
+        w.preview_->ScheduleEffectsRefresh(std::chrono::milliseconds(20));
+      }
     }
+    ShowToolGlyphs();
   }
 
   void LineDrawn(TViewPoint start, std::optional<TViewPoint> end) {
@@ -282,6 +310,8 @@ struct TWindowCrop {
     SaveHistory();
     Reload();
     straighten->hide();
+    // Crop mode brings the panel back; a picture that failed to open leaves it closed.
+    HidePanel();
     actCrop();
   }
 };
@@ -328,8 +358,9 @@ void TfrmMorvanePhotosMain::CreateCropNodes() {
   panelHooks.SliderChanged = [&c](TRotateCropPanelWidget::TSlider, int) { c.RotationPreview(); };
   panelHooks.SliderDoubleClicked = [&c](TRotateCropPanelWidget::TSlider slider) { c.SliderDoubleClicked(slider); };
   panelHooks.ProportionChosen = [&c](TCropProportions p) { c.ChooseProportions(p); };
-  c.panel = new TRotateCropPanelWidget(std::move(panelHooks), cropNow, {crop, straighten, right, left}, this);
-  c.panel->move(0, 20);
+  c.panel = new TRotateCropPanelWidget(std::move(panelHooks), cropNow, {crop, straighten, right, left},
+                                       program_folder_ / "UserInterface", this);
+  c.panel->move(0, kCropPanelTop);
   c.panel->hide();
   ApplySkinPictures(c.panel);
   // The lens and perspective sliders look like the rotation slider.

@@ -157,6 +157,10 @@ void TfrmMorvanePhotosMain::actShowMasksPanel() {
   if (masks_) masks_->panel->ShowPanel();
 }
 
+void TfrmMorvanePhotosMain::MaskModeEntered() {
+  if (masks_) masks_->panel->ModeEntered();
+}
+
 void TfrmMorvanePhotosMain::actMasksAreDone() {
   if (masks_) Logged("actMasksAreDone", [this] { masks_->panel->Done(); });
 }

@@ -25,6 +25,10 @@ namespace {
 constexpr int kSettingsColumnLeft = 8;
 constexpr int kSettingsColumnTop = kHistogramControlTop + kHistogramControlHeight + kColumnPanelGap;
 constexpr int kSettingsColumnBottomMargin = 50;
+// The Metadata and Templates heights are reckoned for a column that ends this far above the
+// window's bottom; ours ends higher (the film-roll button sits below it), so they follow
+// the column's end and the Templates header stays in view under an unfolded Metadata.
+constexpr int kDesignedColumnBottomMargin = 19;
 
 }  // namespace
 
@@ -37,7 +41,9 @@ void TfrmMorvanePhotosMain::CreateParameterPanels() {
   };
   hooks.FinishEditing = [this] { actFinnishEditing(); };
   hooks.RandomScratchType = [this](const TScratchRange& range) { RandomScratchType(range); };
-  hooks.MainWindowHeight = [] { return PrimaryScreenDimensions().Height; };
+  hooks.MainWindowHeight = [] {
+    return PrimaryScreenDimensions().Height - (kSettingsColumnBottomMargin - kDesignedColumnBottomMargin);
+  };
   panels_widget_ = new TParameterPanelsWidget(*panels_, std::move(hooks), this);
   PlaceSettingsColumn();
   CreatePanelActions();

@@ -7,7 +7,11 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
+#include <string>
+
 #include "editor/controls/skin_slider_widget.h"
+#include "editor/controls/skin_widget_pictures.h"
 #include "editor/crop/crop_frame.h"
 #include "editor/crop/rotation_model.h"
 
@@ -43,16 +47,35 @@ constexpr TCropSliderRow kSliderRows[] = {{"gbrRotationAngle", "Rotation angle",
 constexpr TCropProportions kRadioOrder[] = {cpSquare, cpCustom, cp10to15, cp15to10,
                                             cp3to4,   cp4to3,   cpA4Portrait, cpA4Landscape};
 
+// The tool strip's buttons in the order of the actions given: name, picture (none for the
+// quarter turns, which show a drawn arrow) and hint.
+struct TCropTool {
+  const char* name;
+  const char* glyph;
+  const char* standIn;
+  const char* hint;
+};
+constexpr std::array<TCropTool, 4> kCropTools{{
+    // The tool bar's own crop button is btnCrop; this one is the panel's twin.
+    {"btnCrop1", "crop", "\u2702", "Crop and rotate the image"},
+    {"btnStraighten", "adjust_angle", "\u2220", "Straighten"},
+    {"btnRotateRight", nullptr, "\u21bb", "Rotate right"},
+    {"btnRotateLeft", nullptr, "\u21ba", "Rotate left"},
+}};
+constexpr int kToolButtonSize = 32;
+constexpr int kToolButtonStep = 40;
+
 }  // namespace
 
 TRotateCropPanelWidget::TRotateCropPanelWidget(THooks hooks, QAction* cropNow, const std::array<QAction*, 4>& tools,
-                                               QWidget* parent)
-    : QWidget(parent), hooks_(std::move(hooks)) {
+                                               std::filesystem::path pictures, QWidget* parent)
+    : QWidget(parent), hooks_(std::move(hooks)), pictures_(std::move(pictures)) {
   setObjectName(QStringLiteral("pnlRotateAndCrop"));
   setAutoFillBackground(true);
   QPalette dark = palette();
   dark.setColor(QPalette::Window, QColor(32, 32, 32));
   dark.setColor(QPalette::WindowText, Qt::white);
+  dark.setColor(QPalette::ButtonText, Qt::white);
   setPalette(dark);
   const auto tr = [this](const char* text) { return hooks_.Translate(QString::fromUtf8(text)); };
 
@@ -68,7 +91,7 @@ TRotateCropPanelWidget::TRotateCropPanelWidget(THooks hooks, QAction* cropNow, c
     auto* slider = new TSkinSlider(settings);
     slider->setObjectName(QString::fromLatin1(row.name));
     slider->SetRange(-row.limit, row.limit);
-    slider->setGeometry(10, y + 20, 260, 20);
+    slider->setGeometry(10, y + 20, kRotateAndCropPanelWidth - kRotateAndCropToolsWidth - 20, 20);
     const auto which = static_cast<TSlider>(k);
     connect(slider, &TSkinSlider::Changed, this, [this, which](int value) { hooks_.SliderChanged(which, value); });
     connect(slider, &TSkinSlider::DoubleClicked, this, [this, which] { hooks_.SliderDoubleClicked(which); });
@@ -93,21 +116,45 @@ TRotateCropPanelWidget::TRotateCropPanelWidget(THooks hooks, QAction* cropNow, c
   y += 4 * 24 + 10;
   auto* crop = new QPushButton(cropNow->text(), settings);
   crop->setObjectName(QStringLiteral("btnCropNow1"));
+  QPalette button = crop->palette();
+  button.setColor(QPalette::Button, QColor(0x3F, 0x3F, 0x3F));
+  crop->setPalette(button);
   crop->setGeometry(10, y, 100, 26);
   connect(crop, &QPushButton::clicked, cropNow, &QAction::trigger);
-  settings->setGeometry(0, 0, kRotateAndCropPanelWidth, y + 36);
+  settings->setGeometry(0, 0, kRotateAndCropPanelWidth - kRotateAndCropToolsWidth, y + 36);
 
+  // The tool strip at the panel's right edge, one button under the other.
   auto* toolbar = new QWidget(this);
   toolbar->setObjectName(QStringLiteral("pnlRotateAndCropTools"));
-  toolbar->setGeometry(0, y + 40, kRotateAndCropPanelWidth, 40);
-  int x = 10;
-  for (QAction* action : tools) {
+  toolbar->setGeometry(kRotateAndCropPanelWidth - kRotateAndCropToolsWidth, 0, kRotateAndCropToolsWidth,
+                       8 + kToolButtonStep * static_cast<int>(tools.size()));
+  QFont arrows(QStringLiteral("DejaVu Sans"));
+  arrows.setPixelSize(20);
+  for (std::size_t k = 0; k < tools.size(); ++k) {
+    const TCropTool& row = kCropTools[k];
     auto* button = new QToolButton(toolbar);
-    button->setDefaultAction(action);
-    button->setGeometry(x, 4, 60, 30);
-    x += 66;
+    button->setObjectName(QString::fromLatin1(row.name));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFont(arrows);
+    button->setGeometry(4, 8 + kToolButtonStep * static_cast<int>(k), kToolButtonSize, kToolButtonSize);
+    button->setIconSize(QSize(kToolButtonSize - 4, kToolButtonSize - 4));
+    button->setToolTip(tr(row.hint));
+    if (!row.glyph) button->setText(QString::fromUtf8(row.standIn));
+    connect(button, &QToolButton::clicked, tools[k], &QAction::trigger);
+    tools_[k] = button;
   }
-  resize(kRotateAndCropPanelWidth, y + 84);
+  ShowToolGlyphs(false, false);
+  resize(kRotateAndCropPanelWidth, std::max(y + 36, toolbar->height()));
+}
+
+void TRotateCropPanelWidget::ShowToolGlyphs(bool cropOn, bool straightenOn) {
+  const bool on[] = {cropOn, straightenOn};
+  for (std::size_t k = 0; k < 2; ++k) {
+    const TCropTool& row = kCropTools[k];
+    const std::string glyph = std::string(row.glyph) + (on[k] ? "_orange" : "");
+    SetButtonGlyph(tools_[k], pictures_, glyph, QString::fromUtf8(row.standIn));
+  }
 }
 
 int TRotateCropPanelWidget::Value(TSlider slider) const { return sliders_[slider]->Value(); }

@@ -98,5 +98,31 @@ TEST_F(CropWindow, ADoubleClickOnTheRotationSliderShowsThePictureUnrotated) {
   EXPECT_EQ(slider->Value(), 360);
 }
 
+TEST_F(CropWindow, TheCropPanelCoversTheHistogramWhileCroppingOrStraightening) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
+  window.FileLoad(window.State().sFileName);
+  const QWidget* panel = window.findChild<QWidget*>(QStringLiteral("pnlRotateAndCrop"));
+  const QWidget* overlay = window.findChild<QWidget*>(QStringLiteral("imgStraigten"));
+  ASSERT_TRUE(panel && overlay);
+  const auto histogramShown = [&] { return !window.imgHistogram()->isHidden(); };
+
+  Trigger(window, "actCrop");
+  EXPECT_TRUE(!panel->isHidden() && !histogramShown());
+  Trigger(window, "actCrop");  // left without storing
+  EXPECT_TRUE(panel->isHidden() && histogramShown());
+
+  // The straighten tool keeps the panel (its button shows the tool is on) and hides the frame.
+  Trigger(window, "actCrop");
+  Trigger(window, "actImageStraightenModeSwitch");
+  EXPECT_FALSE(FrameShown(window));
+  EXPECT_TRUE(!overlay->isHidden() && !panel->isHidden() && !histogramShown());
+  Trigger(window, "actImageStraightenModeSwitch");
+  EXPECT_TRUE(overlay->isHidden() && panel->isHidden() && histogramShown());
+
+  Trigger(window, "actCrop");
+  Trigger(window, "actCropNow");
+  EXPECT_TRUE(panel->isHidden() && histogramShown());
+}
+
 }  // namespace
 }  // namespace quintaro

@@ -133,6 +133,20 @@ TEST_F(PanelsWindow, TheColumnStartsFoldedWithTheResetRecordAndHeadersShowTheirP
   EXPECT_EQ(column.findChild<QLabel*>("lblDesaturationType")->text(), "None");
 }
 
+TEST_F(PanelsWindow, AnUnfoldedMetadataPanelFitsTheColumnWithTheTemplatesHeaderBelowIt) {
+  TfrmMorvanePhotosMain& window = Create();
+  Activate(window);  // the column takes the window's height
+  TParameterPanelsWidget& column = *window.SettingsPanels();
+  const auto inView = [&](const QWidget* widget) {
+    const QPoint bottom = widget->mapTo(&column, QPoint(0, widget->height()));
+    return bottom.y() <= column.height();
+  };
+  ClickAndRelease(column.HeaderLabel(kMetadataPanel));
+  ASSERT_TRUE(column.ContentVisibility()[kMetadataPanel]);
+  EXPECT_TRUE(inView(column.Content(kMetadataPanel)));
+  EXPECT_TRUE(inView(column.Header(kTemplatesPanel)));
+}
+
 TEST_F(PanelsWindow, TheWidgetsShowTheStateAndForwardWhatTheUserDoes) {
   TfrmMorvanePhotosMain& window = Create();
   TParameterPanelsWidget& column = *window.SettingsPanels();
