@@ -96,11 +96,83 @@ inline __m128i BlendEight(__m128i b, __m128i t, __m128i w) {
 }
 #endif
 
+#if defined(__x86_64__)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) inline __m256i DivideByBlendWholeAvx2(__m256i x) {
+  const __m256i factor = _mm256_set1_epi32(16909061);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, factor), 40);
+  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), factor), 40);
+  return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+}
+
+// MaskedBlend of sixteen channels given as bytes, with their mask bytes; the packs undo the
+// unpacks' order within each half.
+__attribute__((target("avx2"))) inline __m128i BlendSixteen(__m128i b8, __m128i t8, __m128i m8, __m256i alpha) {
+  const __m256i b = _mm256_cvtepu8_epi16(b8), t = _mm256_cvtepu8_epi16(t8);
+  const __m256i w = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(m8), alpha);
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(static_cast<short>(kBlendWhole)), w);
+  const __m256i bLow = _mm256_mullo_epi16(b, keep), bHigh = _mm256_mulhi_epu16(b, keep);
+  const __m256i tLow = _mm256_mullo_epi16(t, w), tHigh = _mm256_mulhi_epu16(t, w);
+  const __m256i half = _mm256_set1_epi32(kBlendWhole / 2);
+  const __m256i x0 = _mm256_add_epi32(
+      _mm256_add_epi32(_mm256_unpacklo_epi16(bLow, bHigh), _mm256_unpacklo_epi16(tLow, tHigh)), half);
+  const __m256i x1 = _mm256_add_epi32(
+      _mm256_add_epi32(_mm256_unpackhi_epi16(bLow, bHigh), _mm256_unpackhi_epi16(tLow, tHigh)), half);
+  const __m256i q = _mm256_packs_epi32(DivideByBlendWholeAvx2(x0), DivideByBlendWholeAvx2(x1));
+  return _mm_packus_epi16(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
+}
+
+// Sixteen pixels at a time: the mask bytes are spread to their three channels by shuffles;
+// where the whole mask block is 0 the background is copied as it is (the blend gives it).
+// Returns the pixels done.
+__attribute__((target("avx2"))) int MaskedMergeRowAvx2(const std::uint8_t* t, const std::uint8_t* b,
+                                                       const std::uint8_t* m, int alpha, std::uint8_t* o,
+                                                       int count) {
+  const __m128i spread0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const __m128i spread1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const __m128i spread2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  const __m256i alphas = _mm256_set1_epi16(static_cast<short>(alpha));
+  const __m128i zero = _mm_setzero_si128();
+  int done = 0;
+  for (; done + 16 <= count; done += 16, t += 48, b += 48, m += 16, o += 48) {
+    const __m128i mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16));
+    const __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 32));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(mv, zero)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), b1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32), b2);
+      continue;
+    }
+    const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+    const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16));
+    const __m128i t2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 32));
+    const __m128i o0 = BlendSixteen(b0, t0, _mm_shuffle_epi8(mv, spread0), alphas);
+    const __m128i o1 = BlendSixteen(b1, t1, _mm_shuffle_epi8(mv, spread1), alphas);
+    const __m128i o2 = BlendSixteen(b2, t2, _mm_shuffle_epi8(mv, spread2), alphas);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), o0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), o1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32), o2);
+  }
+  return done;
+}
+#endif
+
 // One row of the masked merge. The vector form takes 64 pixels at a time: their shares are
 // spread to one 16-bit lane per channel, then sixteen channels go through at once.
 void MaskedMergeRow(const std::uint8_t* t, const std::uint8_t* b, const std::uint8_t* m, int alpha,
                     std::uint8_t* o, int count) {
 #if defined(__x86_64__)
+  if (HasAvx2()) {
+    const int done = MaskedMergeRowAvx2(t, b, m, alpha, o, count);
+    MaskedMergePixels(t + 3 * done, b + 3 * done, m + done, alpha, o + 3 * done, count - done);
+    return;
+  }
   constexpr int kChunk = 64;
   alignas(16) std::uint16_t shares[3 * kChunk];
   const __m128i zero = _mm_setzero_si128();
