@@ -61,26 +61,45 @@ int CircleSpan(int dy, int radius, bool inclusive) {
   return span;
 }
 
+// The rows of the square by their distance from the centre row: `prepare(dy)` once per
+// distance (false: nothing to do at it), then `row(yy)` for the one or two rows at that
+// distance inside the square. Rows dy above and below the centre share their tables.
+template <typename Prepare, typename Row>
+void ForEachRowByDistance(const TSquare& sq, int y, Prepare prepare, Row row) {
+  const int far = std::max(std::abs(sq.y0 - y), std::abs(sq.y1 - y));
+  for (int dy = 0; dy <= far; ++dy) {
+    const bool above = y - dy >= sq.y0 && y - dy <= sq.y1;
+    const bool below = dy > 0 && y + dy >= sq.y0 && y + dy <= sq.y1;
+    if ((!above && !below) || !prepare(dy)) continue;
+    if (above) row(y - dy);
+    if (below) row(y + dy);
+  }
+}
+
 // Blur painting moves each pixel toward the blurred mask by t = d^2 / R^2; t and 1 - t are
-// worked out once per column of the row (mirrored round the centre), the row loop only mixes.
+// worked out once per column distance and row distance, the row loop only mixes.
 void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y, int radius) {
   if (blured.Width() != mask.Width() || blured.Height() != mask.Height() || !blured.IsGray()) return;
   const double r2 = static_cast<double>(radius) * radius;
   std::vector<double> t(2 * static_cast<std::size_t>(radius) + 1), keep(t.size());
-  for (int yy = sq.y0; yy <= sq.y1; ++yy) {
-    const double dy2 = static_cast<double>(yy - y) * (yy - y);
-    const int span = CircleSpan(yy - y, radius, false);
-    if (span < 0) continue;
-    const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
-    if (to < from) continue;
+  int from = 0, to = -1, first = 0;
+  const auto prepare = [&](int dy) {
+    const int span = CircleSpan(dy, radius, false);
+    if (span < 0) return false;
+    from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
+    if (to < from) return false;
+    const double dy2 = static_cast<double>(dy) * dy;
     for (int dx = 0; dx <= span; ++dx) {
       const double ratio = (static_cast<double>(dx) * dx + dy2) / r2;
       t[span + dx] = t[span - dx] = ratio;
       keep[span + dx] = keep[span - dx] = 1 - ratio;
     }
-    const int first = from - (x - span);
+    first = from - (x - span);
+    return true;
+  };
+  ForEachRowByDistance(sq, y, prepare, [&](int yy) {
     BlurRow(mask.Row(yy) + from, blured.Row(yy) + from, keep.data() + first, t.data() + first, to - from + 1);
-  }
+  });
 }
 
 // What every pixel of a paint dab shares, worked out once per dab.
@@ -257,16 +276,20 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   const TPaintRow row = PaintRowFor(brush.EdgeSensitive, brush.LowerFlow, brush.Colour);
 
   std::vector<double> fall(static_cast<std::size_t>(r) + 1);
-  for (int yy = sq.y0; yy <= sq.y1; ++yy) {
-    const double dy2 = static_cast<double>(yy - y) * (yy - y);
+  int from = 0, to = -1;
+  const auto prepare = [&](int dy) {
     // Outside the circle F is not positive: no way of painting raises a pixel there.
-    const int span = CircleSpan(yy - y, r, false);
-    const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
-    if (to < from) continue;
+    const int span = CircleSpan(dy, r, false);
+    from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
+    if (span < 0 || to < from) return false;
+    const double dy2 = static_cast<double>(dy) * dy;
     const int reach = std::max(x - from, to - x);
     for (int dx = 0; dx <= reach; ++dx) fall[dx] = 400 - std::sqrt(static_cast<double>(dx) * dx + dy2) * terms.q;
+    return true;
+  };
+  ForEachRowByDistance(sq, y, prepare, [&](int yy) {
     row(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), from, to, fall.data(), terms);
-  }
+  });
 }
 
 void EraseDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones, TColourRange colour, bool hard,
