@@ -230,7 +230,11 @@ void MaskedMergeRowWith(TMergeRowForm form, const std::uint8_t* t, const std::ui
     case TMergeRowForm::Plain: break;
     case TMergeRowForm::Sse2: done = MaskedMergeRowSse2(t, b, m, alpha, o, count); break;
     case TMergeRowForm::Avx2: done = MaskedMergeRowAvx2(t, b, m, alpha, o, count); break;
-    case TMergeRowForm::Avx512: done = MaskedMergeRowAvx512(t, b, m, alpha, o, count); break;
+    case TMergeRowForm::Avx512:
+      // The last 16 to 31 pixels go through the 16-pixel form.
+      done = MaskedMergeRowAvx512(t, b, m, alpha, o, count);
+      done += MaskedMergeRowAvx2(t + 3 * done, b + 3 * done, m + done, alpha, o + 3 * done, count - done);
+      break;
   }
 #else
   (void)form;

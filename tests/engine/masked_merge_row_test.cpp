@@ -12,7 +12,8 @@ namespace {
 // byte and a spread of alphas, in one row long enough for each form's blocks and a tail; and
 // with the output written over the background.
 TEST(MaskedMergeRow, EveryVectorFormGivesThePlainFormsBytes) {
-  const int count = 65536 + 37;
+  // 65536 + 53: after the last whole block of 32 come one of 16 and a tail of 5.
+  const int count = 65536 + 53;
   std::vector<std::uint8_t> top(3 * count), bg(3 * count), mask(count);
   for (int i = 0; i < 3 * count; ++i) {
     bg[i] = static_cast<std::uint8_t>(i);
