@@ -119,20 +119,26 @@ struct TPaintTerms {
 template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
 void PaintRow(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int from, int to,
               const double* fall, const TPaintTerms& p) {
+  // The terms in locals: the mask's byte stores could otherwise alias them.
+  const int x = p.x, refHue = p.refHue, refBrightness = p.refBrightness;
+  const double w = p.w, k = p.k;
+  const double* weight = p.weight;
+  const double* room = p.room;
   for (int xx = from; xx <= to; ++xx) {
     if (!PassesColourTest(kRange, hue[xx])) continue;
-    const double f = fall[std::abs(xx - p.x)];
-    const double u = p.weight[bright[xx]];
+    const double f = fall[std::abs(xx - x)];
+    const double u = weight[bright[xx]];
     const int c = m[xx];
     double n;
     if constexpr (kEdgeSensitive) {
-      const int dh = std::abs(p.refHue - hue[xx]);
-      if (dh >= 30) continue;
-      const double e = (30 - dh) * 0.03333333 * (30 - std::abs(p.refBrightness - bright[xx])) * 0.03333333;
-      n = kLowerFlow ? std::min(c + u * p.k * f * e * p.w, 255 * p.w) : std::min(f * e, 255.0) * p.w * u;
+      // A hue 30 or more away gets E = 0, which leaves the pixel as it is (no branch).
+      const int dh = std::abs(refHue - hue[xx]);
+      const int hueRoom = dh < 30 ? 30 - dh : 0;
+      const double e = hueRoom * 0.03333333 * (30 - std::abs(refBrightness - bright[xx])) * 0.03333333;
+      n = kLowerFlow ? std::min(c + u * k * f * e * w, 255 * w) : std::min(f * e, 255.0) * w * u;
     } else {
-      n = kLowerFlow ? std::min(c + u * p.room[c] * p.k * p.w * f, 255 * p.w * std::min(1.0, f / 256))
-                     : std::min(f, 255.0) * p.w * u;
+      n = kLowerFlow ? std::min(c + u * room[c] * k * w * f, 255 * w * std::min(1.0, f / 256))
+                     : std::min(f, 255.0) * w * u;
     }
     // round(n) > c exactly when n > c and the rounded value is above c.
     const int v = static_cast<int>(std::min(255.0, RoundInline(n)));
