@@ -7,11 +7,7 @@
 #include <optional>
 #include <string>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
-#include "engine/masked_blend.h"
+#include "engine/masked_merge_row.h"
 #include "engine/thread_runner.h"
 #include "platform/bands.h"
 #include "platform/bitmap_ops.h"
@@ -61,67 +57,6 @@ Rect WorkRect(const Bitmap& top, Rect rect) {
 int LimitAlpha(int alpha) { return std::clamp(alpha, 0, 255); }
 
 // --- row routines over [r.left, r.right] x [r.top, r.bottom] --------------------------------
-
-// The masked merge of `count` pixels, one at a time.
-void MaskedMergePixels(const std::uint8_t* t, const std::uint8_t* b, const std::uint8_t* m, int alpha,
-                       std::uint8_t* o, int count) {
-  for (; count > 0; --count, t += 3, b += 3, ++m, o += 3) {
-    const int w = *m * alpha;
-    const std::uint8_t c0 = MaskedBlend(b[0], t[0], w);
-    const std::uint8_t c1 = MaskedBlend(b[1], t[1], w);
-    const std::uint8_t c2 = MaskedBlend(b[2], t[2], w);
-    o[0] = c0, o[1] = c1, o[2] = c2;
-  }
-}
-
-#if defined(__x86_64__)
-// Four sums below 2^24 divided by 65025 as MaskedBlend does: (x * 16909061) >> 40 in the
-// 64-bit halves.
-inline __m128i DivideByBlendWhole(__m128i x) {
-  const __m128i factor = _mm_set1_epi32(16909061);
-  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(x, factor), 40);
-  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), factor), 40);
-  return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
-}
-
-// MaskedBlend of eight channels (16-bit lanes: background, top, top's share).
-inline __m128i BlendEight(__m128i b, __m128i t, __m128i w) {
-  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(static_cast<short>(kBlendWhole)), w);
-  const __m128i bLow = _mm_mullo_epi16(b, keep), bHigh = _mm_mulhi_epu16(b, keep);
-  const __m128i tLow = _mm_mullo_epi16(t, w), tHigh = _mm_mulhi_epu16(t, w);
-  const __m128i half = _mm_set1_epi32(kBlendWhole / 2);
-  const __m128i x0 = _mm_add_epi32(_mm_add_epi32(_mm_unpacklo_epi16(bLow, bHigh), _mm_unpacklo_epi16(tLow, tHigh)), half);
-  const __m128i x1 = _mm_add_epi32(_mm_add_epi32(_mm_unpackhi_epi16(bLow, bHigh), _mm_unpackhi_epi16(tLow, tHigh)), half);
-  return _mm_packs_epi32(DivideByBlendWhole(x0), DivideByBlendWhole(x1));
-}
-#endif
-
-// One row of the masked merge. The vector form takes 64 pixels at a time: their shares are
-// spread to one 16-bit lane per channel, then sixteen channels go through at once.
-void MaskedMergeRow(const std::uint8_t* t, const std::uint8_t* b, const std::uint8_t* m, int alpha,
-                    std::uint8_t* o, int count) {
-#if defined(__x86_64__)
-  constexpr int kChunk = 64;
-  alignas(16) std::uint16_t shares[3 * kChunk];
-  const __m128i zero = _mm_setzero_si128();
-  for (; count >= kChunk; count -= kChunk, t += 3 * kChunk, b += 3 * kChunk, m += kChunk, o += 3 * kChunk) {
-    for (int i = 0; i < kChunk; ++i) {
-      const auto w = static_cast<std::uint16_t>(m[i] * alpha);
-      shares[3 * i] = w, shares[3 * i + 1] = w, shares[3 * i + 2] = w;
-    }
-    for (int i = 0; i < 3 * kChunk; i += 16) {
-      const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-      const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-      const __m128i w0 = _mm_load_si128(reinterpret_cast<const __m128i*>(shares + i));
-      const __m128i w1 = _mm_load_si128(reinterpret_cast<const __m128i*>(shares + i + 8));
-      const __m128i low = BlendEight(_mm_unpacklo_epi8(bv, zero), _mm_unpacklo_epi8(tv, zero), w0);
-      const __m128i high = BlendEight(_mm_unpackhi_epi8(bv, zero), _mm_unpackhi_epi8(tv, zero), w1);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(low, high));
-    }
-  }
-#endif
-  MaskedMergePixels(t, b, m, alpha, o, count);
-}
 
 void MaskedMergeRect(const Bitmap& top, const Bitmap& bg, const Bitmap& mask, int alpha,
                      Bitmap& out, Rect r) {

@@ -76,6 +76,7 @@ TBrushSource::TBrushSource(const Bitmap& source) {
   height_ = source.Height();
   hue_.resize(source.PixelCount());
   brightness_.resize(source.PixelCount());
+  range_key_.resize(source.PixelCount());
   colours_.resize(source.PixelCount());
   std::size_t i = 0;
   for (int y = 0; y < height_; ++y) {
@@ -85,6 +86,7 @@ TBrushSource::TBrushSource(const Bitmap& source) {
       const TBrushColour bc = BrushColourOf(c);
       hue_[i] = static_cast<std::uint16_t>(bc.Hue);
       brightness_[i] = static_cast<std::uint8_t>(bc.Brightness);
+      range_key_[i] = static_cast<std::uint8_t>(bc.Brightness | (bc.Hue <= 30 ? kSkinBit : 0));
       colours_[i] = c;
     }
   }

@@ -34,6 +34,19 @@ inline bool PassesColourTest(TColourRange range, int hue) {
   return true;
 }
 
+// The bit of a range key that marks a skin colour; the rest is the brightness.
+inline constexpr std::uint8_t kSkinBit = 0x80;
+
+// Whether a pixel with range key `key` passes the colour test.
+inline bool PassesColourTestByKey(TColourRange range, std::uint8_t key) {
+  switch (range) {
+    case TColourRange::SkinColors: return (key & kSkinBit) != 0;
+    case TColourRange::ExceptSkinColors: return (key & kSkinBit) == 0;
+    case TColourRange::AllColors: break;
+  }
+  return true;
+}
+
 // The weight a painted dab gets at brightness V, and the floor below which erasing and
 // clearing never lower a pixel, per brightness 0..99 (built once per range).
 struct TToneTable {
@@ -57,6 +70,9 @@ class TBrushSource {
   const std::uint8_t* BrightnessRow(int y) const {
     return brightness_.data() + static_cast<std::size_t>(y) * width_;
   }
+  // Brightness in the low seven bits and kSkinBit when the hue is a skin colour: one byte
+  // answers both range tests through one table.
+  const std::uint8_t* RangeKeyRow(int y) const { return range_key_.data() + static_cast<std::size_t>(y) * width_; }
   // The colour at (x, y), or at the nearest pixel when the point lies off the picture.
   Rgb ColourNear(int x, int y) const;
 
@@ -64,6 +80,7 @@ class TBrushSource {
   int width_ = 0, height_ = 0;
   std::vector<std::uint16_t> hue_;
   std::vector<std::uint8_t> brightness_;
+  std::vector<std::uint8_t> range_key_;
   std::vector<Rgb> colours_;
 };
 

@@ -4,7 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <list>
+#include <vector>
 
+#include "editor/brushes/dab_rows.h"
+#include "editor/brushes/dab_stamp.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -57,20 +61,45 @@ int CircleSpan(int dy, int radius, bool inclusive) {
   return span;
 }
 
+// The rows of the square by their distance from the centre row: `prepare(dy)` once per
+// distance (false: nothing to do at it), then `row(yy)` for the one or two rows at that
+// distance inside the square. Rows dy above and below the centre share their tables.
+template <typename Prepare, typename Row>
+void ForEachRowByDistance(const TSquare& sq, int y, Prepare prepare, Row row) {
+  const int far = std::max(std::abs(sq.y0 - y), std::abs(sq.y1 - y));
+  for (int dy = 0; dy <= far; ++dy) {
+    const bool above = y - dy >= sq.y0 && y - dy <= sq.y1;
+    const bool below = dy > 0 && y + dy >= sq.y0 && y + dy <= sq.y1;
+    if ((!above && !below) || !prepare(dy)) continue;
+    if (above) row(y - dy);
+    if (below) row(y + dy);
+  }
+}
+
+// Blur painting moves each pixel toward the blurred mask by t = d^2 / R^2; t and 1 - t are
+// worked out once per column distance and row distance, the row loop only mixes.
 void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y, int radius) {
   if (blured.Width() != mask.Width() || blured.Height() != mask.Height() || !blured.IsGray()) return;
   const double r2 = static_cast<double>(radius) * radius;
-  for (int yy = sq.y0; yy <= sq.y1; ++yy) {
-    std::uint8_t* m = mask.Row(yy);
-    const std::uint8_t* b = blured.Row(yy);
-    const double dy2 = static_cast<double>(yy - y) * (yy - y);
-    const int span = CircleSpan(yy - y, radius, false);
-    for (int xx = std::max(sq.x0, x - span), end = std::min(sq.x1, x + span); xx <= end; ++xx) {
-      const double d2 = static_cast<double>(xx - x) * (xx - x) + dy2;
-      const double t = d2 / r2;
-      m[xx] = ToMaskValue((1 - t) * b[xx] + t * m[xx]);
+  std::vector<double> t(2 * static_cast<std::size_t>(radius) + 1), keep(t.size());
+  int from = 0, to = -1, first = 0;
+  const auto prepare = [&](int dy) {
+    const int span = CircleSpan(dy, radius, false);
+    if (span < 0) return false;
+    from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
+    if (to < from) return false;
+    const double dy2 = static_cast<double>(dy) * dy;
+    for (int dx = 0; dx <= span; ++dx) {
+      const double ratio = (static_cast<double>(dx) * dx + dy2) / r2;
+      t[span + dx] = t[span - dx] = ratio;
+      keep[span + dx] = keep[span - dx] = 1 - ratio;
     }
-  }
+    first = from - (x - span);
+    return true;
+  };
+  ForEachRowByDistance(sq, y, prepare, [&](int yy) {
+    BlurRow(mask.Row(yy) + from, blured.Row(yy) + from, keep.data() + first, t.data() + first, to - from + 1);
+  });
 }
 
 // What every pixel of a paint dab shares, worked out once per dab.
@@ -86,25 +115,30 @@ struct TPaintTerms {
 
 // The columns from..to of one row of a paint dab, dy2 the row's squared distance from the
 // centre. Each way of painting is its own loop, so no pixel asks which way it is.
+// `fall` holds F = 400 - d * 400 / R per distance |xx - x| of the row.
 template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
-void PaintRow(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int from, int to, double dy2,
-              const TPaintTerms& p) {
+void PaintRow(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int from, int to,
+              const double* fall, const TPaintTerms& p) {
+  // The terms in locals: the mask's byte stores could otherwise alias them.
+  const int x = p.x, refHue = p.refHue, refBrightness = p.refBrightness;
+  const double w = p.w, k = p.k;
+  const double* weight = p.weight;
+  const double* room = p.room;
   for (int xx = from; xx <= to; ++xx) {
     if (!PassesColourTest(kRange, hue[xx])) continue;
-    const double d2 = static_cast<double>(xx - p.x) * (xx - p.x) + dy2;
-    const double u = p.weight[bright[xx]];
+    const double f = fall[std::abs(xx - x)];
+    const double u = weight[bright[xx]];
     const int c = m[xx];
     double n;
     if constexpr (kEdgeSensitive) {
-      const int dh = std::abs(p.refHue - hue[xx]);
-      if (dh >= 30) continue;
-      const double e = (30 - dh) * 0.03333333 * (30 - std::abs(p.refBrightness - bright[xx])) * 0.03333333;
-      const double f = 400 - std::sqrt(d2) * p.q;
-      n = kLowerFlow ? std::min(c + u * p.k * f * e * p.w, 255 * p.w) : std::min(f * e, 255.0) * p.w * u;
+      // A hue 30 or more away gets E = 0, which leaves the pixel as it is (no branch).
+      const int dh = std::abs(refHue - hue[xx]);
+      const int hueRoom = dh < 30 ? 30 - dh : 0;
+      const double e = hueRoom * 0.03333333 * (30 - std::abs(refBrightness - bright[xx])) * 0.03333333;
+      n = kLowerFlow ? std::min(c + u * k * f * e * w, 255 * w) : std::min(f * e, 255.0) * w * u;
     } else {
-      const double f = 400 - std::sqrt(d2) * p.q;
-      n = kLowerFlow ? std::min(c + u * p.room[c] * p.k * p.w * f, 255 * p.w * std::min(1.0, f / 256))
-                     : std::min(f, 255.0) * p.w * u;
+      n = kLowerFlow ? std::min(c + u * room[c] * k * w * f, 255 * w * std::min(1.0, f / 256))
+                     : std::min(f, 255.0) * w * u;
     }
     // round(n) > c exactly when n > c and the rounded value is above c.
     const int v = static_cast<int>(std::min(255.0, RoundInline(n)));
@@ -112,7 +146,7 @@ void PaintRow(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bri
   }
 }
 
-using TPaintRow = void (*)(std::uint8_t*, const std::uint16_t*, const std::uint8_t*, int, int, double,
+using TPaintRow = void (*)(std::uint8_t*, const std::uint16_t*, const std::uint8_t*, int, int, const double*,
                            const TPaintTerms&);
 
 template <bool kEdgeSensitive, bool kLowerFlow>
@@ -131,38 +165,79 @@ TPaintRow PaintRowFor(bool edgeSensitive, bool lowerFlow, TColourRange range) {
   return lowerFlow ? PaintRowFor<false, true>(range) : PaintRowFor<false, false>(range);
 }
 
-// The columns from..to of one row of an erase dab round column x; a hard erase sets every
-// pixel that passes the colour test to 0.
-template <bool kHard, TColourRange kRange>
-void EraseRow(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int from, int to, int x,
-              double dy2, double scale, const double* floor) {
-  for (int xx = from; xx <= to; ++xx) {
-    if (!PassesColourTest(kRange, hue[xx])) continue;
-    if constexpr (kHard) {
-      m[xx] = 0;
-    } else {
-      const double d2 = static_cast<double>(xx - x) * (xx - x) + dy2;
-      const double v = RoundInline(std::max(std::sqrt(d2) * scale - 255, floor[bright[xx]]));
-      if (v < m[xx]) m[xx] = static_cast<std::uint8_t>(std::max(0.0, v));
+// The stamps of this thread's last brushes, newest first: a stroke lays many dabs with the
+// same brush, so each is built once per change of radius, strength or kind.
+enum class TStampKind { FullFlow, SoftErase, HardErase };
+
+struct TStampKey {
+  TStampKind Kind;
+  int Radius;
+  int Strength;
+  bool operator==(const TStampKey&) const = default;
+};
+
+const TDabStamp& CachedStamp(const TStampKey& key, bool inclusive, std::uint8_t outside,
+                             const std::function<int(long long)>& value) {
+  constexpr std::size_t kKept = 3;
+  thread_local std::list<std::pair<TStampKey, TDabStamp>> kept;
+  for (auto it = kept.begin(); it != kept.end(); ++it)
+    if (it->first == key) {
+      kept.splice(kept.begin(), kept, it);
+      return kept.front().second;
     }
-  }
+  kept.emplace_front(key, TDabStamp(key.Radius, inclusive, outside, value));
+  if (kept.size() > kKept) kept.pop_back();
+  return kept.front().second;
 }
 
-using TEraseRow = void (*)(std::uint8_t*, const std::uint16_t*, const std::uint8_t*, int, int, int, double, double,
-                           const double*);
-
-template <bool kHard>
-TEraseRow EraseRowFor(TColourRange range) {
-  switch (range) {
-    case TColourRange::SkinColors: return &EraseRow<kHard, TColourRange::SkinColors>;
-    case TColourRange::ExceptSkinColors: return &EraseRow<kHard, TColourRange::ExceptSkinColors>;
-    case TColourRange::AllColors: break;
-  }
-  return &EraseRow<kHard, TColourRange::AllColors>;
+// Full flow over the full tone range: the dab's value at squared distance d2, as the paint row
+// works it out with a weight of 1.
+const TDabStamp& FullFlowStamp(int radius, int strength) {
+  const double q = 400.0 / radius, w = strength / 255.0;
+  return CachedStamp({TStampKind::FullFlow, radius, strength}, false, 0, [q, w](long long d2) {
+    const double f = 400 - std::sqrt(static_cast<double>(d2)) * q;
+    const double n = std::min(f, 255.0) * w * 1.0;
+    return static_cast<int>(std::min(255.0, RoundInline(n)));
+  });
 }
 
-TEraseRow EraseRowFor(bool hard, TColourRange range) {
-  return hard ? EraseRowFor<true>(range) : EraseRowFor<false>(range);
+// An erase dab lowers a pixel to round(max(d * 512 / R - 255, floor)), which is the larger of
+// the rounded distance term (the stamp) and the rounded floor; 255 and above never lower.
+const TDabStamp& EraseStamp(int radius, bool hard) {
+  if (hard) return CachedStamp({TStampKind::HardErase, radius, 0}, true, 255, [](long long) { return 0; });
+  const double scale = 512.0 / radius;
+  return CachedStamp({TStampKind::SoftErase, radius, 0}, true, 255, [scale](long long d2) {
+    return static_cast<int>(std::clamp(RoundInline(std::sqrt(static_cast<double>(d2)) * scale - 255), 0.0, 255.0));
+  });
+}
+
+// Each tone's floor as a byte per range key, 255 where the colour test fails (nothing lowered).
+std::array<std::uint8_t, 256> FloorByKey(const TToneTable& tones, TColourRange colour) {
+  std::array<std::uint8_t, 256> table;
+  table.fill(255);
+  for (int key = 0; key < 256; ++key) {
+    const int v = key & ~kSkinBit;
+    if (v < 100 && PassesColourTestByKey(colour, static_cast<std::uint8_t>(key)))
+      table[key] = ToMaskValue(std::max(0.0, tones.Floor[v]));
+  }
+  return table;
+}
+
+bool AllWeightsOne(const TToneTable& tones) {
+  return std::all_of(tones.Weight.begin(), tones.Weight.end(), [](double u) { return u == 1.0; });
+}
+
+bool AllFloorsZero(const TToneTable& tones) {
+  return std::all_of(tones.Floor.begin(), tones.Floor.end(), [](double f) { return f <= 0.0; });
+}
+
+// Lays the stamp's rows over the square onto the mask where the colour test passes.
+void LayStamp(Bitmap& mask, const TBrushSource& source, const TDabStamp& stamp, TStampOp op, TColourRange colour,
+              const TSquare& sq, int x, int y) {
+  const int count = sq.x1 - sq.x0 + 1;
+  const int column = sq.x0 - (x - stamp.Radius());
+  for (int yy = sq.y0; yy <= sq.y1; ++yy)
+    StampRow(op, colour, mask.Row(yy) + sq.x0, stamp.Row(yy - y) + column, source.RangeKeyRow(yy) + sq.x0, count);
 }
 
 }  // namespace
@@ -187,12 +262,18 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   if (!reference.Held) reference.Colour = source.ColourNear(x, y);
   if (sq.Empty()) return;
 
+  const int strength = std::clamp(brush.Strength, 0, 255);
+  if (!brush.EdgeSensitive && !brush.LowerFlow && AllWeightsOne(tones)) {
+    LayStamp(mask, source, FullFlowStamp(r, strength), TStampOp::Raise, brush.Colour, sq, x, y);
+    return;
+  }
+
   const TBrushColour ref = BrushColourOf(reference.Colour);
   const double pressure = std::isnan(brush.Pressure) ? 1.0 : std::clamp(brush.Pressure, 0.0, 1.0);
   TPaintTerms terms;
   terms.x = x;
   terms.q = 400.0 / r;
-  terms.w = std::clamp(brush.Strength, 0, 255) / 255.0;
+  terms.w = strength / 255.0;
   terms.k = brush.PenDown ? pressure / 50 + 0.005 : 0.01;
   terms.refHue = ref.Hue;
   terms.refBrightness = ref.Brightness;
@@ -200,13 +281,21 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   terms.room = FlowRoom().data();
   const TPaintRow row = PaintRowFor(brush.EdgeSensitive, brush.LowerFlow, brush.Colour);
 
-  for (int yy = sq.y0; yy <= sq.y1; ++yy) {
-    const double dy2 = static_cast<double>(yy - y) * (yy - y);
+  std::vector<double> fall(static_cast<std::size_t>(r) + 1);
+  int from = 0, to = -1;
+  const auto prepare = [&](int dy) {
     // Outside the circle F is not positive: no way of painting raises a pixel there.
-    const int span = CircleSpan(yy - y, r, false);
-    row(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), std::max(sq.x0, x - span),
-        std::min(sq.x1, x + span), dy2, terms);
-  }
+    const int span = CircleSpan(dy, r, false);
+    from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
+    if (span < 0 || to < from) return false;
+    const double dy2 = static_cast<double>(dy) * dy;
+    const int reach = std::max(x - from, to - x);
+    for (int dx = 0; dx <= reach; ++dx) fall[dx] = 400 - std::sqrt(static_cast<double>(dx) * dx + dy2) * terms.q;
+    return true;
+  };
+  ForEachRowByDistance(sq, y, prepare, [&](int yy) {
+    row(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), from, to, fall.data(), terms);
+  });
 }
 
 void EraseDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones, TColourRange colour, bool hard,
@@ -214,54 +303,27 @@ void EraseDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   if (!SameSize(mask, source)) return;
   radius = std::max(1, radius);
   const TSquare sq = ClippedSquare(x, y, radius, mask.Width(), mask.Height());
-  const double scale = 512.0 / radius;
-  const TEraseRow row = EraseRowFor(hard, colour);
-  for (int yy = sq.y0; yy <= sq.y1; ++yy) {
-    const double dy2 = static_cast<double>(yy - y) * (yy - y);
-    const int span = CircleSpan(yy - y, radius, true);
-    row(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), std::max(sq.x0, x - span),
-        std::min(sq.x1, x + span), x, dy2, scale, tones.Floor.data());
+  if (sq.Empty()) return;
+  const TDabStamp& stamp = EraseStamp(radius, hard);
+  if (hard || AllFloorsZero(tones)) {
+    LayStamp(mask, source, stamp, TStampOp::Lower, colour, sq, x, y);
+    return;
   }
+  const std::array<std::uint8_t, 256> floor = FloorByKey(tones, colour);
+  const int count = sq.x1 - sq.x0 + 1;
+  const int column = sq.x0 - (x - radius);
+  for (int yy = sq.y0; yy <= sq.y1; ++yy)
+    LowerRowAboveFloor(mask.Row(yy) + sq.x0, stamp.Row(yy - y) + column, source.RangeKeyRow(yy) + sq.x0,
+                       floor.data(), count);
 }
 
-namespace {
-
-// One row of ClearMaskInRange: each pixel that passes the colour test is lowered to its
-// floor; the test is chosen once per call, so the row has no branch.
-template <TColourRange kRange>
-void LowerRowToFloor(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int width,
-                     const std::uint8_t* floor) {
-  for (int xx = 0; xx < width; ++xx) {
-    const std::uint8_t c = m[xx];
-    const std::uint8_t lowered = std::min(c, floor[bright[xx]]);
-    m[xx] = PassesColourTest(kRange, hue[xx]) ? lowered : c;
-  }
-}
-
-template <TColourRange kRange>
-void LowerMaskToFloor(Bitmap& mask, const TBrushSource& source, const std::uint8_t* floor) {
-  const int width = mask.Width();
-  for (int yy = 0; yy < mask.Height(); ++yy)
-    LowerRowToFloor<kRange>(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), width, floor);
-}
-
-}  // namespace
-
+// The range test and the floor are one table over the range keys, so the row loop only looks
+// up and takes the smaller.
 void ClearMaskInRange(Bitmap& mask, const TBrushSource& source, const TToneTable& tones, TColourRange colour) {
   if (!SameSize(mask, source)) return;
-  std::array<std::uint8_t, 100> floor{};
-  for (int v = 0; v < 100; ++v) floor[v] = ToMaskValue(std::max(0.0, tones.Floor[v]));
-  switch (colour) {
-    case TColourRange::AllColors:
-      LowerMaskToFloor<TColourRange::AllColors>(mask, source, floor.data());
-      break;
-    case TColourRange::SkinColors:
-      LowerMaskToFloor<TColourRange::SkinColors>(mask, source, floor.data());
-      break;
-    case TColourRange::ExceptSkinColors:
-      LowerMaskToFloor<TColourRange::ExceptSkinColors>(mask, source, floor.data());
-      break;
-  }
+  const std::array<std::uint8_t, 256> floor = FloorByKey(tones, colour);
+  const int width = mask.Width();
+  for (int yy = 0; yy < mask.Height(); ++yy) LowerRowByKey(mask.Row(yy), source.RangeKeyRow(yy), floor.data(), width);
 }
 
 void ForEachStrokeDab(int priorX, int priorY, int x, int y, int radius, const std::function<void(int, int)>& dab) {
