@@ -68,6 +68,8 @@ const KilledWriter kWriters[] = {
     {"last.jpg"},
 };
 
+void PrintTo(const KilledWriter& writer, std::ostream* out) { *out << writer.name; }
+
 bool IsTemporary(const fs::path& file) {
   static const std::regex pattern(R"(\..+\.tmp-[0-9]+-[0-9]+)");
   return std::regex_match(file.filename().string(), pattern);
