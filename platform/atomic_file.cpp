@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,6 +25,46 @@ fs::path TemporaryNameFor(const fs::path& target) {
                    std::to_string(counter++));
 }
 
+// The process id in a temporary name of ours for `target` (".<name>.tmp-<pid>-<n>"), or
+// 0 when `entry` is not one.
+pid_t WriterOfTemporary(const std::string& entry, const std::string& prefix) {
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
+  const std::string_view rest = std::string_view(entry).substr(prefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size() || dash > 9) return 0;
+  const auto digits = [](std::string_view text) {
+    for (char c : text)
+      if (c < '0' || c > '9') return false;
+    return true;
+  };
+  if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return 0;
+  return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// A writer killed between creating its temporary and the rename leaves the temporary
+// behind; the next write of the same target removes those whose process is gone, so they
+// do not pile up beside sidecars and templates. A live process's temporary (ours or
+// another's) is never touched, nor anything but a plain file.
+void RemoveStaleTemporaries(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string prefix = "." + target.filename().string() + ".tmp-";
+  const pid_t self = ::getpid();
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return;
+    const pid_t writer = WriterOfTemporary(it->path().filename().string(), prefix);
+    if (writer <= 0 || writer == self || !ProcessIsGone(writer)) continue;
+    std::error_code statusError;
+    if (!it->is_regular_file(statusError) || it->is_symlink(statusError)) continue;
+    std::error_code ignored;
+    fs::remove(it->path(), ignored);
+  }
+}
+
 void SyncFile(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
@@ -35,6 +76,7 @@ void SyncFile(const fs::path& path) {
 
 void WriteFileAtomically(const fs::path& target,
                          const std::function<void(const fs::path& temporary)>& write) {
+  RemoveStaleTemporaries(target);
   const fs::path temporary = TemporaryNameFor(target);
   try {
     write(temporary);

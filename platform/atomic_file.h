@@ -12,6 +12,8 @@ namespace quintaro {
 // Calls write(temporaryPath), which must create that file; on success renames it to
 // `target`. On any failure the temporary file is removed, `target` is untouched and
 // the exception propagates (std::runtime_error naming the target for rename errors).
+// Temporaries of `target` that a killed writer left behind (".<name>.tmp-<pid>-<n>" whose
+// process is gone) are removed first; those of live processes are left alone.
 void WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(const std::filesystem::path& temporary)>& write);
 

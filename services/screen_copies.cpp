@@ -96,7 +96,6 @@ PictureSize FitIntoBox(int width, int height, TScreenBox box) {
 
 bool RememberOriginalResized(Bitmap& originalResizedToScreenSize, const fs::path& workingFile,
                              int orientationCorrection, TScreenBox box) {
-  MakeSidecarFolder(workingFile);
   LogLine("GetResizedOriginalInfo Enter");
   TPictureLock lock(workingFile);
   const int orientation = TFileOperations::GetRotationAngleFromExifData(workingFile) + orientationCorrection;
@@ -111,6 +110,8 @@ bool RememberOriginalResized(Bitmap& originalResizedToScreenSize, const fs::path
   LogLine("Creating TImageEnView");
   LogLine("Assigning tWicImage");
   Bitmap picture = LoadImageFile(workingFile);
+  // Only once the picture was read: a broken one leaves no sidecar folder beside it.
+  MakeSidecarFolder(workingFile);
   LogLine("Rotating if needed");
   if (quarter != 0) picture = QuarterTurn(picture, quarter);
   const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);

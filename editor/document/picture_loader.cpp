@@ -27,6 +27,12 @@ bool Exists(const fs::path& file) {
   return fs::is_regular_file(file, ec);
 }
 
+// The refusal with the file it is about, so the user knows which of several pictures
+// (the film roll, stepping through a folder) could not be opened.
+QString CannotOpen(const fs::path& fileName) {
+  return Tr("The file can not be opened. Sorry.") + QStringLiteral("\n\n") + QFile::decodeName(fileName.c_str());
+}
+
 std::string Describe(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
@@ -76,13 +82,13 @@ TLoadResult TPictureLoader::FileLoad(const fs::path& fileName) {
 TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
   if (!Exists(fileName)) {
     LogLine("The file " + fileName.string() + " does not exist");
-    window_.ShowMessage(Tr("The file can not be opened. Sorry."), Tr("Unknown file format"));
+    window_.ShowMessage(CannotOpen(fileName), Tr("Unknown file format"));
     return TLoadResult::Failed;
   }
   const fs::path folder = fileName.has_parent_path() ? fileName.parent_path() : fs::path(".");
   if (!TFileOperations::IsDirectoryWriteable(folder)) {
     LogLine("Now writing rights to " + folder.string());
-    window_.ShowMessage(Tr("The file can not be opened. Sorry."), Tr("No write permission"));
+    window_.ShowMessage(CannotOpen(fileName), Tr("No write permission"));
     return TLoadResult::NoWritePermission;
   }
   if (!window_.WaitWhilePreviewBusy()) {
@@ -100,14 +106,13 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
   } catch (const TToolFailure& failure) {
     LogLine(failure.what());
     window_.SetHourglass(false);
-    window_.ShowMessage(Tr("The file can not be opened. Sorry.") + QStringLiteral("\n\n") +
-                            QString::fromStdString(failure.what()),
+    window_.ShowMessage(CannotOpen(fileName) + QStringLiteral("\n\n") + QString::fromStdString(failure.what()),
                         QStringLiteral("Quintaro"));
     result = TLoadResult::Failed;
   } catch (const std::exception& failure) {
     LogLine(failure.what());
     window_.SetHourglass(false);
-    window_.ShowMessage(Tr("The file can not be opened. Sorry."), Tr("Unknown file format"));
+    window_.ShowMessage(CannotOpen(fileName), Tr("Unknown file format"));
     result = TLoadResult::Failed;
   }
   LogLine("FileLoad done");
@@ -160,6 +165,9 @@ void TPictureLoader::ReadPicture(TAside& aside) {
 }
 
 void TPictureLoader::AnyToJpg(const fs::path& fileName, TAside& aside) {
+  std::error_code ec;
+  const fs::path sidecars = SidecarFolderOf(fileName);
+  const bool hadSidecars = fs::is_directory(sidecars, ec);
   jpg_file_ = TFileOperations::JpgFileName(fileName);
   aside.fullSize.reset();
   try {
@@ -188,6 +196,8 @@ void TPictureLoader::AnyToJpg(const fs::path& fileName, TAside& aside) {
       }
     }
   } catch (const std::exception& failure) {
+    // A RAW file no tool reads leaves no sidecar folder beside it (removed only when empty).
+    if (!hadSidecars) fs::remove(sidecars, ec);
     throw TToolFailure(failure.what());
   }
   aside.convertedNow = true;

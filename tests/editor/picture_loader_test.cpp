@@ -251,6 +251,7 @@ TEST(PictureLoader, ABrokenPictureLeavesThePreviousPictureAndItsFiles) {
     LogCapture log;
     EXPECT_EQ(f.loader.FileLoad(broken), TLoadResult::Failed);
     EXPECT_EQ(f.window.messageCaption, "Unknown file format");
+    EXPECT_EQ(f.window.messageText, "The file can not be opened. Sorry.\n\n" + QString::fromStdString(broken.string()));
     EXPECT_EQ(f.state.sFileName, good);
     EXPECT_EQ(f.state.LomoProcessorParams.Contrast, 5);
     EXPECT_EQ(ReadWholeFile(HistoryFileName(good)), history);
@@ -376,6 +377,11 @@ TEST(PictureLoader, AToolFailureIsShownWithTheToolsMessage) {
   EXPECT_TRUE(f.window.messageText.contains("Cannot decode file x.nef"));
   EXPECT_NE(f.window.messageCaption, "Unknown file format");
   EXPECT_EQ(f.state.sFileName, good);
+  // In a folder of its own, the failed development leaves no sidecar folder behind.
+  fs::create_directories(f.photos / "fresh");
+  WriteFileAtomically(f.photos / "fresh" / "c.nef", "not a raw");
+  EXPECT_EQ(f.loader.FileLoad(f.photos / "fresh" / "c.nef"), TLoadResult::Failed);
+  EXPECT_FALSE(fs::exists(f.photos / "fresh" / "Quintaro"));
 }
 
 TEST(PictureLoader, AnUnreadableWorkingJpegIsMadeAgainOnce) {

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "platform/atomic_file.h"
 #include "platform/ui_dispatcher.h"
@@ -31,6 +37,46 @@ TEST(AtomicFile, FailedWriteKeepsOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(ReadWholeFile(target), "new");
   EXPECT_THROW(ReadWholeFile(dir / "missing"), std::runtime_error);
   EXPECT_THROW(WriteFileAtomically(dir / "no" / "such" / "folder.txt", "x"), std::runtime_error);
+}
+
+// A process id that was in use a moment ago and is gone now.
+pid_t PidOfFinishedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(AtomicFile, WriteRemovesTemporariesOfKilledWritersOnly) {
+  const fs::path dir = fs::path(testing::TempDir()) / "atomic_file_stale";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string dead = std::to_string(PidOfFinishedProcess());
+  const std::string alive = std::to_string(::getppid());
+  const std::string self = std::to_string(::getpid());
+  const std::set<std::string> removed = {".picture.jpg.tmp-" + dead + "-0", ".picture.jpg.tmp-" + dead + "-17"};
+  const std::set<std::string> kept = {
+      ".picture.jpg.tmp-" + alive + "-3",   // another program still writing
+      ".picture.jpg.tmp-" + self + "-999",  // another thread of ours
+      ".other.jpg.tmp-" + dead + "-0",      // another target's
+      ".picture.jpg.tmp-" + dead + "-x",    // not a name we make
+      ".picture.jpg.tmp-" + dead,
+      "picture.jpg.tmp-" + dead + "-0",
+      ".picture.jpg.tmp-" + dead + "-0.tmp-" + dead + "-1",
+  };
+  for (const auto& names : {removed, kept})
+    for (const std::string& name : names) std::ofstream(dir / name) << "left";
+  fs::create_directory(dir / (".picture.jpg.tmp-" + dead + "-5"));  // a folder is never ours
+
+  WriteFileAtomically(dir / "picture.jpg", "new");
+
+  std::set<std::string> present;
+  for (const auto& entry : fs::directory_iterator(dir)) present.insert(entry.path().filename().string());
+  for (const std::string& name : removed) EXPECT_FALSE(present.count(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(present.count(name)) << name;
+  EXPECT_TRUE(present.count(".picture.jpg.tmp-" + dead + "-5"));
+  EXPECT_EQ(ReadWholeFile(dir / "picture.jpg"), "new");
+  EXPECT_EQ(present.size(), kept.size() + 2);
 }
 
 TEST(QueuedDispatcher, WorkerCallsRunOnThePumpingThread) {

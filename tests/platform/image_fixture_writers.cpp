@@ -194,6 +194,7 @@ void WriteGifFixture(const fs::path& file, const GifFixture& s, const SampleFn& 
   };
   putFrame(s.transparentIndex, s.interlaced, index);
   if (s.secondFrame) putFrame(-1, false, [](int, int, int) { return 0u; });
+  for (int frame = 0; frame < s.moreFrames; ++frame) putFrame(-1, false, [](int, int, int) { return 0u; });
   GifFreeMapObject(map);
   if (EGifCloseFile(gif, &error) != GIF_OK) throw std::runtime_error("EGifCloseFile failed");
 }

@@ -53,6 +53,7 @@ struct GifFixture {
   int backgroundIndex = 0;
   std::vector<std::uint8_t> paletteRgb;  // 256 x 3
   bool secondFrame = false;  // adds a second frame of index 0 everywhere
+  int moreFrames = 0;        // that many further frames of index 0
 };
 // value(x, y, 0) is the colour index of frame pixel (x, y).
 void WriteGifFixture(const fs::path& file, const GifFixture& layout, const SampleFn& index);

@@ -242,6 +242,10 @@ TEST_F(ScreenCopyFixture, ANewPictureOrAnUnmadeFolderFailsWithTheBitmapUnchanged
   WriteFileAtomically(folder / "broken.jpg", "not a picture");
   EXPECT_THROW(RememberOriginalResized(screen, folder / "broken.jpg", 0, {600, 400}), ImageError);
   EXPECT_EQ(screen, before);
+  fs::create_directories(folder / "fresh");
+  WriteFileAtomically(folder / "fresh" / "broken.jpg", "not a picture");
+  EXPECT_THROW(RememberOriginalResized(screen, folder / "fresh" / "broken.jpg", 0, {600, 400}), ImageError);
+  EXPECT_FALSE(fs::exists(SidecarFolderOf(folder / "fresh" / "broken.jpg"))) << "nothing is left beside a broken picture";
   fs::create_directories(folder / "other");
   WriteFileAtomically(folder / "other" / "Quintaro", "a file");
   WritePatternPicture(folder / "other" / "b.jpg", 30, 20);
