@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "services/batch_export.h"
 #include "services/drive_upload.h"
+#include "services/facebook_client.h"
 #include "services/google_photos_client.h"
 #include "services/oauth_tokens.h"
 #include "services/photo_service_links.h"
@@ -93,6 +94,45 @@ TEST(PhotoExportUpload, UploadsThatStallOrAreRefusedCountAsFailedPictures) {
     EXPECT_TRUE(ExportFinishedMessage(result, 1).contains("1 of 1")) << c.name;
     ASSERT_EQ(log.Lines().size(), 1u) << c.name;
   }
+}
+
+TEST(PhotoExportUpload, AFacebookAlbumGoneFromTheServiceStopsTheExportBeforeTheFirstPicture) {
+  testing_support::CoreApplication();
+  FakeWebService server;
+  server.AnswerPath("/me/albums?fields=id,name&limit=500", Json(R"({"data":[{"id":"a1","name":"Other"}]})"));
+  TPhotoServiceSetup setup;
+  setup.oauth = {QUrl(server.Address("authorize")), QUrl(server.Address("token")), "client-3", "user_photos"};
+  setup.apiBase = QUrl(server.BaseAddress());
+  setup.keeper = std::make_shared<TTokenKeeper>(nullptr);
+  setup.keeper->Save("Facebook", {"kept", "r", QDateTime::currentDateTimeUtc().addSecs(3600)});
+  auto links = std::make_shared<TPhotoServiceLinks>(std::make_shared<TFacebookClient>(setup), nullptr);
+
+  testing_support::TempFolder folder;
+  std::vector<fs::path> pictures;
+  for (const char* name : {"a.jpg", "b.jpg"}) {
+    pictures.push_back(folder / name);
+    std::ofstream(pictures.back()) << "source";
+  }
+  TExportSettings settings;
+  settings.OutputDirectory = folder.path();
+  settings.FacebookAlbum = "QUINTARO trip";
+  settings.Cancelled = false;
+  int renderers = 0;
+  TExportEnvironment environment;
+  environment.Now = [] { return QDateTime::currentDateTime(); };
+  environment.NewRenderer = [&] {
+    ++renderers;
+    return std::make_unique<StubRenderer>();
+  };
+  environment.Uploads = links;
+  LogCapture log;
+  const std::atomic<bool> stop{false};
+  const TExportRunResult result = RunExport(pictures, settings, environment, stop, {});
+  EXPECT_EQ(result.Failed, 2);
+  EXPECT_EQ(result.Written, 0);
+  EXPECT_EQ(renderers, 0);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  for (const auto& request : server.Requests()) EXPECT_EQ(request.method, "GET") << request.path.toStdString();
 }
 
 QByteArray TokenReply(const char* access, const char* refresh, int lifetime) {
