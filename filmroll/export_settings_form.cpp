@@ -119,6 +119,7 @@ QWidget* TExportSettingsForm::BuildServicePanel(TExportTarget target, QWidget** 
   auto* grid = new QGridLayout(*panel);
   grid->setContentsMargins(0, 0, 0, 0);
   service.userName = new QLabel;
+  service.userName->setTextFormat(Qt::PlainText);  // a name from the service
   *albums = new QComboBox;
   (*albums)->setEditable(editable);
   (*albums)->setMinimumWidth(260);

@@ -88,7 +88,9 @@ TfrmFolder::TfrmFolder(TFilmRollHost host)
     act_export_selected_->setEnabled(true);
     if (finished) finished(message);
   };
-  export_ = std::make_unique<TBatchExport>(std::move(calls));
+  TExportEnvironment environment = DefaultExportEnvironment();
+  environment.Uploads = host_.Uploads;
+  export_ = std::make_unique<TBatchExport>(std::move(calls), std::move(environment));
   loader_ = std::make_unique<TThumbnailLoader>(
       host_.MakeThumbnail,
       [this](std::uint64_t generation, int index, Bitmap thumbnail) { ThumbnailArrived(generation, index, thumbnail); },

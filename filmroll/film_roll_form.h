@@ -45,8 +45,11 @@ struct TFilmRollHost {
   std::function<TFolderListSnapshot()> FolderList;
   // The export's progress bar, stop button and closing message.
   TExportWindowCalls ExportCalls;
-  // The export dialog's owner and settings.
+  // The export dialog's owner, settings and photo-service accounts.
   TExportDialogHost ExportDialog;
+  // The photo services' albums and uploads of an export to an album; none: nothing is
+  // uploaded.
+  std::shared_ptr<TPhotoServiceUploads> Uploads;
   // The export dialog; TExportSettingsForm::GetSettings when left out.
   std::function<TExportSettings(TExportTarget)> GetSettings;
   // Makes one thumbnail on a worker; the program's maker (temporary folder, dcraw) when

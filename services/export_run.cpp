@@ -82,7 +82,11 @@ TExportRunResult RunExport(const std::vector<fs::path>& files, const TExportSett
     try {
       environment.Uploads->PrepareAlbums(settings);
     } catch (const std::exception& e) {
+      // Without its album (gone from the service, or nobody signed in) no picture could be
+      // uploaded: nothing is rendered, and the closing message counts every picture.
       LogLine(std::string("The albums of the export could not be prepared: ") + e.what());
+      result.Failed = static_cast<int>(files.size());
+      return result;
     }
   }
 

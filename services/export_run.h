@@ -7,7 +7,8 @@
 //
 // A picture that fails (unreadable, an output folder that takes no files, a failed save)
 // is counted and logged and the run goes on with the next; a stop request is read before
-// each picture, so the picture in progress is finished.
+// each picture, so the picture in progress is finished. An export whose album cannot be
+// found or made renders nothing and counts every picture as failed.
 
 #include <QDateTime>
 

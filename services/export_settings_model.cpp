@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/numeric.h"
 #include "services/file_operations.h"
+#include "services/photo_service.h"
 #include "services/translation_dictionary.h"
 
 namespace quintaro {
@@ -201,6 +202,10 @@ void TExportSettingsModel::SignIn(TExportTarget target, bool again) {
   if (!accounts_) return;
   try {
     if (const auto listing = accounts_->SignInAndListAlbums(target, again)) ApplyListing(target, *listing);
+  } catch (const TPhotoServiceNotConfigured& e) {
+    // Said where the user's name would stand.
+    controls_.Panel(target).UserName = TranslateText(QStringLiteral("This photo service is not configured."));
+    LogLine(std::string("Signing in to the photo service failed: ") + e.what());
   } catch (const std::exception& e) {
     // The album box stays empty, which OK then refuses.
     LogLine(std::string("Signing in to the photo service failed: ") + e.what());

@@ -21,6 +21,12 @@ class TPhotoServiceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The service has no client id in the settings: nothing can be asked of it.
+class TPhotoServiceNotConfigured : public TPhotoServiceError {
+ public:
+  using TPhotoServiceError::TPhotoServiceError;
+};
+
 struct TPhotoAlbum {
   QString id;
   QString title;

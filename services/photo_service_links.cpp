@@ -31,7 +31,7 @@ TPhotoService& TPhotoServiceLinks::Service(TExportTarget target) const {
                         : target == TExportTarget::etPicasa ? picasa_
                                                             : std::shared_ptr<TPhotoService>();
   if (!service) throw TPhotoServiceError("this photo service is not offered");
-  if (!service->Configured()) throw TPhotoServiceError(service->Name().toStdString() + " is not configured");
+  if (!service->Configured()) throw TPhotoServiceNotConfigured(service->Name().toStdString() + " is not configured");
   return *service;
 }
 

@@ -11,6 +11,7 @@
 
 #include "editor/app/online_services.h"
 #include "platform/clock.h"
+#include "services/photo_service_set.h"
 #include "services/template_service_link.h"
 
 namespace quintaro {
@@ -26,6 +27,9 @@ struct TEditorEnvironment {
   // The template service of "Share template" and the discovery preview, made from the
   // window's settings when the window is created.
   std::function<TTemplateServiceLink(const TQVSettings&)> templateService = ProgramTemplateServiceLink;
+  // The photo services of the publish commands and the export to albums, made from the
+  // window's settings; the program's clients (browser sign-in, the keyring) when empty.
+  std::function<TPhotoServiceSet(const TQVSettings&)> photoServices;
   Clock* clock = &SystemClock();
   // The running program when empty.
   std::filesystem::path programPath;

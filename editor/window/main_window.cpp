@@ -15,6 +15,7 @@
 #include "editor/app/startup_opening.h"
 #include "editor/controls/effect_pickers.h"
 #include "editor/controls/parameter_panels_widget.h"
+#include "editor/publish/drive_publish.h"
 #include "editor/window/double_esc_question_form.h"
 #include "editor/window/hud_form.h"
 #include "editor/window/main_window_keys.h"
@@ -33,6 +34,7 @@
 #include "services/exception_log.h"
 #include "services/file_operations.h"
 #include "services/last_template_id.h"
+#include "services/photo_service_links.h"
 #include "services/program_data_folders.h"
 #include "services/template_association.h"
 #include "services/translation_dictionary.h"
@@ -89,6 +91,7 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
       program_folder_(environment.programFolder.empty() ? ExecutableFolder() : std::move(environment.programFolder)),
       escape_(*clock_, settings_, [this] { return TDoubleEscPressQuestion::Ask(this); }),
       template_service_(environment.templateService ? environment.templateService(settings_) : TTemplateServiceLink{}),
+      photo_services_factory_(std::move(environment.photoServices)),
       image_container_(new QWidget(this)),
       lomo_photo_(new TPictureWidget(image_container_)),
       information_(*clock_),
@@ -182,6 +185,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
   second_monitor_->setObjectName(QStringLiteral("frmSecondMonitor"));
   CreateCropNodes();
   ShowSecondMonitorWhenWanted();
+  Guarded("Photo services", [this] { CreatePublishing(); });
   CreateFilmRoll();
 
   Guarded("CreateProgramDataFolders", [] { CreateProgramDataFolders(); });
@@ -269,6 +273,7 @@ void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
   PlaceTitleStrip();
   PlaceFilmRollButton();
   PlaceFilmRoll();
+  PlacePublishButtons();
 }
 
 void TfrmMorvanePhotosMain::CreateTranslationForm() {

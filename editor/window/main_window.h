@@ -86,6 +86,8 @@ struct TWindowCrop;
 struct TWindowTemplates;
 struct TWindowMetadata;
 class TWindowPictureLoad;
+class TDrivePublish;
+class TPhotoServiceLinks;
 
 // Tool tips stay this long.
 inline constexpr int kHintHidePauseMs = 8000;
@@ -151,6 +153,15 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Stops the registered workers in order and joins the thread runner's threads (serving
   // the dispatcher meanwhile). Runs once; the destructor runs it too.
   void EndThreads();
+
+  // --- publishing (main_window_publish.cpp) ---
+  // The publish buttons: the export dialog for a Facebook or Picasa album, and the current
+  // picture to the user's OneDrive.
+  void actPublishOnFacebookExecute();
+  void actPublishOnPicasaExecute();
+  void actPublishOnSkyDriveExecute();
+  TDrivePublish& DrivePublish() { return *drive_publish_; }
+  const TPhotoServiceSet& PhotoServices() const { return photo_services_; }
 
   // --- chrome, information line, small forms ---
   // A short message in the title strip: red, white after 300 ms, gone 20 s later. From a
@@ -342,6 +353,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreateCurvesEditor();
   void ShowWorkingRecord();
   void SaveUndoHistory(const TEditHistory& history);
+  // The photo services, the publish commands and their buttons (main_window_publish.cpp).
+  void CreatePublishing();
+  // Keeps the publish buttons at the window's right edge.
+  void PlacePublishButtons();
   // The film roll, its button and pop-up, the export's calls (main_window_film_roll.cpp).
   void CreateFilmRoll();
   void PlaceFilmRoll();
@@ -482,6 +497,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The window's own generator for the random picks of the dirt menu.
   LomoRandom random_;
   TTemplateServiceLink template_service_;
+  std::function<TPhotoServiceSet(const TQVSettings&)> photo_services_factory_;
+  TPhotoServiceSet photo_services_;
+  std::shared_ptr<TPhotoServiceLinks> photo_links_;
+  std::unique_ptr<TDrivePublish> drive_publish_;
   std::unique_ptr<TTemplateSharing> sharing_;
   TTemplateDiscoveryPreview* discovery_preview_ = nullptr;
 

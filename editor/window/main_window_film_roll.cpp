@@ -11,6 +11,7 @@
 
 #include "editor/window/main_window.h"
 #include "filmroll/film_roll_form.h"
+#include "services/photo_service_links.h"
 #include "services/film_roll_layout.h"
 #include "services/translation_dictionary.h"
 
@@ -43,6 +44,9 @@ void TfrmMorvanePhotosMain::CreateFilmRoll() {
   host.FileLoad = [this](const std::filesystem::path& fileName) { FileLoad(fileName); };
   host.ExportDialog.owner = this;
   host.ExportDialog.settings = &settings_;
+  // The photo services the publish buttons' exports sign in to and upload to.
+  host.ExportDialog.accounts = photo_links_;
+  host.Uploads = photo_links_;
   host.ExportCalls.ShowProgress = [this](int count) {
     export_progress_->setMaximum(count);
     export_progress_->setValue(0);

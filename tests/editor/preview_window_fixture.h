@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,7 @@ class PreviewWindow : public EditorWindowTest {
     TEditorEnvironment environment = BaseEnvironment();
     environment.online = {};
     environment.programFolder.clear();  // drawn stand-ins for the skin pictures
+    environment.photoServices = photoServices_;
     OpenWindow(std::move(environment));
     Bitmap picture(width, height);
     for (int y = 0; y < height; ++y)
@@ -51,6 +53,8 @@ class PreviewWindow : public EditorWindowTest {
     return !shown.isNull() && shown == ToQImage(result);
   }
 
+  // The window's photo services; the program's when empty.
+  std::function<TPhotoServiceSet(const TQVSettings&)> photoServices_;
 };
 
 }  // namespace quintaro::testing_support

@@ -8,6 +8,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
+#include "services/photo_service.h"
 #include "services/export_settings_model.h"
 #include "services/file_operations.h"
 #include "sidecar_fixtures.h"
@@ -31,12 +32,14 @@ class FakeAccounts : public TPhotoServiceAccounts {
  public:
   std::optional<Listing> SignInAndListAlbums(TExportTarget target, bool again) override {
     calls.push_back({target, again});
+    if (notConfigured) throw TPhotoServiceNotConfigured("Facebook is not configured");
     if (fail) throw std::runtime_error("the service is down");
     return Listing{QStringLiteral("Ann"), albums};
   }
   void ForgetSignIn(TExportTarget target) override { forgotten.push_back(target); }
   QStringList albums;
   bool fail = false;
+  bool notConfigured = false;
   std::vector<std::pair<TExportTarget, bool>> calls;
   std::vector<TExportTarget> forgotten;
 };
@@ -342,6 +345,12 @@ TEST(ExportDialog, PhotoServicesSignInListAlbumsAndExportFromTheTemporaryFolder)
   TExportSettingsModel offline = f.Ready(accounts);
   offline.Open(TExportTarget::etFacebook);
   EXPECT_TRUE(offline.Controls().Panel(TExportTarget::etFacebook).Albums.isEmpty());
+  EXPECT_TRUE(offline.Controls().Panel(TExportTarget::etFacebook).UserName.isEmpty());
+  // A service without a client id says so where the user's name would stand.
+  accounts->notConfigured = true;
+  TExportSettingsModel unset = f.Ready(accounts);
+  unset.Open(TExportTarget::etFacebook);
+  EXPECT_EQ(unset.Controls().Panel(TExportTarget::etFacebook).UserName, "This photo service is not configured.");
   // The other targets open on the folder.
   offline.Open(TExportTarget::etOneDrive);
   EXPECT_EQ(offline.Controls().Target, TExportTarget::etFacebook);

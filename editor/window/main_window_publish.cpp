@@ -1,0 +1,130 @@
+// Publishing: the tool bar's Facebook and Picasa buttons open the export dialog with that
+// service chosen (the film roll exports the selected pictures into an album), and the
+// OneDrive button sends the current picture to the user's drive. The photo service clients
+// live here and are shared with the export dialog and the export thread.
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPainter>
+#include <QToolButton>
+
+#include "editor/publish/drive_publish.h"
+#include "editor/window/main_window.h"
+#include "filmroll/film_roll_form.h"
+#include "platform/log.h"
+#include "services/photo_service_links.h"
+#include "services/secret_store.h"
+#include "services/translation_dictionary.h"
+
+namespace quintaro {
+
+namespace {
+
+constexpr int kPublishButtonSize = 32;
+// The buttons stand in a column at the window's right edge, below the title strip.
+constexpr int kPublishButtonRightMargin = 6;
+constexpr int kToolbarTop = 20;
+
+// A white letter or mark on the button.
+QPixmap ServiceGlyph(const QString& mark) {
+  QPixmap glyph(24, 24);
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::white, 1.5));
+  p.drawRoundedRect(QRectF(1.5, 1.5, 21, 21), 4, 4);
+  QFont font = p.font();
+  font.setBold(true);
+  font.setPixelSize(15);
+  p.setFont(font);
+  p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, mark);
+  return glyph;
+}
+
+struct TPublishButton {
+  const char* button;
+  int top;  // the place the window gives it; the opening moves the first two (LayoutToolbar)
+  const char* action;
+  const char* hint;
+  const char* mark;
+  void (TfrmMorvanePhotosMain::*execute)();
+};
+
+constexpr TPublishButton kPublishButtons[] = {
+    {"btnFacebook", 420, "actPublishOnFacebook", "Publish on Facebook", "f", &TfrmMorvanePhotosMain::actPublishOnFacebookExecute},
+    {"btnPicasa", 460, "actPublishOnPicasa", "Publish on Picasa", "P", &TfrmMorvanePhotosMain::actPublishOnPicasaExecute},
+    {"btnSkydrive", 500, "actPublishOnSkyDrive", "Publish on SkyDrive", "S", &TfrmMorvanePhotosMain::actPublishOnSkyDriveExecute},
+};
+
+}  // namespace
+
+void TfrmMorvanePhotosMain::CreatePublishing() {
+  if (photo_services_factory_) {
+    photo_services_ = photo_services_factory_(settings_);
+  } else {
+    TPhotoServiceSetCalls calls;
+    calls.secrets = std::shared_ptr<TSecretStore>(DesktopSecretStore());
+    calls.openBrowser = [](const QUrl& address) {
+      if (!QDesktopServices::openUrl(address)) LogLine("The browser for the sign-in could not be started");
+    };
+    calls.signInFailed = [this](const QString& message) {
+      LogLine(message.toStdString());
+      ShowInformation(TranslateText(message));
+    };
+    photo_services_ = MakePhotoServices(settings_, calls);
+  }
+  photo_links_ = std::make_shared<TPhotoServiceLinks>(photo_services_.facebook, photo_services_.picasa);
+
+  TDrivePublishCalls calls;
+  calls.drive = photo_services_.drive;
+  calls.showInformation = [this](const QString& info) { ShowInformation(info); };
+  calls.setWaitCursor = [](bool on) {
+    if (on)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  };
+  calls.translate = [this](const QString& text) { return dictionary_->Translate(text); };
+  drive_publish_ = std::make_unique<TDrivePublish>(std::move(calls));
+
+  for (const TPublishButton& row : kPublishButtons) {
+    QAction* action = AddAction(row.action, {}, [this, execute = row.execute] { (this->*execute)(); });
+    action->setToolTip(QString::fromLatin1(row.hint));
+    auto* button = new QToolButton(this);
+    button->setObjectName(QString::fromLatin1(row.button));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(ServiceGlyph(QString::fromLatin1(row.mark)));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(TranslateText(QString::fromLatin1(row.hint)));
+    button->setGeometry(0, row.top, kPublishButtonSize, kPublishButtonSize);
+    QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
+  }
+  PlacePublishButtons();
+  // Shown only while the computer is online.
+  LayoutToolbar(false);
+}
+
+void TfrmMorvanePhotosMain::PlacePublishButtons() {
+  for (const TPublishButton& row : kPublishButtons) {
+    auto* button = findChild<QToolButton*>(QString::fromLatin1(row.button), Qt::FindDirectChildrenOnly);
+    if (!button) continue;
+    button->move(width() - kPublishButtonSize - kPublishButtonRightMargin, std::max(button->y(), kToolbarTop));
+    button->raise();
+  }
+}
+
+void TfrmMorvanePhotosMain::actPublishOnFacebookExecute() {
+  if (folder_) folder_->Export(TExportTarget::etFacebook);
+}
+
+void TfrmMorvanePhotosMain::actPublishOnPicasaExecute() {
+  if (folder_) folder_->Export(TExportTarget::etPicasa);
+}
+
+void TfrmMorvanePhotosMain::actPublishOnSkyDriveExecute() {
+  if (!drive_publish_ || state_.sFileName.empty()) return;
+  drive_publish_->Publish(PreviewSourceFileName(), state_.LomoProcessorParams);
+}
+
+}  // namespace quintaro
