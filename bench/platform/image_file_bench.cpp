@@ -210,6 +210,7 @@ const fs::path& TestFileWithExifThumbnail() {
 void ThumbnailVsLibjpeg(benchmark::State& state, const fs::path& file) {
   using Clock = std::chrono::steady_clock;
   Clock::duration ours{}, theirs{};
+  int width = 0, height = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     DecodeWithLibjpeg(file);
@@ -219,6 +220,8 @@ void ThumbnailVsLibjpeg(benchmark::State& state, const fs::path& file) {
     const auto t2 = Clock::now();
     theirs += t1 - t0;
     ours += t2 - t1;
+    width = b.Width();
+    height = b.Height();
   }
   state.counters["ratio"] = std::chrono::duration<double>(ours).count() /
                             std::chrono::duration<double>(theirs).count();
@@ -226,6 +229,10 @@ void ThumbnailVsLibjpeg(benchmark::State& state, const fs::path& file) {
                                  static_cast<double>(state.iterations());
   state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() /
                               static_cast<double>(state.iterations());
+  // What the thumbnail was made from: 750 x 500 for the reduced decode, 160 x 107 for the
+  // camera's thumbnail without its bars.
+  state.counters["width"] = width;
+  state.counters["height"] = height;
 }
 
 // No thumbnail in the file: the reduced decode.
