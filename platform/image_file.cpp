@@ -6,11 +6,14 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "platform/atomic_file.h"
 #include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/byte_source.h"
 #include "platform/codecs/codec_support.h"
+#include "platform/codecs/exif_thumbnail.h"
 #include "platform/codecs/gif_codec.h"
 #include "platform/codecs/jpeg2000_codec.h"
 #include "platform/codecs/jpeg_codec.h"
@@ -143,6 +146,13 @@ Bitmap LoadImageFile(const fs::path& file) {
 }
 
 Bitmap LoadImageFileForBox(const fs::path& file, int boxWidth, int boxHeight) {
+  // A camera's own thumbnail is read from the head of the file; the rest stays unread.
+  if (boxWidth > 0 && boxHeight > 0) {
+    const FileSource source(file);
+    if (source.Opened())
+      if (std::optional<Bitmap> thumbnail = ExifThumbnailForBox(source, boxWidth, boxHeight, file.string()))
+        return std::move(*thumbnail);
+  }
   FileBytes bytes;
   try {
     bytes = ReadFileBytes(file);

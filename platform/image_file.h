@@ -42,7 +42,8 @@ ImageFileFormat DetectImageFormat(const std::uint8_t* data, std::size_t size);
 const char* ImageFileFormatName(ImageFileFormat format);
 
 Bitmap LoadImageFile(const std::filesystem::path& file);
-// For a picture to be shrunk into boxWidth x boxHeight (thumbnails): a JPEG is decoded
+// For a picture to be shrunk into boxWidth x boxHeight (thumbnails): a JPEG gives the
+// thumbnail in its Exif block when that one fits (ExifThumbnailForBox), else it is decoded
 // reduced by its DCT scaling (DecodeJpegReduced) to no less than the fitted size; other
 // formats load whole. Errors as LoadImageFile.
 Bitmap LoadImageFileForBox(const std::filesystem::path& file, int boxWidth, int boxHeight);

@@ -71,6 +71,8 @@ struct ChildState {
   std::optional<ProcessEnd> killedAs;
   ProcessResult result;
   Fd standardOutput, standardError;  // our read ends
+  std::mutex inputMutex;             // one writer at a time; never held with `mutex`
+  Fd standardInput;                  // our write end, with ProcessOptions::inputPipe
 
   // Under `mutex`.
   void KillLocked(ProcessEnd reason) {
@@ -150,9 +152,18 @@ void Spawn(ChildState& state) {
     return;
   }
   Fd errRead(errPipe[0]), errWrite(errPipe[1]);
+  int inPipe[2] = {-1, -1};
+  if (options.inputPipe && ::pipe2(inPipe, O_CLOEXEC) != 0) {
+    state.result.startError = "no pipe: " + ErrnoText(errno);
+    return;
+  }
+  Fd inRead(inPipe[0]), inWrite(inPipe[1]);
 
   SpawnSetup setup;
-  ::posix_spawn_file_actions_addopen(&setup.actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (inRead.valid())
+    ::posix_spawn_file_actions_adddup2(&setup.actions_, inRead.get(), STDIN_FILENO);
+  else
+    ::posix_spawn_file_actions_addopen(&setup.actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   ::posix_spawn_file_actions_adddup2(&setup.actions_,
                                      outputFile.valid() ? outputFile.get() : outWrite.get(),
                                      STDOUT_FILENO);
@@ -199,14 +210,22 @@ void Spawn(ChildState& state) {
   }
   ::fcntl(errRead.get(), F_SETFL, O_NONBLOCK);
   state.standardError = std::move(errRead);
+  if (inWrite.valid()) {
+    ::fcntl(inWrite.get(), F_SETFL, O_NONBLOCK);
+    state.standardInput = std::move(inWrite);
+  }
 }
 
-// Reads what is there without blocking; closes the descriptor at its end.
-void Drain(Fd& fd, std::string& into, std::size_t limit) {
+// Reads what is there without blocking; closes the descriptor at its end. The bytes go to
+// `sink` when there is one, else into `into` up to `limit`.
+void Drain(Fd& fd, std::string& into, std::size_t limit,
+           const std::function<void(std::string_view)>& sink) {
   char buffer[65536];
   while (fd.valid()) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got > 0) {
+    if (got > 0 && sink) {
+      sink(std::string_view(buffer, static_cast<std::size_t>(got)));
+    } else if (got > 0) {
       const std::size_t room = into.size() < limit ? limit - into.size() : 0;
       into.append(buffer, std::min(room, static_cast<std::size_t>(got)));
     } else if (got == 0) {
@@ -220,8 +239,13 @@ void Drain(Fd& fd, std::string& into, std::size_t limit) {
   }
 }
 
+void DrainBoth(ChildState& state) {
+  const ProcessOptions& options = state.options;
+  Drain(state.standardOutput, state.result.standardOutput, options.captureLimit, options.onOutput);
+  Drain(state.standardError, state.result.standardError, options.captureLimit, options.onErrorOutput);
+}
+
 void Monitor(const std::shared_ptr<ChildState>& state) {
-  const std::size_t limit = state->options.captureLimit;
   const bool hasDeadline = state->options.timeout.has_value();
   const Clock::time_point deadline =
       Clock::now() + state->options.timeout.value_or(std::chrono::milliseconds(0));
@@ -233,8 +257,7 @@ void Monitor(const std::shared_ptr<ChildState>& state) {
       if (fd->valid()) fds[count++] = {fd->get(), POLLIN, 0};
     // The child's end is not a descriptor event: look for it every few milliseconds.
     ::poll(fds, count, 5);
-    Drain(state->standardOutput, state->result.standardOutput, limit);
-    Drain(state->standardError, state->result.standardError, limit);
+    DrainBoth(*state);
 
     std::lock_guard<std::mutex> lock(state->mutex);
     const pid_t done = ::waitpid(state->pid, &status, WNOHANG);
@@ -252,8 +275,7 @@ void Monitor(const std::shared_ptr<ChildState>& state) {
   }
   // Whatever the child wrote before it ended is in the pipes now; a grandchild that
   // keeps them open does not hold us up.
-  Drain(state->standardOutput, state->result.standardOutput, limit);
-  Drain(state->standardError, state->result.standardError, limit);
+  DrainBoth(*state);
   state->standardOutput.Reset();
   state->standardError.Reset();
 
@@ -443,6 +465,59 @@ bool ChildProcess::WaitFor(std::chrono::milliseconds limit) {
 void ChildProcess::Kill() {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->KillLocked(ProcessEnd::Cancelled);
+}
+
+namespace {
+
+// One write to a pipe whose reader may be gone: EPIPE instead of a SIGPIPE that would end
+// the program. The signal is held back for this thread and, if raised, taken off again.
+ssize_t WriteWithoutSigpipe(int fd, const char* data, std::size_t size) {
+  sigset_t pipeSignal, previous;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+  const ssize_t written = ::write(fd, data, size);
+  const int error = errno;
+  if (written < 0 && error == EPIPE) {
+    const timespec none{};
+    while (::sigtimedwait(&pipeSignal, nullptr, &none) < 0 && errno == EINTR) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
+
+}  // namespace
+
+bool ChildProcess::WriteInput(std::string_view bytes, std::chrono::milliseconds limit) {
+  std::lock_guard<std::mutex> lock(state_->inputMutex);
+  Fd& input = state_->standardInput;
+  const Clock::time_point deadline = Clock::now() + limit;
+  while (!bytes.empty()) {
+    if (!input.valid()) return false;
+    const ssize_t written = WriteWithoutSigpipe(input.get(), bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) return false;
+      pollfd fd{input.get(), POLLOUT, 0};
+      ::poll(&fd, 1, static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), 100)));
+      continue;
+    }
+    input.Reset();  // the child closed its end or ended
+    return false;
+  }
+  return true;
+}
+
+void ChildProcess::CloseInput() {
+  std::lock_guard<std::mutex> lock(state_->inputMutex);
+  state_->standardInput.Reset();
 }
 
 ProcessResult RunChildProcess(ProcessOptions options) {

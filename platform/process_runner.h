@@ -36,6 +36,12 @@ struct ProcessOptions {
   // Bytes kept of each captured stream; the rest is read and dropped, so a talkative
   // child never blocks on a full pipe.
   std::size_t captureLimit = std::size_t{64} << 20;
+  // True: standard input is a pipe that ChildProcess::WriteInput feeds (a program that
+  // takes commands while it runs); false: /dev/null.
+  bool inputPipe = false;
+  // Given: that stream is handed over piece by piece as it arrives, on the thread that
+  // follows the child, instead of being captured (standardOutputFile still wins).
+  std::function<void(std::string_view)> onOutput, onErrorOutput;
 };
 
 enum class ProcessEnd {
@@ -91,6 +97,12 @@ class ChildProcess {
   bool WaitFor(std::chrono::milliseconds limit);
   // Kills the child (ProcessEnd::Cancelled); nothing when it has ended.
   void Kill();
+  // Writes all of `bytes` to the child's standard input (ProcessOptions::inputPipe); false
+  // when there is no such pipe, it was closed, the child no longer reads it, or `limit`
+  // passed first. Never raises SIGPIPE.
+  bool WriteInput(std::string_view bytes, std::chrono::milliseconds limit);
+  // The child reads the end of its input.
+  void CloseInput();
 
  private:
   std::shared_ptr<ChildState> state_;

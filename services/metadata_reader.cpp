@@ -5,7 +5,6 @@
 
 #include "platform/log.h"
 #include "platform/ui_dispatcher.h"
-#include "services/file_operations.h"
 #include "services/metadata_write_queue.h"
 
 namespace quintaro {
@@ -28,8 +27,15 @@ void LogQuietly(const std::string& line) noexcept {
 
 MetadataReader::MetadataReader(Delivery deliver, ReadFunction read, TMetadataWriteQueue* writes)
     : deliver_(std::move(deliver)),
-      read_(read ? std::move(read) : ReadFunction(&TFileOperations::GetExifData)),
-      writes_(writes ? writes : &TMetadataWriteQueue::Instance()) {}
+      read_(std::move(read)),
+      writes_(writes ? writes : &TMetadataWriteQueue::Instance()) {
+  if (!read_) {
+    exiftool_ = std::make_unique<TExifToolSession>();
+    read_ = [session = exiftool_.get()](const std::filesystem::path& picture) {
+      return ReadMetadataKeptOpen(*session, picture);
+    };
+  }
+}
 
 MetadataReader::~MetadataReader() {
   {
@@ -47,6 +53,7 @@ MetadataReader::~MetadataReader() {
     std::this_thread::sleep_for(1ms);
   }
   worker_.join();
+  if (exiftool_) exiftool_->Close();
 }
 
 void MetadataReader::Read(std::uint64_t generation, const std::filesystem::path& picture) {

@@ -4,7 +4,8 @@
 // been overtaken by a newer one is dropped. A read of a picture whose write still waits
 // in the write queue waits for that write first (at most kExifToolWriteTimeOut), so it
 // reads what was just written. The result reaches the UI thread through the UI
-// dispatcher; a failed read is logged and delivered as a failure.
+// dispatcher; a failed read is logged and delivered as a failure. The ExifTool kept for
+// the reads is closed with the reader.
 
 #include <QString>
 
@@ -21,6 +22,7 @@
 #include <thread>
 
 #include "services/exiftool_metadata.h"
+#include "services/exiftool_session.h"
 
 namespace quintaro {
 
@@ -41,7 +43,8 @@ class MetadataReader {
   // Throws when the metadata cannot be read.
   using ReadFunction = std::function<TMetadataMap(const std::filesystem::path& picture)>;
 
-  // `read` defaults to TFileOperations::GetExifData, `writes` to the program's queue.
+  // `read` defaults to an ExifTool of the reader's own, kept running while the reader
+  // lives (ReadMetadataKeptOpen), `writes` to the program's queue.
   explicit MetadataReader(Delivery deliver, ReadFunction read = {},
                           TMetadataWriteQueue* writes = nullptr);
   // Stops: a read that runs is finished (its result dropped), nothing more is delivered.
@@ -72,6 +75,7 @@ class MetadataReader {
   bool Overtaken(const Request& request) const;
 
   Delivery deliver_;
+  std::unique_ptr<TExifToolSession> exiftool_;  // for the default `read`
   ReadFunction read_;
   TMetadataWriteQueue* writes_;
 

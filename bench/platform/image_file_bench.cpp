@@ -1,8 +1,9 @@
 // Loading a 24-megapixel 4:2:0 JPEG through LoadImageFile, against libjpeg-turbo decoding the
 // same file into a buffer of its own. The target: within 1.1x (counter "ratio" of the
 // interleaved benchmark, where both run in turn so machine noise hits them alike). A
-// film-roll thumbnail of the same file (decoded reduced for a 150 x 150 box): at most 1/4
-// of libjpeg-turbo's full decode.
+// film-roll thumbnail of the same file (decoded reduced for a 150 x 150 box, or taken from
+// the camera's Exif thumbnail when the file has one): at most 1/4 of libjpeg-turbo's full
+// decode.
 
 #include <benchmark/benchmark.h>
 
@@ -13,10 +14,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "platform/bitmap.h"
+#include "platform/bitmap_ops.h"
+#include "platform/resample.h"
 #include "platform/image_file.h"
 
 namespace quintaro {
@@ -145,12 +151,66 @@ void BM_LoadImageFileVsLibjpeg24Mp(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadImageFileVsLibjpeg24Mp)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A thumbnail's decode against libjpeg-turbo's full decode, in turn; "ratio" is ours over
-// theirs.
-void BM_ThumbnailDecodeVsLibjpeg24Mp(benchmark::State& state) {
-  const fs::path& file = TestFile();
+// The same 24 MP picture with a camera's Exif block in front: a 160 x 120 thumbnail of it,
+// black bars above and below as 3:2 cameras store them.
+std::vector<std::uint8_t> CameraExifBlock(const fs::path& picture) {
+  const Bitmap small = Resample(LoadImageFileForBox(picture, 160, 160), 160, 107, ResampleFilter::Linear, 1);
+  const Bitmap boxed = ResizeCanvas(small, 160, 120, 0, 6, Rgb{0, 0, 0});
+  const fs::path thumbnailFile = picture.string() + ".thumb.jpg";
+  SaveImageFile(boxed, thumbnailFile);
+  std::ifstream in(thumbnailFile, std::ios::binary);
+  const std::vector<std::uint8_t> thumbnail((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(thumbnailFile);
+  // Little-endian TIFF: IFD0 with Orientation 1, IFD1 with Compression 6 and the
+  // thumbnail's offset and length, then the thumbnail.
+  std::vector<std::uint8_t> b = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto put16 = [&](unsigned v) { b.insert(b.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}); };
+  const auto put32 = [&](unsigned v) { put16(v & 0xFFFF); put16(v >> 16); };
+  const auto entry = [&](unsigned tag, unsigned type, unsigned value) {
+    put16(tag);
+    put16(type);
+    put32(1);
+    if (type == 3) { put16(value); put16(0); } else { put32(value); }
+  };
+  const unsigned ifd1 = 8 + 2 + 12 + 4, data = ifd1 + 2 + 3 * 12 + 4;
+  put16(1);
+  entry(0x0112, 3, 1);
+  put32(ifd1);
+  put16(3);
+  entry(0x0103, 3, 6);
+  entry(0x0201, 4, data);
+  entry(0x0202, 4, static_cast<unsigned>(thumbnail.size()));
+  put32(0);
+  b.insert(b.end(), thumbnail.begin(), thumbnail.end());
+  return b;
+}
+
+const fs::path& TestFileWithExifThumbnail() {
+  struct Written : BenchFile {
+    Written() {
+      path.replace_extension(".exif.jpg");
+      std::ifstream in(TestFile(), std::ios::binary);
+      const std::vector<std::uint8_t> plain((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::vector<std::uint8_t> exif = CameraExifBlock(TestFile());
+      const std::size_t length = exif.size() + 2;
+      std::vector<std::uint8_t> out = {0xFF, 0xD8, 0xFF, 0xE1, static_cast<std::uint8_t>(length >> 8),
+                                       static_cast<std::uint8_t>(length)};
+      out.insert(out.end(), exif.begin(), exif.end());
+      out.insert(out.end(), plain.begin() + 2, plain.end());
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(out.data()),
+                                                  static_cast<std::streamsize>(out.size()));
+    }
+  };
+  static const Written file;
+  return file.path;
+}
+
+// A thumbnail of `file` against libjpeg-turbo's full decode of it, in turn; "ratio" is ours
+// over theirs.
+void ThumbnailVsLibjpeg(benchmark::State& state, const fs::path& file) {
   using Clock = std::chrono::steady_clock;
   Clock::duration ours{}, theirs{};
+  int width = 0, height = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     DecodeWithLibjpeg(file);
@@ -160,6 +220,8 @@ void BM_ThumbnailDecodeVsLibjpeg24Mp(benchmark::State& state) {
     const auto t2 = Clock::now();
     theirs += t1 - t0;
     ours += t2 - t1;
+    width = b.Width();
+    height = b.Height();
   }
   state.counters["ratio"] = std::chrono::duration<double>(ours).count() /
                             std::chrono::duration<double>(theirs).count();
@@ -167,8 +229,21 @@ void BM_ThumbnailDecodeVsLibjpeg24Mp(benchmark::State& state) {
                                  static_cast<double>(state.iterations());
   state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() /
                               static_cast<double>(state.iterations());
+  // What the thumbnail was made from: 750 x 500 for the reduced decode, 160 x 107 for the
+  // camera's thumbnail without its bars.
+  state.counters["width"] = width;
+  state.counters["height"] = height;
 }
+
+// No thumbnail in the file: the reduced decode.
+void BM_ThumbnailDecodeVsLibjpeg24Mp(benchmark::State& state) { ThumbnailVsLibjpeg(state, TestFile()); }
 BENCHMARK(BM_ThumbnailDecodeVsLibjpeg24Mp)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The camera's thumbnail in the Exif block.
+void BM_ExifThumbnailVsLibjpeg24Mp(benchmark::State& state) {
+  ThumbnailVsLibjpeg(state, TestFileWithExifThumbnail());
+}
+BENCHMARK(BM_ExifThumbnailVsLibjpeg24Mp)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace quintaro

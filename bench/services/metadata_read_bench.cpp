@@ -1,8 +1,10 @@
 // The metadata panel of a freshly loaded JPEG: from asking the background reader to the
-// result arriving (one ExifTool run, the write queue looked at first). The goal is the
-// panel within 300 ms of the picture; `ms` reports that time. Measured against starting
-// the bare Perl interpreter that ExifTool runs on, timed in turn in the same run
-// (`ratio` = read / bare Perl start), which no plain ExifTool run can go below.
+// result arriving (the write queue looked at first). The goal is the panel within 300 ms
+// of the picture; `ms` reports that time. Measured against starting the bare Perl
+// interpreter that ExifTool runs on, timed in turn in the same run (`ratio` = read / bare
+// Perl start), which no plain ExifTool run can go below: once with the reader's own
+// ExifTool kept running (the program's way; the first read starts it), once with a plain
+// ExifTool run for every read.
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +32,7 @@ double PerlStartSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_MetadataReadOfAJpeg(benchmark::State& state) {
+void MeasureReads(benchmark::State& state, MetadataReader::ReadFunction read) {
   SetLogSink([](const std::string&) {});
   const fs::path picture = fs::path(QUINTARO_TESTDATA_DIR) / "chelsea.jpg";
   std::mutex lock;
@@ -42,8 +44,8 @@ void BM_MetadataReadOfAJpeg(benchmark::State& state) {
     ++results;
     succeeded = succeeded && result.succeeded && !result.tags.Empty();
     arrived.notify_all();
-  });
-  double readSeconds = 0, perlSeconds = 0;
+  }, std::move(read));
+  double readSeconds = 0, perlSeconds = 0, firstSeconds = 0;
   std::uint64_t generation = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -54,17 +56,24 @@ void BM_MetadataReadOfAJpeg(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     readSeconds += seconds;
+    if (generation == 1) firstSeconds = seconds;
     state.SetIterationTime(seconds);
     perlSeconds += PerlStartSeconds();
   }
   if (!succeeded) state.SkipWithError("ExifTool did not read the picture");
   const double runs = static_cast<double>(state.iterations());
   state.counters["ms"] = 1000 * readSeconds / runs;
+  state.counters["first_ms"] = 1000 * firstSeconds;
   state.counters["perl_ms"] = 1000 * perlSeconds / runs;
   state.counters["ratio"] = readSeconds / perlSeconds;
   SetLogSink({});
 }
+
+void BM_MetadataReadOfAJpeg(benchmark::State& state) { MeasureReads(state, {}); }
 BENCHMARK(BM_MetadataReadOfAJpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_MetadataReadOfAJpegPlainRuns(benchmark::State& state) { MeasureReads(state, &ReadMetadataWithExifTool); }
+BENCHMARK(BM_MetadataReadOfAJpegPlainRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 }  // namespace quintaro

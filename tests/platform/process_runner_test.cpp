@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <string_view>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -166,6 +170,59 @@ TEST(ProcessRunner, KillEndsOneChild) {
   child.Kill();
   EXPECT_EQ(child.Wait().end, ProcessEnd::Cancelled);
   EXPECT_FALSE(child.Running());
+}
+
+TEST(ProcessRunner, ConversationThroughStandardInputAndStreamedOutput) {
+  std::mutex lock;
+  std::condition_variable arrived;
+  std::string output, errors;
+  ProcessOptions options = Shell("while read -r line; do echo \"got $line\"; echo \"err $line\" >&2; done");
+  options.inputPipe = true;
+  options.onOutput = [&](std::string_view bytes) {
+    std::lock_guard<std::mutex> guard(lock);
+    output.append(bytes);
+    arrived.notify_all();
+  };
+  options.onErrorOutput = [&](std::string_view bytes) {
+    std::lock_guard<std::mutex> guard(lock);
+    errors.append(bytes);
+    arrived.notify_all();
+  };
+  ChildProcess child(options);
+  for (const char* line : {"one", "two"}) {
+    ASSERT_TRUE(child.WriteInput(std::string(line) + "\n", 5s));
+    std::unique_lock<std::mutex> guard(lock);
+    // Each answer arrives while the child still runs.
+    ASSERT_TRUE(arrived.wait_for(guard, 10s, [&] { return output.ends_with("got " + std::string(line) + "\n"); }));
+  }
+  child.CloseInput();
+  const ProcessResult& result = child.Wait();
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_EQ(output, "got one\ngot two\n");
+  EXPECT_EQ(errors, "err one\nerr two\n");
+  EXPECT_TRUE(result.standardOutput.empty()) << "streamed output is not captured as well";
+  EXPECT_FALSE(child.WriteInput("late\n", 1s)) << "closed input takes nothing";
+}
+
+TEST(ProcessRunner, WritingToAChildThatStoppedReadingFailsWithoutSigpipe) {
+  ProcessOptions options = Shell("exec 0<&-; sleep 30");  // closes its input at once
+  options.inputPipe = true;
+  ChildProcess child(options);
+  // Until the child has closed its end a small write may still land in the pipe.
+  bool refused = false;
+  for (int i = 0; i < 500 && !refused; ++i) {
+    refused = !child.WriteInput("x\n", 1s);
+    if (!refused) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(refused);
+  // A full pipe nobody reads: the write gives up at its limit.
+  ProcessOptions idle = Shell("sleep 30");
+  idle.inputPipe = true;
+  ChildProcess stuck(idle);
+  EXPECT_FALSE(stuck.WriteInput(std::string(1 << 20, 'x'), 100ms));
+  // Without an input pipe there is nothing to write to.
+  ChildProcess plain(Shell("sleep 30"));
+  EXPECT_FALSE(plain.WriteInput("x", 100ms));
 }
 
 }  // namespace
