@@ -8,6 +8,7 @@
 #include "engine/baseline_record.h"
 #include "engine/copy_pixels.h"
 #include "engine/same_pixels.h"
+#include "platform/band_runner.h"
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
 #include "platform/numeric.h"
@@ -43,7 +44,11 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
   if (load || cropRect != VisibleRect || ImageSimplificationApplied != ImageSimplification) {
     // Everything that can fail happens before the engine's state changes.
     Bitmap loaded;
-    if (load) loaded = LoadSource(fileName);
+    if (load && !DecodeBesideSource.empty())
+      RunBeside([&] { Overlays.DecodeAhead(DecodeBesideSource); },
+                [&] { loaded = LoadSource(fileName); });
+    else if (load)
+      loaded = LoadSource(fileName);
     const Bitmap& full = load ? loaded : imgBaseFull;
     Bitmap geometry;
     const Bitmap& source = SourceWithGeometry(full, cropRect, geometry);

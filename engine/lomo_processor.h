@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/brush_masks.h"
 #include "engine/colour/temperature_tint.h"
@@ -358,6 +359,9 @@ class TLomoProcessor {
 
   // Preparation steps.
   Bitmap LoadSource(const std::filesystem::path& fileName) const;
+  // The effects pictures a render with `params` reads, which a render to a file decodes
+  // beside its source picture.
+  std::vector<std::string> EffectsPicturesFor(const TLomoProcessorParamsV2& params) const;
   // The source as this engine renders it, before resampling: the full picture with the
   // engine's geometry applied (the detail engine's crop). Returns `full` itself or `scratch`.
   const Bitmap& SourceWithGeometry(const Bitmap& full, Rect cropRect, Bitmap& scratch) const;
@@ -635,6 +639,8 @@ class TLomoProcessor {
   // --- film effects state ---
   LomoRandom Random;         // one generator per engine: engines never interleave draws
   OverlayPictures Overlays;  // the effects pictures, read and scaled once per size
+  // Set by a render to a file while it prepares: decoded beside the source picture.
+  std::vector<std::string> DecodeBesideSource;
 
   // --- pipeline state ---
   StageTrace LastTrace;

@@ -1,7 +1,12 @@
 // The engine's side of the film effects that are not stage bodies: its sizes for the
 // overlays, random parameters and grain.
+#include "engine/film/film_border.h"
+#include "engine/film/flash_colours.h"
 #include "engine/film/grain.h"
+#include "engine/film/grain_picture.h"
+#include "engine/film/quatro.h"
 #include "engine/film/random_params.h"
+#include "engine/film/scratches_dust_dirt.h"
 #include "engine/lomo_processor.h"
 
 namespace quintaro {
@@ -12,6 +17,21 @@ void TLomoProcessor::SetEffectsFolder(const std::filesystem::path& folder) {
   // The grain tile and its multiplier came from the old folder's picture.
   FullGrainHelperReady = false;
   helperReady_[hGrain] = false;
+}
+
+std::vector<std::string> TLomoProcessor::EffectsPicturesFor(const TLomoProcessorParamsV2& params) const {
+  std::vector<std::string> names;
+  if (IsTrue(params.ApplyNoise)) names.emplace_back(kGrainPictureName);
+  if (IsTrue(params.ApplyScratchesDustDirt) && params.ScratchesDustDirtIndex >= 1)
+    names.push_back(ScratchesDustDirtPictureName(params.ScratchesDustDirtIndex));
+  if (IsTrue(params.ApplyFilm)) names.emplace_back(kFilmPictureName);
+  if (IsTrue(params.ApplyQuatro)) names.emplace_back(kQuatroPictureName);
+  for (const FlashField& flash : kFlashDrawOrder) {
+    const TFlashParams& f = params.*flash.params;
+    if ((f.alpha & 0xFF) != 0 && f.position >= kFirstFlashPosition && f.position <= kLastFlashPosition)
+      names.push_back(FlashPictureName(flash.colour, f.position));
+  }
+  return names;
 }
 
 FilmGeometry TLomoProcessor::CurrentFilmGeometry() const {

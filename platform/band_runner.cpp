@@ -196,6 +196,34 @@ void RunStageBands(int height, const std::function<void(RowRange rows)>& work) {
   RunBands(static_cast<int>(bands.size()), [&](int i) { work(bands[i]); });
 }
 
+void RunBeside(const std::function<void()>& aside, const std::function<void()>& main) {
+  std::exception_ptr asideFailure;
+  Pending pending(1);
+  auto run = [&] {
+    const InsideBand inside;
+    try {
+      aside();
+    } catch (...) {
+      asideFailure = std::current_exception();
+    }
+    pending.Done();
+  };
+  try {
+    WorkerCache::Instance().Start(run);
+  } catch (...) {
+    run();  // no thread to be had: one after the other
+  }
+  std::exception_ptr mainFailure;
+  try {
+    main();
+  } catch (...) {
+    mainFailure = std::current_exception();
+  }
+  pending.Wait();
+  if (mainFailure) std::rethrow_exception(mainFailure);
+  if (asideFailure) std::rethrow_exception(asideFailure);
+}
+
 void JoinAll(const std::vector<std::function<void()>>& procedures) {
   RunBands(static_cast<int>(procedures.size()), [&](int i) {
     if (procedures[i]) procedures[i]();

@@ -22,6 +22,9 @@ void RunStageBands(int height, const std::function<void(RowRange rows)>& work);
 // Runs every procedure at once and waits for all; rethrows the first failure.
 void JoinAll(const std::vector<std::function<void()>>& procedures);
 
+// Runs `aside` on a worker while the caller runs `main` as it would alone (free to split its
+// own work over bands), and waits for both; rethrows main's failure, else aside's.
+void RunBeside(const std::function<void()>& aside, const std::function<void()>& main);
 // Whether the calling thread runs a band of RunBands (then it should not split again).
 bool RunningInBand();
 

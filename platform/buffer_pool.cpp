@@ -42,6 +42,15 @@ class Pool {
     for (const Idle& i : released) ::munmap(i.data, i.length);
   }
 
+  void ReleaseIdle() {
+    std::vector<Idle> released;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      released.swap(idle_);
+      idleBytes_ = 0;
+    }
+    for (const Idle& i : released) ::munmap(i.data, i.length);
+  }
   std::uint8_t* Take(std::size_t length, std::size_t& mapped) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!Open() || idle_.empty()) return nullptr;
@@ -114,6 +123,7 @@ class Pool {
 PooledPixelBuffers::PooledPixelBuffers() { Pool::Instance().Opening(); }
 PooledPixelBuffers::~PooledPixelBuffers() { Pool::Instance().Closing(); }
 bool PooledPixelBuffers::Open() { return Pool::Instance().Open(); }
+void PooledPixelBuffers::GiveIdleBack() { Pool::Instance().ReleaseIdle(); }
 std::size_t PooledPixelBuffers::IdleCount() { return Pool::Instance().IdleCount(); }
 std::size_t PooledPixelBuffers::IdleBytes() { return Pool::Instance().IdleBytes(); }
 

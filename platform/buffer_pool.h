@@ -29,6 +29,9 @@ class PooledPixelBuffers {
 
   // Whether any PooledPixelBuffers is alive.
   static bool Open();
+  // Gives every idle mapping back to the system now (the pool stays open): before work
+  // whose memory does not come from the pool, such as an encoder's own buffers.
+  static void GiveIdleBack();
   // Idle mappings and their bytes (for tests and benchmarks).
   static std::size_t IdleCount();
   static std::size_t IdleBytes();

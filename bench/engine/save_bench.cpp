@@ -1,7 +1,8 @@
 // Rendering a 6000 x 4000 JPEG to a file at full size with a heavy record and a text
 // watermark. In the program: SaveAs against decoding and encoding the same file (what any
 // export costs at least). As whole processes: the render driver's wall time and peak memory
-// (in full-size bitmaps), and darktable on the same file when it is installed.
+// (in full-size bitmaps), and darktable on the same file when it is installed; a neutral
+// render against `vips copy` of the file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -184,6 +185,42 @@ void BM_DarktableProcess(benchmark::State& state) {
   if (DriverSeconds > 0) state.counters["driver_over_darktable"] = DriverSeconds / seconds;
 }
 BENCHMARK(BM_DarktableProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// A neutral record (nothing to do but read and write the picture) against `vips copy` of the
+// same file at the same quality, run in turn so both see the same load.
+void BM_NeutralDriverVsVipsCopy(benchmark::State& state) {
+  if (::access("/usr/bin/vips", X_OK) != 0) {
+    state.SkipWithError("vips is missing");
+    return;
+  }
+  const fs::path records = Folder().path() / "neutral.qvh";
+  const TLomoProcessorParamsV2 neutral = NeutralParams();
+  WriteRecordFile(records, std::span(&neutral, 1));
+  const std::vector<std::string> driver = {QUINTARO_RENDER_DRIVER, records.string(),
+                                           CameraJpeg().string(),
+                                           (Folder().path() / "neutral.jpg").string()};
+  const std::vector<std::string> vips = {"vips", "copy", CameraJpeg().string(),
+                                         (Folder().path() / "vips.jpg").string() + "[Q=90]"};
+  RunProcess(driver);  // warms the file cache
+  double ours = 0, theirs = 0, peak = 0, vipsPeak = 0;
+  for (auto _ : state) {
+    const ProcessRun v = RunProcess(vips);
+    const ProcessRun d = RunProcess(driver);
+    if (v.exitCode != 0 || d.exitCode != 0) {
+      state.SkipWithError(v.exitCode != 0 ? "vips copy failed" : "the render driver failed");
+      return;
+    }
+    state.SetIterationTime(d.seconds);
+    ours += d.seconds;
+    theirs += v.seconds;
+    peak = std::max(peak, d.maxRssBytes);
+    vipsPeak = std::max(vipsPeak, v.maxRssBytes);
+  }
+  state.counters["driver_over_vips"] = ours / theirs;
+  state.counters["peak_full_bitmaps"] = peak / kFullBitmapBytes;
+  state.counters["vips_peak_full_bitmaps"] = vipsPeak / kFullBitmapBytes;
+}
+BENCHMARK(BM_NeutralDriverVsVipsCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 }  // namespace quintaro

@@ -9,6 +9,7 @@
 // first; the watermark is off unless a text is given (5 % of the height, south-east, 50).
 // A picture with an Exif orientation is turned upright first, as the program shows it, so
 // the output (whose copied metadata says orientation 1) is never a sideways picture.
+// An upright picture is read by the render itself, as the headless renderer reads it.
 // Prints one line: "wall_ms=... max_rss_mb=... width=... height=...". Exit code 1 and a
 // message on standard error when anything fails; --help prints the usage.
 #include <fstream>
@@ -31,6 +32,9 @@
 namespace {
 
 using namespace quintaro;
+
+// The height the headless renderer's engine returns to after saving (never shown).
+constexpr int kRendererPreviewHeight = 16;
 
 struct Arguments {
   std::string recordFile, input, output, watermarkText;
@@ -117,12 +121,21 @@ int main(int argc, char** argv) {
     // The engine keeps the file's name (its metadata goes into the output) and renders the
     // upright pixels it is given for it.
     const std::optional<ExifInfo> exif = ReadExif(args.input);
+    int fullHeight = 0;
     if (exif && exif->orientation > 1) {
       engine.SetBaseImageFileName(args.input);
       engine.SetBaseImageFull(UprightForExifOrientation(LoadImageFile(args.input), exif->orientation));
+      engine.PrepairImage(args.input);
+      fullHeight = engine.GetImageFullSize().Y;
+    } else {
+      // As the headless renderer: the picture is read by the render itself, and the preview
+      // it returns to afterwards is a small one nobody looks at.
+      fullHeight = ReadPictureSize(args.input).height;
+      engine.SetResultImageHeight(kRendererPreviewHeight);
+      engine.SetBaseImageFileName(args.input);
+      engine.SetForceFullReload();
     }
-    engine.PrepairImage(args.input);
-    const int height = args.height > 0 ? args.height : engine.GetImageFullSize().Y;
+    const int height = args.height > 0 ? args.height : fullHeight;
     engine.SaveAs(args.output, records.records[args.record], height, args.quality);
 
     const double ms =

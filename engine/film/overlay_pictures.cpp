@@ -112,24 +112,46 @@ std::shared_ptr<const Bitmap> OverlayPictures::Stored(std::string_view name,
     entries_.splice(entries_.begin(), entries_, found);
     return found->picture;
   }
-  Bitmap loaded;
+  std::shared_ptr<const Bitmap> loaded;
   try {
-    loaded = LoadImageFile(file);
+    loaded = SharedEffectsPicture(file, stamp);
   } catch (const ImageError& failure) {
     LogOnce("overlay-unreadable:" + file.string(),
             "Effect picture " + file.string() + " cannot be read (" + failure.what() +
                 "); the effect is skipped");
     return nullptr;
   }
-  if (loaded.Empty()) {
+  if (loaded->Empty()) {
     LogOnce("overlay-empty:" + file.string(),
             "Effect picture " + file.string() + " has no pixels; the effect is skipped");
     return nullptr;
   }
-  if (loaded.IsGray()) loaded = ToColor(loaded);
-  const int width = loaded.Width(), height = loaded.Height();
-  return Insert(Entry{std::string(name), OverlayCut{}, stamp, width, height,
-                      std::make_shared<const Bitmap>(std::move(loaded))});
+  const int width = loaded->Width(), height = loaded->Height();
+  return Insert(Entry{std::string(name), OverlayCut{}, stamp, width, height, std::move(loaded)});
+}
+
+namespace {
+
+bool StampOf(const std::filesystem::path& file, EffectsFileStamp& stamp) {
+  std::error_code error;
+  stamp.size = std::filesystem::file_size(file, error);
+  if (!error) stamp.written = std::filesystem::last_write_time(file, error);
+  return !error;
+}
+
+}  // namespace
+
+void OverlayPictures::DecodeAhead(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) {
+    const std::filesystem::path file = folder_ / name;
+    EffectsFileStamp stamp;
+    if (!StampOf(file, stamp)) continue;
+    try {
+      SharedEffectsPicture(file, stamp);
+    } catch (const ImageError&) {
+      // Logged when the render asks for it.
+    }
+  }
 }
 
 std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int width, int height,

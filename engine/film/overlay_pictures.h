@@ -5,7 +5,8 @@
 // cache outgrows its budget. A picture that is missing or unreadable is logged and reported
 // as absent: the caller skips that effect and the render goes on.
 //
-// One cache per engine, used by one thread at a time like the engine itself.
+// One cache per engine, used by one thread at a time like the engine itself; the decoded
+// pictures it cuts from are shared by every engine of the process.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/film/shared_effects_pictures.h"
 #include "platform/bitmap.h"
 #include "platform/resample.h"
 
@@ -59,18 +62,19 @@ class OverlayPictures {
   using CutFor = std::function<OverlayCut(int storedWidth, int storedHeight)>;
   std::shared_ptr<const Bitmap> Get(std::string_view name, const CutFor& cutFor);
 
+  // Decodes the named pictures of the folder into the process's shared store, so a render
+  // that asks for them later finds them; the engine's own entries are left alone, so this
+  // may run on another thread beside the engine's work. Missing or unreadable pictures are
+  // passed over (Get logs them when they are asked for).
+  void DecodeAhead(const std::vector<std::string>& names) const;
+
   void Clear() { entries_.clear(); }
   void SetBudget(std::size_t bytes);
   std::size_t CachedBytes() const;
   std::size_t CachedCount() const { return entries_.size(); }
 
  private:
-  // What the file looked like when it was read: a changed file is read again.
-  struct Stamp {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type written{};
-    friend bool operator==(const Stamp&, const Stamp&) = default;
-  };
+  using Stamp = EffectsFileStamp;
   struct Entry {
     std::string name;
     OverlayCut cut;  // the default cut: as stored

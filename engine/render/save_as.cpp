@@ -32,13 +32,28 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
   const std::filesystem::path source = sBaseImageFileName;
   const int previewHeight = nResultImageHeight;
   const int previewSimplification = ImageSimplification;
+  bool fullSetAside = false;
   SavingMode = true;
   try {
     LomoProcessorParams = params;
     SetImageSimplification(1);
     CacheBitmaps = false;
     SetResultImageHeight(resultImageHeight);
-    PrepairImage(source);
+    // The effects pictures are decoded while the source picture is (when it is read now).
+    DecodeBesideSource = EffectsPicturesFor(params);
+    try {
+      PrepairImage(source);
+    } catch (...) {
+      DecodeBesideSource.clear();
+      throw;
+    }
+    DecodeBesideSource.clear();
+    // At full size the prepared image is the full picture itself (no crop, no
+    // simplification): the render keeps one of the two, and the other is copied back after.
+    fullSetAside = !FPartImageVisible && ImageSimplification == 1 && !imgBaseFull.HasAlpha() &&
+                   imgBase.Width() == imgBaseFull.Width() && imgBase.Height() == imgBaseFull.Height() &&
+                   imgBase.Format() == imgBaseFull.Format();
+    if (fullSetAside) imgBaseFull = Bitmap();
     LomoProcessorParams = params;
     ApplyEffects(params);
     DrawUserWatermark(imgBaseWithEffects, WaterMarkSettings,
@@ -52,9 +67,12 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     options.uprightPixels = false;
     options.tiffCompression = TiffCompression::Jpeg;
     options.pngCompressionLevel = 9;
+    // The encoder's buffers do not come from the pool: idle ones would only add to the peak.
+    PooledPixelBuffers::GiveIdleBack();
     SaveImageFile(imgBaseWithEffects, fileName, options);
   } catch (...) {
     try {
+      if (fullSetAside) CopyPixelsInto(imgBaseFull, imgBase);
       RestorePreviewState(previewHeight, previewSimplification);
     } catch (const std::exception& e) {
       LogLine(std::string("After a failed save the preview settings were not restored: ") +
@@ -62,6 +80,7 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     }
     throw;
   }
+  if (fullSetAside) CopyPixelsInto(imgBaseFull, imgBase);
   RestorePreviewState(previewHeight, previewSimplification);
 }
 

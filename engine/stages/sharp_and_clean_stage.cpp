@@ -46,8 +46,7 @@ void TLomoProcessor::ApplySharpAndClean(TLomoProcessorParamsV2 params) {
 
 void TLomoProcessor::DropHelperWhenNotCaching(Helper helper, Bitmap& bitmap) {
   // A render to a file runs each helper once: keeping them all until the end would hold
-  // several full-size pictures at once. The sharpen multiplier and the edges mask stay, the
-  // sharpen brush reads them later in the same render.
+  // several full-size pictures at once.
   if (CacheBitmaps) return;
   bitmap = Bitmap();
   helperReady_[helper] = false;
@@ -114,6 +113,11 @@ void TLomoProcessor::ApplyChromaticAberrationRemoval(int amount) {
 
 void TLomoProcessor::ApplySharpen(int strength, int masking, double radius) {
   ApplyMultiplierImage(imgBaseWithEffects, GetSharpenMultiplier(radius, masking), 4 * strength);
+  // In a render to a file nothing after this reads the edges mask (the sharpen brush works
+  // unmasked), and only a painted sharpen brush may read the multiplier again.
+  DropHelperWhenNotCaching(hEdgesMask, EdgesMask);
+  const BrushSlot& brush = Slot(Brush::Sharpen);
+  if (!brush.assigned || !brush.shown) DropHelperWhenNotCaching(hSharpen, SharpenMultiplier);
   LomoProcessorParams.ApplySharpen = 1;
   LomoProcessorParams.Sharpness = strength;
 }

@@ -14,6 +14,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "platform/band_runner.h"
+#include "platform/codecs/jpeg_blocks.h"
 #include "platform/codecs/jpeg_segments.h"
 
 namespace quintaro {
@@ -269,14 +271,13 @@ bool EncodeRows(Encoder* e, std::FILE* out, const std::uint8_t* pixels, std::siz
   cinfo.image_height = static_cast<JDIMENSION>(height);
   cinfo.input_components = gray ? 1 : 3;
   cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_EXT_BGR;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  if (!gray) {  // 4:2:0
-    cinfo.comp_info[0].h_samp_factor = 2, cinfo.comp_info[0].v_samp_factor = 2;
-    cinfo.comp_info[1].h_samp_factor = 1, cinfo.comp_info[1].v_samp_factor = 1;
-    cinfo.comp_info[2].h_samp_factor = 1, cinfo.comp_info[2].v_samp_factor = 1;
+  if (gray) {
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    cinfo.write_JFIF_header = writeJfif ? TRUE : FALSE;
+  } else {
+    SetColourJpegSettings(cinfo, quality, writeJfif);
   }
-  cinfo.write_JFIF_header = writeJfif ? TRUE : FALSE;
   jpeg_start_compress(&cinfo, TRUE);
   for (std::size_t i = 0; i < markerCount; ++i)
     jpeg_write_marker(&cinfo, markers[i].code, markers[i].data, markers[i].size);
@@ -296,6 +297,44 @@ bool EncodeRows(Encoder* e, std::FILE* out, const std::uint8_t* pixels, std::siz
   return true;
 }
 
+// Jump frame: a colour picture whose blocks are made over `stripes` stripes in parallel and
+// then entropy-coded in order, to the same bytes as EncodeRows.
+bool EncodeStriped(Encoder* e, std::FILE* out, const BgrRows& rows, int quality, int stripes,
+                   const MarkerView* markers, std::size_t markerCount, bool writeJfif,
+                   std::string* stripeError) {
+  if (setjmp(e->err.jump)) return false;
+  jpeg_compress_struct& cinfo = e->cinfo;
+  jpeg_create_compress(&cinfo);
+  jpeg_stdio_dest(&cinfo, out);
+  cinfo.image_width = static_cast<JDIMENSION>(rows.width);
+  cinfo.image_height = static_cast<JDIMENSION>(rows.height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_EXT_BGR;
+  SetColourJpegSettings(cinfo, quality, writeJfif);
+  jvirt_barray_ptr arrays[3];
+  JBLOCKARRAY blocks[3];
+  const auto across = static_cast<JDIMENSION>(JpegMcusAcross(rows.width));
+  const auto down = static_cast<JDIMENSION>(JpegMcusDown(rows.height));
+  for (int c = 0; c < 3; ++c) {
+    const jpeg_component_info& comp = cinfo.comp_info[c];
+    const JDIMENSION high = down * static_cast<JDIMENSION>(comp.v_samp_factor);
+    arrays[c] = cinfo.mem->request_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                               FALSE, across * static_cast<JDIMENSION>(comp.h_samp_factor),
+                                               high, high);
+  }
+  cinfo.mem->realize_virt_arrays(reinterpret_cast<j_common_ptr>(&cinfo));
+  for (int c = 0; c < 3; ++c)
+    blocks[c] = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), arrays[c], 0,
+                                              down * static_cast<JDIMENSION>(cinfo.comp_info[c].v_samp_factor),
+                                              TRUE);
+  if (!MakeJpegBlocksInStripes(rows, quality, blocks, stripes, *stripeError)) return false;
+  jpeg_write_coefficients(&cinfo, arrays);
+  for (std::size_t i = 0; i < markerCount; ++i)
+    jpeg_write_marker(&cinfo, markers[i].code, markers[i].data, markers[i].size);
+  jpeg_finish_compress(&cinfo);
+  return true;
+}
+
 struct EncoderDeleter {
   void operator()(Encoder* e) const {
     jpeg_destroy_compress(&e->cinfo);
@@ -303,10 +342,19 @@ struct EncoderDeleter {
   }
 };
 
+// Stripes pay from about a megapixel; inside a band the siblings keep the processors busy.
+int StripesFor(const Bitmap& bitmap, int asked) {
+  if (bitmap.IsGray()) return 1;
+  if (asked > 0) return asked;
+  if (RunningInBand() || static_cast<long>(bitmap.Width()) * bitmap.Height() < (1L << 20)) return 1;
+  return LogicalProcessorCount();
+}
+
 }  // namespace
 
 void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
-                const std::vector<JpegMarker>& markers, const std::filesystem::path& target) {
+                const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
+                int stripesAsked) {
   std::vector<MarkerView> views;
   bool hasExif = false;
   for (const JpegMarker& m : markers) {
@@ -318,10 +366,18 @@ void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int qua
   e->cinfo.err = &e->err.pub;
   InstallErrorManager(e->err);
   OutputFile out(path, target);
-  if (!EncodeRows(e.get(), out.Get(), bitmap.Data(), bitmap.Stride(), bitmap.Width(),
-                  bitmap.Height(), bitmap.IsGray(), std::clamp(quality, 1, 100), views.data(),
-                  views.size(), !hasExif))
-    ThrowSaveError(target, e->err.message);
+  quality = std::clamp(quality, 1, 100);
+  const int stripes = StripesFor(bitmap, stripesAsked);
+  std::string stripeError;
+  const bool written =
+      stripes > 1
+          ? EncodeStriped(e.get(), out.Get(),
+                          BgrRows{bitmap.Data(), bitmap.Stride(), bitmap.Width(), bitmap.Height()},
+                          quality, stripes, views.data(), views.size(), !hasExif, &stripeError)
+          : EncodeRows(e.get(), out.Get(), bitmap.Data(), bitmap.Stride(), bitmap.Width(),
+                       bitmap.Height(), bitmap.IsGray(), quality, views.data(), views.size(),
+                       !hasExif);
+  if (!written) ThrowSaveError(target, stripeError.empty() ? std::string(e->err.message) : stripeError);
   out.Close();
 }
 

@@ -31,8 +31,11 @@ struct JpegMarker {
 
 // Baseline, 4:2:0, libjpeg's quality scale (clamped to 1..100). Alpha is dropped. When the
 // markers hold an Exif block no JFIF header is written, so Exif comes first as it should.
-// `target` names the file in errors.
+// `target` names the file in errors. A large colour picture is transformed over `stripes`
+// stripes in parallel (0: one per processor the process may use) and coded in one pass
+// after them, to the same bytes as in one go.
 void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
-                const std::vector<JpegMarker>& markers, const std::filesystem::path& target);
+                const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
+                int stripes = 0);
 
 }  // namespace quintaro

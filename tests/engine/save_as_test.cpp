@@ -204,6 +204,7 @@ TEST_F(SaveAsTest, ThePreviewComesBackAfterASaveThatWorkedOrFailed) {
   const TLomoProcessorParamsV2 record = EditedRecord();
   const Bitmap before = Preview(engine, record);
   ASSERT_EQ(before.Height(), 30);
+  const Bitmap sourcePixels = LoadImageFile(source);
 
   const fs::path existing = folder.path / "existing.jpg";
   {
@@ -217,6 +218,8 @@ TEST_F(SaveAsTest, ThePreviewComesBackAfterASaveThatWorkedOrFailed) {
     EXPECT_EQ(Preview(engine, record), before);
     EXPECT_EQ(engine.LastStageTrace().full, rendered);
     EXPECT_EQ(FileBytes(existing), "old");
+    // The full picture is the source's again, whichever step the save stopped at.
+    EXPECT_TRUE(engine.FullBitmapBeforeEffects() == sourcePixels);
   };
 
   // Unknown extension: a clear error before anything is rendered.

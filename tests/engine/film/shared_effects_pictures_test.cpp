@@ -1,0 +1,78 @@
+// The effects pictures are decoded once per process and file version, whichever engine asks
+// first, and a picture decoded ahead is the one the render gets.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "engine/film/film_test_support.h"
+#include "engine/film/overlay_pictures.h"
+#include "engine/film/shared_effects_pictures.h"
+#include "platform/band_runner.h"
+
+namespace quintaro {
+namespace {
+
+using film_test::EffectsFolder;
+using film_test::Flat;
+
+TEST(SharedEffectsPictures, EnginesShareOneDecodeUntilTheFileChanges) {
+  EffectsFolder folder;
+  folder.Put("grain.jpg", Flat(40, 30, 90, 90, 90));
+  OverlayPictures first(folder.path()), second(folder.path());
+  const std::size_t before = SharedEffectsPictureDecodes();
+  const auto a = first.Get("grain.jpg");
+  const auto b = second.Get("grain.jpg");
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_EQ(SharedEffectsPictureDecodes(), before + 1);
+
+  // Another version of the file (another size on disk) is decoded again, for every engine.
+  folder.Put("grain.jpg", Flat(60, 20, 200, 200, 200));
+  const auto c = second.Get("grain.jpg");
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->Width(), 60);
+  EXPECT_EQ(c->Row(0)[0], 200);
+  EXPECT_EQ(first.Get("grain.jpg").get(), c.get());
+  EXPECT_EQ(SharedEffectsPictureDecodes(), before + 2);
+}
+
+TEST(SharedEffectsPictures, DecodedAheadOnAnotherThreadAndAskedAtOnce) {
+  EffectsFolder folder;
+  folder.Put("film.jpg", Flat(50, 40, 30, 30, 30));
+  folder.Put("quatro.jpg", Flat(50, 40, 60, 60, 60));
+  const OverlayPictures engine(folder.path());
+  const std::size_t before = SharedEffectsPictureDecodes();
+  // Missing and unreadable names are passed over.
+  std::ofstream(folder.path() / "broken.jpg") << "not a picture";
+  RunBeside([&] { engine.DecodeAhead({"film.jpg", "missing.jpg", "broken.jpg"}); },
+            [&] { RunBands(4, [&](int) { OverlayPictures(folder.path()).DecodeAhead({"quatro.jpg"}); }); });
+  EXPECT_EQ(SharedEffectsPictureDecodes(), before + 2);
+
+  OverlayPictures render(folder.path());
+  const auto film = render.Get("film.jpg");
+  ASSERT_TRUE(film);
+  EXPECT_EQ(film->Row(39)[3 * 49], 30);
+  EXPECT_FALSE(render.Get("broken.jpg"));  // still refused, and logged now
+  EXPECT_EQ(SharedEffectsPictureDecodes(), before + 2);
+}
+
+TEST(SharedEffectsPictures, OverBudgetTheLeastRecentlyUsedLeave) {
+  EffectsFolder folder;
+  for (const char* name : {"one.jpg", "two.jpg", "three.jpg"}) folder.Put(name, Flat(100, 100, 10, 10, 10));
+  ForgetSharedEffectsPictures();
+  SetSharedEffectsPicturesBudget(Flat(100, 100, 10, 10, 10).SizeBytes() * 5 / 2);
+  OverlayPictures engine(folder.path());
+  engine.SetBudget(0);  // the engine's own cache keeps only the newest
+  for (const char* name : {"one.jpg", "two.jpg", "three.jpg"}) ASSERT_TRUE(engine.Get(name));
+  EXPECT_EQ(SharedEffectsPictureCount(), 2u);
+  const std::size_t before = SharedEffectsPictureDecodes();
+  engine.Get("one.jpg");  // left: decoded again
+  engine.Get("three.jpg");
+  EXPECT_EQ(SharedEffectsPictureDecodes(), before + 1);
+  SetSharedEffectsPicturesBudget(std::size_t{256} << 20);
+}
+
+}  // namespace
+}  // namespace quintaro
