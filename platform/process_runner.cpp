@@ -202,13 +202,15 @@ void Spawn(ChildState& state) {
 }
 
 // Reads what is there without blocking; closes the descriptor at its end.
-void Drain(Fd& fd, std::string& into, std::size_t limit) {
+// `cut`, when given, is set once bytes are dropped for the limit.
+void Drain(Fd& fd, std::string& into, std::size_t limit, bool* cut = nullptr) {
   char buffer[65536];
   while (fd.valid()) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got > 0) {
       const std::size_t room = into.size() < limit ? limit - into.size() : 0;
       into.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+      if (cut && static_cast<std::size_t>(got) > room) *cut = true;
     } else if (got == 0) {
       fd.Reset();
     } else if (errno == EINTR) {
@@ -233,7 +235,7 @@ void Monitor(const std::shared_ptr<ChildState>& state) {
       if (fd->valid()) fds[count++] = {fd->get(), POLLIN, 0};
     // The child's end is not a descriptor event: look for it every few milliseconds.
     ::poll(fds, count, 5);
-    Drain(state->standardOutput, state->result.standardOutput, limit);
+    Drain(state->standardOutput, state->result.standardOutput, limit, &state->result.standardOutputCut);
     Drain(state->standardError, state->result.standardError, limit);
 
     std::lock_guard<std::mutex> lock(state->mutex);
@@ -252,7 +254,7 @@ void Monitor(const std::shared_ptr<ChildState>& state) {
   }
   // Whatever the child wrote before it ended is in the pipes now; a grandchild that
   // keeps them open does not hold us up.
-  Drain(state->standardOutput, state->result.standardOutput, limit);
+  Drain(state->standardOutput, state->result.standardOutput, limit, &state->result.standardOutputCut);
   Drain(state->standardError, state->result.standardError, limit);
   state->standardOutput.Reset();
   state->standardError.Reset();
