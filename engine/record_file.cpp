@@ -42,7 +42,7 @@ RecordFileContent ReadRecordFile(const std::filesystem::path& path,
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
   if (error || RecordFileKindOfSize(size) == RecordFileKind::NotARecordFile) return {};
-  return ParseRecordFile(ReadWholeFile(path), fillBase);
+  return ParseRecordFile(ReadWholeFile(path, kMaxRecordFileBytes), fillBase);
 }
 
 std::string SerializeRecords(std::span<const TLomoProcessorParamsV2> records) {

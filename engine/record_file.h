@@ -30,8 +30,12 @@ struct RecordFileContent {
 RecordFileContent ParseRecordFile(std::string_view bytes,
                                   const TLomoProcessorParamsV2& fillBase = {});
 
+// The largest record file read: an edit history of some sixty thousand steps.
+inline constexpr std::uintmax_t kMaxRecordFileBytes = std::uintmax_t{64} << 20;
+
 // Reads a record file; a file that is missing or whose size cannot be read counts as not a
-// record file. Throws std::runtime_error naming the file when its content cannot be read.
+// record file. Throws std::runtime_error naming the file when its content cannot be read,
+// FileTooLarge (platform/atomic_file.h) unread when it is larger than the limit above.
 RecordFileContent ReadRecordFile(const std::filesystem::path& path,
                                  const TLomoProcessorParamsV2& fillBase = {});
 

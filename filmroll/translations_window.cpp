@@ -17,6 +17,7 @@
 #include "filmroll/form_translate.h"
 #include "filmroll/translation_editor.h"
 #include "platform/atomic_file.h"
+#include "services/dictionary_files.h"
 
 namespace quintaro {
 
@@ -307,7 +308,7 @@ void TfrmTranslations::Load() {
   const QString file = prompts_->OpenFileName(this);
   if (file.isEmpty()) return;
   try {
-    const std::string bytes = ReadWholeFile(file.toStdString());
+    const std::string bytes = ReadWholeFile(file.toStdString(), kMaxDictionaryFileBytes);
     model_.Import(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
   } catch (const std::exception& error) {
     prompts_->ShowError(this, Tr(QStringLiteral("The file could not be read.")) + QLatin1Char('\n') +

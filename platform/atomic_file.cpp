@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -113,6 +114,29 @@ std::string ReadWholeFile(const fs::path& path) {
   content << in.rdbuf();
   if (in.bad()) throw std::runtime_error("Could not read \"" + path.string() + "\"");
   return content.str();
+}
+
+std::string ReadWholeFile(const fs::path& path, std::uintmax_t limit) {
+  const auto tooLarge = [&] {
+    return FileTooLarge("\"" + path.string() + "\" is larger than " + std::to_string(limit) +
+                        " bytes: it is not read");
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("Could not read \"" + path.string() + "\"");
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > limit) throw tooLarge();
+  // A pipe or a file that grows: read in pieces up to one byte past the limit.
+  std::string content;
+  char piece[64 * 1024];
+  while (in) {
+    const std::uintmax_t room = limit - std::min<std::uintmax_t>(limit, content.size()) + 1;
+    in.read(piece, static_cast<std::streamsize>(std::min<std::uintmax_t>(sizeof piece, room)));
+    content.append(piece, static_cast<std::size_t>(in.gcount()));
+    if (content.size() > limit) throw tooLarge();
+  }
+  if (in.bad()) throw std::runtime_error("Could not read \"" + path.string() + "\"");
+  return content;
 }
 
 }  // namespace quintaro

@@ -3,8 +3,11 @@
 // temporary name in the target's folder, flushed, and renamed over the target, so a
 // crash or a failed save never leaves a half-written file and never destroys the old one.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace quintaro {
@@ -22,5 +25,16 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
 
 // Reads a whole file; throws std::runtime_error naming the file when it cannot.
 std::string ReadWholeFile(const std::filesystem::path& path);
+
+// A file refused for its size before its content was read.
+class FileTooLarge : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a whole file of at most `limit` bytes. A larger file (also one that grows past the
+// limit while it is read) throws FileTooLarge naming the file and the limit, without
+// reading more than one byte beyond it; other failures throw as above.
+std::string ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit);
 
 }  // namespace quintaro

@@ -171,6 +171,9 @@ Bitmap LoadImageFileForBox(const fs::path& file, int boxWidth, int boxHeight) {
 
 PictureSize ReadPictureSize(const fs::path& file) {
   const std::string name = file.string();
+  // Refused as the loader refuses it, though only the header is read.
+  std::error_code ec;
+  if (const std::uintmax_t size = fs::file_size(file, ec); !ec) CheckPictureFileSize(size, name);
   FileBytes head = ReadFileBytes(file, kHeaderPrefix);
   const ImageFileFormat format = DetectImageFormat(head.data.get(), head.size);
   try {

@@ -41,6 +41,11 @@ ImageFileFormat DetectImageFormat(const std::uint8_t* data, std::size_t size);
 // The name of a format for messages ("JPEG", "PNG", ...).
 const char* ImageFileFormatName(ImageFileFormat format);
 
+// The largest picture file read: the largest picture the loader takes, uncompressed at 16
+// bits in four channels, with room for its metadata. A larger file is refused unread.
+inline constexpr std::uintmax_t kMaxPictureFileBytes =
+    static_cast<std::uintmax_t>(kMaxPixels) * 8 + (std::uintmax_t{64} << 20);
+
 Bitmap LoadImageFile(const std::filesystem::path& file);
 // For a picture to be shrunk into boxWidth x boxHeight (thumbnails): a JPEG gives the
 // thumbnail in its Exif block when that one fits (ExifThumbnailForBox), else it is decoded

@@ -217,9 +217,10 @@ void Spawn(ChildState& state) {
 }
 
 // Reads what is there without blocking; closes the descriptor at its end. The bytes go to
-// `sink` when there is one, else into `into` up to `limit`.
+// `sink` when there is one, else into `into` up to `limit`; `cut`, when given, is set once
+// bytes are dropped for the limit.
 void Drain(Fd& fd, std::string& into, std::size_t limit,
-           const std::function<void(std::string_view)>& sink) {
+           const std::function<void(std::string_view)>& sink, bool* cut = nullptr) {
   char buffer[65536];
   while (fd.valid()) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
@@ -228,6 +229,7 @@ void Drain(Fd& fd, std::string& into, std::size_t limit,
     } else if (got > 0) {
       const std::size_t room = into.size() < limit ? limit - into.size() : 0;
       into.append(buffer, std::min(room, static_cast<std::size_t>(got)));
+      if (cut && static_cast<std::size_t>(got) > room) *cut = true;
     } else if (got == 0) {
       fd.Reset();
     } else if (errno == EINTR) {
@@ -241,7 +243,8 @@ void Drain(Fd& fd, std::string& into, std::size_t limit,
 
 void DrainBoth(ChildState& state) {
   const ProcessOptions& options = state.options;
-  Drain(state.standardOutput, state.result.standardOutput, options.captureLimit, options.onOutput);
+  Drain(state.standardOutput, state.result.standardOutput, options.captureLimit, options.onOutput,
+        &state.result.standardOutputCut);
   Drain(state.standardError, state.result.standardError, options.captureLimit, options.onErrorOutput);
 }
 

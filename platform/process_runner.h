@@ -59,6 +59,8 @@ struct ProcessResult {
   std::string standardOutput;
   std::string standardError;
   std::string startError;
+  // The child wrote more to standard output than captureLimit: the capture is cut.
+  bool standardOutputCut = false;
 
   bool Succeeded() const { return end == ProcessEnd::Exited && exitCode == 0; }
   // One line for a log or a message, naming `name`, saying how it ended, followed by the

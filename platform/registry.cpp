@@ -253,7 +253,7 @@ std::optional<Document> LoadDocument(const fs::path& file) {
     if (ec) throw std::runtime_error("Could not read \"" + file.string() + "\": " + ec.message());
     return std::nullopt;
   }
-  return Document::Parse(ReadWholeFile(file), file);
+  return Document::Parse(ReadWholeFile(file, kMaxSettingsFileBytes), file);
 }
 
 std::optional<Document> LoadDocumentForReading(const fs::path& file) {

@@ -24,6 +24,9 @@
 
 namespace quintaro {
 
+// A settings file is a few kilobytes; a larger one is not read (and never replaced).
+inline constexpr std::uintmax_t kMaxSettingsFileBytes = std::uintmax_t{4} << 20;
+
 enum class RegistryValueType { Dword, String };
 
 struct RegistryValue {

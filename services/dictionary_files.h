@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -16,6 +17,9 @@ namespace quintaro {
 
 inline constexpr int kLanguageNameLength = 50;
 inline constexpr int kDictionaryTextLength = 1000;
+// The largest dictionary file or import read: every language of the program takes a few
+// megabytes at most.
+inline constexpr std::uintmax_t kMaxDictionaryFileBytes = std::uintmax_t{16} << 20;
 // The language that stands for the untranslated texts.
 inline const QString kOriginalLanguageName = QStringLiteral("Original");
 

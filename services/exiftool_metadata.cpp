@@ -45,6 +45,7 @@ ProcessOptions ExifToolReadCommand(const std::filesystem::path& picture) {
   // "--": a picture whose name starts with a dash is still a file.
   options.arguments = {"-g", "--", picture.string()};
   options.timeout = kExifToolReadTimeOut;
+  options.captureLimit = kExifToolOutputLimit;
   return options;
 }
 
@@ -125,6 +126,10 @@ TMetadataMap ParseExifToolOutput(std::string_view utf8) {
 TMetadataMap ReadMetadataWithExifTool(const std::filesystem::path& picture) {
   const ProcessResult result = RunChildProcess(ExifToolReadCommand(picture));
   CheckProcessSucceeded(result, "ExifTool");
+  if (result.standardOutputCut)
+    throw ProcessFailure("ExifTool's report on " + picture.string() + " is larger than " +
+                             std::to_string(kExifToolOutputLimit) + " bytes",
+                         result);
   return ParseExifToolOutput(result.standardOutput);
 }
 

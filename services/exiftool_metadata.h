@@ -43,6 +43,8 @@ class TMetadataMap {
 inline constexpr std::chrono::milliseconds kExifToolReadTimeOut{10000};
 // Writes are not waited for by anyone, but a hung tool must not hold the queue for ever.
 inline constexpr std::chrono::milliseconds kExifToolWriteTimeOut{60000};
+// A picture's report is some kilobytes; a longer one is refused.
+inline constexpr std::size_t kExifToolOutputLimit = std::size_t{4} << 20;
 // Keywords and comments are cut to this many bytes of UTF-8.
 inline constexpr std::size_t kMetadataTextLimit = 255;
 
@@ -60,7 +62,8 @@ ProcessOptions ExifToolWriteCommand(const std::filesystem::path& picture, int ra
 TMetadataMap ParseExifToolOutput(std::string_view utf8);
 
 // Runs ExifTool on `picture` (at most kExifToolReadTimeOut) and parses its output; throws
-// ProcessFailure with the tool's error output when it is missing or fails.
+// ProcessFailure with the tool's error output when it is missing or fails, and when its
+// report is longer than kExifToolOutputLimit.
 TMetadataMap ReadMetadataWithExifTool(const std::filesystem::path& picture);
 
 // The longest start of `text` of at most `maxBytes` bytes that ends on a character

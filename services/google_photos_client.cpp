@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include "services/facebook_client.h"
+#include "services/photo_service_replies.h"
 
 namespace quintaro {
 
@@ -78,11 +79,7 @@ void TGooglePhotosClient::UploadPhoto(const TPhotoAlbum& album, const QString& f
   body.insert(QStringLiteral("newMediaItems"), QJsonArray{item});
   const QJsonObject reply = Call("POST", QStringLiteral("v1/mediaItems:batchCreate"), what,
                                  QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
-  const QJsonArray results = reply.value(QStringLiteral("newMediaItemResults")).toArray();
-  if (results.isEmpty()) throw TPhotoServiceError("the upload: the reply has no result");
-  const QJsonObject status = results.first().toObject().value(QStringLiteral("status")).toObject();
-  if (status.value(QStringLiteral("code")).toInt(0) != 0 || !results.first().toObject().contains(QStringLiteral("mediaItem")))
-    throw TPhotoServiceError("the upload was refused by the service");
+  CheckMediaItemResult(reply);
 }
 
 }  // namespace quintaro

@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include "platform/log.h"
+#include "services/photo_service_replies.h"
 #include "services/qv_settings.h"
 
 namespace quintaro {
@@ -124,14 +125,7 @@ QNetworkRequest TOAuthPhotoClient::Request(const QString& path) const {
 }
 
 QJsonObject TOAuthPhotoClient::Read(const TRestReply& reply, const QString& what) const {
-  if (!reply.Ok())
-    throw TPhotoServiceError(
-        (name_ + QStringLiteral(": ") + what + QStringLiteral(" was refused (HTTP %1)").arg(reply.status)).toStdString());
-  if (reply.body.trimmed().isEmpty()) return {};
-  const QJsonDocument document = QJsonDocument::fromJson(reply.body);
-  if (!document.isObject())
-    throw TPhotoServiceError((name_ + QStringLiteral(": ") + what + QStringLiteral(": the reply cannot be read")).toStdString());
-  return document.object();
+  return ReadServiceReply(reply.status, reply.body, name_, what);
 }
 
 QJsonObject TOAuthPhotoClient::Call(const QByteArray& verb, const QString& path, const QString& what,

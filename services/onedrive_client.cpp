@@ -1,9 +1,9 @@
 #include "services/onedrive_client.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
 #include <QJsonObject>
 
+#include "services/photo_service_replies.h"
 
 namespace quintaro {
 
@@ -17,16 +17,7 @@ QString TOneDriveClient::GetUserInfo() {
 
 std::vector<TDriveFolder> TOneDriveClient::GetDriveInfo() {
   const QString what = QStringLiteral("the drive's folder list");
-  const QJsonObject reply = Call("GET", QStringLiteral("me/drive/root/children"), what);
-  const QJsonValue items = reply.value(QStringLiteral("value"));
-  if (!items.isArray()) throw TPhotoServiceError((what + QStringLiteral(": the reply has no value")).toStdString());
-  std::vector<TDriveFolder> folders;
-  for (const QJsonValue& item : items.toArray()) {
-    const QJsonObject object = item.toObject();
-    if (!object.value(QStringLiteral("folder")).isObject()) continue;  // a file
-    folders.push_back({RequiredText(object, QStringLiteral("id"), what), RequiredText(object, QStringLiteral("name"), what)});
-  }
-  return folders;
+  return ReadDriveFolders(Call("GET", QStringLiteral("me/drive/root/children"), what), what);
 }
 
 void TOneDriveClient::Upload(const TDriveFolder& folder, const QString& fileName) {

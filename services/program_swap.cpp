@@ -35,8 +35,9 @@ std::string Objection(const TUpdateSetup& setup, const fs::path& fresh) {
     if (ec || size > static_cast<std::uintmax_t>(setup.limits.versionFileCap))
       return "its version file " + Quoted(file) + " is missing or too large";
   }
-  const QByteArray versionFile = QByteArray::fromStdString(ReadWholeFile(kept));
-  const QByteArray signature = QByteArray::fromStdString(ReadWholeFile(SignaturePath(kept)));
+  const auto cap = static_cast<std::uintmax_t>(setup.limits.versionFileCap);
+  const QByteArray versionFile = QByteArray::fromStdString(ReadWholeFile(kept, cap));
+  const QByteArray signature = QByteArray::fromStdString(ReadWholeFile(SignaturePath(kept), cap));
   if (!VerifySignature(versionFile, signature, *setup.key))
     return "its version file does not carry the maker's signature";
   const TAnnouncement announcement = ParseAnnouncement(versionFile);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string>
 
 #include "services/photo_service.h"
 
@@ -37,6 +38,14 @@ TRestReply Exchange(QNetworkRequest request, const TRestLimits& limits, Send sen
     timedOut = true;
     reply->abort();
   });
+  // A reply that announces its size is refused before its body arrives.
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > limits.replyCap) {
+      oversized = true;
+      reply->abort();
+    }
+  });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
     if (reply->bytesAvailable() > limits.replyCap) {
       oversized = true;
@@ -47,7 +56,8 @@ TRestReply Exchange(QNetworkRequest request, const TRestLimits& limits, Send sen
   timer.start(limits.timeout);
   if (!reply->isFinished()) loop.exec();
   if (timedOut) throw TPhotoServiceError("the service did not answer in time");
-  if (oversized || reply->bytesAvailable() > limits.replyCap) throw TPhotoServiceError("the service's reply is too large");
+  if (oversized || reply->bytesAvailable() > limits.replyCap)
+    throw TPhotoServiceError("the service's reply is larger than " + std::to_string(limits.replyCap) + " bytes");
   TRestReply result;
   result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (result.status == 0) throw TPhotoServiceError("the service cannot be reached");

@@ -52,7 +52,7 @@ std::optional<std::vector<std::string>> ReadSidecarLines(const fs::path& file) {
   const std::uintmax_t size = fs::file_size(file, ec);
   if (ec || size > kMaxSidecarTextBytes) return std::nullopt;
   try {
-    return SplitSidecarLines(ReadWholeFile(file));
+    return SplitSidecarLines(ReadWholeFile(file, kMaxSidecarTextBytes));
   } catch (const std::exception&) {
     return std::nullopt;
   }

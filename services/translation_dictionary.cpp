@@ -50,7 +50,7 @@ std::optional<QByteArray> ReadDictionaryFile(const DictionaryFolders& folders, c
   if (!fs::exists(path, ec)) path = folders.shipped / name;
   if (!fs::exists(path, ec)) return std::nullopt;
   try {
-    const std::string bytes = ReadWholeFile(path);
+    const std::string bytes = ReadWholeFile(path, kMaxDictionaryFileBytes);
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
   } catch (const std::exception& error) {
     LogLine(std::string("The dictionary stays empty: ") + error.what());

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QByteArray FileBytes(const fs::path& file) {
-  const std::string bytes = ReadWholeFile(file);
+QByteArray FileBytes(const fs::path& file, qint64 limit) {
+  const std::string bytes = ReadWholeFile(file, static_cast<std::uintmax_t>(limit));
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -31,6 +31,7 @@ QString ShortLine(const QString& text) {
 struct TTemplateSharing::Run {
   TShareTemplateInputs inputs;
   QString md5;
+  QByteArray templateBytes;  // read before anything is asked: a file too large ends the share at once
 };
 
 TTemplateSharing::TTemplateSharing(TTemplateSharingCalls calls) : calls_(std::move(calls)) {}
@@ -57,6 +58,7 @@ void TTemplateSharing::ShareTemplate(const TShareTemplateInputs& inputs) {
   auto run = std::make_shared<Run>();
   run->inputs = inputs;
   try {
+    run->templateBytes = FileBytes(inputs.templateFile, TWebLimits{}.templateCap);
     run->md5 = TFileOperations::MD5(inputs.templateFile);
   } catch (const std::exception& error) {
     return Fail(error.what());
@@ -96,9 +98,9 @@ void TTemplateSharing::Checked(std::shared_ptr<Run> run, bool exists) {
     }
     upload.User = data.User;
     upload.Password = data.Password;
-    upload.BeforeJpg = FileBytes(before);
-    upload.AfterJpg = FileBytes(after);
-    upload.TemplateFile = FileBytes(in.templateFile);
+    upload.BeforeJpg = FileBytes(before, TWebLimits{}.pictureCap);
+    upload.AfterJpg = FileBytes(after, TWebLimits{}.pictureCap);
+    upload.TemplateFile = run->templateBytes;
     upload.TemplateName = QString::fromStdString(in.templateFile.filename().string());
     upload.FilesMD5 = run->md5;
     upload.Keywords = data.Keywords;

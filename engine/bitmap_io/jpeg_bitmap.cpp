@@ -6,6 +6,7 @@
 #include "engine/jpeg/jpeg_decoder.h"
 #include "platform/atomic_file.h"
 #include "platform/codecs/jpeg_codec.h"
+#include "platform/image_file.h"
 
 namespace quintaro {
 
@@ -24,7 +25,7 @@ void SaveBitmapAsJpeg(const Bitmap& bitmap, const std::filesystem::path& path) {
 }
 
 bool LoadJpegToBitmap(Bitmap& target, const std::filesystem::path& path) {
-  const std::string bytes = ReadWholeFile(path);
+  const std::string bytes = ReadWholeFile(path, kMaxPictureFileBytes);
   std::optional<Bitmap> picture =
       DecodeJpegToBitmap(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   if (!picture) return false;

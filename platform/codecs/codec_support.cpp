@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/image_file.h"
+
 namespace quintaro {
 
 void ThrowLoadError(const std::string& name, const std::string& what) {
@@ -42,13 +44,23 @@ class Descriptor {
 
 }  // namespace
 
+void CheckPictureFileSize(std::uintmax_t bytes, const std::string& name) {
+  if (bytes > kMaxPictureFileBytes)
+    ThrowLoadError(name, "the file is larger than " + std::to_string(kMaxPictureFileBytes >> 20) +
+                             " MB, more than any picture it can load");
+}
+
+FileBytes ReadFileBytes(const std::filesystem::path& file) { return ReadFileBytes(file, SIZE_MAX); }
+
 FileBytes ReadFileBytes(const std::filesystem::path& file, std::size_t limit) {
+  const bool whole = limit == SIZE_MAX;
   const std::string name = file.string();
   Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) ThrowLoadError(name, std::strerror(errno));
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) ThrowLoadError(name, std::strerror(errno));
   if (S_ISDIR(info.st_mode)) ThrowLoadError(name, "is a folder");
+  if (whole && info.st_size > 0) CheckPictureFileSize(static_cast<std::uintmax_t>(info.st_size), name);
   std::size_t wanted = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
   if (wanted > limit) wanted = limit;
   FileBytes bytes;

@@ -45,8 +45,14 @@ struct FileBytes {
   ByteSpan Span() const { return ByteSpan(data.get(), size); }
 };
 
-// The whole file, or its first `limit` bytes. Throws ImageError naming the file.
-FileBytes ReadFileBytes(const std::filesystem::path& file, std::size_t limit = SIZE_MAX);
+// Throws ImageError naming the file when it is larger than kMaxPictureFileBytes.
+void CheckPictureFileSize(std::uintmax_t bytes, const std::string& name);
+
+// The whole file; one larger than kMaxPictureFileBytes (platform/image_file.h) is refused
+// before anything is read. Throws ImageError naming the file.
+FileBytes ReadFileBytes(const std::filesystem::path& file);
+// Its first `limit` bytes (all of a shorter file).
+FileBytes ReadFileBytes(const std::filesystem::path& file, std::size_t limit);
 
 // A FILE* for a codec's writer that is closed however the save ends.
 class OutputFile {

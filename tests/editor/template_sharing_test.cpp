@@ -176,6 +176,16 @@ TEST_F(TemplateSharing, AMissingTemplateFileIsLoggedAndNothingIsAsked) {
   ShareAndWait(sharing);
   EXPECT_TRUE(service_.askedMD5s.empty());
   EXPECT_EQ(log_.size(), 1u);
+
+  // A file far larger than a template is refused before anything is asked or read whole.
+  WriteFileAtomically(template_, std::string(TWebLimits{}.templateCap + 1, '\x02'));
+  inputs_.templateFile = template_;
+  log_.clear();
+  ShareAndWait(sharing);
+  EXPECT_TRUE(service_.askedMD5s.empty());
+  EXPECT_TRUE(asked_.empty());
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("larger than"), std::string::npos) << log_[0];
 }
 
 }  // namespace

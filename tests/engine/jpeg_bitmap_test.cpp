@@ -170,6 +170,11 @@ TEST_F(JpegBitmapTest, LoadSaysWhetherItProducedAPicture) {
   Bitmap kept = before;
   EXPECT_ANY_THROW(LoadJpegToBitmap(kept, dir_ / "missing.jpg"));
   EXPECT_TRUE(kept == before);
+  // So is a file past the largest picture file, refused unread (a sparse file).
+  fs::copy_file(dir_ / "ro_a.jpg", dir_ / "huge.jpg");
+  fs::resize_file(dir_ / "huge.jpg", kMaxPictureFileBytes + 1);
+  EXPECT_THROW(LoadJpegToBitmap(kept, dir_ / "huge.jpg"), FileTooLarge);
+  EXPECT_TRUE(kept == before);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "engine/params_record_v1.h"
 #include "engine/params_validation.h"
 #include "engine/record_file.h"
+#include "platform/atomic_file.h"
 
 namespace quintaro {
 namespace {
@@ -229,6 +230,12 @@ TEST(RecordFile, KindAndCountFollowTheSizeRule) {
   }
   EXPECT_EQ(ReadRecordFile(dir / "missing").kind, RecordFileKind::NotARecordFile);
   EXPECT_EQ(ReadRecordFile(dir).kind, RecordFileKind::NotARecordFile);
+  // Records past the limit are refused unread (a sparse file: nothing is written).
+  const std::uintmax_t tooMany = (kMaxRecordFileBytes / kRecordSizeV2 + 1) * kRecordSizeV2;
+  std::ofstream(dir / "huge", std::ios::binary).close();
+  std::filesystem::resize_file(dir / "huge", tooMany);
+  ASSERT_EQ(RecordFileKindOfSize(tooMany), RecordFileKind::NewRecords);
+  EXPECT_THROW(ReadRecordFile(dir / "huge"), FileTooLarge);
   std::filesystem::remove_all(dir);
 }
 

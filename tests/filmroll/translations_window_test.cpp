@@ -253,6 +253,15 @@ TEST_F(WindowTest, LoadsAndSavesTabSeparatedFiles) {
   window_->Load();
   ASSERT_EQ(prompts_->errors.size(), 1u);
   EXPECT_TRUE(prompts_->errors[0].startsWith("The file could not be read."));
+
+  // A file past the size limit is refused before it is read, and nothing is imported.
+  WriteFileAtomically(folder / "huge.csv", FormatTabSeparated({{"Huge", "Ogromny"}}).toStdString() +
+                                               std::string(kMaxDictionaryFileBytes, '\0'));
+  prompts_->openFile = QString::fromStdString((folder / "huge.csv").string());
+  window_->Load();
+  ASSERT_EQ(prompts_->errors.size(), 2u);
+  EXPECT_TRUE(prompts_->errors[1].contains("larger than")) << prompts_->errors[1].toStdString();
+  EXPECT_EQ(dictionary_->Translate("Huge"), "Huge");
 }
 
 TEST_F(WindowTest, ClosingStoresTheChoicesAndSavesTheDictionary) {

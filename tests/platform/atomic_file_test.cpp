@@ -79,6 +79,27 @@ TEST(AtomicFile, WriteRemovesTemporariesOfKilledWritersOnly) {
   EXPECT_EQ(present.size(), kept.size() + 2);
 }
 
+TEST(AtomicFile, CappedReadRefusesAFileOverItsLimitBeforeReadingIt) {
+  const fs::path dir = fs::path(testing::TempDir()) / "atomic_file_cap_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "settings.conf";
+  WriteFileAtomically(file, std::string(1000, 'x'));
+  EXPECT_EQ(ReadWholeFile(file, 1000).size(), 1000u);
+  EXPECT_EQ(ReadWholeFile(file, 5000).size(), 1000u);
+  try {
+    ReadWholeFile(file, 999);
+    ADD_FAILURE() << "a file over the limit was read";
+  } catch (const FileTooLarge& error) {
+    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("999 bytes"), std::string::npos) << error.what();
+  }
+  // A source without a size (a device, a pipe) is cut one byte past the limit, not read to
+  // its end.
+  EXPECT_THROW(ReadWholeFile("/dev/zero", 100000), FileTooLarge);
+  EXPECT_THROW(ReadWholeFile(dir / "missing", 10), std::runtime_error);
+}
+
 TEST(QueuedDispatcher, WorkerCallsRunOnThePumpingThread) {
   QueuedDispatcher ui;
   const auto uiThread = std::this_thread::get_id();

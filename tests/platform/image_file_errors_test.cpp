@@ -12,6 +12,7 @@
 #include <ImfHeader.h>
 #include <ImfRgbaFile.h>
 
+#include <functional>
 #include <random>
 
 #include "image_fixture_writers.h"
@@ -227,6 +228,22 @@ TEST_F(ImageFileErrorsTest, HugePicturesAreRefusedFromTheirHeaders) {
     Imf::RgbaOutputFile exr(Path("huge.exr").c_str(), Imf::Header(20000, 20000), Imf::WRITE_RGB);
   }
   expectTooLarge(Path("huge.exr"));
+
+  // A file past the largest picture file is refused before it is read, whatever its header
+  // says (a sparse file: nothing is written).
+  WriteBytes(Path("huge-file.jpg"), bytesOf("one.jpg"));
+  fs::resize_file(Path("huge-file.jpg"), kMaxPictureFileBytes + 1);
+  for (const auto& load : std::vector<std::function<void()>>{
+           [&] { LoadImageFile(Path("huge-file.jpg")); },
+           [&] { LoadImageFileForBox(Path("huge-file.jpg"), 100, 100); },
+           [&] { ReadPictureSize(Path("huge-file.jpg")); }}) {
+    try {
+      load();
+      ADD_FAILURE() << "a file past the limit was read";
+    } catch (const ImageError& e) {
+      EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+    }
+  }
 }
 
 // ---------------------------------------------------------------- failed saves

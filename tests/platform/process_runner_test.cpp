@@ -93,6 +93,11 @@ TEST(ProcessRunner, LargeOutputInMemoryDoesNotBlockAndRespectsTheCap) {
   ASSERT_TRUE(result.Succeeded());
   EXPECT_EQ(result.standardOutput.size(), 200000u);
   EXPECT_EQ(result.standardError.size(), 200000u);
+  EXPECT_TRUE(result.standardOutputCut);
+  // Exactly the limit is not cut.
+  options = Shell("head -c 200000 /dev/zero");
+  options.captureLimit = 200000;
+  EXPECT_FALSE(RunChildProcess(options).standardOutputCut);
 }
 
 TEST(ProcessRunner, TimeOutKillsTheChildAndItsChildren) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -201,6 +202,17 @@ TEST(Registry, WriteFailureNamesTheValueAndKeepsTheOldFile) {
   fs::create_directory(readable.FilePath());  // a folder where the file was
   EXPECT_THROW(readable.WriteDword("Other", 2), RegistryError);
   EXPECT_TRUE(fs::is_directory(readable.FilePath()));
+
+  // Nor is one too large to be a settings file: it is neither read nor replaced.
+  fs::remove(readable.FilePath());
+  {
+    std::ofstream huge(readable.FilePath(), std::ios::binary);
+    huge << "[Software\\Tarvolt\\Quintaro]\n\"Kept\"=dword:1\n";
+    huge << std::string(kMaxSettingsFileBytes, ';');
+  }
+  EXPECT_FALSE(readable.ValueExists("Kept"));
+  EXPECT_THROW(readable.WriteDword("Other", 2), RegistryError);
+  EXPECT_GT(fs::file_size(readable.FilePath()), kMaxSettingsFileBytes);
 }
 
 TEST(UserFolders, FollowTheEnvironment) {

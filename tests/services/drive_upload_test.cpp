@@ -176,6 +176,7 @@ TEST(DriveUpload, EmptyDrivesAndRefusedUploadsAreErrors) {
       {"no folder", R"({"value":[{"id":"f","name":"a.txt","file":{}}]})", 201},
       {"a folder list without its list", R"({"items":[]})", 201},
       {"a folder without a name", R"({"value":[{"id":"d","folder":{}}]})", 201},
+      {"a folder list past the reply limit", kFolders + QByteArray(TRestLimits{}.replyCap, ' '), 201},
       {"401", kFolders, 401},
       {"413", kFolders, 413},
       {"500", kFolders, 500},

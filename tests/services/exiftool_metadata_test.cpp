@@ -100,6 +100,17 @@ TEST(ExifToolRead, FailureCarriesTheToolsErrorOutput) {
   EXPECT_THROW(TFileOperations::GetExifData(fake.photos / "x.jpg"), ProcessFailure);
 }
 
+TEST(ExifToolRead, AReportPastTheLimitIsRefused) {
+  FakeExifTool fake;
+  fake.tool.SetOutput(kGroupedOutput + std::string(kExifToolOutputLimit, '\n'));
+  try {
+    TFileOperations::GetExifData(fake.photos / "x.jpg");
+    FAIL() << "a cut report was read";
+  } catch (const ProcessFailure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("larger than"), std::string::npos) << failure.what();
+  }
+}
+
 TEST(ExifToolWrite, CommandLineCarriesEachValueAsOneArgumentCutOnACharacter) {
   FakeExifTool fake;
   const fs::path picture = fake.photos / "a b.nef";

@@ -195,6 +195,12 @@ TEST(SidecarFiles, GeometryFileReadWithEveryLineBreak) {
   LogCapture log;
   EXPECT_FALSE(ReadGeometryFile(folder / "dir.qvc").found);
   EXPECT_TRUE(log.Has(kCropFailure));
+  // Nor is a file far larger than any of ours: refused unread, whatever it starts with.
+  WriteFileAtomically(folder / "huge.qvc", "20\n10\n80\n90\n" + std::string(kMaxSidecarTextBytes, '\n'));
+  log.Clear();
+  EXPECT_FALSE(ReadGeometryFile(folder / "huge.qvc").found);
+  EXPECT_TRUE(log.Has(kCropFailure));
+  EXPECT_FALSE(ReadScreenCopyDescription(folder / "huge.qvc").Valid);
 }
 
 TEST(SidecarFiles, DescriptionReaderTable) {

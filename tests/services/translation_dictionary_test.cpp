@@ -194,6 +194,12 @@ TEST(Dictionary, MissingOrBrokenFilesLeaveItEmpty) {
   auto broken = fixture.Open();
   EXPECT_EQ(broken->Translate("Cancel"), "Cancel");
   EXPECT_EQ(broken->GetLanguages().size(), 6u);
+
+  // A sound file padded past the size limit is not read at all.
+  fixture.Ship({Plain(1, "Cancel", "Anuluj")});
+  const fs::path translations = fixture.shipped() / "translations.xml";
+  WriteFileAtomically(translations, ReadWholeFile(translations) + std::string(kMaxDictionaryFileBytes, ' '));
+  EXPECT_EQ(fixture.Open()->Translate("Cancel"), "Cancel");
 }
 
 TEST(Dictionary, UserCopyIsPreferredAndEditsRoundTrip) {
