@@ -43,6 +43,7 @@ void TfrmMorvanePhotosMain::CreateFilmRoll() {
   host.FileLoad = [this](const std::filesystem::path& fileName) { FileLoad(fileName); };
   host.ExportDialog.owner = this;
   host.ExportDialog.settings = &settings_;
+  host.GetSettings = export_settings_;
   host.ExportCalls.ShowProgress = [this](int count) {
     export_progress_->setMaximum(count);
     export_progress_->setValue(0);

@@ -48,6 +48,7 @@ class PreviewWindow : public testing::Test {
     environment.online = {};
     environment.clock = &clock_;
     environment.programPath = "/opt/quintaro/quintaro";
+    environment.exportSettings = export_settings_;
     window_ = std::make_unique<TfrmMorvanePhotosMain>(std::move(environment));
     Bitmap picture(width, height);
     for (int y = 0; y < height; ++y)
@@ -70,6 +71,8 @@ class PreviewWindow : public testing::Test {
   testing_support::TempFolder pictures_;
   std::shared_ptr<QueuedDispatcher> dispatcher_ = std::make_shared<QueuedDispatcher>();
   testing_support::ManualClock clock_;
+  // The batch export's settings instead of its dialog.
+  std::function<TExportSettings(TExportTarget)> export_settings_;
   std::unique_ptr<TfrmMorvanePhotosMain> window_;
 };
 
