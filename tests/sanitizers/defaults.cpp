@@ -42,7 +42,8 @@ const char* __tsan_default_suppressions() {
          "called_from_lib:libQt6Gui.so\n"
          "called_from_lib:libgobject-2.0.so\n"
          "race:libgobject-2.0.so\n"
-         "race:libglib-2.0.so\n";
+         "race:libglib-2.0.so\n"
+         "mutex:libglib-2.0.so\n";
 }
 
 }  // extern "C"
