@@ -40,7 +40,6 @@ const char* __tsan_default_suppressions() {
   return "race:QMetaObject::invokeMethod\n"
          "called_from_lib:libQt6Core.so\n"
          "called_from_lib:libQt6Gui.so\n"
-         "called_from_lib:libgobject-2.0.so\n"
          "race:libgobject-2.0.so\n"
          "race:libglib-2.0.so\n"
          "mutex:libglib-2.0.so\n";
