@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "editor/app/online_services.h"
+#include "engine/export_settings.h"
 #include "platform/clock.h"
 #include "services/photo_service_set.h"
 #include "services/template_service_link.h"
@@ -36,6 +37,8 @@ struct TEditorEnvironment {
   // The folder of the program's data folders (UserInterface, cursors); the running
   // program's folder when empty.
   std::filesystem::path programFolder;
+  // The batch export's settings for a target; the export dialog when empty.
+  std::function<TExportSettings(TExportTarget)> exportSettings;
 };
 
 }  // namespace quintaro

@@ -89,6 +89,7 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
       clock_(environment.clock ? environment.clock : &SystemClock()),
       program_path_(environment.programPath.empty() ? RunningProgram() : std::move(environment.programPath)),
       program_folder_(environment.programFolder.empty() ? ExecutableFolder() : std::move(environment.programFolder)),
+      export_settings_(std::move(environment.exportSettings)),
       escape_(*clock_, settings_, [this] { return TDoubleEscPressQuestion::Ask(this); }),
       template_service_(environment.templateService ? environment.templateService(settings_) : TTemplateServiceLink{}),
       photo_services_factory_(std::move(environment.photoServices)),

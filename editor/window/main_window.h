@@ -486,6 +486,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   Clock* const clock_;
   const std::filesystem::path program_path_;
   const std::filesystem::path program_folder_;
+  const std::function<TExportSettings(TExportTarget)> export_settings_;
 
   TQVSettings settings_;
   TEditorState state_;

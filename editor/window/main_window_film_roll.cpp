@@ -47,6 +47,7 @@ void TfrmMorvanePhotosMain::CreateFilmRoll() {
   // The photo services the publish buttons' exports sign in to and upload to.
   host.ExportDialog.accounts = photo_links_;
   host.Uploads = photo_links_;
+  host.GetSettings = export_settings_;
   host.ExportCalls.ShowProgress = [this](int count) {
     export_progress_->setMaximum(count);
     export_progress_->setValue(0);

@@ -87,7 +87,9 @@ void TfrmMorvanePhotosMain::CreateViews() {
                                                    tmr_show_burned_outs_delay_);
 
   using TSource = TViewMouse::TSource;
-  for (auto [picture, source] : {std::pair{lomo_photo_, TSource::Photo}, std::pair{lomo_photo_part_, TSource::Part}}) {
+  for (auto [picture, each] : {std::pair{lomo_photo_, TSource::Photo}, std::pair{lomo_photo_part_, TSource::Part}}) {
+    // A copy: lambdas may not capture a structured binding in every compiler we build with.
+    const TSource source = each;
     picture->OnMouseDown = [this, source](QMouseEvent* e) { zoom_->PictureMouseDown(ViewMouse(source, e)); };
     picture->OnMouseMove = [this, source](QMouseEvent* e) { zoom_->PictureMouseMove(ViewMouse(source, e)); };
     picture->OnMouseUp = [this, source](QMouseEvent* e) { zoom_->PictureMouseUp(ViewMouse(source, e)); };

@@ -36,6 +36,7 @@ class PreviewWindow : public EditorWindowTest {
     environment.online = {};
     environment.programFolder.clear();  // drawn stand-ins for the skin pictures
     environment.photoServices = photoServices_;
+    environment.exportSettings = export_settings_;
     OpenWindow(std::move(environment));
     Bitmap picture(width, height);
     for (int y = 0; y < height; ++y)
@@ -55,6 +56,8 @@ class PreviewWindow : public EditorWindowTest {
 
   // The window's photo services; the program's when empty.
   std::function<TPhotoServiceSet(const TQVSettings&)> photoServices_;
+  // The batch export's settings instead of its dialog.
+  std::function<TExportSettings(TExportTarget)> export_settings_;
 };
 
 }  // namespace quintaro::testing_support

@@ -1,6 +1,9 @@
 // Engines on different threads share nothing: two engines rendering at once give the bytes
 // of the same renders one after the other. Each engine also runs its own band workers, so
 // under ThreadSanitizer this shows any state the effects share behind the engines' backs.
+// The overlays come from a small effects folder of the test's own: the program's pictures
+// are 3000 x 2000, and scaling them for every new engine is most of the work under
+// ThreadSanitizer while it shows nothing more about sharing.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 
 #include "engine/lomo_processor.h"
 #include "engine_test_access.h"
+#include "film/film_test_support.h"
 #include "platform/image_file.h"
 #include "test_folders.h"
 #include "test_pictures.h"
@@ -41,10 +45,17 @@ std::vector<TLomoProcessorParamsV2> Edits(int variant) {
   return edits;
 }
 
+// The overlays the edits ask for, each larger than the renders so it is scaled down.
+void FillEffectsFolder(film_test::EffectsFolder& effects) {
+  std::uint32_t seed = 11;
+  for (const char* name : {"scratchdustdirt3.jpg", "scratchdustdirt4.jpg", "grain.jpg", "film.jpg", "quatro.jpg"})
+    effects.Put(name, test::RandomPicture(300, 200, PixelFormat::Bgr24, seed++));
+}
+
 // Every picture one engine shows along its edits, preview and full size.
-std::vector<Bitmap> Render(const fs::path& picture, int variant) {
+std::vector<Bitmap> Render(const fs::path& picture, const fs::path& effects, int variant) {
   TLomoProcessor engine;
-  LomoProcessorTestAccess::SetEffectsFolder(engine, fs::path(QUINTARO_BIN_DIR) / "effects");
+  LomoProcessorTestAccess::SetEffectsFolder(engine, effects);
   std::vector<Bitmap> shown;
   for (const int height : {60, 150}) {
     engine.SetResultImageHeight(height);
@@ -62,12 +73,14 @@ TEST(EnginesSideBySide, TwoEnginesAtOnceRenderAsOneAfterTheOther) {
   const fs::path first = folder / "first.png", second = folder / "second.jpg";
   SaveImageFile(test::CoordinatePicture(225, 150), first);
   SaveImageFile(test::RandomPicture(200, 150, PixelFormat::Bgr24, 3, 32), second);
+  film_test::EffectsFolder effects;
+  FillEffectsFolder(effects);
 
-  const std::vector<Bitmap> alone[] = {Render(first, 0), Render(second, 1)};
+  const std::vector<Bitmap> alone[] = {Render(first, effects.path(), 0), Render(second, effects.path(), 1)};
   std::vector<Bitmap> together[2];
   auto render = [&](int i, const fs::path& picture) {
     try {
-      together[i] = Render(picture, i);
+      together[i] = Render(picture, effects.path(), i);
     } catch (const std::exception& e) {
       ADD_FAILURE() << "engine " << i << ": " << e.what();
     }

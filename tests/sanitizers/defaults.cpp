@@ -34,10 +34,15 @@ const char* __tsan_default_options() {
 // race on memory Qt allocates for itself. Reports with these in a stack are left out; a race
 // in code a queued call runs is still reported, its stacks have our frames. Qt Gui scales and
 // paints pictures on threads of its own pool, freeing there what it allocated elsewhere.
+// GLib's type system, which Qt's network-information backend starts on a thread of its own
+// at the first connectivity question, copies its tables between its own threads.
 const char* __tsan_default_suppressions() {
   return "race:QMetaObject::invokeMethod\n"
          "called_from_lib:libQt6Core.so\n"
-         "called_from_lib:libQt6Gui.so\n";
+         "called_from_lib:libQt6Gui.so\n"
+         "race:libgobject-2.0.so\n"
+         "race:libglib-2.0.so\n"
+         "mutex:libglib-2.0.so\n";
 }
 
 }  // extern "C"
