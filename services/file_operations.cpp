@@ -138,7 +138,16 @@ bool TFileOperations::FileIsEXR(const fs::path& fileName) { return LowerExtensio
 
 bool TFileOperations::IsDirectoryWriteable(const fs::path& folder) {
   const fs::path probe = folder / "chk.tmp";
-  const int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0 && errno == EEXIST) {
+    // An empty probe is what a process killed between creating and removing it leaves
+    // behind; without this the folder would count as read-only for good. A file with
+    // something in it is someone's and stays.
+    std::error_code ec;
+    if (fs::is_regular_file(fs::symlink_status(probe, ec)) && fs::file_size(probe, ec) == 0 && !ec &&
+        ::unlink(probe.c_str()) == 0)
+      fd = ::open(probe.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  }
   if (fd < 0) return false;
   ::close(fd);
   ::unlink(probe.c_str());

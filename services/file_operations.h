@@ -74,7 +74,8 @@ class TFileOperations {
   static bool FileIsEXR(const std::filesystem::path& fileName);
 
   // True when a new file "chk.tmp" could be created there (and it is removed again); false
-  // when one exists already.
+  // when one with content (or a folder of that name) exists already. An empty one is a
+  // probe left by a killed process and is replaced.
   static bool IsDirectoryWriteable(const std::filesystem::path& folder);
 
   // The size in bytes (64-bit); -1 when the file is missing or not a regular file.

@@ -129,6 +129,12 @@ TEST(FileOperations, WriteableFolderProbe) {
   WriteFileAtomically(folder / "chk.tmp", "the user's");
   EXPECT_FALSE(TFileOperations::IsDirectoryWriteable(folder.path()));
   EXPECT_EQ(ReadWholeFile(folder / "chk.tmp"), "the user's");
+
+  // The empty probe a killed process left behind does not make the folder read-only.
+  TempFolder left;
+  WriteFileAtomically(left / "chk.tmp", "");
+  EXPECT_TRUE(TFileOperations::IsDirectoryWriteable(left.path()));
+  EXPECT_TRUE(FolderEntries(left.path()).empty());
 }
 
 TEST(FileOperations, CopyIsCompleteAndNeverLeavesAHalfFile) {
