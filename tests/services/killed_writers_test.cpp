@@ -186,8 +186,9 @@ class KilledWriterTest : public testing::TestWithParam<KilledWriter> {
       ASSERT_TRUE(isNew || isOld) << when << ": " << file << " is neither version (" << current.size() << " bytes)";
       version[file] = isNew ? 1 : 0;
     }
-    for (const auto& [file, v] : version) {
+    for (const auto& [gone, v] : version) {
       if (v >= 0) continue;
+      const fs::path& file = gone;  // a plain reference: clang 14 cannot capture a binding
       const bool description = std::any_of(GetParam().described.begin(), GetParam().described.end(),
                                            [&](const Described& d) { return file == d.description; });
       EXPECT_TRUE(description) << when << ": " << file << " is gone";
