@@ -31,11 +31,17 @@ void QueuedDispatcher::RunOnUiThread(const std::function<void()>& call) {
     queue_.push_back(pending);
   }
   WakeUiThread();
-  std::unique_lock<std::mutex> lock(lock_);
-  ran_.wait(lock, [&] { return pending->finished; });
+  std::exception_ptr failure;
+  {
+    std::unique_lock<std::mutex> lock(lock_);
+    ran_.wait(lock, [&] { return pending->finished; });
+    // Taken over whole: from here only this thread holds the exception, so its last
+    // reference never drops on the UI thread while this one still reads it.
+    failure = std::move(pending->failure);
+  }
   // The worker asked for the call, so the worker hears of its failure, as it would of a
   // call made inline.
-  if (pending->failure) std::rethrow_exception(pending->failure);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void QueuedDispatcher::ProcessQueuedCalls() {
@@ -55,7 +61,7 @@ void QueuedDispatcher::ProcessQueuedCalls() {
     }
     {
       std::lock_guard<std::mutex> lock(lock_);
-      next->failure = failure;
+      next->failure = std::move(failure);
       next->finished = true;
     }
     ran_.notify_all();
