@@ -1,5 +1,7 @@
 #include "editor/brushes/brush_painting.h"
 
+#include "editor/controls/call_if_set.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -19,11 +21,6 @@
 namespace quintaro {
 
 namespace {
-
-template <typename F>
-void Call(const F& step) {
-  if (step) step();
-}
 
 // Sets a flag for the lifetime of the scope; clears it on every path.
 class TFlagScope {
@@ -88,9 +85,9 @@ void TBrushPainting::ToggleBrushMode(Brush mode) {
   std::exception_ptr failure;
   try {
     MaskBlurModeOn = false;
-    Call(hooks_.EndMaskBlurMode);
+    CallIfSet(hooks_.EndMaskBlurMode);
     if (mode_ && *mode_ != mode) Leave(*mode_);
-    Call(hooks_.WaitForPreviewRun);
+    CallIfSet(hooks_.WaitForPreviewRun);
     if (mode_ == mode)
       Leave(mode);
     else
@@ -118,19 +115,19 @@ void TBrushPainting::Enter(Brush mode) {
     const int strength = hooks_.BrushStrength ? hooks_.BrushStrength(mode) : 0;
     controls_.MaskValue = strength == 0 ? 255 : std::clamp(strength, 0, 255);
   }
-  Call(hooks_.ControlsChanged);
+  CallIfSet(hooks_.ControlsChanged);
 
   TBrushEngine& engine = ActiveEngine();
   if (HidesEffectOnEntry(mode)) engine.ShowBrush(mode, false);
   if (RunsOnEntry(mode)) {
     TFlagScope hidden(state_.RefreshOutputImage, false);
-    Call(hooks_.RunEffectsInline);
+    CallIfSet(hooks_.RunEffectsInline);
   }
   const Bitmap& screenResult = screen_.Result();
   const Bitmap& screenMask = screen_.BrushMask(mode);
   zoomed_out_mask_ = screenMask.Empty() ? Bitmap(screenResult.Width(), screenResult.Height(), PixelFormat::Gray8)
                                         : MaskOfSize(screenMask, screenResult.Width(), screenResult.Height());
-  if (hooks_.MinitureAreaMoved && hooks_.MinitureAreaMoved()) Call(hooks_.RunEffectsInline);
+  if (hooks_.MinitureAreaMoved && hooks_.MinitureAreaMoved()) CallIfSet(hooks_.RunEffectsInline);
   if (state_.PhotoZoomedIn) {
     const Bitmap& detailResult = detail_.Result();
     const Bitmap& engineMask = detail_.BrushMask(mode);
@@ -171,14 +168,14 @@ void TBrushPainting::Leave(Brush mode) {
   if (hooks_.ModeChanged) hooks_.ModeChanged(mode, false);
   if (mode == Brush::RedEyesRemoval) {
     controls_.SlidersEnabled = true;
-    Call(hooks_.ControlsChanged);
+    CallIfSet(hooks_.ControlsChanged);
   } else if (hooks_.SetBrushStrength) {
     hooks_.SetBrushStrength(mode, controls_.MaskValue);
   }
   if (!zoomed_out_mask_.Empty()) screen_.AssignBrush(mode, zoomed_out_mask_);
   if (state_.PhotoZoomedIn && !zoomed_in_mask_.Empty()) detail_.AssignBrush(mode, zoomed_in_mask_);
   ActiveEngine().ShowBrush(mode, true);
-  Call(hooks_.RunEffectsInline);
+  CallIfSet(hooks_.RunEffectsInline);
   layer_ = Bitmap();
   saturation_background_ = Bitmap();
   if (failure) std::rethrow_exception(failure);

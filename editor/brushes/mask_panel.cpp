@@ -1,5 +1,7 @@
 #include "editor/brushes/mask_panel.h"
 
+#include "editor/controls/call_if_set.h"
+
 #include <array>
 #include <utility>
 
@@ -12,11 +14,6 @@
 namespace quintaro {
 
 namespace {
-
-template <typename F, typename... Args>
-void Call(const F& step, Args&&... args) {
-  if (step) step(std::forward<Args>(args)...);
-}
 
 // The range letters of the panel.
 struct TToneKey {
@@ -84,7 +81,7 @@ TMaskPanel::TMaskPanel(TEditorState& state, TBrushPainting& painting, TBrushEngi
 
 void TMaskPanel::ShowPanel() {
   visible_ = true;
-  Call(hooks_.PanelShown, true);
+  CallIfSet(hooks_.PanelShown, true);
 }
 
 void TMaskPanel::ModeEntered() {
@@ -95,7 +92,7 @@ void TMaskPanel::Done() {
   painting_.StoreMasks(true);
   painting_.EndBrushMode();
   visible_ = false;
-  Call(hooks_.PanelShown, false);
+  CallIfSet(hooks_.PanelShown, false);
 }
 
 // --- mask commands --------------------------------------------------------------------------
@@ -130,7 +127,7 @@ std::optional<Bitmap> TMaskPanel::MaskToCopy() {
 
 void TMaskPanel::ToggleMaskBlur() {
   painting_.MaskBlurModeOn = !painting_.MaskBlurModeOn;
-  Call(hooks_.GlyphsChanged);
+  CallIfSet(hooks_.GlyphsChanged);
   if (painting_.MaskBlurModeOn) BlurMask();
 }
 
@@ -151,7 +148,7 @@ void TMaskPanel::BlurMask() {
 void TMaskPanel::EndMaskBlurMode() {
   painting_.MaskBlurModeOn = false;
   blur_delay_.Stop();
-  Call(hooks_.GlyphsChanged);
+  CallIfSet(hooks_.GlyphsChanged);
 }
 
 void TMaskPanel::RestartMaskBlurDelay() {
@@ -184,18 +181,18 @@ void TMaskPanel::ShowWithoutMask() {
   if (hooks_.ShowOverlay) hooks_.ShowOverlay(ActiveEngine().Result());
 }
 
-void TMaskPanel::HideMaskOverlay() { Call(hooks_.HideOverlay); }
+void TMaskPanel::HideMaskOverlay() { CallIfSet(hooks_.HideOverlay); }
 
 void TMaskPanel::ToggleWhiteMask() {
   painting_.ShowingMaskOn = !painting_.ShowingMaskOn;
-  Call(hooks_.GlyphsChanged);
+  CallIfSet(hooks_.GlyphsChanged);
   painting_.ShowBrushPreview(NoRect());
 }
 
 void TMaskPanel::WithoutMaskEnded() {
   const bool wasOn = painting_.ShowingMaskOn;
   painting_.ShowingMaskOn = false;
-  Call(hooks_.GlyphsChanged);
+  CallIfSet(hooks_.GlyphsChanged);
   HideMaskOverlay();
   // The picture under the view shows the effect again, not the white.
   if (wasOn) painting_.ShowBrushPreview(NoRect());
@@ -203,12 +200,12 @@ void TMaskPanel::WithoutMaskEnded() {
 
 void TMaskPanel::SelectTone(TToneRange range) {
   painting_.Controls().Tone = range;
-  Call(hooks_.ControlsChanged);
+  CallIfSet(hooks_.ControlsChanged);
 }
 
 void TMaskPanel::SelectColour(TColourRange range) {
   painting_.Controls().Colour = range;
-  Call(hooks_.ControlsChanged);
+  CallIfSet(hooks_.ControlsChanged);
 }
 
 // --- keys -----------------------------------------------------------------------------------
@@ -223,9 +220,9 @@ void TMaskPanel::FlipSwitchOnSecondPress(bool edgeSensitive) {
   TBrushControls& c = painting_.Controls();
   bool& on = edgeSensitive ? c.EdgeSensitive : c.LowerFlow;
   on = !on;
-  Call(hooks_.StoreSwitch, edgeSensitive ? std::string_view("EdgeSensitiveBrush") : std::string_view("LowerBrushFlow"),
+  CallIfSet(hooks_.StoreSwitch, edgeSensitive ? std::string_view("EdgeSensitiveBrush") : std::string_view("LowerBrushFlow"),
        on);
-  Call(hooks_.ControlsChanged);
+  CallIfSet(hooks_.ControlsChanged);
 }
 
 void TMaskPanel::KeyDown(TKey key) {

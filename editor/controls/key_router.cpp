@@ -1,19 +1,11 @@
 #include "editor/controls/key_router.h"
 
+#include "editor/controls/call_if_set.h"
 #include "editor/controls/key_map.h"
 
 namespace quintaro {
 
 namespace {
-
-void Call(const std::function<void()>& step) {
-  if (step) step();
-}
-
-template <typename Arg>
-void Call(const std::function<void(Arg)>& step, Arg arg) {
-  if (step) step(arg);
-}
 
 struct TKeypadPan {
   TKey key;
@@ -41,7 +33,7 @@ bool TKeyRouter::Press(const TKeyStroke& stroke) {
   held_[static_cast<std::size_t>(stroke.key)] = true;
   if (const std::optional<TShortcutRow> shortcut = ShortcutOf(stroke);
       shortcut && hooks_.ActionEnabled && hooks_.ActionEnabled(shortcut->action)) {
-    if (!stroke.autoRepeat || shortcut->repeats) Call(hooks_.RunAction, shortcut->action);
+    if (!stroke.autoRepeat || shortcut->repeats) CallIfSet(hooks_.RunAction, shortcut->action);
     return true;
   }
   KeyDown(stroke);
@@ -59,7 +51,7 @@ void TKeyRouter::Release(const TKeyStroke& stroke) {
 void TKeyRouter::FocusLost() {
   held_.fill(false);
   modes_.EndAll();
-  Call(hooks_.HideHelp);
+  CallIfSet(hooks_.HideHelp);
 }
 
 void TKeyRouter::KeyDown(const TKeyStroke& stroke) {
@@ -67,46 +59,46 @@ void TKeyRouter::KeyDown(const TKeyStroke& stroke) {
   // Toggles and views happen once per press, not again with each repeat of a held key.
   const bool first = !stroke.autoRepeat;
   const bool masks = Ask(hooks_.MasksPanelVisible);
-  if (key == TKey::F1 && masks && first) Call(hooks_.ShowHelp, true);
+  if (key == TKey::F1 && masks && first) CallIfSet(hooks_.ShowHelp, true);
   if (!state_.ThreadRunning && !masks) {
     if (first) {
-      if (key == TKey::F1) Call(hooks_.ShowHelp, false);
-      if (key == TKey::O) Call(hooks_.OKeyDown);
-      if (key == TKey::G && !state_.MouseOverCurves) Call(hooks_.GKeyDown);
-      if (key == TKey::Q) Call(hooks_.QKeyDown);
+      if (key == TKey::F1) CallIfSet(hooks_.ShowHelp, false);
+      if (key == TKey::O) CallIfSet(hooks_.OKeyDown);
+      if (key == TKey::G && !state_.MouseOverCurves) CallIfSet(hooks_.GKeyDown);
+      if (key == TKey::Q) CallIfSet(hooks_.QKeyDown);
     }
     modes_.KeyDown(key, state_.MouseOverCurves);
-    Call(hooks_.ShowExifLabels, key == TKey::M);
+    CallIfSet(hooks_.ShowExifLabels, key == TKey::M);
     if (first) {
-      if (key == TKey::Shift && !Ask(hooks_.EditFieldFocused)) Call(hooks_.ShowMasksPanel);
-      if (key == TKey::Control) Call(hooks_.CtrlDown);
-      if (key == TKey::F) Call(hooks_.RunAction, std::string_view("actShowThumbnails"));
+      if (key == TKey::Shift && !Ask(hooks_.EditFieldFocused)) CallIfSet(hooks_.ShowMasksPanel);
+      if (key == TKey::Control) CallIfSet(hooks_.CtrlDown);
+      if (key == TKey::F) CallIfSet(hooks_.RunAction, std::string_view("actShowThumbnails"));
     }
   }
   // The masks panel's keys and the brush keys see the repeats (a long press of M, Ctrl held).
-  if (masks) Call(hooks_.MasksPanelKeyDown, key);
-  if (Ask(hooks_.BrushModeOn)) Call(hooks_.BrushModeKeyDown, key);
+  if (masks) CallIfSet(hooks_.MasksPanelKeyDown, key);
+  if (Ask(hooks_.BrushModeOn)) CallIfSet(hooks_.BrushModeKeyDown, key);
   if (state_.PhotoZoomedIn) {
     for (const TKeypadPan& row : kKeypadPans)
-      if (row.key == key) Call(hooks_.Pan, row.pan);
+      if (row.key == key) CallIfSet(hooks_.Pan, row.pan);
   }
 }
 
 void TKeyRouter::KeyUp(const TKeyStroke& stroke) {
   const TKey key = stroke.key;
   const bool masks = Ask(hooks_.MasksPanelVisible);
-  if (key == TKey::F1) Call(hooks_.HideHelp);
+  if (key == TKey::F1) CallIfSet(hooks_.HideHelp);
   if (!state_.ThreadRunning && !masks) {
-    if (key == TKey::Q) Call(hooks_.QKeyUp);
-    if (key == TKey::O || key == TKey::G) Call(hooks_.OOrGKeyUp);
+    if (key == TKey::Q) CallIfSet(hooks_.QKeyUp);
+    if (key == TKey::O || key == TKey::G) CallIfSet(hooks_.OOrGKeyUp);
   }
   modes_.KeyUp(key);
-  if (!masks && key == TKey::M) Call(hooks_.ShowExifLabels, false);
-  if (masks) Call(hooks_.MasksPanelKeyUp, key);
+  if (!masks && key == TKey::M) CallIfSet(hooks_.ShowExifLabels, false);
+  if (masks) CallIfSet(hooks_.MasksPanelKeyUp, key);
   // A Shift that chose no brush closes the masks panel it opened.
-  if (key == TKey::Shift && !Ask(hooks_.BrushModeOn)) Call(hooks_.MasksAreDone);
-  if (key == TKey::Control || key == TKey::Alt) Call(hooks_.BrushModifierUp);
-  if (key == TKey::Control) Call(hooks_.CtrlUp);
+  if (key == TKey::Shift && !Ask(hooks_.BrushModeOn)) CallIfSet(hooks_.MasksAreDone);
+  if (key == TKey::Control || key == TKey::Alt) CallIfSet(hooks_.BrushModifierUp);
+  if (key == TKey::Control) CallIfSet(hooks_.CtrlUp);
 }
 
 }  // namespace quintaro

@@ -1,5 +1,7 @@
 #include "editor/controls/pickers.h"
 
+#include "editor/controls/call_if_set.h"
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -14,10 +16,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kPickerOffRefresh{20};
 constexpr std::chrono::milliseconds kToneRefresh{1};
-
-void Call(const std::function<void()>& step) {
-  if (step) step();
-}
 
 }  // namespace
 
@@ -36,12 +34,12 @@ void TPickers::actColorPicker() {
   if (Ask(hooks_.MasksPanelVisible)) return;
   color_mode_ = !color_mode_;
   if (color_mode_) {
-    Call(hooks_.ShowPicturesBeforeEffects);
+    CallIfSet(hooks_.ShowPicturesBeforeEffects);
     if (hooks_.SetPickerCursors) hooks_.SetPickerCursors(true);
     return;
   }
-  Call(hooks_.RestorePictureCursors);
-  Call(hooks_.GreyColorPickerButton);
+  CallIfSet(hooks_.RestorePictureCursors);
+  CallIfSet(hooks_.GreyColorPickerButton);
   // The run shows the pictures with effects again.
   Refresh(kPickerOffRefresh);
 }
@@ -61,8 +59,8 @@ void TPickers::aPickTone() {
   if (tone_mode_) {
     tone_mode_ = false;
     tone_mouse_down_ = false;
-    Call(hooks_.RestorePictureCursors);
-    Call(hooks_.GreyColorPickerButton);
+    CallIfSet(hooks_.RestorePictureCursors);
+    CallIfSet(hooks_.GreyColorPickerButton);
     if (hooks_.UseZoomMouseHandlers) hooks_.UseZoomMouseHandlers(false);
     Refresh(kPickerOffRefresh);
     return;

@@ -1,5 +1,7 @@
 #include "editor/preview/effects_refresh_scheduler.h"
 
+#include "editor/controls/call_if_set.h"
+
 #include <exception>
 #include <string>
 
@@ -14,11 +16,6 @@ namespace {
 
 // Thrown between the steps of a run once the worker is being stopped.
 struct TRunStopped {};
-
-template <typename Hook, typename... Args>
-void CallHook(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
 
 void LogRunFailure(const char* what) { LogLine(std::string("Preview run failed: ") + what); }
 
@@ -62,7 +59,7 @@ void TEffectsRefreshScheduler::StopAndJoin() {
 
 void TEffectsRefreshScheduler::CopyControlsIntoRecord() {
   const TLomoProcessorParamsV2 before = state_.LomoProcessorParams;
-  CallHook(hooks_.ControlsToParams);
+  CallIfSet(hooks_.ControlsToParams);
   if (!(state_.LomoProcessorParams == before)) ++generation_;
 }
 
@@ -111,21 +108,21 @@ void TEffectsRefreshScheduler::StartOrScheduleSoon() {
     StartEffectsNow();
 }
 
-void TEffectsRefreshScheduler::StartSecondMonitor() { CallHook(hooks_.StartSecondMonitor); }
+void TEffectsRefreshScheduler::StartSecondMonitor() { CallIfSet(hooks_.StartSecondMonitor); }
 
 // --- what the controls call ---------------------------------------------------------------
 
 void TEffectsRefreshScheduler::gbr_Change(const std::function<void()>& updateEditBox) {
-  CallHook(updateEditBox);
-  CallHook(hooks_.EndBrushMode);
+  CallIfSet(updateEditBox);
+  CallIfSet(hooks_.EndBrushMode);
   const bool whileChanging = hooks_.NoEffectsWhileChanging && hooks_.NoEffectsWhileChanging();
   if (!state_.bControlPanelBeingUpdated && !whileChanging) StartOrScheduleSoon();
   StartSecondMonitor();
 }
 
 void TEffectsRefreshScheduler::gbr_DetailedChange() {
-  CallHook(hooks_.FinishEditing);
-  CallHook(hooks_.EndBrushMode);
+  CallIfSet(hooks_.FinishEditing);
+  CallIfSet(hooks_.EndBrushMode);
   if (!state_.bControlPanelBeingUpdated) StartOrScheduleSoon();
   StartSecondMonitor();
 }
@@ -167,16 +164,16 @@ void TEffectsRefreshScheduler::ExecuteRun() {
       if (snapshot->zoomedIn) {
         ApplyEffectsToDetailedPart(*snapshot);
         ui([&] {
-          CallHook(hooks_.RestartUndoTimer);
+          CallIfSet(hooks_.RestartUndoTimer);
           ShowDetailedPartResult(*snapshot);
         });
       } else {
         const std::optional<TLomoProcessorParamsV2> applied = ApplyEffectsToScreenImage(*snapshot);
         ui([&] {
           if (applied) StoreAppliedRecord(*applied, snapshot->generation);
-          CallHook(hooks_.RestartUndoTimer);
+          CallIfSet(hooks_.RestartUndoTimer);
           ShowScreenResult();
-          CallHook(hooks_.RefreshHistogram);
+          CallIfSet(hooks_.RefreshHistogram);
         });
       }
     }
@@ -224,14 +221,14 @@ void TEffectsRefreshScheduler::ShowScreenResult() {
   if (!state_.RefreshOutputImage) return;  // brush painting shows its own picture
   const Bitmap& picture = state_.ShowBurnedMode ? engines_.screen.BitmapWithBlackAndWhitePixelsMarked()
                                                 : engines_.screen.BitmapWithEffects();
-  if (!picture.Empty()) CallHook(hooks_.ShowScreenPicture, picture);
+  if (!picture.Empty()) CallIfSet(hooks_.ShowScreenPicture, picture);
 }
 
 void TEffectsRefreshScheduler::ShowDetailedPartResult(const TPreviewSnapshot& snapshot) {
   if (!state_.RefreshOutputImage) return;
   const Bitmap& picture = engines_.detail.BitmapWithEffects();
   if (picture.Empty()) return;
-  CallHook(hooks_.ShowDetailedPartPicture, picture, snapshot.visiblePart.containerWidth,
+  CallIfSet(hooks_.ShowDetailedPartPicture, picture, snapshot.visiblePart.containerWidth,
            snapshot.visiblePart.containerHeight);
 }
 

@@ -1,5 +1,7 @@
 #include "editor/preview/view_zoom.h"
 
+#include "editor/controls/call_if_set.h"
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -13,11 +15,6 @@
 namespace quintaro {
 
 namespace {
-
-template <typename Hook, typename... Args>
-void Call(const Hook& hook, Args&&... args) {
-  if (hook) hook(std::forward<Args>(args)...);
-}
 
 template <typename Hook, typename... Args>
 bool Ask(const Hook& hook, Args&&... args) {
@@ -51,20 +48,20 @@ TViewSize TViewZoom::ResultSize() { return SizeOf(engines_.Picture(false, TEngin
 
 void TViewZoom::actPhotosMagnifyChange() {
   if (Ask(hooks_.MouseOverCurves) && !Ask(hooks_.CurvePointDragged)) {
-    Call(hooks_.NextCurveChannel);
+    CallIfSet(hooks_.NextCurveChannel);
     return;
   }
   if (Ask(hooks_.MasksPanelVisible)) return;
   // The engines are read and prepared below: a run in progress is waited for.
   if (hooks_.WaitForPreviewRun && !hooks_.WaitForPreviewRun()) return;
   if (!state_.PhotoZoomedIn && !CanZoomIn(FullSize(), display_.FittedBox())) return;
-  Call(hooks_.EndBrushMode);
+  CallIfSet(hooks_.EndBrushMode);
   state_.PhotoZoomedIn = !state_.PhotoZoomedIn;
   if (state_.PhotoZoomedIn)
     EnterOneToOne();
   else
     LeaveOneToOne();
-  Call(hooks_.ScheduleEffectsRefresh, kEffectsRefreshInterval);
+  CallIfSet(hooks_.ScheduleEffectsRefresh, kEffectsRefreshInterval);
 }
 
 void TViewZoom::EnterOneToOne() {
@@ -76,7 +73,7 @@ void TViewZoom::EnterOneToOne() {
   display_.SetPhotoPosition(position_);
   RefreshNavigatorButton();
   PrepareDetailEngine();
-  Call(hooks_.HandMasksToDetailEngine);
+  CallIfSet(hooks_.HandMasksToDetailEngine);
   miniture_area_moved_ = false;
   display_.SetZoomLabel(OneToOneZoomText(state_.WaitingForFullSizeRAW));
 }
@@ -176,7 +173,7 @@ void TViewZoom::ZoomedImageMouseDown(const TViewMouse& mouse) {
     actPhotosMagnifyChange();
     return;
   }
-  Call(hooks_.StopEffectsRefreshTimer);
+  CallIfSet(hooks_.StopEffectsRefreshTimer);
   display_.ShowZoomed(engines_.Picture(false, TEngineView::WithEffects), FullSize());
   display_.SetPhotoPosition(position_);
   display_.HideDetailPicture();
@@ -207,7 +204,7 @@ void TViewZoom::PictureMouseUp(const TViewMouse&) {
   display_.RepaintPhoto();
   RefreshNavigatorButton();
   HandMasksOver();
-  Call(hooks_.ScheduleEffectsRefresh, kEffectsRefreshSoonInterval);
+  CallIfSet(hooks_.ScheduleEffectsRefresh, kEffectsRefreshSoonInterval);
 }
 
 void TViewZoom::CtrlDown() {
@@ -228,7 +225,7 @@ void TViewZoom::CtrlUp() {
 void TViewZoom::HandMasksOver() {
   // The detail engine takes the masks: a run that uses it is waited for first.
   if (Busy() && hooks_.WaitForPreviewRun && !hooks_.WaitForPreviewRun()) return;
-  Call(hooks_.HandMasksToDetailEngine);
+  CallIfSet(hooks_.HandMasksToDetailEngine);
 }
 
 // --- the navigator --------------------------------------------------------------------------
@@ -267,8 +264,8 @@ void TViewZoom::BeginNavigatorMove() {
   modes_after_move_ = BrushModesOn();
   miniture_down_ = true;
   if (Ask(hooks_.MasksPanelVisible)) {
-    Call(hooks_.MasksAreDone);
-    Call(hooks_.WaitForPreviewRun);
+    CallIfSet(hooks_.MasksAreDone);
+    CallIfSet(hooks_.WaitForPreviewRun);
   }
   display_.HideDetailPicture();
 }
@@ -310,12 +307,12 @@ void TViewZoom::EndNavigatorMove() {
   display_.RepaintPhoto();
   HandMasksOver();
   if (AnyOf(modes_after_move_)) {
-    Call(hooks_.ShowMasksPanel);
+    CallIfSet(hooks_.ShowMasksPanel);
     for (Brush mode : kModesReenteredAfterMove)
-      if (modes_after_move_[static_cast<std::size_t>(mode)]) Call(hooks_.ToggleBrushMode, mode);
+      if (modes_after_move_[static_cast<std::size_t>(mode)]) CallIfSet(hooks_.ToggleBrushMode, mode);
   }
   // The detail view at once (a refresh instead while a run is in progress).
-  if (!AnyOf(BrushModesOn())) Call(hooks_.RunEffectsInline);
+  if (!AnyOf(BrushModesOn())) CallIfSet(hooks_.RunEffectsInline);
   RefreshNavigatorButton();
 }
 
