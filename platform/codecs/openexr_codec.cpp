@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codecs/openexr_chunks.h"
+#include "platform/codecs/openexr_header.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -85,6 +86,7 @@ struct OpenFile {
 
 OpenFile Open(ByteSpan data, const std::string& name) {
   if (data.empty()) ThrowLoadError(name, "the file is empty");
+  CheckOpenExrHeader(data, name);
   OpenFile open;
   try {
     open.stream = std::make_unique<MemoryStream>(data, name);

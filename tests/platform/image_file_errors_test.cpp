@@ -10,10 +10,13 @@
 #include <zlib.h>
 
 #include <ImfHeader.h>
+#include <ImfPreviewImage.h>
 #include <ImfRgbaFile.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <string_view>
 
 #include "image_fixture_writers.h"
 #include "image_test_support.h"
@@ -120,6 +123,14 @@ TEST_F(ImageFileErrorsTest, FilesThatFooledTheLoaderAreRefused) {
       {"exr_zip_wider_window_uninit_pixels.exr", "shorter than the picture"},
       {"exr_16M_wide_band_8GB.exr", ""},
       {"exr_far_data_window.exr", nullptr},
+      // An unknown attribute of 1.6 GB declared in a file of 363 bytes.
+      {"exr_opaque_attribute_1.6GB.exr", "damaged OpenEXR header"},
+      // A channel list that runs on past its declared size: the library reads on from where
+      // the list really ends, into an unknown attribute of gigabytes.
+      {"exr_channel_list_past_its_size.exr", "damaged OpenEXR header"},
+      // Three lines of 20 million pixels: within the pixel cap, but the decompressor would
+      // hold 32 such lines at once.
+      {"exr_three_lines_of_20M_pixels_1.3GB.exr", "too large to read"},
       {"tiff_tile32k_3GB.tif", "far larger than the picture"},
       {"tiff_1024samples_2GB.tif", "far larger than the picture"},
       // One byte of a photograph changed. The Huffman codes fall back into step within one
@@ -252,6 +263,66 @@ int FilesIn(const fs::path& folder) {
   int n = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
   return n;
+}
+
+// OpenEXR's reader allocates what its header names before reading it: every such number
+// is held against the bytes the file has, so a small file never costs gigabytes.
+TEST_F(ImageFileErrorsTest, OpenExrHeadersThatClaimMoreThanTheFileHoldsAreRefused) {
+  {
+    Imf::Header header(40, 30);
+    header.setPreviewImage(Imf::PreviewImage(4, 3));
+    std::vector<Imf::Rgba> pixels(40 * 30, Imf::Rgba(0.5f, 0.25f, 0.125f, 1.0f));
+    Imf::RgbaOutputFile out(Path("good.exr").c_str(), header, Imf::WRITE_RGB);
+    out.setFrameBuffer(pixels.data(), 1, 40);
+    out.writePixels(30);
+  }
+  const std::vector<std::uint8_t> good = ReadBytes(Path("good.exr"));
+  const auto at = [&](std::string_view text) {
+    const auto found = std::search(good.begin(), good.end(), text.begin(), text.end());
+    EXPECT_NE(found, good.end()) << text;
+    return static_cast<std::size_t>(found - good.begin()) + text.size();
+  };
+  const auto put32 = [](std::vector<std::uint8_t>& b, std::size_t i, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[i + k] = static_cast<std::uint8_t>(v >> (8 * k));
+  };
+  // The offset table follows the header: two blocks of 16 lines, the first right after it.
+  std::size_t tableAt = 0;
+  for (std::size_t i = 8; i + 8 <= good.size() && tableAt == 0; ++i) {
+    std::uint64_t first = 0;
+    for (int k = 7; k >= 0; --k) first = first << 8 | good[i + k];
+    if (first == i + 16) tableAt = i;
+  }
+  ASSERT_NE(tableAt, 0u);
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"an attribute longer than the file", [&](auto& b) { put32(b, at(std::string_view("channels\0chlist\0", 16)), 0x7FFFFFFF); },
+       "damaged OpenEXR header"},
+      {"a preview of 60000 x 60000", [&](auto& b) {
+         const std::size_t value = at(std::string_view("preview\0preview\0", 16)) + 4;
+         put32(b, value, 60000), put32(b, value + 4, 60000);
+       }, "damaged OpenEXR header"},
+      {"a header without its end", [&](auto& b) { b.resize(tableAt - 1); }, "damaged OpenEXR header"},
+      {"half the offset table", [&](auto& b) { b.resize(tableAt + 8); }, "shorter than its own table of blocks"},
+  };
+  EXPECT_EQ(LoadImageFile(Path("good.exr")).Width(), 40);
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bytes = good;
+    c.damage(bytes);
+    WriteBytes(Path("damaged.exr"), bytes);
+    for (const auto& load : std::vector<std::function<void()>>{
+             [&] { LoadImageFile(Path("damaged.exr")); }, [&] { ReadPictureSize(Path("damaged.exr")); }}) {
+      try {
+        load();
+        ADD_FAILURE() << c.what << ": loaded";
+      } catch (const ImageError& e) {
+        EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << c.what << ": " << e.what();
+      }
+    }
+  }
 }
 
 TEST_F(ImageFileErrorsTest, RefusedSaveTouchesNothing) {
