@@ -25,15 +25,19 @@ void LogQuietly(const std::string& line) noexcept {
 
 }  // namespace
 
-MetadataReader::MetadataReader(Delivery deliver, ReadFunction read, TMetadataWriteQueue* writes)
+MetadataReader::MetadataReader(Delivery deliver, ReadFunction read, TMetadataWriteQueue* writes,
+                               WarmFunction warm)
     : deliver_(std::move(deliver)),
       read_(std::move(read)),
-      writes_(writes ? writes : &TMetadataWriteQueue::Instance()) {
+      writes_(writes ? writes : &TMetadataWriteQueue::Instance()),
+      warm_(std::move(warm)) {
   if (!read_) {
     exiftool_ = std::make_unique<TExifToolSession>();
     read_ = [session = exiftool_.get()](const std::filesystem::path& picture) {
       return ReadMetadataKeptOpen(*session, picture);
     };
+    if (!warm_)
+      warm_ = [session = exiftool_.get()] { session->Execute({"-ver"}, kExifToolReadTimeOut); };
   }
 }
 
@@ -56,6 +60,17 @@ MetadataReader::~MetadataReader() {
   if (exiftool_) exiftool_->Close();
 }
 
+void MetadataReader::Prepare() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (stopping_ || prepared_ || !warm_) return;
+    prepared_ = true;
+    warm_due_ = true;
+    if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+  }
+  changed_.notify_all();
+}
+
 void MetadataReader::Read(std::uint64_t generation, const std::filesystem::path& picture) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -68,7 +83,7 @@ void MetadataReader::Read(std::uint64_t generation, const std::filesystem::path&
 
 bool MetadataReader::WaitUntilIdle(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, limit, [&] { return !waiting_ && !busy_; });
+  return changed_.wait_for(lock, limit, [&] { return !waiting_ && !warm_due_ && !busy_; });
 }
 
 bool MetadataReader::Overtaken(const Request& request) const {
@@ -90,15 +105,23 @@ void MetadataReader::Work() {
 void MetadataReader::WorkOn() {
   for (;;) {
     Request request;
+    bool warm = false;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || waiting_.has_value(); });
+      changed_.wait(lock, [&] { return stopping_ || warm_due_ || waiting_.has_value(); });
       if (stopping_) return;
-      request = std::move(*waiting_);
-      waiting_.reset();
+      if (warm_due_) {
+        warm = true;
+        warm_due_ = false;
+      } else {
+        request = std::move(*waiting_);
+        waiting_.reset();
+      }
       busy_ = true;
     }
-    if (WaitForPendingWrite(request)) {
+    if (warm) {
+      Warm();
+    } else if (WaitForPendingWrite(request)) {
       const MetadataReadResult result = ReadOne(request);
       if (!result.succeeded) LogQuietly("Metadata read failed: " + result.failure);
       if (!Overtaken(request)) Deliver(result);
@@ -136,6 +159,15 @@ MetadataReadResult MetadataReader::ReadOne(const Request& request) {
     result.failure = "unknown failure";
   }
   return result;
+}
+
+// A failed warm-up says nothing of its own: the read that follows tries again and reports
+// its failure (and on closing, the program ends ExifTool under a warm-up that still runs).
+void MetadataReader::Warm() {
+  try {
+    warm_();
+  } catch (...) {
+  }
 }
 
 void MetadataReader::Deliver(const MetadataReadResult& result) {

@@ -42,16 +42,24 @@ class MetadataReader {
   using Delivery = std::function<void(const MetadataReadResult& result)>;
   // Throws when the metadata cannot be read.
   using ReadFunction = std::function<TMetadataMap(const std::filesystem::path& picture)>;
+  // Gets ready for reads; may throw (the reads that follow report their own failures).
+  using WarmFunction = std::function<void()>;
 
   // `read` defaults to an ExifTool of the reader's own, kept running while the reader
-  // lives (ReadMetadataKeptOpen), `writes` to the program's queue.
+  // lives (ReadMetadataKeptOpen), and `warm` then starts that ExifTool; `writes` defaults
+  // to the program's queue.
   explicit MetadataReader(Delivery deliver, ReadFunction read = {},
-                          TMetadataWriteQueue* writes = nullptr);
+                          TMetadataWriteQueue* writes = nullptr, WarmFunction warm = {});
   // Stops: a read that runs is finished (its result dropped), nothing more is delivered.
   // On the UI thread the dispatcher's queue is served meanwhile.
   ~MetadataReader();
   MetadataReader(const MetadataReader&) = delete;
   MetadataReader& operator=(const MetadataReader&) = delete;
+
+  // Gets the worker ready ahead of the first read (ExifTool takes half a second to start),
+  // so the first picture's metadata comes as fast as the next ones. Returns at once; a read
+  // asked meanwhile follows the warm-up. Only the first call does anything.
+  void Prepare();
 
   // Asks for the metadata of `picture` for the load `generation`; returns at once.
   void Read(std::uint64_t generation, const std::filesystem::path& picture);
@@ -72,16 +80,20 @@ class MetadataReader {
   // a newer request overtook this one meanwhile.
   bool WaitForPendingWrite(const Request& request);
   void Deliver(const MetadataReadResult& result);
+  void Warm();
   bool Overtaken(const Request& request) const;
 
   Delivery deliver_;
   std::unique_ptr<TExifToolSession> exiftool_;  // for the default `read`
   ReadFunction read_;
   TMetadataWriteQueue* writes_;
+  WarmFunction warm_;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<Request> waiting_;
+  bool warm_due_ = false;
+  bool prepared_ = false;
   std::uint64_t newest_serial_ = 0;
   bool busy_ = false;
   bool stopping_ = false;

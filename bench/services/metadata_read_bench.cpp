@@ -3,8 +3,9 @@
 // of the picture; `ms` reports that time. Measured against starting the bare Perl
 // interpreter that ExifTool runs on, timed in turn in the same run (`ratio` = read / bare
 // Perl start), which no plain ExifTool run can go below: once with the reader's own
-// ExifTool kept running (the program's way; the first read starts it), once with a plain
-// ExifTool run for every read.
+// ExifTool kept running (the first read starts it), once as the program does it (the
+// reader prepared when the window shows, the first picture's read asked for 250 ms later,
+// about what loading that picture takes), once with a plain ExifTool run for every read.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/log.h"
 #include "platform/process_runner.h"
@@ -32,7 +34,7 @@ double PerlStartSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void MeasureReads(benchmark::State& state, MetadataReader::ReadFunction read) {
+void MeasureReads(benchmark::State& state, MetadataReader::ReadFunction read, bool prepared = false) {
   SetLogSink([](const std::string&) {});
   const fs::path picture = fs::path(QUINTARO_TESTDATA_DIR) / "chelsea.jpg";
   std::mutex lock;
@@ -45,6 +47,10 @@ void MeasureReads(benchmark::State& state, MetadataReader::ReadFunction read) {
     succeeded = succeeded && result.succeeded && !result.tags.Empty();
     arrived.notify_all();
   }, std::move(read));
+  if (prepared) {
+    reader.Prepare();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
   double readSeconds = 0, perlSeconds = 0, firstSeconds = 0;
   std::uint64_t generation = 0;
   for (auto _ : state) {
@@ -71,6 +77,9 @@ void MeasureReads(benchmark::State& state, MetadataReader::ReadFunction read) {
 
 void BM_MetadataReadOfAJpeg(benchmark::State& state) { MeasureReads(state, {}); }
 BENCHMARK(BM_MetadataReadOfAJpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_MetadataReadOfAJpegPrepared(benchmark::State& state) { MeasureReads(state, {}, true); }
+BENCHMARK(BM_MetadataReadOfAJpegPrepared)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_MetadataReadOfAJpegPlainRuns(benchmark::State& state) { MeasureReads(state, &ReadMetadataWithExifTool); }
 BENCHMARK(BM_MetadataReadOfAJpegPlainRuns)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);

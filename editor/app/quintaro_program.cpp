@@ -59,6 +59,7 @@ int RunQuintaroProgram(const QStringList& arguments) {
       CreateApplicationForms();
       mainWindow->show();
       mainWindow->activateWindow();
+      mainWindow->PrepareMetadataReads();
       QApplication::exec();
     }
     window = nullptr;

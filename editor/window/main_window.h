@@ -153,6 +153,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Stops the registered workers in order and joins the thread runner's threads (serving
   // the dispatcher meanwhile). Runs once; the destructor runs it too.
   void EndThreads();
+  // Starts what metadata reads need ahead of the first picture (main_window_metadata.cpp).
+  // Called once the window shows, not on construction: windows built in tests start no
+  // outside program.
+  void PrepareMetadataReads();
 
   // --- publishing (main_window_publish.cpp) ---
   // The publish buttons: the export dialog for a Facebook or Picasa album, and the current

@@ -126,6 +126,10 @@ void TfrmMorvanePhotosMain::CreateMetadata() {
     AddAction(rating.name, {}, [&m, stars = rating.stars] { m.panel->SetRating(stars); });
 }
 
+void TfrmMorvanePhotosMain::PrepareMetadataReads() {
+  if (metadata_ && metadata_->reader) metadata_->reader->Prepare();
+}
+
 void TfrmMorvanePhotosMain::ShowPictureMetadata(const std::filesystem::path&,
                                                 const std::filesystem::path& metadataSource) {
   if (!metadata_) return;

@@ -148,6 +148,53 @@ TEST(MetadataReader, AFailedReadIsLoggedAndDeliveredAsAFailure) {
   EXPECT_EQ(model.CurrentState(), MetadataModel::State::Unreadable);
 }
 
+// The warm-up runs once, on the worker; a read asked meanwhile follows it; a failed
+// warm-up leaves the reads to report what fails.
+TEST(MetadataReader, PrepareWarmsUpOnceAheadOfTheReads) {
+  for (const bool warmFails : {false, true}) {
+    std::vector<std::string> logged;
+    std::mutex logLock;
+    SetLogSink([&](const std::string& line) {
+      std::lock_guard<std::mutex> guard(logLock);
+      logged.push_back(line);
+    });
+    QueuedUi ui;
+    Gate warmGate;
+    std::atomic<int> warmed = 0;
+    std::atomic<bool> warmedOnWorker = false;
+    const std::thread::id uiThread = std::this_thread::get_id();
+    RecordingRead reads;
+    TMetadataWriteQueue writes;
+    std::vector<MetadataReadResult> delivered;
+    {
+      MetadataReader reader([&](const MetadataReadResult& result) { delivered.push_back(result); },
+                            reads.Function(), &writes, [&] {
+                              warmedOnWorker = std::this_thread::get_id() != uiThread;
+                              ++warmed;
+                              warmGate.Pass();
+                              if (warmFails) throw ProcessFailure("exiftool not found", {});
+                            });
+      reader.Prepare();
+      reader.Prepare();
+      ASSERT_TRUE(ui.ui->PumpUntil([&] { return warmed.load() == 1; }));
+      reader.Read(1, "/p/a.jpg");
+      std::this_thread::sleep_for(20ms);
+      EXPECT_TRUE(reads.Read().empty()) << "the read waits for the warm-up";
+      EXPECT_FALSE(reader.WaitUntilIdle(0ms));
+      warmGate.Open();
+      ASSERT_TRUE(ui.ui->PumpUntil([&] { return !delivered.empty() && reader.WaitUntilIdle(0ms); }));
+      reader.Prepare();
+    }
+    SetLogSink({});
+    EXPECT_EQ(warmed.load(), 1);
+    EXPECT_TRUE(warmedOnWorker.load());
+    EXPECT_EQ(reads.Read(), std::vector<std::string>{"a.jpg"});
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_TRUE(delivered[0].succeeded);
+    EXPECT_EQ(logged, std::vector<std::string>{});
+  }
+}
+
 TEST(MetadataReader, AReadWaitsForAWriteOfThatPictureStillInTheQueue) {
   QueuedUi ui;
   Gate write;
