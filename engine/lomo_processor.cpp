@@ -52,14 +52,20 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     const Bitmap& full = load ? loaded : imgBaseFull;
     Bitmap geometry;
     const Bitmap& source = SourceWithGeometry(full, cropRect, geometry);
-    Bitmap prepared = ResampledToResultSize(source);
+    const int fullWidth = full.Width(), fullHeight = full.Height();
+    const int sourceWidth = source.Width(), sourceHeight = source.Height();
+    // A save-only render at full size renders the decoded picture itself: nothing after the
+    // save needs the full one.
+    const bool renderLoaded = load && SavingMode && SavesOnly && &source == &loaded &&
+                              ResultSizeIsSourceSize(source);
+    Bitmap prepared = renderLoaded ? std::move(loaded) : ResampledToResultSize(source);
 
     PriorLomoProcessorParams = LomoProcessorParams;
     sBaseImageFileName = fileName;
-    nSourceImageHeight = source.Height();
-    nSourceImageWidth = source.Width();
-    if (load) imgBaseFull = std::move(loaded);
-    SetSourceSizes(imgBaseFull.Width(), imgBaseFull.Height());
+    nSourceImageHeight = sourceHeight;
+    nSourceImageWidth = sourceWidth;
+    if (load) imgBaseFull = renderLoaded ? Bitmap() : std::move(loaded);
+    SetSourceSizes(fullWidth, fullHeight);
     VisibleRect = cropRect;
     imgBase = std::move(prepared);
     if (CacheBitmaps) ResetStageCaches();
@@ -218,13 +224,29 @@ const Bitmap& TLomoProcessor::SourceWithGeometry(const Bitmap& full, Rect cropRe
   return scratch;
 }
 
+namespace {
+
+struct ResultSize {
+  int width, height;
+};
+
+ResultSize ResultSizeFor(const Bitmap& source, int resultHeight, int simplification) {
+  const double r = RoundHalfEven(static_cast<double>(source.Width()) * resultHeight / source.Height());
+  return {std::max(1, TruncToIntClamped(r, 0, INT_MAX) / simplification),
+          std::max(1, resultHeight / simplification)};
+}
+
+}  // namespace
+
+bool TLomoProcessor::ResultSizeIsSourceSize(const Bitmap& source) const {
+  const ResultSize size = ResultSizeFor(source, nResultImageHeight, ImageSimplification);
+  return size.width == source.Width() && size.height == source.Height();
+}
+
 Bitmap TLomoProcessor::ResampledToResultSize(const Bitmap& source) const {
-  const double r = RoundHalfEven(static_cast<double>(source.Width()) * nResultImageHeight /
-                                 source.Height());
-  const int width = std::max(1, TruncToIntClamped(r, 0, INT_MAX) / ImageSimplification);
-  const int height = std::max(1, nResultImageHeight / ImageSimplification);
-  if (width == source.Width() && height == source.Height()) return source;
-  return Resample(source, width, height, ResampleFilter::Lanczos3);
+  const ResultSize size = ResultSizeFor(source, nResultImageHeight, ImageSimplification);
+  if (size.width == source.Width() && size.height == source.Height()) return source;
+  return Resample(source, size.width, size.height, ResampleFilter::Lanczos3);
 }
 
 void TLomoProcessor::ResetStageCaches() {

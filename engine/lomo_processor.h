@@ -51,6 +51,11 @@ class TLomoProcessor {
   // (the headless renderer).
   bool UseOwnIEBitmapArray() const { return fUseOwnIEBitmapArray; }
   void SetUseOwnIEBitmapArray(bool value) { fUseOwnIEBitmapArray = value; }
+  // Marks an engine that only renders into files (an export's, a publish's): SaveAs keeps
+  // nothing for a preview afterwards. At full size the decoded picture itself is rendered
+  // (no second copy), the prepared picture is let go before the file is written, and after
+  // the save the engine holds no picture: the next preparation reads the file again.
+  void SetSavesOnly(bool value) { SavesOnly = value; }
   // Marks the 1:1 detail engine: preparing from a file crops the source to the crop rectangle
   // and reads the masks for that crop; effect radii stay fixed; no frame.
   void SetPartImageVisible(bool partImageVisible) { FPartImageVisible = partImageVisible; }
@@ -366,6 +371,8 @@ class TLomoProcessor {
   // engine's geometry applied (the detail engine's crop). Returns `full` itself or `scratch`.
   const Bitmap& SourceWithGeometry(const Bitmap& full, Rect cropRect, Bitmap& scratch) const;
   Bitmap ResampledToResultSize(const Bitmap& source) const;
+  // Whether ResampledToResultSize would give `source` unchanged.
+  bool ResultSizeIsSourceSize(const Bitmap& source) const;
   void ResetStageCaches();
   void ClearHelperFlags();
   // The exposure multiplier and the tones median of the prepared image.
@@ -529,6 +536,9 @@ class TLomoProcessor {
   // After SaveAs, whether it succeeded or not: caching on, the preview's simplification and
   // height, the working image restarted from the prepared one, every stage to run again.
   void RestorePreviewState(int resultImageHeight, int imageSimplification);
+  // A save-only engine drops its prepared and full pictures; the next preparation reads
+  // the file again.
+  void LetGoOfThePicture();
 
   // --- images ---
   Bitmap imgBase;             // the prepared image: the source at the result size
@@ -608,6 +618,7 @@ class TLomoProcessor {
   bool ForceFullReload = false;
   bool CacheBitmaps = true;
   bool SavingMode = false;
+  bool SavesOnly = false;
   bool FPartImageVisible = false;
   bool BrushMasksRead = false;  // the brush masks were read at least once
   bool ForceLayerRefresh = false;

@@ -77,6 +77,7 @@ bool HalfSizeDevelopmentSuffices(int size, const PictureSize& rawSize, const TEd
 
 TQuintaroIO::TQuintaroIO(TExrTools exrTools) : exrTools_(std::move(exrTools)) {
   LomoProcessor.SetUseOwnIEBitmapArray(true);
+  LomoProcessor.SetSavesOnly(true);
 }
 
 TQuintaroIO::~TQuintaroIO() = default;

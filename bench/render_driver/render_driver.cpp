@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
 
     TLomoProcessor engine;
     engine.SetUseOwnIEBitmapArray(true);  // as the headless renderer
+    engine.SetSavesOnly(true);
     if (!args.watermarkText.empty()) {
       TExportSettings mark;
       mark.WatermarkType = TWatermarkType::wmtText;

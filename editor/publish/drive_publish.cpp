@@ -20,6 +20,7 @@ void RenderWithOwnEngine(const fs::path& source, const TLomoProcessorParamsV2& r
                          int height, int quality) {
   TLomoProcessor engine;
   engine.SetUseOwnIEBitmapArray(true);
+  engine.SetSavesOnly(true);
   engine.SetResultImageHeight(kRestingHeight);
   engine.SetBaseImageFileName(source);
   engine.SetForceFullReload();

@@ -67,12 +67,16 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     options.uprightPixels = false;
     options.tiffCompression = TiffCompression::Jpeg;
     options.pngCompressionLevel = 9;
+    // Nothing of the preview is kept for a save-only engine: only the rendered picture is
+    // held while the file is written.
+    if (SavesOnly) LetGoOfThePicture();
     // The encoder's buffers do not come from the pool: idle ones would only add to the peak.
     PooledPixelBuffers::GiveIdleBack();
     SaveImageFile(imgBaseWithEffects, fileName, options);
   } catch (...) {
     try {
-      if (fullSetAside) CopyPixelsInto(imgBaseFull, imgBase);
+      if (SavesOnly) LetGoOfThePicture();
+      if (fullSetAside && !SavesOnly) CopyPixelsInto(imgBaseFull, imgBase);
       RestorePreviewState(previewHeight, previewSimplification);
     } catch (const std::exception& e) {
       LogLine(std::string("After a failed save the preview settings were not restored: ") +
@@ -80,8 +84,14 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     }
     throw;
   }
-  if (fullSetAside) CopyPixelsInto(imgBaseFull, imgBase);
+  if (fullSetAside && !SavesOnly) CopyPixelsInto(imgBaseFull, imgBase);
   RestorePreviewState(previewHeight, previewSimplification);
+}
+
+void TLomoProcessor::LetGoOfThePicture() {
+  imgBase = Bitmap();
+  imgBaseFull = Bitmap();
+  ForceFullReload = true;
 }
 
 void TLomoProcessor::RestorePreviewState(int resultImageHeight, int imageSimplification) {

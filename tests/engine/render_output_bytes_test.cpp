@@ -154,30 +154,38 @@ TEST(RenderOutputBytes, EveryRecordWritesTheBytesItWroteBefore) {
   mark.WatermarkPosition = TWatermarkPosition::wmpSE;
 
   std::string table;
-  for (const Row& row : kRows) {
-    SCOPED_TRACE(row.name);
-    // As the headless renderer: an engine per picture, prepared from the file.
-    TLomoProcessor engine;
-    engine.SetUseOwnIEBitmapArray(true);
-    engine.SetEffectsFolder(effects.path());
-    if (row.watermark) engine.SetWaterMarkSettings(mark);
-    engine.PrepairImage(source);
-    const TLomoProcessorParamsV2 record =
-        row.randomSeed == 0
-            ? HeavyRecord()
-            : RandomRecord(engine, row.developed ? DevelopedRecord() : NeutralParams(), row.randomSeed);
-    const fs::path jpeg = folder.path() / (std::string(row.name) + ".jpg");
-    const fs::path bmp = folder.path() / (std::string(row.name) + ".bmp");
-    engine.SaveAs(jpeg, record, row.height, 90);
-    engine.SaveAs(bmp, record, row.height, 90);
-    const std::uint64_t jpegHash = FileHash(jpeg), bmpHash = FileHash(bmp);
-    EXPECT_EQ(jpegHash, row.jpeg);
-    EXPECT_EQ(bmpHash, row.bmp);
-    char line[200];
-    std::snprintf(line, sizeof line, "    {\"%s\", ..., 0x%016llxull, 0x%016llxull},\n", row.name,
-                  static_cast<unsigned long long>(jpegHash), static_cast<unsigned long long>(bmpHash));
-    table += line;
-  }
+  // A save-only engine (the export's) renders the decoded picture itself and keeps nothing
+  // after a save: it writes the same bytes, and its second save reads the file again.
+  for (const bool savesOnly : {false, true})
+    for (const Row& row : kRows) {
+      SCOPED_TRACE(std::string(row.name) + (savesOnly ? ", save-only engine" : ""));
+      // As the headless renderer: an engine per picture, prepared from the file.
+      TLomoProcessor engine;
+      engine.SetUseOwnIEBitmapArray(true);
+      engine.SetSavesOnly(savesOnly);
+      engine.SetEffectsFolder(effects.path());
+      if (row.watermark) engine.SetWaterMarkSettings(mark);
+      engine.PrepairImage(source);
+      const TLomoProcessorParamsV2 record =
+          row.randomSeed == 0
+              ? HeavyRecord()
+              : RandomRecord(engine, row.developed ? DevelopedRecord() : NeutralParams(), row.randomSeed);
+      const fs::path jpeg = folder.path() / (std::string(row.name) + ".jpg");
+      const fs::path bmp = folder.path() / (std::string(row.name) + ".bmp");
+      engine.SaveAs(jpeg, record, row.height, 90);
+      engine.SaveAs(bmp, record, row.height, 90);
+      if (savesOnly) {
+        EXPECT_TRUE(engine.BitmapBeforeEffects().Empty());
+        EXPECT_TRUE(engine.FullBitmapBeforeEffects().Empty());
+      }
+      const std::uint64_t jpegHash = FileHash(jpeg), bmpHash = FileHash(bmp);
+      EXPECT_EQ(jpegHash, row.jpeg);
+      EXPECT_EQ(bmpHash, row.bmp);
+      char line[200];
+      std::snprintf(line, sizeof line, "    {\"%s\", ..., 0x%016llxull, 0x%016llxull},\n", row.name,
+                    static_cast<unsigned long long>(jpegHash), static_cast<unsigned long long>(bmpHash));
+      if (!savesOnly) table += line;
+    }
   EXPECT_FALSE(log.Mentions("Effect picture")) << "every effects picture is there";
   if (HasFailure()) ADD_FAILURE() << "The files now hash as:\n" << table;
 }
