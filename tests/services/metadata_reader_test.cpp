@@ -72,6 +72,26 @@ struct RecordingRead {
   }
 };
 
+// Catches the log lines written while it lives.
+class LoggedLines {
+ public:
+  LoggedLines() {
+    SetLogSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      lines_.push_back(line);
+    });
+  }
+  ~LoggedLines() { SetLogSink({}); }
+  std::vector<std::string> Lines() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return lines_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+};
+
 ProcessResult Succeeded() {
   ProcessResult result;
   result.end = ProcessEnd::Exited;
@@ -118,12 +138,7 @@ TEST(MetadataReader, DeliversOnTheUiThreadAndDropsOvertakenRequests) {
 }
 
 TEST(MetadataReader, AFailedReadIsLoggedAndDeliveredAsAFailure) {
-  std::vector<std::string> logged;
-  std::mutex logLock;
-  SetLogSink([&](const std::string& line) {
-    std::lock_guard<std::mutex> guard(logLock);
-    logged.push_back(line);
-  });
+  LoggedLines logged;
   TMetadataWriteQueue writes;
   std::vector<MetadataReadResult> delivered;
   std::mutex deliveredLock;
@@ -137,11 +152,10 @@ TEST(MetadataReader, AFailedReadIsLoggedAndDeliveredAsAFailure) {
     reader.Read(7, "/p/a.jpg");
     ASSERT_TRUE(reader.WaitUntilIdle(10s));
   }
-  SetLogSink({});
   ASSERT_EQ(delivered.size(), 1u);
   EXPECT_FALSE(delivered[0].succeeded);
   EXPECT_EQ(delivered[0].failure, "ExifTool timed out");
-  EXPECT_EQ(logged, std::vector<std::string>{"Metadata read failed: ExifTool timed out"});
+  EXPECT_EQ(logged.Lines(), std::vector<std::string>{"Metadata read failed: ExifTool timed out"});
   MetadataModel model([](const MetadataWrite&) { FAIL() << "nothing may be written"; });
   delivered[0].generation = model.BeginLoad("/p/a.jpg");
   EXPECT_TRUE(model.ReadArrived(delivered[0]));
@@ -152,12 +166,7 @@ TEST(MetadataReader, AFailedReadIsLoggedAndDeliveredAsAFailure) {
 // warm-up leaves the reads to report what fails.
 TEST(MetadataReader, PrepareWarmsUpOnceAheadOfTheReads) {
   for (const bool warmFails : {false, true}) {
-    std::vector<std::string> logged;
-    std::mutex logLock;
-    SetLogSink([&](const std::string& line) {
-      std::lock_guard<std::mutex> guard(logLock);
-      logged.push_back(line);
-    });
+    LoggedLines logged;
     QueuedUi ui;
     Gate warmGate;
     std::atomic<int> warmed = 0;
@@ -185,13 +194,12 @@ TEST(MetadataReader, PrepareWarmsUpOnceAheadOfTheReads) {
       ASSERT_TRUE(ui.ui->PumpUntil([&] { return !delivered.empty() && reader.WaitUntilIdle(0ms); }));
       reader.Prepare();
     }
-    SetLogSink({});
     EXPECT_EQ(warmed.load(), 1);
     EXPECT_TRUE(warmedOnWorker.load());
     EXPECT_EQ(reads.Read(), std::vector<std::string>{"a.jpg"});
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_TRUE(delivered[0].succeeded);
-    EXPECT_EQ(logged, std::vector<std::string>{});
+    EXPECT_EQ(logged.Lines(), std::vector<std::string>{});
   }
 }
 
