@@ -10,6 +10,7 @@
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
+#include "log_capture.h"
 #include "test_folders.h"
 
 namespace quintaro {
@@ -17,26 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempFolder;
-
-// The lines logged while the test runs.
-class LogLines {
- public:
-  LogLines() {
-    SetLogSink([this](const std::string& text) {
-      std::lock_guard<std::mutex> lock(lock_);
-      lines_.push_back(text);
-    });
-  }
-  ~LogLines() { SetLogSink({}); }
-  std::vector<std::string> Lines() {
-    std::lock_guard<std::mutex> lock(lock_);
-    return lines_;
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> lines_;
-};
 
 Bitmap Plain(int width, int height, Rgb colour) {
   Bitmap b(width, height);
@@ -58,7 +39,7 @@ class SkinPictures : public testing::Test {
   void Write(std::string_view name, const Bitmap& picture) { SaveImageFile(picture, folder_ / std::string(name)); }
 
   TempFolder folder_;
-  LogLines log_;
+  testing_support::LogCapture log_;
 };
 
 TEST_F(SkinPictures, OnlyThePlainRulerServesShortAndLongSlidersWhileTemperatureTintAndHueKeepTheirOwn) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "log_capture.h"
 #include "platform/log.h"
 #include "platform/ui_dispatcher.h"
 #include "services/metadata_model.h"
@@ -72,26 +73,6 @@ struct RecordingRead {
   }
 };
 
-// Catches the log lines written while it lives.
-class LoggedLines {
- public:
-  LoggedLines() {
-    SetLogSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> guard(mutex_);
-      lines_.push_back(line);
-    });
-  }
-  ~LoggedLines() { SetLogSink({}); }
-  std::vector<std::string> Lines() {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return lines_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> lines_;
-};
-
 ProcessResult Succeeded() {
   ProcessResult result;
   result.end = ProcessEnd::Exited;
@@ -138,7 +119,7 @@ TEST(MetadataReader, DeliversOnTheUiThreadAndDropsOvertakenRequests) {
 }
 
 TEST(MetadataReader, AFailedReadIsLoggedAndDeliveredAsAFailure) {
-  LoggedLines logged;
+  testing_support::LogCapture logged;
   TMetadataWriteQueue writes;
   std::vector<MetadataReadResult> delivered;
   std::mutex deliveredLock;
@@ -166,7 +147,7 @@ TEST(MetadataReader, AFailedReadIsLoggedAndDeliveredAsAFailure) {
 // warm-up leaves the reads to report what fails.
 TEST(MetadataReader, PrepareWarmsUpOnceAheadOfTheReads) {
   for (const bool warmFails : {false, true}) {
-    LoggedLines logged;
+    testing_support::LogCapture logged;
     QueuedUi ui;
     Gate warmGate;
     std::atomic<int> warmed = 0;

@@ -10,41 +10,10 @@
 
 #include "platform/bitmap.h"
 #include "platform/image_file.h"
+#include "log_capture.h"
 #include "platform/log.h"
 
 namespace quintaro::testing_support {
-
-// Collects every log line for the life of the object.
-class LogCapture {
- public:
-  LogCapture() {
-    SetLogSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> guard(lock_);
-      lines_.push_back(line);
-    });
-  }
-  ~LogCapture() { SetLogSink({}); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<std::string> Lines() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return lines_;
-  }
-  bool Has(const std::string& line) const {
-    for (const std::string& l : Lines())
-      if (l == line) return true;
-    return false;
-  }
-  void Clear() {
-    std::lock_guard<std::mutex> guard(lock_);
-    lines_.clear();
-  }
-
- private:
-  mutable std::mutex lock_;
-  std::vector<std::string> lines_;
-};
 
 // Every pixel different from its neighbours and from its turned places.
 inline Bitmap PatternPicture(int width, int height) {

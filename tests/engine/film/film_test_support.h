@@ -16,6 +16,7 @@
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
+#include "log_capture.h"
 #include "test_folders.h"
 
 namespace quintaro::film_test {
@@ -44,27 +45,7 @@ class EffectsFolder {
   testing_support::TempFolder folder_;
 };
 
-// Catches the log lines for the life of the object.
-class LogCatcher {
- public:
-  LogCatcher() {
-    SetLogSink([this](const std::string& line) {
-      std::lock_guard<std::mutex> guard(lock_);
-      lines_.push_back(line);
-    });
-  }
-  ~LogCatcher() { SetLogSink({}); }
-  bool Mentions(const std::string& text) {
-    std::lock_guard<std::mutex> guard(lock_);
-    for (const std::string& line : lines_)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  std::mutex lock_;
-  std::vector<std::string> lines_;
-};
+using LogCatcher = testing_support::LogCapture;
 
 inline Bitmap Flat(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   Bitmap bitmap(width, height);
