@@ -212,20 +212,25 @@ TEST_F(OpenedPictures, ValidPicturesOpenAndBrokenOnesChangeNothing) {
 }
 
 TEST_F(OpenedPictures, AFolderThatTakesNoFilesIsRefusedNamingTheProblem) {
-  if (::geteuid() == 0) GTEST_SKIP() << "a read-only folder does not stop root";
+  // A read-only folder does not stop root: there a folder standing where the writability
+  // probe would be written makes the folder take no files.
+  const bool root = ::geteuid() == 0;
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   window.FileLoad(pictures_ / "a.jpg");
   const fs::path folder = pictures_ / "read-only";
   fs::create_directories(folder);
   SaveBitmapAsJpeg(Colours(40, 30), folder / "b.jpg");
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  if (root)
+    fs::create_directory(folder / "chk.tmp");
+  else
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   WaitForThePreview(window);
   window.FileLoad(folder / "b.jpg");
   const QString message = TakeMessage(window);
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_TRUE(message.startsWith(QStringLiteral("The file can not be opened. Sorry."))) << message.toStdString();
   EXPECT_EQ(window.State().sFileName, pictures_ / "a.jpg");
-  EXPECT_EQ(Contents(folder).size(), 1u);
+  EXPECT_EQ(Contents(folder).size(), root ? 2u : 1u);
 }
 
 }  // namespace
