@@ -12,7 +12,9 @@ const char* __asan_default_options() {
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 // Memory that libraries we do not build keep to the end of the process: Qt's font cache
-// and font database with fontconfig, FreeType and HarfBuzz under them. These libraries have
+// and font database with fontconfig, FreeType and HarfBuzz under them, and OpenSSL's
+// per-thread error state and TLS tables of Qt's network threads (seen now and then, when
+// the process ends while such a thread has just finished a request). These libraries have
 // no frame pointers, so a report's stack ends in them and only the library can be named;
 // an object of ours that leaks is still reported, its allocation has our frames.
 const char* __lsan_default_suppressions() {
@@ -21,7 +23,9 @@ const char* __lsan_default_suppressions() {
          "leak:libQt6Widgets.so\n"
          "leak:libfontconfig.so\n"
          "leak:libfreetype.so\n"
-         "leak:libharfbuzz.so\n";
+         "leak:libharfbuzz.so\n"
+         "leak:libcrypto.so\n"
+         "leak:libssl.so\n";
 }
 
 const char* __tsan_default_options() {
