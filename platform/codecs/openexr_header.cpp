@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint32_t kTiledFlag = 0x200;
 constexpr std::uint32_t kMultipartFlag = 0x1000;
+constexpr int kZipCompression = 3;
 
 std::uint32_t Read32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
@@ -22,7 +23,7 @@ std::int32_t ReadInt(const std::uint8_t* p) { return static_cast<std::int32_t>(R
 // What the offset table of one part depends on.
 struct Part {
   std::optional<std::int64_t> width, height;
-  std::optional<int> compression;
+  int compression = kZipCompression;  // what the library reads a header without it as
   std::optional<std::int64_t> tileWidth, tileHeight;
   std::optional<std::int64_t> chunkCount;
   std::int64_t pixelBytes = 0;  // all channels of one pixel, subsampling ignored
@@ -67,8 +68,7 @@ double BlockBytes(const Part& part) {
     if (!part.tileWidth || !part.tileHeight) return 0;
     return static_cast<double>(*part.tileWidth) * static_cast<double>(*part.tileHeight) * bytes;
   }
-  const std::optional<std::int64_t> lines = part.compression ? LinesPerBlock(*part.compression)
-                                                             : std::optional<std::int64_t>(1);
+  const std::optional<std::int64_t> lines = LinesPerBlock(part.compression);
   if (!part.width || !lines) return 0;
   return static_cast<double>(*part.width) * static_cast<double>(*lines) * bytes;
 }
@@ -81,8 +81,7 @@ std::int64_t Blocks(const Part& part) {
     return ((*part.width + *part.tileWidth - 1) / *part.tileWidth) *
            ((*part.height + *part.tileHeight - 1) / *part.tileHeight);
   }
-  const std::optional<std::int64_t> lines = part.compression ? LinesPerBlock(*part.compression)
-                                                             : std::optional<std::int64_t>(1);
+  const std::optional<std::int64_t> lines = LinesPerBlock(part.compression);
   return lines ? (*part.height + *lines - 1) / *lines : 0;
 }
 

@@ -131,6 +131,9 @@ TEST_F(ImageFileErrorsTest, FilesThatFooledTheLoaderAreRefused) {
       // Three lines of 20 million pixels: within the pixel cap, but the decompressor would
       // hold 32 such lines at once.
       {"exr_three_lines_of_20M_pixels_1.3GB.exr", "too large to read"},
+      // The same without a compression attribute, which the library takes for ZIP, 16 lines
+      // a block.
+      {"exr_without_compression_attribute_2.1GB.exr", "too large to read"},
       {"tiff_tile32k_3GB.tif", "far larger than the picture"},
       {"tiff_1024samples_2GB.tif", "far larger than the picture"},
       // One byte of a photograph changed. The Huffman codes fall back into step within one
