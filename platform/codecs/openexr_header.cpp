@@ -73,16 +73,21 @@ double BlockBytes(const Part& part) {
   return static_cast<double>(*part.width) * static_cast<double>(*lines) * bytes;
 }
 
+// The offsets the library reads for a part: one a block, or as many as its chunk count
+// says where that is more (a negative count is refused with the table).
 std::int64_t Blocks(const Part& part) {
-  if (part.chunkCount) return *part.chunkCount;
-  if (!part.width || !part.height) return 0;  // the library refuses a part without a window
-  if (part.tiled) {
-    if (!part.tileWidth || !part.tileHeight) return 0;
-    return ((*part.width + *part.tileWidth - 1) / *part.tileWidth) *
-           ((*part.height + *part.tileHeight - 1) / *part.tileHeight);
+  std::int64_t blocks = 0;
+  if (part.width && part.height) {  // else the library's default window of 64 x 64
+    if (part.tiled) {
+      if (part.tileWidth && part.tileHeight)
+        blocks = ((*part.width + *part.tileWidth - 1) / *part.tileWidth) *
+                 ((*part.height + *part.tileHeight - 1) / *part.tileHeight);
+    } else if (const std::optional<std::int64_t> lines = LinesPerBlock(part.compression)) {
+      blocks = (*part.height + *lines - 1) / *lines;
+    }
   }
-  const std::optional<std::int64_t> lines = LinesPerBlock(part.compression);
-  return lines ? (*part.height + *lines - 1) / *lines : 0;
+  if (part.chunkCount) return *part.chunkCount < 0 ? *part.chunkCount : std::max(*part.chunkCount, blocks);
+  return blocks;
 }
 
 class HeaderWalk {

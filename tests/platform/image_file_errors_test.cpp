@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <ImfHeader.h>
+#include <ImfIntAttribute.h>
 #include <ImfPreviewImage.h>
 #include <ImfRgbaFile.h>
 
@@ -268,6 +269,17 @@ int FilesIn(const fs::path& folder) {
   return n;
 }
 
+// Where the offset table of a file of `blocks` blocks starts (0: not found): its first
+// offset points right past it.
+std::size_t TableStart(const std::vector<std::uint8_t>& file, std::size_t blocks) {
+  for (std::size_t i = 8; i + 8 <= file.size(); ++i) {
+    std::uint64_t first = 0;
+    for (int k = 7; k >= 0; --k) first = first << 8 | file[i + k];
+    if (first == i + 8 * blocks) return i;
+  }
+  return 0;
+}
+
 // OpenEXR's reader allocates what its header names before reading it: every such number
 // is held against the bytes the file has, so a small file never costs gigabytes.
 TEST_F(ImageFileErrorsTest, OpenExrHeadersThatClaimMoreThanTheFileHoldsAreRefused) {
@@ -289,12 +301,7 @@ TEST_F(ImageFileErrorsTest, OpenExrHeadersThatClaimMoreThanTheFileHoldsAreRefuse
     for (int k = 0; k < 4; ++k) b[i + k] = static_cast<std::uint8_t>(v >> (8 * k));
   };
   // The offset table follows the header: two blocks of 16 lines, the first right after it.
-  std::size_t tableAt = 0;
-  for (std::size_t i = 8; i + 8 <= good.size() && tableAt == 0; ++i) {
-    std::uint64_t first = 0;
-    for (int k = 7; k >= 0; --k) first = first << 8 | good[i + k];
-    if (first == i + 16) tableAt = i;
-  }
+  const std::size_t tableAt = TableStart(good, 2);
   ASSERT_NE(tableAt, 0u);
   struct Case {
     const char* what;
@@ -312,6 +319,29 @@ TEST_F(ImageFileErrorsTest, OpenExrHeadersThatClaimMoreThanTheFileHoldsAreRefuse
       {"half the offset table", [&](auto& b) { b.resize(tableAt + 8); }, "shorter than its own table of blocks"},
   };
   EXPECT_EQ(LoadImageFile(Path("good.exr")).Width(), 40);
+  // A chunk count below the picture's blocks: the library still reads an offset a block.
+  {
+    Imf::Header header(40, 3000);
+    header.compression() = Imf::NO_COMPRESSION;
+    header.insert("chunkCount", Imf::IntAttribute(1));
+    std::vector<Imf::Rgba> pixels(40 * 3000, Imf::Rgba(0.5f, 0.25f, 0.125f, 1.0f));
+    Imf::RgbaOutputFile out(Path("counted.exr").c_str(), header, Imf::WRITE_RGB);
+    out.setFrameBuffer(pixels.data(), 1, 40);
+    out.writePixels(3000);
+  }
+  std::vector<std::uint8_t> counted = ReadBytes(Path("counted.exr"));
+  ASSERT_NE(std::search(counted.begin(), counted.end(), std::begin("chunkCount"), std::end("chunkCount")),
+            counted.end());
+  const std::size_t countedTable = TableStart(counted, 3000);
+  ASSERT_NE(countedTable, 0u);
+  counted.resize(countedTable + 100);
+  WriteBytes(Path("counted.exr"), counted);
+  try {
+    LoadImageFile(Path("counted.exr"));
+    ADD_FAILURE() << "a cut file with a small chunk count loaded";
+  } catch (const ImageError& e) {
+    EXPECT_NE(std::string(e.what()).find("shorter than its own table of blocks"), std::string::npos) << e.what();
+  }
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes = good;
     c.damage(bytes);
