@@ -23,7 +23,8 @@ TOAuthTokens ParseTokenReply(const QByteArray& reply, const QDateTime& now, cons
   const QJsonValue lifetime = object.value(QStringLiteral("expires_in"));
   // Some services send the number as text.
   const double seconds = lifetime.isString() ? lifetime.toString().toDouble() : lifetime.toDouble(-1);
-  if (!(seconds > 0) || seconds > double(kLongestTokenLifetimeSeconds))
+  // Under a second the token is spent before it is used: no sound lifetime either.
+  if (!(seconds >= 1) || seconds > double(kLongestTokenLifetimeSeconds))
     throw TPhotoServiceError("the token reply has no sound lifetime");
   tokens.expiresAt = now.toUTC().addSecs(static_cast<qint64>(seconds));
   tokens.refresh = object.value(QStringLiteral("refresh_token")).toString();

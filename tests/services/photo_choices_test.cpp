@@ -43,7 +43,7 @@ TEST(TokenReply, RefusesRepliesWithoutAUsableToken) {
   EXPECT_EQ(good, (TOAuthTokens{"A", "old refresh", now.addSecs(3600)}));
   EXPECT_EQ(ParseTokenReply(R"({"access_token":"A","expires_in":"60","refresh_token":"R"})", now).refresh, "R");
   for (const char* reply : {R"({"expires_in":3600})", R"({"access_token":"","expires_in":3600})",
-                            R"({"access_token":"A","expires_in":-5})", R"({"access_token":"A","expires_in":1e12})",
+                            R"({"access_token":"A","expires_in":-5})", R"({"access_token":"A","expires_in":0.599})", R"({"access_token":"A","expires_in":1e12})",
                             R"({"access_token":"A"})", R"({"access_token":7,"expires_in":60})", "<html>", ""})
     EXPECT_THROW(ParseTokenReply(reply, now), TPhotoServiceError) << reply;
 }
