@@ -9,6 +9,9 @@
 
 #include "editor/brushes/dab_rows.h"
 #include "editor/brushes/dab_stamp.h"
+#include "editor/brushes/paint_rows.h"
+#include "platform/band_runner.h"
+#include "platform/row_chunks.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -61,108 +64,70 @@ int CircleSpan(int dy, int radius, bool inclusive) {
   return span;
 }
 
-// The rows of the square by their distance from the centre row: `prepare(dy)` once per
-// distance (false: nothing to do at it), then `row(yy)` for the one or two rows at that
-// distance inside the square. Rows dy above and below the centre share their tables.
-template <typename Prepare, typename Row>
-void ForEachRowByDistance(const TSquare& sq, int y, Prepare prepare, Row row) {
-  const int far = std::max(std::abs(sq.y0 - y), std::abs(sq.y1 - y));
-  for (int dy = 0; dy <= far; ++dy) {
-    const bool above = y - dy >= sq.y0 && y - dy <= sq.y1;
-    const bool below = dy > 0 && y + dy >= sq.y0 && y + dy <= sq.y1;
-    if ((!above && !below) || !prepare(dy)) continue;
-    if (above) row(y - dy);
-    if (below) row(y + dy);
-  }
+// The one or two rows at distance dy from the centre row y that lie inside the square.
+template <typename Row>
+void ForRowsAt(const TSquare& sq, int y, int dy, Row row) {
+  if (y - dy >= sq.y0 && y - dy <= sq.y1) row(y - dy);
+  if (dy > 0 && y + dy >= sq.y0 && y + dy <= sq.y1) row(y + dy);
 }
 
-// Blur painting moves each pixel toward the blurred mask by t = d^2 / R^2; t and 1 - t are
-// worked out once per column distance and row distance, the row loop only mixes.
-void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y, int radius) {
-  if (blured.Width() != mask.Width() || blured.Height() != mask.Height() || !blured.IsGray()) return;
-  const double r2 = static_cast<double>(radius) * radius;
-  std::vector<double> t(2 * static_cast<std::size_t>(radius) + 1), keep(t.size());
-  int from = 0, to = -1, first = 0;
-  const auto prepare = [&](int dy) {
-    const int span = CircleSpan(dy, radius, false);
-    if (span < 0) return false;
-    from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
-    if (to < from) return false;
-    const double dy2 = static_cast<double>(dy) * dy;
-    for (int dx = 0; dx <= span; ++dx) {
-      const double ratio = (static_cast<double>(dx) * dx + dy2) / r2;
-      t[span + dx] = t[span - dx] = ratio;
-      keep[span + dx] = keep[span - dx] = 1 - ratio;
-    }
-    first = from - (x - span);
-    return true;
-  };
-  ForEachRowByDistance(sq, y, prepare, [&](int yy) {
-    BlurRow(mask.Row(yy) + from, blured.Row(yy) + from, keep.data() + first, t.data() + first, to - from + 1);
+// A dab this wide or wider splits its rows over the band runner: below it the hand-off to
+// the threads costs more than they save.
+constexpr int kBandedFromRadius = 120;
+
+// The row distances from the centre row y that have a row inside the square: near..far.
+struct TDistances {
+  int near, far;
+};
+
+TDistances RowDistances(const TSquare& sq, int y) {
+  return {y < sq.y0 ? sq.y0 - y : (y > sq.y1 ? y - sq.y1 : 0), std::max(std::abs(sq.y0 - y), std::abs(sq.y1 - y))};
+}
+
+// Runs `rows(begin, end)` over the row distances of the square, near..far: inline as one
+// call, or for a wide dab in chunks handed out to the bands as they come free (a band that
+// other programs slow down takes fewer). Each distance touches only its own one or two mask
+// rows, so the split never changes a byte.
+template <typename Rows>
+void SplitDistances(TDistances d, int radius, Rows rows) {
+  const int count = d.far - d.near + 1;
+  const int bands = radius >= kBandedFromRadius && !RunningInBand() ? std::min(LogicalProcessorCount(), count) : 1;
+  if (bands <= 1) {
+    rows(d.near, d.far + 1);
+    return;
+  }
+  RowChunks chunks(count, bands);
+  RunBands(bands, [&](int) {
+    for (RowRange r; chunks.Next(r);) rows(d.near + r.begin, d.near + r.end);
   });
 }
 
-// What every pixel of a paint dab shares, worked out once per dab.
-struct TPaintTerms {
-  int x = 0;             // the dab's centre column
-  double q = 0;          // 400 / R
-  double w = 0;          // S / 255
-  double k = 0;          // the lower flow's step
-  int refHue = 0, refBrightness = 0;
-  const double* weight = nullptr;  // tone weight per brightness
-  const double* room = nullptr;    // FlowRoom()
-};
+// A scratch row of doubles of at least `count`, kept by the thread for its next dab.
+double* ScratchRow(std::size_t count, int which) {
+  thread_local std::vector<double> rows[2];
+  std::vector<double>& row = rows[which];
+  if (row.size() < count) row.resize(count);
+  return row.data();
+}
 
-// The columns from..to of one row of a paint dab, dy2 the row's squared distance from the
-// centre. Each way of painting is its own loop, so no pixel asks which way it is.
-// `fall` holds F = 400 - d * 400 / R per distance |xx - x| of the row.
-template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
-void PaintRow(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, int from, int to,
-              const double* fall, const TPaintTerms& p) {
-  // The terms in locals: the mask's byte stores could otherwise alias them.
-  const int x = p.x, refHue = p.refHue, refBrightness = p.refBrightness;
-  const double w = p.w, k = p.k;
-  const double* weight = p.weight;
-  const double* room = p.room;
-  for (int xx = from; xx <= to; ++xx) {
-    if (!PassesColourTest(kRange, hue[xx])) continue;
-    const double f = fall[std::abs(xx - x)];
-    const double u = weight[bright[xx]];
-    const int c = m[xx];
-    double n;
-    if constexpr (kEdgeSensitive) {
-      // A hue 30 or more away gets E = 0, which leaves the pixel as it is (no branch).
-      const int dh = std::abs(refHue - hue[xx]);
-      const int hueRoom = dh < 30 ? 30 - dh : 0;
-      const double e = hueRoom * 0.03333333 * (30 - std::abs(refBrightness - bright[xx])) * 0.03333333;
-      n = kLowerFlow ? std::min(c + u * k * f * e * w, 255 * w) : std::min(f * e, 255.0) * w * u;
-    } else {
-      n = kLowerFlow ? std::min(c + u * room[c] * k * w * f, 255 * w * std::min(1.0, f / 256))
-                     : std::min(f, 255.0) * w * u;
+// Blur painting moves each pixel toward the blurred mask by t = d^2 / R^2; t and 1 - t are
+// worked out once per row distance for both rows, the row loop only mixes.
+void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y, int radius) {
+  if (blured.Width() != mask.Width() || blured.Height() != mask.Height() || !blured.IsGray()) return;
+  const double r2 = static_cast<double>(radius) * radius;
+  SplitDistances(RowDistances(sq, y), radius, [&](int begin, int end) {
+    double* t = ScratchRow(2 * static_cast<std::size_t>(radius) + 1, 0);
+    double* keep = ScratchRow(2 * static_cast<std::size_t>(radius) + 1, 1);
+    for (int dy = begin; dy < end; ++dy) {
+      const int span = CircleSpan(dy, radius, false);
+      if (span < 0) continue;
+      const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
+      if (to < from) continue;
+      const int count = to - from + 1;
+      BlurRatios(t, keep, from - x, count, static_cast<double>(dy) * dy, r2);
+      ForRowsAt(sq, y, dy, [&](int yy) { BlurRow(mask.Row(yy) + from, blured.Row(yy) + from, keep, t, count); });
     }
-    // round(n) > c exactly when n > c and the rounded value is above c.
-    const int v = static_cast<int>(std::min(255.0, RoundInline(n)));
-    m[xx] = static_cast<std::uint8_t>(v > c ? v : c);
-  }
-}
-
-using TPaintRow = void (*)(std::uint8_t*, const std::uint16_t*, const std::uint8_t*, int, int, const double*,
-                           const TPaintTerms&);
-
-template <bool kEdgeSensitive, bool kLowerFlow>
-TPaintRow PaintRowFor(TColourRange range) {
-  switch (range) {
-    case TColourRange::SkinColors: return &PaintRow<kEdgeSensitive, kLowerFlow, TColourRange::SkinColors>;
-    case TColourRange::ExceptSkinColors:
-      return &PaintRow<kEdgeSensitive, kLowerFlow, TColourRange::ExceptSkinColors>;
-    case TColourRange::AllColors: break;
-  }
-  return &PaintRow<kEdgeSensitive, kLowerFlow, TColourRange::AllColors>;
-}
-
-TPaintRow PaintRowFor(bool edgeSensitive, bool lowerFlow, TColourRange range) {
-  if (edgeSensitive) return lowerFlow ? PaintRowFor<true, true>(range) : PaintRowFor<true, false>(range);
-  return lowerFlow ? PaintRowFor<false, true>(range) : PaintRowFor<false, false>(range);
+  });
 }
 
 // The stamps of this thread's last brushes, newest first: a stroke lays many dabs with the
@@ -271,30 +236,29 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   const TBrushColour ref = BrushColourOf(reference.Colour);
   const double pressure = std::isnan(brush.Pressure) ? 1.0 : std::clamp(brush.Pressure, 0.0, 1.0);
   TPaintTerms terms;
-  terms.x = x;
-  terms.q = 400.0 / r;
   terms.w = strength / 255.0;
   terms.k = brush.PenDown ? pressure / 50 + 0.005 : 0.01;
   terms.refHue = ref.Hue;
   terms.refBrightness = ref.Brightness;
   terms.weight = tones.Weight.data();
   terms.room = FlowRoom().data();
-  const TPaintRow row = PaintRowFor(brush.EdgeSensitive, brush.LowerFlow, brush.Colour);
-
-  std::vector<double> fall(static_cast<std::size_t>(r) + 1);
-  int from = 0, to = -1;
-  const auto prepare = [&](int dy) {
-    // Outside the circle F is not positive: no way of painting raises a pixel there.
-    const int span = CircleSpan(dy, r, false);
-    from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
-    if (span < 0 || to < from) return false;
-    const double dy2 = static_cast<double>(dy) * dy;
-    const int reach = std::max(x - from, to - x);
-    for (int dx = 0; dx <= reach; ++dx) fall[dx] = 400 - std::sqrt(static_cast<double>(dx) * dx + dy2) * terms.q;
-    return true;
-  };
-  ForEachRowByDistance(sq, y, prepare, [&](int yy) {
-    row(mask.Row(yy), source.HueRow(yy), source.BrightnessRow(yy), from, to, fall.data(), terms);
+  const TPaintWay way{brush.EdgeSensitive, brush.LowerFlow, brush.Colour};
+  const double q = 400.0 / r;
+  SplitDistances(RowDistances(sq, y), r, [&](int begin, int end) {
+    double* fall = ScratchRow(2 * static_cast<std::size_t>(r) + 1, 0);
+    for (int dy = begin; dy < end; ++dy) {
+      // Outside the circle F is not positive: no way of painting raises a pixel there.
+      const int span = CircleSpan(dy, r, false);
+      if (span < 0) continue;
+      const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
+      if (to < from) continue;
+      const int count = to - from + 1;
+      FallRow(fall, from - x, count, static_cast<double>(dy) * dy, q);
+      ForRowsAt(sq, y, dy, [&](int yy) {
+        PaintRow(way, mask.Row(yy) + from, source.HueRow(yy) + from, source.BrightnessRow(yy) + from, fall, count,
+                 terms);
+      });
+    }
   });
 }
 

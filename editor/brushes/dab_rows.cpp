@@ -1,3 +1,5 @@
+// Built with -ffp-contract=off: a multiply and an add fused into one rounding would give the
+// vector forms other bytes than the plain ones.
 #include "editor/brushes/dab_rows.h"
 
 #include <algorithm>
@@ -6,6 +8,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+
+#include "editor/brushes/mirrored_row.h"
 
 namespace quintaro {
 
@@ -132,9 +136,51 @@ __attribute__((target("avx2"))) int BlurRowAvx2(std::uint8_t* m, const std::uint
   }
   return i;
 }
+
+__attribute__((target("avx2"))) int BlurRatiosAvx2(double* t, double* keep, int first, int count, double dy2,
+                                                   double r2) {
+  const __m256d steps = _mm256_setr_pd(0, 1, 2, 3), four = _mm256_set1_pd(4), one = _mm256_set1_pd(1);
+  const __m256d dy2s = _mm256_set1_pd(dy2), r2s = _mm256_set1_pd(r2);
+  __m256d dx = _mm256_add_pd(_mm256_set1_pd(first), steps);
+  int i = 0;
+  for (; i + 4 <= count; i += 4, dx = _mm256_add_pd(dx, four)) {
+    const __m256d ratio = _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy2s), r2s);
+    _mm256_storeu_pd(t + i, ratio);
+    _mm256_storeu_pd(keep + i, _mm256_sub_pd(one, ratio));
+  }
+  return i;
+}
 #endif
 
+void BlurRatioPixels(double* t, double* keep, int first, int count, double dy2, double r2) {
+  for (int i = 0; i < count; ++i) {
+    const double dx = first + i;
+    t[i] = (dx * dx + dy2) / r2;
+    keep[i] = 1 - t[i];
+  }
+}
+
 }  // namespace
+
+void BlurRatiosPlain(double* t, double* keep, int first, int count, double dy2, double r2) {
+  BlurRatioPixels(t, keep, first, count, dy2, r2);
+}
+
+void BlurRatios(double* t, double* keep, int first, int count, double dy2, double r2) {
+  MirroredRow(
+      first, count,
+      [&](int index, int dx, int n) {
+        int done = 0;
+#if defined(__x86_64__)
+        if (HasAvx2()) done = BlurRatiosAvx2(t + index, keep + index, dx, n, dy2, r2);
+#endif
+        BlurRatioPixels(t + index + done, keep + index + done, dx + done, n - done, dy2, r2);
+      },
+      [t, keep](int to, int from) {
+        t[to] = t[from];
+        keep[to] = keep[from];
+      });
+}
 
 void StampRow(TStampOp op, TColourRange range, std::uint8_t* m, const std::uint8_t* s, const std::uint8_t* key,
               int count) {

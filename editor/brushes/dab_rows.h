@@ -30,6 +30,11 @@ bool LowerRowByKeyHasVectorForm();
 void LowerRowAboveFloor(std::uint8_t* m, const std::uint8_t* s, const std::uint8_t* key, const std::uint8_t* table,
                         int count);
 
+// Blur painting's mix per column: t = (dx^2 + dy2) / r2 and keep = 1 - t for
+// dx = first .. first + count - 1.
+void BlurRatios(double* t, double* keep, int first, int count, double dy2, double r2);
+void BlurRatiosPlain(double* t, double* keep, int first, int count, double dy2, double r2);
+
 // Blur painting: m = min(255, round(keep * b + t * m)) per pixel, with keep = 1 - t given.
 void BlurRow(std::uint8_t* m, const std::uint8_t* b, const double* keep, const double* t, int count);
 void BlurRowPlain(std::uint8_t* m, const std::uint8_t* b, const double* keep, const double* t, int count);

@@ -166,6 +166,51 @@ TEST(PaintDab, MatchesTheFormulasInEveryMode) {
   }
 }
 
+TEST(PaintDab, WideDabsSplitOverBandsMatchTheFormulas) {
+  // Wide enough to be split over the band runner; centres inside, at an edge and off the top.
+  const int w = 330, h = 190;
+  const Bitmap src = Noise(w, h, PixelFormat::Bgr24, 21);
+  const TBrushSource source(src);
+  const Bitmap blured = Noise(w, h, PixelFormat::Gray8, 22);
+  struct Case { bool edge, lower, blur; TToneRange tone; TColourRange colour; int x, y, r; };
+  const Case cases[] = {
+      {false, true, false, TToneRange::FullRange, TColourRange::AllColors, 160, 95, 150},
+      {true, false, false, TToneRange::Highlights, TColourRange::ExceptSkinColors, 329, 20, 180},
+      {true, true, false, TToneRange::FullRange, TColourRange::SkinColors, 100, -60, 140},
+      {false, false, false, TToneRange::Shadows, TColourRange::AllColors, 40, 189, 200},
+      {false, false, true, TToneRange::FullRange, TColourRange::AllColors, 200, -30, 130},
+  };
+  for (const Case& c : cases) {
+    TDabBrush b;
+    b.EdgeSensitive = c.edge;
+    b.LowerFlow = c.lower;
+    b.BlurPainting = c.blur;
+    b.BluredMask = &blured;
+    b.Tone = c.tone;
+    b.Colour = c.colour;
+    Bitmap fast = Noise(w, h, PixelFormat::Gray8, 23);
+    Bitmap naive = fast;
+    TDabReference ref;
+    for (int i = 0; i < 2; ++i) {
+      PaintDab(fast, source, MakeToneTable(c.tone), b, ref, c.x, c.y, c.r);
+      if (!c.blur) {
+        NaiveBrush::Paint(naive, src, b, c.x, c.y, c.r, At(src, std::clamp(c.x, 0, w - 1), std::clamp(c.y, 0, h - 1)));
+        continue;
+      }
+      const double r2 = double(c.r) * c.r;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const double d2 = double(x - c.x) * (x - c.x) + double(y - c.y) * (y - c.y);
+          if (d2 >= r2) continue;
+          const double t = d2 / r2;
+          std::uint8_t& m = naive.Row(y)[x];
+          m = static_cast<std::uint8_t>(std::min(255.0, RoundHalfEven((1 - t) * blured.Row(y)[x] + t * m)));
+        }
+    }
+    EXPECT_EQ(fast, naive) << c.edge << c.lower << c.blur << " r " << c.r;
+  }
+}
+
 TEST(PaintDab, EdgeSensitiveLimits) {
   // Reference hue 1 and brightness 99; hue 359 counts as 358 apart, brightness 69 as 30.
   const Rgb reference{255, 5, 0}, hue359{255, 0, 5}, dim30{178, 0, 0}, dim29{180, 0, 0};

@@ -1,0 +1,217 @@
+// Built with -ffp-contract=off: a multiply and an add fused into one rounding would give the
+// vector form other bytes than the plain one.
+#include "editor/brushes/paint_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "editor/brushes/mirrored_row.h"
+
+namespace quintaro {
+
+namespace {
+
+// Rounds half to even for |v| < 2^51: adding and taking away 1.5 x 2^52 leaves the value
+// rounded in the default rounding mode (without fast-math the two steps are kept).
+constexpr double kRoundShift = 6755399441055744.0;
+inline double RoundInline(double v) { return (v + kRoundShift) - kRoundShift; }
+
+void FallPixels(double* fall, int first, int count, double dy2, double q) {
+  for (int i = 0; i < count; ++i) {
+    const double dx = first + i;
+    fall[i] = 400 - std::sqrt(dx * dx + dy2) * q;
+  }
+}
+
+// Each way of painting is its own loop, so no pixel asks which way it is.
+template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
+void PaintPixels(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, const double* fall,
+                 int count, const TPaintTerms& p) {
+  // The terms in locals: the mask's byte stores could otherwise alias them.
+  const int refHue = p.refHue, refBrightness = p.refBrightness;
+  const double w = p.w, k = p.k;
+  const double* weight = p.weight;
+  const double* room = p.room;
+  for (int i = 0; i < count; ++i) {
+    if (!PassesColourTest(kRange, hue[i])) continue;
+    const double f = fall[i];
+    const double u = weight[bright[i]];
+    const int c = m[i];
+    double n;
+    if constexpr (kEdgeSensitive) {
+      // A hue 30 or more away gets E = 0, which leaves the pixel as it is (no branch).
+      const int dh = std::abs(refHue - hue[i]);
+      const int hueRoom = dh < 30 ? 30 - dh : 0;
+      const double e = hueRoom * 0.03333333 * (30 - std::abs(refBrightness - bright[i])) * 0.03333333;
+      n = kLowerFlow ? std::min(c + u * k * f * e * w, 255 * w) : std::min(f * e, 255.0) * w * u;
+    } else {
+      n = kLowerFlow ? std::min(c + u * room[c] * k * w * f, 255 * w * std::min(1.0, f / 256))
+                     : std::min(f, 255.0) * w * u;
+    }
+    // round(n) > c exactly when n > c and the rounded value is above c.
+    const int v = static_cast<int>(std::min(255.0, RoundInline(n)));
+    m[i] = static_cast<std::uint8_t>(v > c ? v : c);
+  }
+}
+
+#if defined(__x86_64__)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) int FallAvx2(double* fall, int first, int count, double dy2, double q) {
+  const __m256d steps = _mm256_setr_pd(0, 1, 2, 3), four = _mm256_set1_pd(4);
+  const __m256d dy2s = _mm256_set1_pd(dy2), qs = _mm256_set1_pd(q), base = _mm256_set1_pd(400);
+  __m256d dx = _mm256_add_pd(_mm256_set1_pd(first), steps);
+  int i = 0;
+  for (; i + 4 <= count; i += 4, dx = _mm256_add_pd(dx, four)) {
+    const __m256d d = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy2s));
+    _mm256_storeu_pd(fall + i, _mm256_sub_pd(base, _mm256_mul_pd(d, qs)));
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) inline __m128i FourBytes(const std::uint8_t* p) {
+  std::int32_t v;
+  std::memcpy(&v, p, 4);
+  return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v));
+}
+
+// table[index] in four lanes (the masked form: it starts from a defined vector).
+__attribute__((target("avx2"))) inline __m256d Gather(const double* table, __m128i index) {
+  // Four loads: the gather instruction is slower than them on some processors.
+  return _mm256_setr_pd(table[_mm_cvtsi128_si32(index)], table[_mm_extract_epi32(index, 1)],
+                        table[_mm_extract_epi32(index, 2)], table[_mm_extract_epi32(index, 3)]);
+}
+
+// Four pixels at a time in doubles: the plain loop's operations lane by lane, the tables read
+// by gathers; a pixel that fails the colour test keeps its value. Returns the pixels done.
+template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
+__attribute__((target("avx2"))) int PaintAvx2(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright,
+                                              const double* fall, int count, const TPaintTerms& p) {
+  const __m256d w = _mm256_set1_pd(p.w), k = _mm256_set1_pd(p.k), cap = _mm256_set1_pd(255 * p.w);
+  const __m256d top = _mm256_set1_pd(255.0), one = _mm256_set1_pd(1.0), perStep = _mm256_set1_pd(1.0 / 256);
+  const __m256d third = _mm256_set1_pd(0.03333333), shift = _mm256_set1_pd(kRoundShift);
+  const __m128i refHue = _mm_set1_epi32(p.refHue), refBrightness = _mm_set1_epi32(p.refBrightness);
+  const __m128i thirty = _mm_set1_epi32(30), zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i c32 = FourBytes(m + i), b32 = FourBytes(bright + i);
+    const __m128i h32 = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(hue + i)));
+    const __m256d c = _mm256_cvtepi32_pd(c32);
+    const __m256d f = _mm256_loadu_pd(fall + i);
+    const __m256d u = Gather(p.weight, b32);
+    __m256d n;
+    if constexpr (kEdgeSensitive) {
+      const __m128i hueRoom = _mm_max_epi32(_mm_sub_epi32(thirty, _mm_abs_epi32(_mm_sub_epi32(refHue, h32))), zero);
+      const __m128i brightRoom = _mm_sub_epi32(thirty, _mm_abs_epi32(_mm_sub_epi32(refBrightness, b32)));
+      const __m256d e = _mm256_mul_pd(
+          _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(hueRoom), third), _mm256_cvtepi32_pd(brightRoom)), third);
+      if constexpr (kLowerFlow)
+        n = _mm256_min_pd(
+            _mm256_add_pd(c, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(u, k), f), e), w)), cap);
+      else
+        n = _mm256_mul_pd(_mm256_mul_pd(_mm256_min_pd(_mm256_mul_pd(f, e), top), w), u);
+    } else {
+      if constexpr (kLowerFlow) {
+        const __m256d room = Gather(p.room, c32);
+        const __m256d added = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(u, room), k), w), f);
+        n = _mm256_min_pd(_mm256_add_pd(c, added), _mm256_mul_pd(cap, _mm256_min_pd(_mm256_mul_pd(f, perStep), one)));
+      } else {
+        n = _mm256_mul_pd(_mm256_mul_pd(_mm256_min_pd(f, top), w), u);
+      }
+    }
+    const __m256d rounded = _mm256_min_pd(_mm256_sub_pd(_mm256_add_pd(n, shift), shift), top);
+    __m128i v = _mm_max_epi32(_mm256_cvttpd_epi32(rounded), c32);
+    if constexpr (kRange != TColourRange::AllColors) {
+      const __m128i above = _mm_cmpgt_epi32(h32, thirty);  // not a skin colour
+      const __m128i fails = kRange == TColourRange::SkinColors ? above : _mm_xor_si128(above, _mm_set1_epi32(-1));
+      v = _mm_blendv_epi8(v, c32, fails);
+    }
+    const __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(v, v), zero);
+    const std::int32_t out = _mm_cvtsi128_si32(bytes);
+    std::memcpy(m + i, &out, 4);
+  }
+  return i;
+}
+#endif
+
+template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
+void PaintRowOf(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright, const double* fall, int count,
+                const TPaintTerms& p, bool vector) {
+  int done = 0;
+#if defined(__x86_64__)
+  if (vector && HasAvx2()) done = PaintAvx2<kEdgeSensitive, kLowerFlow, kRange>(m, hue, bright, fall, count, p);
+#else
+  (void)vector;
+#endif
+  PaintPixels<kEdgeSensitive, kLowerFlow, kRange>(m + done, hue + done, bright + done, fall + done, count - done, p);
+}
+
+template <bool kEdgeSensitive, bool kLowerFlow>
+void PaintRowIn(TColourRange range, std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright,
+                const double* fall, int count, const TPaintTerms& p, bool vector) {
+  switch (range) {
+    case TColourRange::SkinColors:
+      return PaintRowOf<kEdgeSensitive, kLowerFlow, TColourRange::SkinColors>(m, hue, bright, fall, count, p, vector);
+    case TColourRange::ExceptSkinColors:
+      return PaintRowOf<kEdgeSensitive, kLowerFlow, TColourRange::ExceptSkinColors>(m, hue, bright, fall, count, p,
+                                                                                    vector);
+    case TColourRange::AllColors: break;
+  }
+  PaintRowOf<kEdgeSensitive, kLowerFlow, TColourRange::AllColors>(m, hue, bright, fall, count, p, vector);
+}
+
+void PaintRowWith(TPaintWay way, std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright,
+                  const double* fall, int count, const TPaintTerms& p, bool vector) {
+  if (way.EdgeSensitive) {
+    if (way.LowerFlow) return PaintRowIn<true, true>(way.Colour, m, hue, bright, fall, count, p, vector);
+    return PaintRowIn<true, false>(way.Colour, m, hue, bright, fall, count, p, vector);
+  }
+  if (way.LowerFlow) return PaintRowIn<false, true>(way.Colour, m, hue, bright, fall, count, p, vector);
+  PaintRowIn<false, false>(way.Colour, m, hue, bright, fall, count, p, vector);
+}
+
+}  // namespace
+
+void FallRowPlain(double* fall, int first, int count, double dy2, double q) { FallPixels(fall, first, count, dy2, q); }
+
+void FallRow(double* fall, int first, int count, double dy2, double q) {
+  MirroredRow(
+      first, count,
+      [&](int index, int dx, int n) {
+        int done = 0;
+#if defined(__x86_64__)
+        if (HasAvx2()) done = FallAvx2(fall + index, dx, n, dy2, q);
+#endif
+        FallPixels(fall + index + done, dx + done, n - done, dy2, q);
+      },
+      [fall](int to, int from) { fall[to] = fall[from]; });
+}
+
+void PaintRow(TPaintWay way, std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright,
+              const double* fall, int count, const TPaintTerms& p) {
+  PaintRowWith(way, m, hue, bright, fall, count, p, true);
+}
+
+void PaintRowPlain(TPaintWay way, std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright,
+                   const double* fall, int count, const TPaintTerms& p) {
+  PaintRowWith(way, m, hue, bright, fall, count, p, false);
+}
+
+bool PaintRowHasVectorForm() {
+#if defined(__x86_64__)
+  return HasAvx2();
+#else
+  return false;
+#endif
+}
+
+}  // namespace quintaro
