@@ -32,16 +32,6 @@ bool SameSize(const Bitmap& mask, const TBrushSource& source) {
   return mask.IsGray() && source.Width() == mask.Width() && source.Height() == mask.Height();
 }
 
-// 1 - sqrt(C / 255): how much a lower-flow dab still adds to a pixel at C.
-const std::array<double, 256>& FlowRoom() {
-  static const std::array<double, 256> table = [] {
-    std::array<double, 256> t{};
-    for (int c = 0; c < 256; ++c) t[c] = 1 - std::sqrt(c / 255.0);
-    return t;
-  }();
-  return table;
-}
-
 // Rounds half to even like RoundHalfEven for |v| < 2^51, inline: adding and taking away
 // 1.5 x 2^52 leaves the value rounded in the default rounding mode (the compiler keeps the
 // two steps: without fast-math it may not fold them).
@@ -73,7 +63,7 @@ void ForRowsAt(const TSquare& sq, int y, int dy, Row row) {
 
 // A dab this wide or wider splits its rows over the band runner: below it the hand-off to
 // the threads costs more than they save.
-constexpr int kBandedFromRadius = 120;
+constexpr int kBandedFromRadius = 250;
 
 // The row distances from the centre row y that have a row inside the square: near..far.
 struct TDistances {
@@ -235,13 +225,7 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
 
   const TBrushColour ref = BrushColourOf(reference.Colour);
   const double pressure = std::isnan(brush.Pressure) ? 1.0 : std::clamp(brush.Pressure, 0.0, 1.0);
-  TPaintTerms terms;
-  terms.w = strength / 255.0;
-  terms.k = brush.PenDown ? pressure / 50 + 0.005 : 0.01;
-  terms.refHue = ref.Hue;
-  terms.refBrightness = ref.Brightness;
-  terms.weight = tones.Weight.data();
-  terms.room = FlowRoom().data();
+  const TPaintTerms terms = MakePaintTerms(strength, brush.PenDown ? pressure / 50 + 0.005 : 0.01, ref, tones);
   const TPaintWay way{brush.EdgeSensitive, brush.LowerFlow, brush.Colour};
   const double q = 400.0 / r;
   SplitDistances(RowDistances(sq, y), r, [&](int begin, int end) {

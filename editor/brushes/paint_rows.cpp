@@ -22,6 +22,16 @@ namespace {
 constexpr double kRoundShift = 6755399441055744.0;
 inline double RoundInline(double v) { return (v + kRoundShift) - kRoundShift; }
 
+// 1 - sqrt(C / 255): how much a lower-flow dab still adds to a pixel at C.
+const std::array<double, 256>& FlowRoom() {
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t{};
+    for (int c = 0; c < 256; ++c) t[c] = 1 - std::sqrt(c / 255.0);
+    return t;
+  }();
+  return table;
+}
+
 void FallPixels(double* fall, int first, int count, double dy2, double q) {
   for (int i = 0; i < count; ++i) {
     const double dx = first + i;
@@ -93,7 +103,7 @@ __attribute__((target("avx2"))) inline __m256d Gather(const double* table, __m12
 
 // Four pixels at a time in doubles: the plain loop's operations lane by lane, the tables read
 // by gathers; a pixel that fails the colour test keeps its value. Returns the pixels done.
-template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
+template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange, bool kUnitWeight>
 __attribute__((target("avx2"))) int PaintAvx2(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* bright,
                                               const double* fall, int count, const TPaintTerms& p) {
   const __m256d w = _mm256_set1_pd(p.w), k = _mm256_set1_pd(p.k), cap = _mm256_set1_pd(255 * p.w);
@@ -107,25 +117,30 @@ __attribute__((target("avx2"))) int PaintAvx2(std::uint8_t* m, const std::uint16
     const __m128i h32 = _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(hue + i)));
     const __m256d c = _mm256_cvtepi32_pd(c32);
     const __m256d f = _mm256_loadu_pd(fall + i);
-    const __m256d u = Gather(p.weight, b32);
+    // With every weight 1, u times anything is that thing: u is left out.
+    const __m256d u = kUnitWeight ? one : Gather(p.weight, b32);
     __m256d n;
     if constexpr (kEdgeSensitive) {
       const __m128i hueRoom = _mm_max_epi32(_mm_sub_epi32(thirty, _mm_abs_epi32(_mm_sub_epi32(refHue, h32))), zero);
       const __m128i brightRoom = _mm_sub_epi32(thirty, _mm_abs_epi32(_mm_sub_epi32(refBrightness, b32)));
       const __m256d e = _mm256_mul_pd(
           _mm256_mul_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(hueRoom), third), _mm256_cvtepi32_pd(brightRoom)), third);
-      if constexpr (kLowerFlow)
-        n = _mm256_min_pd(
-            _mm256_add_pd(c, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(u, k), f), e), w)), cap);
-      else
-        n = _mm256_mul_pd(_mm256_mul_pd(_mm256_min_pd(_mm256_mul_pd(f, e), top), w), u);
+      if constexpr (kLowerFlow) {
+        const __m256d uk = kUnitWeight ? k : _mm256_mul_pd(u, k);
+        n = _mm256_min_pd(_mm256_add_pd(c, _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(uk, f), e), w)), cap);
+      } else {
+        n = _mm256_mul_pd(_mm256_min_pd(_mm256_mul_pd(f, e), top), w);
+        if constexpr (!kUnitWeight) n = _mm256_mul_pd(n, u);
+      }
     } else {
       if constexpr (kLowerFlow) {
-        const __m256d room = Gather(p.room, c32);
-        const __m256d added = _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(u, room), k), w), f);
+        const __m256d step = kUnitWeight ? Gather(p.flowStep.data(), c32)
+                                         : _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(u, Gather(p.room, c32)), k), w);
+        const __m256d added = _mm256_mul_pd(step, f);
         n = _mm256_min_pd(_mm256_add_pd(c, added), _mm256_mul_pd(cap, _mm256_min_pd(_mm256_mul_pd(f, perStep), one)));
       } else {
-        n = _mm256_mul_pd(_mm256_mul_pd(_mm256_min_pd(f, top), w), u);
+        n = _mm256_mul_pd(_mm256_min_pd(f, top), w);
+        if constexpr (!kUnitWeight) n = _mm256_mul_pd(n, u);
       }
     }
     const __m256d rounded = _mm256_min_pd(_mm256_sub_pd(_mm256_add_pd(n, shift), shift), top);
@@ -148,7 +163,9 @@ void PaintRowOf(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* b
                 const TPaintTerms& p, bool vector) {
   int done = 0;
 #if defined(__x86_64__)
-  if (vector && HasAvx2()) done = PaintAvx2<kEdgeSensitive, kLowerFlow, kRange>(m, hue, bright, fall, count, p);
+  if (vector && HasAvx2())
+    done = p.unitWeight ? PaintAvx2<kEdgeSensitive, kLowerFlow, kRange, true>(m, hue, bright, fall, count, p)
+                        : PaintAvx2<kEdgeSensitive, kLowerFlow, kRange, false>(m, hue, bright, fall, count, p);
 #else
   (void)vector;
 #endif
@@ -180,6 +197,20 @@ void PaintRowWith(TPaintWay way, std::uint8_t* m, const std::uint16_t* hue, cons
 }
 
 }  // namespace
+
+TPaintTerms MakePaintTerms(int strength, double k, const TBrushColour& reference, const TToneTable& tones) {
+  TPaintTerms p;
+  p.w = strength / 255.0;
+  p.k = k;
+  p.refHue = reference.Hue;
+  p.refBrightness = reference.Brightness;
+  p.weight = tones.Weight.data();
+  p.room = FlowRoom().data();
+  p.unitWeight = std::all_of(tones.Weight.begin(), tones.Weight.end(), [](double u) { return u == 1.0; });
+  if (p.unitWeight)
+    for (int c = 0; c < 256; ++c) p.flowStep[c] = p.room[c] * p.k * p.w;
+  return p;
+}
 
 void FallRowPlain(double* fall, int first, int count, double dy2, double q) { FallPixels(fall, first, count, dy2, q); }
 

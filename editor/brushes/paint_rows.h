@@ -5,6 +5,7 @@
 // operations in the same order, so both give the same bytes; the dispatching name picks the
 // vector form when it can.
 
+#include <array>
 #include <cstdint>
 
 #include "editor/brushes/brush_colour.h"
@@ -18,7 +19,16 @@ struct TPaintTerms {
   int refHue = 0, refBrightness = 0;
   const double* weight = nullptr;  // tone weight per brightness 0..99
   const double* room = nullptr;    // 1 - sqrt(C / 255) per mask value 0..255
+  // Every weight is 1 (the full tone range): u * x is x, so the vector form leaves u out and
+  // reads the lower flow's step per mask value, (room[C] * k) * w, from `flowStep`.
+  bool unitWeight = false;
+  std::array<double, 256> flowStep{};
 };
+
+// The terms of a dab of strength 0..255 with the lower flow's step k, the reference colour's
+// hue and brightness and the tone range's weights (the terms point into `tones`, which must
+// outlive them).
+TPaintTerms MakePaintTerms(int strength, double k, const TBrushColour& reference, const TToneTable& tones);
 
 // The way of painting a row takes.
 struct TPaintWay {

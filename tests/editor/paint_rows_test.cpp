@@ -36,36 +36,42 @@ TEST(PaintRows, FallAndBlurRatiosGiveThePlainValues) {
 TEST(PaintRows, VectorFormMatchesThePlainFormInEveryWay) {
   SKIP_WITHOUT_VECTOR_FORM(PaintRowHasVectorForm(), "AVX2");
   std::mt19937 rng(12);
-  const TToneTable tones = MakeToneTable(TToneRange::Midtones);
-  std::vector<double> room(256);
-  for (int c = 0; c < 256; ++c) room[c] = 1 - std::sqrt(c / 255.0);
-  for (bool edge : {false, true})
-    for (bool lower : {false, true})
-      for (TColourRange range : {TColourRange::AllColors, TColourRange::SkinColors, TColourRange::ExceptSkinColors})
-        for (int count : {0, 1, 3, 4, 5, 31, 130}) {
-          TPaintTerms p;
-          p.w = (rng() % 256) / 255.0;
-          p.k = lower ? 0.013 : 0.01;
-          p.refHue = static_cast<int>(rng() % 360);
-          p.refBrightness = static_cast<int>(rng() % 100);
-          p.weight = tones.Weight.data();
-          p.room = room.data();
-          std::vector<std::uint16_t> hue(count);
-          std::vector<std::uint8_t> bright(count), fast(count);
-          std::vector<double> fall(count);
-          for (int i = 0; i < count; ++i) {
-            // Hues near the reference, so the edge test passes and fails.
-            hue[i] = static_cast<std::uint16_t>((p.refHue + 330 + rng() % 60) % 360);
-            bright[i] = static_cast<std::uint8_t>(rng() % 100);
-            fast[i] = static_cast<std::uint8_t>(rng());
-            fall[i] = 400 - (rng() % 4000) / 10.0;  // a whole circle's fall, edge to centre
-          }
-          std::vector<std::uint8_t> plain = fast;
-          const TPaintWay way{edge, lower, range};
-          PaintRow(way, fast.data(), hue.data(), bright.data(), fall.data(), count, p);
-          PaintRowPlain(way, plain.data(), hue.data(), bright.data(), fall.data(), count, p);
-          ASSERT_EQ(fast, plain) << edge << lower << static_cast<int>(range) << " " << count;
+  struct TWay {
+    TToneRange tone;
+    bool edge, lower;
+  };
+  // The full range leaves the weight out of the vector form; the others read it.
+  std::vector<TWay> ways;
+  for (TToneRange tone : {TToneRange::FullRange, TToneRange::Midtones})
+    for (bool edge : {false, true})
+      for (bool lower : {false, true}) ways.push_back({tone, edge, lower});
+  for (const TWay& way : ways) {
+    const TToneTable tones = MakeToneTable(way.tone);
+    for (TColourRange range : {TColourRange::AllColors, TColourRange::SkinColors, TColourRange::ExceptSkinColors})
+      for (int count : {0, 1, 3, 4, 5, 31, 130}) {
+        TBrushColour reference;
+        reference.Hue = static_cast<int>(rng() % 360);
+        reference.Brightness = static_cast<int>(rng() % 100);
+        const TPaintTerms p =
+            MakePaintTerms(static_cast<int>(rng() % 256), way.lower ? 0.013 : 0.01, reference, tones);
+        std::vector<std::uint16_t> hue(count);
+        std::vector<std::uint8_t> bright(count), fast(count);
+        std::vector<double> fall(count);
+        for (int i = 0; i < count; ++i) {
+          // Hues near the reference, so the edge test passes and fails.
+          hue[i] = static_cast<std::uint16_t>((p.refHue + 330 + rng() % 60) % 360);
+          bright[i] = static_cast<std::uint8_t>(rng() % 100);
+          fast[i] = static_cast<std::uint8_t>(rng());
+          fall[i] = 400 - (rng() % 4000) / 10.0;  // a whole circle's fall, centre to edge and past it
         }
+        std::vector<std::uint8_t> plain = fast;
+        const TPaintWay paint{way.edge, way.lower, range};
+        PaintRow(paint, fast.data(), hue.data(), bright.data(), fall.data(), count, p);
+        PaintRowPlain(paint, plain.data(), hue.data(), bright.data(), fall.data(), count, p);
+        ASSERT_EQ(fast, plain) << static_cast<int>(way.tone) << way.edge << way.lower << static_cast<int>(range)
+                               << " " << count;
+      }
+  }
 }
 
 }  // namespace
