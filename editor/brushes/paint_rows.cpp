@@ -9,6 +9,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// GCC 12's AVX-512 intrinsics start their results from an "undefined" vector, which its
+// flow analysis reports as uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 #include "editor/brushes/mirrored_row.h"
@@ -156,6 +159,75 @@ __attribute__((target("avx2"))) int PaintAvx2(std::uint8_t* m, const std::uint16
   }
   return i;
 }
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
+// table[index] in eight lanes. The gather merges into its target, so the target is a fresh
+// zero the compiler cannot see through: else it reuses a register still busy with the
+// previous pixels, and every block waits for the one before it.
+__attribute__((target("avx512f,avx512vl"))) inline __m512d Gather8(const double* table, __m256i index) {
+  __m512d fresh = _mm512_setzero_pd();
+  asm volatile("" : "+v"(fresh));
+  return _mm512_mask_i32gather_pd(fresh, 0xFF, index, table, 8);
+}
+
+// The four-lane form's operations on eight lanes. Returns the pixels done.
+template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange, bool kUnitWeight>
+__attribute__((target("avx512f,avx512vl"))) int PaintAvx512(std::uint8_t* m, const std::uint16_t* hue,
+                                                            const std::uint8_t* bright, const double* fall,
+                                                            int count, const TPaintTerms& p) {
+  const __m512d w = _mm512_set1_pd(p.w), k = _mm512_set1_pd(p.k), cap = _mm512_set1_pd(255 * p.w);
+  const __m512d top = _mm512_set1_pd(255.0), one = _mm512_set1_pd(1.0), perStep = _mm512_set1_pd(1.0 / 256);
+  const __m512d third = _mm512_set1_pd(0.03333333), shift = _mm512_set1_pd(kRoundShift);
+  const __m256i refHue = _mm256_set1_epi32(p.refHue), refBrightness = _mm256_set1_epi32(p.refBrightness);
+  const __m256i thirty = _mm256_set1_epi32(30), zero = _mm256_setzero_si256();
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i c32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + i)));
+    const __m256i b32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bright + i)));
+    const __m256i h32 = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hue + i)));
+    const __m512d c = _mm512_cvtepi32_pd(c32);
+    const __m512d f = _mm512_loadu_pd(fall + i);
+    const __m512d u = kUnitWeight ? one : Gather8(p.weight, b32);
+    __m512d n;
+    if constexpr (kEdgeSensitive) {
+      const __m256i hueRoom =
+          _mm256_max_epi32(_mm256_sub_epi32(thirty, _mm256_abs_epi32(_mm256_sub_epi32(refHue, h32))), zero);
+      const __m256i brightRoom = _mm256_sub_epi32(thirty, _mm256_abs_epi32(_mm256_sub_epi32(refBrightness, b32)));
+      const __m512d e = _mm512_mul_pd(
+          _mm512_mul_pd(_mm512_mul_pd(_mm512_cvtepi32_pd(hueRoom), third), _mm512_cvtepi32_pd(brightRoom)), third);
+      if constexpr (kLowerFlow) {
+        const __m512d uk = kUnitWeight ? k : _mm512_mul_pd(u, k);
+        n = _mm512_min_pd(_mm512_add_pd(c, _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(uk, f), e), w)), cap);
+      } else {
+        n = _mm512_mul_pd(_mm512_min_pd(_mm512_mul_pd(f, e), top), w);
+        if constexpr (!kUnitWeight) n = _mm512_mul_pd(n, u);
+      }
+    } else {
+      if constexpr (kLowerFlow) {
+        const __m512d step = kUnitWeight ? Gather8(p.flowStep.data(), c32)
+                                         : _mm512_mul_pd(_mm512_mul_pd(_mm512_mul_pd(u, Gather8(p.room, c32)), k), w);
+        const __m512d added = _mm512_mul_pd(step, f);
+        n = _mm512_min_pd(_mm512_add_pd(c, added), _mm512_mul_pd(cap, _mm512_min_pd(_mm512_mul_pd(f, perStep), one)));
+      } else {
+        n = _mm512_mul_pd(_mm512_min_pd(f, top), w);
+        if constexpr (!kUnitWeight) n = _mm512_mul_pd(n, u);
+      }
+    }
+    const __m512d rounded = _mm512_min_pd(_mm512_sub_pd(_mm512_add_pd(n, shift), shift), top);
+    __m256i v = _mm256_max_epi32(_mm512_cvttpd_epi32(rounded), c32);
+    if constexpr (kRange != TColourRange::AllColors) {
+      const __m256i above = _mm256_cmpgt_epi32(h32, thirty);  // not a skin colour
+      const __m256i fails =
+          kRange == TColourRange::SkinColors ? above : _mm256_xor_si256(above, _mm256_set1_epi32(-1));
+      v = _mm256_blendv_epi8(v, c32, fails);
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(m + i), _mm256_cvtepi32_epi8(v));
+  }
+  return i;
+}
 #endif
 
 template <bool kEdgeSensitive, bool kLowerFlow, TColourRange kRange>
@@ -163,9 +235,15 @@ void PaintRowOf(std::uint8_t* m, const std::uint16_t* hue, const std::uint8_t* b
                 const TPaintTerms& p, bool vector) {
   int done = 0;
 #if defined(__x86_64__)
-  if (vector && HasAvx2())
-    done = p.unitWeight ? PaintAvx2<kEdgeSensitive, kLowerFlow, kRange, true>(m, hue, bright, fall, count, p)
-                        : PaintAvx2<kEdgeSensitive, kLowerFlow, kRange, false>(m, hue, bright, fall, count, p);
+  if (vector && HasAvx512())
+    done = p.unitWeight ? PaintAvx512<kEdgeSensitive, kLowerFlow, kRange, true>(m, hue, bright, fall, count, p)
+                        : PaintAvx512<kEdgeSensitive, kLowerFlow, kRange, false>(m, hue, bright, fall, count, p);
+  if (vector && HasAvx2()) {
+    const int rest = count - done;
+    done += p.unitWeight
+                ? PaintAvx2<kEdgeSensitive, kLowerFlow, kRange, true>(m + done, hue + done, bright + done, fall + done, rest, p)
+                : PaintAvx2<kEdgeSensitive, kLowerFlow, kRange, false>(m + done, hue + done, bright + done, fall + done, rest, p);
+  }
 #else
   (void)vector;
 #endif
