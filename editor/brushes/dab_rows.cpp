@@ -7,6 +7,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+// GCC 12's AVX-512 intrinsics start their results from an "undefined" vector, which its
+// flow analysis reports as uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 #include "editor/brushes/mirrored_row.h"
@@ -137,6 +140,27 @@ __attribute__((target("avx2"))) int BlurRowAvx2(std::uint8_t* m, const std::uint
   return i;
 }
 
+bool HasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
+// The four-lane form's operations on eight lanes.
+__attribute__((target("avx512f,avx512vl"))) int BlurRowAvx512(std::uint8_t* m, const std::uint8_t* b,
+                                                              const double* keep, const double* t, int count) {
+  const __m512d top = _mm512_set1_pd(255.0);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i bw = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)));
+    const __m256i mw = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + i)));
+    const __m512d n = _mm512_add_pd(_mm512_mul_pd(_mm512_loadu_pd(keep + i), _mm512_cvtepi32_pd(bw)),
+                                    _mm512_mul_pd(_mm512_loadu_pd(t + i), _mm512_cvtepi32_pd(mw)));
+    const __m512d r = _mm512_min_pd(_mm512_roundscale_pd(n, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), top);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(m + i), _mm256_cvtepi32_epi8(_mm512_cvtpd_epi32(r)));
+  }
+  return i;
+}
+
 __attribute__((target("avx2"))) int BlurRatiosAvx2(double* t, double* keep, int first, int count, double dy2,
                                                    double r2) {
   const __m256d steps = _mm256_setr_pd(0, 1, 2, 3), four = _mm256_set1_pd(4), one = _mm256_set1_pd(1);
@@ -233,7 +257,8 @@ bool BlurRowHasVectorForm() {
 void BlurRow(std::uint8_t* m, const std::uint8_t* b, const double* keep, const double* t, int count) {
   int done = 0;
 #if defined(__x86_64__)
-  if (HasAvx2()) done = BlurRowAvx2(m, b, keep, t, count);
+  if (HasAvx512()) done = BlurRowAvx512(m, b, keep, t, count);
+  if (HasAvx2()) done += BlurRowAvx2(m + done, b + done, keep + done, t + done, count - done);
 #endif
   BlurRowPlain(m + done, b + done, keep + done, t + done, count - done);
 }
