@@ -9,6 +9,7 @@
 
 #include "editor/brushes/dab_rows.h"
 #include "editor/brushes/dab_stamp.h"
+#include "editor/brushes/fall_table.h"
 #include "editor/brushes/paint_rows.h"
 #include "platform/band_runner.h"
 #include "platform/row_chunks.h"
@@ -41,18 +42,6 @@ inline double RoundInline(double v) {
 }
 
 std::uint8_t ToMaskValue(double n) { return static_cast<std::uint8_t>(std::min(255.0, RoundInline(n))); }
-
-// The columns of row dy whose distance from the centre is below (or, `inclusive`, at most)
-// the radius: |dx| <= span.
-int CircleSpan(int dy, int radius, bool inclusive) {
-  const long long room = static_cast<long long>(radius) * radius - static_cast<long long>(dy) * dy;
-  if (room < 0) return -1;
-  int span = static_cast<int>(std::sqrt(static_cast<double>(room)));
-  while (static_cast<long long>(span + 1) * (span + 1) <= room) ++span;
-  while (static_cast<long long>(span) * span > room) --span;
-  if (!inclusive && static_cast<long long>(span) * span == room) --span;
-  return span;
-}
 
 // The one or two rows at distance dy from the centre row y that lie inside the square.
 template <typename Row>
@@ -227,20 +216,17 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   const double pressure = std::isnan(brush.Pressure) ? 1.0 : std::clamp(brush.Pressure, 0.0, 1.0);
   const TPaintTerms terms = MakePaintTerms(strength, brush.PenDown ? pressure / 50 + 0.005 : 0.01, ref, tones);
   const TPaintWay way{brush.EdgeSensitive, brush.LowerFlow, brush.Colour};
-  const double q = 400.0 / r;
+  const TFallTable& table = FallTableFor(r);
   SplitDistances(RowDistances(sq, y), r, [&](int begin, int end) {
-    double* fall = ScratchRow(2 * static_cast<std::size_t>(r) + 1, 0);
     for (int dy = begin; dy < end; ++dy) {
-      // Outside the circle F is not positive: no way of painting raises a pixel there.
-      const int span = CircleSpan(dy, r, false);
+      const int span = table.Span(dy);
       if (span < 0) continue;
       const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
       if (to < from) continue;
-      const int count = to - from + 1;
-      FallRow(fall, from - x, count, static_cast<double>(dy) * dy, q);
+      const double* fall = table.Row(dy) + (from - (x - span));
       ForRowsAt(sq, y, dy, [&](int yy) {
-        PaintRow(way, mask.Row(yy) + from, source.HueRow(yy) + from, source.BrightnessRow(yy) + from, fall, count,
-                 terms);
+        PaintRow(way, mask.Row(yy) + from, source.HueRow(yy) + from, source.BrightnessRow(yy) + from, fall,
+                 to - from + 1, terms);
       });
     }
   });
