@@ -35,5 +35,26 @@ TEST(MaskedMergeRow, EveryVectorFormGivesThePlainFormsBytes) {
   }
 }
 
+// Short rows, as a brush's dirty rectangle has: every tail length after zero to two whole
+// blocks, the bytes past the row left as they were.
+TEST(MaskedMergeRow, ShortRowsAndTheirTailsGiveThePlainFormsBytes) {
+  constexpr int kMost = 70, kPast = 16;
+  std::vector<std::uint8_t> top(3 * (kMost + kPast)), bg(top.size()), mask(kMost + kPast);
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    bg[i] = static_cast<std::uint8_t>(i * 37);
+    top[i] = static_cast<std::uint8_t>(255 - i * 11);
+  }
+  for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<std::uint8_t>(i * 53 + 1);
+  for (TMergeRowForm form : {TMergeRowForm::Sse2, TMergeRowForm::Avx2, TMergeRowForm::Avx512}) {
+    if (!MaskedMergeRowFormAvailable(form)) continue;
+    for (int count = 0; count <= kMost; ++count) {
+      std::vector<std::uint8_t> plain(top.size(), 7), fast(top.size(), 7);
+      MaskedMergeRowWith(TMergeRowForm::Plain, top.data(), bg.data(), mask.data(), 200, plain.data(), count);
+      MaskedMergeRowWith(form, top.data(), bg.data(), mask.data(), 200, fast.data(), count);
+      ASSERT_EQ(fast, plain) << "form " << static_cast<int>(form) << " count " << count;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quintaro
