@@ -168,17 +168,17 @@ TEST(PaintDab, MatchesTheFormulasInEveryMode) {
 
 TEST(PaintDab, WideDabsSplitOverBandsMatchTheFormulas) {
   // Wide enough to be split over the band runner; centres inside, at an edge and off the top.
-  const int w = 330, h = 190;
+  const int w = 560, h = 300;
   const Bitmap src = Noise(w, h, PixelFormat::Bgr24, 21);
   const TBrushSource source(src);
   const Bitmap blured = Noise(w, h, PixelFormat::Gray8, 22);
   struct Case { bool edge, lower, blur; TToneRange tone; TColourRange colour; int x, y, r; };
   const Case cases[] = {
-      {false, true, false, TToneRange::FullRange, TColourRange::AllColors, 160, 95, 150},
-      {true, false, false, TToneRange::Highlights, TColourRange::ExceptSkinColors, 329, 20, 180},
-      {true, true, false, TToneRange::FullRange, TColourRange::SkinColors, 100, -60, 140},
-      {false, false, false, TToneRange::Shadows, TColourRange::AllColors, 40, 189, 200},
-      {false, false, true, TToneRange::FullRange, TColourRange::AllColors, 200, -30, 130},
+      {false, true, false, TToneRange::FullRange, TColourRange::AllColors, 280, 150, 260},
+      {true, false, false, TToneRange::Highlights, TColourRange::ExceptSkinColors, 559, 20, 300},
+      {true, true, false, TToneRange::FullRange, TColourRange::SkinColors, 100, -60, 270},
+      {false, false, false, TToneRange::Shadows, TColourRange::AllColors, 40, 299, 250},
+      {false, false, true, TToneRange::FullRange, TColourRange::AllColors, 300, -30, 255},
   };
   for (const Case& c : cases) {
     TDabBrush b;
