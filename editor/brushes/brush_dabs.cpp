@@ -9,7 +9,7 @@
 
 #include "editor/brushes/dab_rows.h"
 #include "editor/brushes/dab_stamp.h"
-#include "editor/brushes/fall_table.h"
+#include "editor/brushes/dab_tables.h"
 #include "editor/brushes/paint_rows.h"
 #include "platform/band_runner.h"
 #include "platform/row_chunks.h"
@@ -81,30 +81,21 @@ void SplitDistances(TDistances d, int radius, Rows rows) {
   });
 }
 
-// A scratch row of doubles of at least `count`, kept by the thread for its next dab.
-double* ScratchRow(std::size_t count, int which) {
-  thread_local std::vector<double> rows[2];
-  std::vector<double>& row = rows[which];
-  if (row.size() < count) row.resize(count);
-  return row.data();
-}
-
-// Blur painting moves each pixel toward the blurred mask by t = d^2 / R^2; t and 1 - t are
-// worked out once per row distance for both rows, the row loop only mixes.
+// Blur painting moves each pixel toward the blurred mask by t = d^2 / R^2; t and 1 - t come
+// from the radius's table, the row loop only mixes.
 void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y, int radius) {
   if (blured.Width() != mask.Width() || blured.Height() != mask.Height() || !blured.IsGray()) return;
-  const double r2 = static_cast<double>(radius) * radius;
+  const TBlurTable& table = BlurTableFor(radius);
   SplitDistances(RowDistances(sq, y), radius, [&](int begin, int end) {
-    double* t = ScratchRow(2 * static_cast<std::size_t>(radius) + 1, 0);
-    double* keep = ScratchRow(2 * static_cast<std::size_t>(radius) + 1, 1);
     for (int dy = begin; dy < end; ++dy) {
-      const int span = CircleSpan(dy, radius, false);
+      const int span = table.Span(dy);
       if (span < 0) continue;
       const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
       if (to < from) continue;
-      const int count = to - from + 1;
-      BlurRatios(t, keep, from - x, count, static_cast<double>(dy) * dy, r2);
-      ForRowsAt(sq, y, dy, [&](int yy) { BlurRow(mask.Row(yy) + from, blured.Row(yy) + from, keep, t, count); });
+      const std::size_t first = static_cast<std::size_t>(from - (x - span));
+      ForRowsAt(sq, y, dy, [&](int yy) {
+        BlurRow(mask.Row(yy) + from, blured.Row(yy) + from, table.Keep(dy) + first, table.T(dy) + first, to - from + 1);
+      });
     }
   });
 }
