@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -222,6 +223,75 @@ void RunBeside(const std::function<void()>& aside, const std::function<void()>& 
   pending.Wait();
   if (mainFailure) std::rethrow_exception(mainFailure);
   if (asideFailure) std::rethrow_exception(asideFailure);
+}
+
+namespace {
+
+// The chunks of one RunChunks call. A worker holds it by a shared pointer, so one that starts
+// after the caller has returned only finds no chunk left; `work` is read only while a chunk is
+// unfinished, which the caller waits for.
+class ChunkRun {
+ public:
+  ChunkRun(int count, int chunk, const std::function<void(int, int)>& work)
+      : count_(count), chunk_(chunk), chunks_((count + chunk - 1) / chunk), work_(&work) {}
+
+  int Chunks() const { return chunks_; }
+
+  // Takes and runs chunks until none is left.
+  void Help() {
+    const InsideBand inside;
+    for (;;) {
+      const int c = next_.fetch_add(1, std::memory_order_relaxed);
+      if (c >= chunks_) return;
+      std::exception_ptr failed;
+      try {
+        (*work_)(c * chunk_, std::min(count_, (c + 1) * chunk_));
+      } catch (...) {
+        failed = std::current_exception();
+      }
+      std::lock_guard<std::mutex> guard(lock_);
+      if (failed && !failure_) failure_ = failed;
+      if (++done_ == chunks_) finished_.notify_all();
+    }
+  }
+
+  // Waits until every chunk has ended; rethrows the first failure.
+  void Wait() {
+    std::unique_lock<std::mutex> guard(lock_);
+    finished_.wait(guard, [this] { return done_ == chunks_; });
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  const int count_, chunk_, chunks_;
+  const std::function<void(int, int)>* work_;
+  std::atomic<int> next_{0};
+  std::mutex lock_;
+  std::condition_variable finished_;
+  int done_ = 0;
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+void RunChunks(int count, int chunk, int helpers, const std::function<void(int begin, int end)>& work) {
+  if (count <= 0) return;
+  chunk = std::max(1, chunk);
+  helpers = std::min(helpers, (count + chunk - 1) / chunk - 1);
+  if (helpers <= 0 || RunningInBand()) {
+    work(0, count);
+    return;
+  }
+  const auto run = std::make_shared<ChunkRun>(count, chunk, work);
+  for (int i = 0; i < helpers; ++i) {
+    try {
+      WorkerCache::Instance().Start([run] { run->Help(); });
+    } catch (...) {
+      break;  // no more threads to be had: the caller takes the chunks left
+    }
+  }
+  run->Help();
+  run->Wait();
 }
 
 void JoinAll(const std::vector<std::function<void()>>& procedures) {

@@ -19,6 +19,13 @@ void RunBands(int count, const std::function<void(int band)>& work);
 // empty bands are skipped.
 void RunStageBands(int height, const std::function<void(RowRange rows)>& work);
 
+// Runs work(begin, end) over the items 0..count-1 in chunks of `chunk` items, on the calling
+// thread and on up to `helpers` workers, each taking the next chunk as it comes free. Returns
+// once every chunk is done, without waiting for a worker that found none left: on a busy
+// machine a worker may start late, and the caller does its work meanwhile. Rethrows the first
+// failure once every chunk has ended. Inside a band, or with no helpers, runs inline.
+void RunChunks(int count, int chunk, int helpers, const std::function<void(int begin, int end)>& work);
+
 // Runs every procedure at once and waits for all; rethrows the first failure.
 void JoinAll(const std::vector<std::function<void()>>& procedures);
 

@@ -12,7 +12,6 @@
 #include "editor/brushes/dab_tables.h"
 #include "editor/brushes/paint_rows.h"
 #include "platform/band_runner.h"
-#include "platform/row_chunks.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -63,22 +62,20 @@ TDistances RowDistances(const TSquare& sq, int y) {
   return {y < sq.y0 ? sq.y0 - y : (y > sq.y1 ? y - sq.y1 : 0), std::max(std::abs(sq.y0 - y), std::abs(sq.y1 - y))};
 }
 
-// Runs `rows(begin, end)` over the row distances of the square, near..far: inline as one
-// call, or for a wide dab in chunks handed out to the bands as they come free (a band that
-// other programs slow down takes fewer). Each distance touches only its own one or two mask
-// rows, so the split never changes a byte.
+// Runs `rows(begin, end)` over the row distances of the square, near..far: inline, or for a
+// wide dab in chunks taken by this thread and the band runner's workers as they come free (on
+// a busy machine this thread does not wait for a worker that starts late). Each distance
+// touches only its own one or two mask rows, so the split never changes a byte.
 template <typename Rows>
 void SplitDistances(TDistances d, int radius, Rows rows) {
   const int count = d.far - d.near + 1;
-  const int bands = radius >= kBandedFromRadius && !RunningInBand() ? std::min(LogicalProcessorCount(), count) : 1;
-  if (bands <= 1) {
+  if (radius < kBandedFromRadius) {
     rows(d.near, d.far + 1);
     return;
   }
-  RowChunks chunks(count, bands);
-  RunBands(bands, [&](int) {
-    for (RowRange r; chunks.Next(r);) rows(d.near + r.begin, d.near + r.end);
-  });
+  const int helpers = LogicalProcessorCount() - 1;
+  RunChunks(count, std::max(1, count / (8 * (helpers + 1))), helpers,
+            [&](int begin, int end) { rows(d.near + begin, d.near + end); });
 }
 
 // Blur painting moves each pixel toward the blurred mask by t = d^2 / R^2; t and 1 - t come

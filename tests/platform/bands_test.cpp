@@ -172,5 +172,44 @@ TEST(BandRunner, CopyBytesMatchesMemcpyAtEverySize) {
   }
 }
 
+// Every item once, over chunk sizes that divide the count, do not, and exceed it, with and
+// without helpers and inside a band (where the run is inline).
+TEST(BandRunner, RunChunksDoesEveryItemOnce) {
+  struct TCase {
+    int count, chunk, helpers;
+  };
+  for (const TCase& c : {TCase{0, 4, 3}, TCase{1, 1, 7}, TCase{100, 7, 7}, TCase{1000, 1, 3}, TCase{64, 8, 0},
+                         TCase{10, 100, 7}, TCase{257, 0, 7}}) {
+    std::vector<std::atomic<int>> seen(c.count);
+    RunChunks(c.count, c.chunk, c.helpers, [&](int begin, int end) {
+      ASSERT_LT(begin, end);
+      for (int i = begin; i < end; ++i) seen[i].fetch_add(1);
+    });
+    for (int i = 0; i < c.count; ++i) ASSERT_EQ(seen[i].load(), 1) << c.count << " " << c.chunk << " item " << i;
+  }
+  std::atomic<int> inline_runs{0};
+  RunBands(2, [&](int) {
+    RunChunks(50, 5, 7, [&](int begin, int end) {
+      EXPECT_EQ(begin, 0);
+      EXPECT_EQ(end, 50);
+      inline_runs.fetch_add(1);
+    });
+  });
+  EXPECT_EQ(inline_runs.load(), 2);
+}
+
+// A failing chunk is rethrown once every chunk has ended; the others still run.
+TEST(BandRunner, RunChunksRethrowsAfterEveryChunkEnded) {
+  std::atomic<int> done{0};
+  EXPECT_THROW(RunChunks(40, 1, 7,
+                         [&](int begin, int) {
+                           if (begin == 3) throw std::runtime_error("chunk");
+                           std::this_thread::sleep_for(std::chrono::microseconds(200));
+                           done.fetch_add(1);
+                         }),
+               std::runtime_error);
+  EXPECT_EQ(done.load(), 39);
+}
+
 }  // namespace
 }  // namespace quintaro
