@@ -1,0 +1,29 @@
+#pragma once
+// The entropy-coded scan of a baseline JPEG from its quantized blocks, coded over stripes of
+// MCU rows in parallel and joined bit for bit. Baseline Huffman coding with fixed tables and
+// no restart markers is fully determined by the blocks: a stripe only needs the DC values
+// the stripe above it ends with, which are known once every block is made. The joined scan
+// is the very one libjpeg's own coder writes, padding and byte stuffing included.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace quintaro {
+
+// The scan of one interleaved baseline scan over every component of `cinfo` (after its
+// tables and sampling are set; blocks[c] as MakeJpegBlocksInStripes fills them), coded over
+// `stripes` stripes on the band runner. False (and `scan` undefined) when a block holds a
+// value baseline coding cannot code or a table lacks a code: the caller then lets libjpeg
+// code the scan, which reports it.
+bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks[3], int stripes,
+                           std::vector<std::uint8_t>& scan);
+
+// Makes libjpeg's coder of `cinfo` (after jpeg_write_coefficients) write `scan` in place of
+// coding the blocks itself. `scan` must outlive jpeg_finish_compress.
+void WriteJpegScanAsCoded(jpeg_compress_struct& cinfo, const std::vector<std::uint8_t>& scan);
+
+}  // namespace quintaro
