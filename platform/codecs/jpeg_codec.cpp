@@ -304,7 +304,7 @@ bool EncodeRows(Encoder* e, std::FILE* out, const std::uint8_t* pixels, std::siz
 // then entropy-coded in order, to the same bytes as EncodeRows.
 bool EncodeStriped(Encoder* e, std::FILE* out, const BgrRows& rows, int quality, int stripes,
                    const MarkerView* markers, std::size_t markerCount, bool writeJfif,
-                   const JpegRowsDone* rowsDone, std::vector<std::uint8_t>* scan,
+                   const JpegRowsDone* rowsDone, JpegScan* scan,
                    std::string* stripeError) {
   if (setjmp(e->err.jump)) return false;
   jpeg_compress_struct& cinfo = e->cinfo;
@@ -379,7 +379,7 @@ void Encode(const Bitmap& bitmap, Bitmap* consumed, const std::filesystem::path&
   JpegRowsDone rowsDone;
   if (consumed != nullptr) rowsDone = [consumed](int endRow) { consumed->GiveBackRowsAbove(endRow); };
   std::string stripeError;
-  std::vector<std::uint8_t> scan;  // outlives the jump frame, which only points to it
+  JpegScan scan;  // outlives the jump frame, which only points to it
   const bool written =
       stripes > 1
           ? EncodeStriped(e.get(), out.Get(),

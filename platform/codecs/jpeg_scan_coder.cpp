@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include <jerror.h>
 #include <jpegint.h>  // the entropy encoder's hooks, where the coded scan is handed over
@@ -101,23 +102,19 @@ bool CodeBlock(BitSink& sink, const JCOEF* block, int& lastDc, const Codes& dc, 
   return true;
 }
 
-// Appends bits to the scan with a 0 byte after every 0xFF byte.
+// Appends bits to the scan with a 0 byte after every 0xFF byte, into room made beforehand
+// for the worst case (every byte stuffed).
 struct StuffedScan {
-  std::vector<std::uint8_t>& out;
+  std::uint8_t* at;
   std::uint32_t pending = 0;  // the low `pendingBits` bits are not yet a byte
   int pendingBits = 0;
 
   void Emit(std::uint8_t byte) {
-    out.push_back(byte);
-    if (byte == 0xFF) out.push_back(0);
-  }
-  void PutByte(std::uint8_t byte) {
-    pending = (pending << 8) | byte;
-    Emit(static_cast<std::uint8_t>(pending >> pendingBits));
-    pending &= (1u << pendingBits) - 1;
+    *at++ = byte;
+    if (byte == 0xFF) *at++ = 0;
   }
   void PutBits(std::uint32_t value, int size) {
-    for (; size >= 8; size -= 8) PutByte(static_cast<std::uint8_t>(value >> (size - 8)));
+    for (; size >= 8; size -= 8) PutBytes8(static_cast<std::uint8_t>(value >> (size - 8)));
     pending = (pending << size) | (value & ((1u << size) - 1));
     pendingBits += size;
     if (pendingBits >= 8) {
@@ -125,6 +122,30 @@ struct StuffedScan {
       Emit(static_cast<std::uint8_t>(pending >> pendingBits));
       pending &= (1u << pendingBits) - 1;
     }
+  }
+  void PutBytes8(std::uint8_t byte) {
+    pending = (pending << 8) | byte;
+    Emit(static_cast<std::uint8_t>(pending >> pendingBits));
+    pending &= (1u << pendingBits) - 1;
+  }
+  // Whole bytes, eight at a time where none of the eight written is 0xFF.
+  void PutBytes(const std::uint8_t* bytes, std::size_t count) {
+    for (; count >= 8; bytes += 8, count -= 8) {
+      std::uint64_t word = 0;
+      for (int i = 0; i < 8; ++i) word = (word << 8) | bytes[i];
+      const std::uint64_t out =
+          pendingBits == 0 ? word : (std::uint64_t{pending} << (64 - pendingBits)) | (word >> pendingBits);
+      pending = pendingBits == 0 ? 0 : static_cast<std::uint32_t>(word & ((std::uint64_t{1} << pendingBits) - 1));
+      // A byte of `out` is 0xFF exactly where ~out has a zero byte.
+      const std::uint64_t inverse = ~out;
+      const bool hasFF = ((inverse - 0x0101010101010101ull) & out & 0x8080808080808080ull) != 0;
+      for (int i = 7; i >= 0; --i) {
+        const auto byte = static_cast<std::uint8_t>(out >> (8 * i));
+        *at++ = byte;
+        if (hasFF && byte == 0xFF) *at++ = 0;
+      }
+    }
+    for (std::size_t i = 0; i < count; ++i) PutBytes8(bytes[i]);
   }
   // The last byte is filled with 1 bits.
   void Finish() {
@@ -135,7 +156,7 @@ struct StuffedScan {
 }  // namespace
 
 bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks[3], int stripes,
-                           std::vector<std::uint8_t>& scan) {
+                           JpegScan& scan) {
   if (cinfo.num_components != 3 || cinfo.progressive_mode || cinfo.arith_code || cinfo.optimize_coding ||
       cinfo.restart_interval != 0 || cinfo.restart_in_rows != 0)
     return false;
@@ -185,17 +206,17 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
   if (failed) return false;
 
   std::size_t total = 0;
-  for (const BitSink& sink : coded) total += sink.bytes.size() + 8;
-  scan.clear();
-  scan.reserve(total + total / 64);
-  StuffedScan out{scan};
+  for (const BitSink& sink : coded) total += sink.bytes.size() + 4;
+  scan.bytes.reset(new std::uint8_t[2 * total + 2]);  // left uninitialised: untouched pages cost nothing
+  StuffedScan out{scan.bytes.get()};
   for (BitSink& sink : coded) {
-    for (const std::uint8_t byte : sink.bytes) out.PutByte(byte);
+    out.PutBytes(sink.bytes.data(), sink.bytes.size());
     out.PutBits(static_cast<std::uint32_t>(sink.pending & ((std::uint64_t{1} << sink.pendingBits) - 1)),
                 sink.pendingBits);
     sink = BitSink();
   }
   out.Finish();
+  scan.size = static_cast<std::size_t>(out.at - scan.bytes.get());
   return true;
 }
 
@@ -203,15 +224,15 @@ namespace {
 
 struct HandOver {
   void (*startPass)(j_compress_ptr, boolean);
-  const std::vector<std::uint8_t>* scan;
+  const JpegScan* scan;
 };
 
 boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
 
 void WriteScan(j_compress_ptr cinfo) {
   const auto* handOver = static_cast<const HandOver*>(cinfo->client_data);
-  const std::uint8_t* bytes = handOver->scan->data();
-  std::size_t left = handOver->scan->size();
+  const std::uint8_t* bytes = handOver->scan->bytes.get();
+  std::size_t left = handOver->scan->size;
   jpeg_destination_mgr* dest = cinfo->dest;
   while (left > 0) {
     if (dest->free_in_buffer == 0 && !(*dest->empty_output_buffer)(cinfo)) ERREXIT(cinfo, JERR_CANT_SUSPEND);
@@ -233,7 +254,7 @@ void StartPassWithScan(j_compress_ptr cinfo, boolean gatherStatistics) {
 
 }  // namespace
 
-void WriteJpegScanAsCoded(jpeg_compress_struct& cinfo, const std::vector<std::uint8_t>& scan) {
+void WriteJpegScanAsCoded(jpeg_compress_struct& cinfo, const JpegScan& scan) {
   auto* handOver = static_cast<HandOver*>(
       cinfo.mem->alloc_small(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, sizeof(HandOver)));
   handOver->startPass = cinfo.entropy->start_pass;

@@ -8,11 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <memory>
+
 
 #include <jpeglib.h>
 
 namespace quintaro {
+
+// Coded bytes in a buffer made for the worst case, whose unwritten end is never touched.
+struct JpegScan {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+};
 
 // The scan of one interleaved baseline scan over every component of `cinfo` (after its
 // tables and sampling are set; blocks[c] as MakeJpegBlocksInStripes fills them), coded over
@@ -20,10 +27,10 @@ namespace quintaro {
 // value baseline coding cannot code or a table lacks a code: the caller then lets libjpeg
 // code the scan, which reports it.
 bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks[3], int stripes,
-                           std::vector<std::uint8_t>& scan);
+                           JpegScan& scan);
 
 // Makes libjpeg's coder of `cinfo` (after jpeg_write_coefficients) write `scan` in place of
 // coding the blocks itself. `scan` must outlive jpeg_finish_compress.
-void WriteJpegScanAsCoded(jpeg_compress_struct& cinfo, const std::vector<std::uint8_t>& scan);
+void WriteJpegScanAsCoded(jpeg_compress_struct& cinfo, const JpegScan& scan);
 
 }  // namespace quintaro

@@ -91,9 +91,9 @@ TEST_F(JpegScanCoder, StripedScanIsLibjpegsScan) {
     ASSERT_TRUE(MakeJpegBlocksInStripes(BgrRows{picture.Data(), picture.Stride(), c.width, c.height}, c.quality,
                                         blocks, c.stripes, error))
         << error;
-    std::vector<std::uint8_t> scan;
+    JpegScan scan;
     EXPECT_TRUE(CodeJpegScanInStripes(cinfo, blocks, c.stripes, scan));
-    EXPECT_TRUE(scan == expected);
+    EXPECT_TRUE(std::vector<std::uint8_t>(scan.bytes.get(), scan.bytes.get() + scan.size) == expected);
     // A value baseline coding cannot code is left to libjpeg, which reports it.
     blocks[0][0][0][1] = 2047;
     EXPECT_FALSE(CodeJpegScanInStripes(cinfo, blocks, c.stripes, scan));
