@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <jerror.h>
@@ -102,8 +103,7 @@ bool CodeBlock(BitSink& sink, const JCOEF* block, int& lastDc, const Codes& dc, 
   return true;
 }
 
-// Appends bits to the scan with a 0 byte after every 0xFF byte, into room made beforehand
-// for the worst case (every byte stuffed).
+// Appends bits to the scan with a 0 byte after every 0xFF byte, into room made beforehand.
 struct StuffedScan {
   std::uint8_t* at;
   std::uint32_t pending = 0;  // the low `pendingBits` bits are not yet a byte
@@ -114,7 +114,7 @@ struct StuffedScan {
     if (byte == 0xFF) *at++ = 0;
   }
   void PutBits(std::uint32_t value, int size) {
-    for (; size >= 8; size -= 8) PutBytes8(static_cast<std::uint8_t>(value >> (size - 8)));
+    for (; size >= 8; size -= 8) PutByte(static_cast<std::uint8_t>(value >> (size - 8)));
     pending = (pending << size) | (value & ((1u << size) - 1));
     pendingBits += size;
     if (pendingBits >= 8) {
@@ -123,35 +123,62 @@ struct StuffedScan {
       pending &= (1u << pendingBits) - 1;
     }
   }
-  void PutBytes8(std::uint8_t byte) {
+  void PutByte(std::uint8_t byte) {
     pending = (pending << 8) | byte;
     Emit(static_cast<std::uint8_t>(pending >> pendingBits));
     pending &= (1u << pendingBits) - 1;
-  }
-  // Whole bytes, eight at a time where none of the eight written is 0xFF.
-  void PutBytes(const std::uint8_t* bytes, std::size_t count) {
-    for (; count >= 8; bytes += 8, count -= 8) {
-      std::uint64_t word = 0;
-      for (int i = 0; i < 8; ++i) word = (word << 8) | bytes[i];
-      const std::uint64_t out =
-          pendingBits == 0 ? word : (std::uint64_t{pending} << (64 - pendingBits)) | (word >> pendingBits);
-      pending = pendingBits == 0 ? 0 : static_cast<std::uint32_t>(word & ((std::uint64_t{1} << pendingBits) - 1));
-      // A byte of `out` is 0xFF exactly where ~out has a zero byte.
-      const std::uint64_t inverse = ~out;
-      const bool hasFF = ((inverse - 0x0101010101010101ull) & out & 0x8080808080808080ull) != 0;
-      for (int i = 7; i >= 0; --i) {
-        const auto byte = static_cast<std::uint8_t>(out >> (8 * i));
-        *at++ = byte;
-        if (hasFF && byte == 0xFF) *at++ = 0;
-      }
-    }
-    for (std::size_t i = 0; i < count; ++i) PutBytes8(bytes[i]);
   }
   // The last byte is filled with 1 bits.
   void Finish() {
     if (pendingBits > 0) PutBits((1u << (8 - pendingBits)) - 1, 8 - pendingBits);
   }
 };
+
+// A stripe's bits cut at the byte boundaries of the whole scan: the bits that complete the
+// byte the stripe above left open, the whole bytes between (stuffed), and the bits left open.
+struct StripeBytes {
+  std::uint32_t head = 0, tail = 0;
+  int headBits = 0, tailBits = 0;
+  std::vector<std::uint8_t> body;
+};
+
+// `count` (at most 8) bits of `bytes` from bit `pos`, MSB first.
+std::uint32_t BitsAt(const std::vector<std::uint8_t>& bytes, std::size_t pos, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i, ++pos) value = (value << 1) | ((bytes[pos / 8] >> (7 - pos % 8)) & 1u);
+  return value;
+}
+
+// `open`: the bits of the scan's last byte that the stripes above have filled.
+std::optional<StripeBytes> CutAtByteBoundaries(BitSink& sink, int open) {
+  StripeBytes c;
+  std::vector<std::uint8_t> bits = std::move(sink.bytes);
+  const std::size_t count = bits.size() * 8 + static_cast<std::size_t>(sink.pendingBits);
+  // The pending bits, left-aligned in whole bytes.
+  const int pendingBytes = (sink.pendingBits + 7) / 8;
+  const std::uint64_t pending = (sink.pending & ((std::uint64_t{1} << sink.pendingBits) - 1))
+                                << (8 * pendingBytes - sink.pendingBits);
+  for (int i = pendingBytes - 1; i >= 0; --i) bits.push_back(static_cast<std::uint8_t>(pending >> (8 * i)));
+  const int head = (8 - open) % 8;
+  // Every MCU takes more than 8 bits, so a stripe always reaches past the open byte.
+  if (count < static_cast<std::size_t>(head) + 8) return std::nullopt;
+  c.headBits = head;
+  c.head = BitsAt(bits, 0, head);
+  const std::size_t bodyBytes = (count - static_cast<std::size_t>(head)) / 8;
+  c.body.resize(2 * bodyBytes);
+  std::uint8_t* at = c.body.data();
+  for (std::size_t j = 0; j < bodyBytes; ++j) {
+    const auto byte = static_cast<std::uint8_t>(
+        head == 0 ? bits[j] : (bits[j] << head) | (bits[j + 1] >> (8 - head)));
+    *at++ = byte;
+    if (byte == 0xFF) *at++ = 0;
+  }
+  c.body.resize(static_cast<std::size_t>(at - c.body.data()));
+  c.tailBits = static_cast<int>(count - head - 8 * bodyBytes);
+  c.tail = BitsAt(bits, head + 8 * bodyBytes, c.tailBits);
+  sink = BitSink();
+  return c;
+}
 
 }  // namespace
 
@@ -205,15 +232,31 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
   });
   if (failed) return false;
 
-  std::size_t total = 0;
-  for (const BitSink& sink : coded) total += sink.bytes.size() + 4;
-  scan.bytes.reset(new std::uint8_t[2 * total + 2]);  // left uninitialised: untouched pages cost nothing
+  // Where each stripe's bits start in the scan, so every stripe can cut its bits at the
+  // scan's byte boundaries and stuff its whole bytes in parallel.
+  std::vector<std::size_t> start(coded.size() + 1, 0);
+  for (std::size_t i = 0; i < coded.size(); ++i)
+    start[i + 1] = start[i] + coded[i].bytes.size() * 8 + static_cast<std::size_t>(coded[i].pendingBits);
+  std::vector<std::optional<StripeBytes>> cut(coded.size());
+  RunBands(std::min(stripes, LogicalProcessorCount()), [&](int band) {
+    const int bands = std::min(stripes, LogicalProcessorCount());
+    for (int i = band; i < stripes; i += bands)
+      cut[static_cast<std::size_t>(i)] = CutAtByteBoundaries(coded[static_cast<std::size_t>(i)],
+                                                              static_cast<int>(start[static_cast<std::size_t>(i)] % 8));
+  });
+  std::size_t total = 2;
+  for (const std::optional<StripeBytes>& c : cut) {
+    if (!c) return false;
+    total += c->body.size() + 4;  // the head and the tail, stuffed
+  }
+  scan.bytes.reset(new std::uint8_t[total]);  // left uninitialised: untouched pages cost nothing
   StuffedScan out{scan.bytes.get()};
-  for (BitSink& sink : coded) {
-    out.PutBytes(sink.bytes.data(), sink.bytes.size());
-    out.PutBits(static_cast<std::uint32_t>(sink.pending & ((std::uint64_t{1} << sink.pendingBits) - 1)),
-                sink.pendingBits);
-    sink = BitSink();
+  for (const std::optional<StripeBytes>& stripe : cut) {
+    const StripeBytes& c = *stripe;
+    out.PutBits(c.head, c.headBits);  // the scan is at a byte boundary after the head
+    std::memcpy(out.at, c.body.data(), c.body.size());
+    out.at += c.body.size();
+    out.PutBits(c.tail, c.tailBits);
   }
   out.Finish();
   scan.size = static_cast<std::size_t>(out.at - scan.bytes.get());
