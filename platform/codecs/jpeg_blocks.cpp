@@ -4,7 +4,7 @@
 // below, which holds only plain data.
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -135,15 +135,27 @@ bool MakeJpegBlocksInStripes(const BgrRows& rows, int quality, JBLOCKARRAY block
   const auto endRowOf = [&](int stripe) {
     return std::min(static_cast<int>(static_cast<long>(mcuRows) * (stripe + 1) / stripes) * 16, rows.height);
   };
-  std::atomic<int> next{0};
-  std::atomic<bool> failed{false};
   std::mutex lock;  // guards the fields below
+  std::condition_variable advanced;
+  int next = 0;
+  bool failed = false;
   std::vector<char> done(static_cast<std::size_t>(stripes), 0);
   int donePrefix = 0;
   std::string firstError;
   const int bands = std::min(stripes, LogicalProcessorCount());
+  // Rows are let go of only above the first stripe not yet made: while one is slow, the
+  // others keep to a window below it, so the picture and its blocks do not both grow.
+  const int window = bands + 2;
   RunBands(bands, [&](int) {
-    for (int stripe = next++; stripe < stripes && !failed; stripe = next++) {
+    for (;;) {
+      int stripe = 0;
+      {
+        std::unique_lock<std::mutex> guard(lock);
+        if (failed || next >= stripes) return;
+        stripe = next++;
+        if (rowsDone) advanced.wait(guard, [&] { return failed || stripe < donePrefix + window; });
+        if (failed) return;
+      }
       const int firstMcuRow = static_cast<int>(static_cast<long>(mcuRows) * stripe / stripes);
       const int first = firstMcuRow * 16;
       auto s = std::make_unique<Stripe>();
@@ -157,12 +169,16 @@ bool MakeJpegBlocksInStripes(const BgrRows& rows, int quality, JBLOCKARRAY block
       if (!ok) {
         if (!failed) firstError = s->err.message;
         failed = true;
+        advanced.notify_all();
         return;
       }
       done[static_cast<std::size_t>(stripe)] = 1;
       const int before = donePrefix;
       while (donePrefix < stripes && done[static_cast<std::size_t>(donePrefix)]) ++donePrefix;
-      if (donePrefix > before && rowsDone) rowsDone(endRowOf(donePrefix - 1));
+      if (donePrefix > before) {
+        if (rowsDone) rowsDone(endRowOf(donePrefix - 1));
+        advanced.notify_all();
+      }
     }
   });
   if (failed) {

@@ -36,8 +36,8 @@ using JpegRowsDone = std::function<void(int endRow)>;
 // Fills blocks[c] (the block rows of component c, MCU-padded: JpegMcusDown * v_samp rows of
 // JpegMcusAcross * h_samp blocks) with the blocks of `rows` at `quality`, made over `stripes`
 // stripes. At most one band a processor works on them, each taking the next stripe from the
-// top, so the rows are used up from the top down. False with `error` set when a stripe's
-// compressor failed.
+// top, so the rows are used up from the top down; with `rowsDone`, no stripe is begun far
+// below the first one not yet made. False with `error` set when a stripe's compressor failed.
 bool MakeJpegBlocksInStripes(const BgrRows& rows, int quality, JBLOCKARRAY blocks[3],
                              int stripes, std::string& error, const JpegRowsDone& rowsDone = {});
 

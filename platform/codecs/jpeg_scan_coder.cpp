@@ -134,14 +134,6 @@ struct StuffedScan {
   }
 };
 
-// A stripe's bits cut at the byte boundaries of the whole scan: the bits that complete the
-// byte the stripe above left open, the whole bytes between (stuffed), and the bits left open.
-struct StripeBytes {
-  std::uint32_t head = 0, tail = 0;
-  int headBits = 0, tailBits = 0;
-  std::vector<std::uint8_t> body;
-};
-
 // `count` (at most 8) bits of `bytes` from bit `pos`, MSB first.
 std::uint32_t BitsAt(const std::vector<std::uint8_t>& bytes, std::size_t pos, int count) {
   std::uint32_t value = 0;
@@ -150,8 +142,8 @@ std::uint32_t BitsAt(const std::vector<std::uint8_t>& bytes, std::size_t pos, in
 }
 
 // `open`: the bits of the scan's last byte that the stripes above have filled.
-std::optional<StripeBytes> CutAtByteBoundaries(BitSink& sink, int open) {
-  StripeBytes c;
+std::optional<JpegScanStripe> CutAtByteBoundaries(BitSink& sink, int open) {
+  JpegScanStripe c;
   std::vector<std::uint8_t> bits = std::move(sink.bytes);
   const std::size_t count = bits.size() * 8 + static_cast<std::size_t>(sink.pendingBits);
   // The pending bits, left-aligned in whole bytes.
@@ -237,30 +229,34 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
   std::vector<std::size_t> start(coded.size() + 1, 0);
   for (std::size_t i = 0; i < coded.size(); ++i)
     start[i + 1] = start[i] + coded[i].bytes.size() * 8 + static_cast<std::size_t>(coded[i].pendingBits);
-  std::vector<std::optional<StripeBytes>> cut(coded.size());
+  std::vector<std::optional<JpegScanStripe>> cut(coded.size());
   RunBands(std::min(stripes, LogicalProcessorCount()), [&](int band) {
     const int bands = std::min(stripes, LogicalProcessorCount());
     for (int i = band; i < stripes; i += bands)
       cut[static_cast<std::size_t>(i)] = CutAtByteBoundaries(coded[static_cast<std::size_t>(i)],
                                                               static_cast<int>(start[static_cast<std::size_t>(i)] % 8));
   });
-  std::size_t total = 2;
-  for (const std::optional<StripeBytes>& c : cut) {
+  scan.stripes.clear();
+  for (std::optional<JpegScanStripe>& c : cut) {
     if (!c) return false;
-    total += c->body.size() + 4;  // the head and the tail, stuffed
+    scan.stripes.push_back(std::move(*c));
   }
-  scan.bytes.reset(new std::uint8_t[total]);  // left uninitialised: untouched pages cost nothing
-  StuffedScan out{scan.bytes.get()};
-  for (const std::optional<StripeBytes>& stripe : cut) {
-    const StripeBytes& c = *stripe;
-    out.PutBits(c.head, c.headBits);  // the scan is at a byte boundary after the head
-    std::memcpy(out.at, c.body.data(), c.body.size());
-    out.at += c.body.size();
-    out.PutBits(c.tail, c.tailBits);
+  return true;
+}
+
+void JoinJpegScan(const JpegScan& scan, JpegScanWrite write, void* context) {
+  // Room for up to 8 bits and a final byte, each perhaps stuffed.
+  std::uint8_t edge[8];
+  StuffedScan out{edge};
+  for (const JpegScanStripe& stripe : scan.stripes) {
+    out.PutBits(stripe.head, stripe.headBits);  // the scan is at a byte boundary after the head
+    write(context, edge, static_cast<std::size_t>(out.at - edge));
+    out.at = edge;
+    write(context, stripe.body.data(), stripe.body.size());
+    out.PutBits(stripe.tail, stripe.tailBits);
   }
   out.Finish();
-  scan.size = static_cast<std::size_t>(out.at - scan.bytes.get());
-  return true;
+  write(context, edge, static_cast<std::size_t>(out.at - edge));
 }
 
 namespace {
@@ -272,10 +268,9 @@ struct HandOver {
 
 boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
 
-void WriteScan(j_compress_ptr cinfo) {
-  const auto* handOver = static_cast<const HandOver*>(cinfo->client_data);
-  const std::uint8_t* bytes = handOver->scan->bytes.get();
-  std::size_t left = handOver->scan->size;
+// Through libjpeg's destination, which leaves by longjmp when it cannot write.
+void WriteToDestination(void* context, const std::uint8_t* bytes, std::size_t left) {
+  auto* cinfo = static_cast<j_compress_ptr>(context);
   jpeg_destination_mgr* dest = cinfo->dest;
   while (left > 0) {
     if (dest->free_in_buffer == 0 && !(*dest->empty_output_buffer)(cinfo)) ERREXIT(cinfo, JERR_CANT_SUSPEND);
@@ -286,6 +281,11 @@ void WriteScan(j_compress_ptr cinfo) {
     bytes += n;
     left -= n;
   }
+}
+
+void WriteScan(j_compress_ptr cinfo) {
+  const auto* handOver = static_cast<const HandOver*>(cinfo->client_data);
+  JoinJpegScan(*handOver->scan, WriteToDestination, cinfo);
 }
 
 void StartPassWithScan(j_compress_ptr cinfo, boolean gatherStatistics) {

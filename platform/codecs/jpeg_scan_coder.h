@@ -8,18 +8,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <vector>
 
 
 #include <jpeglib.h>
 
 namespace quintaro {
 
-// Coded bytes in a buffer made for the worst case, whose unwritten end is never touched.
-struct JpegScan {
-  std::unique_ptr<std::uint8_t[]> bytes;
-  std::size_t size = 0;
+// A scan coded in stripes, each cut at the scan's byte boundaries: the bits that complete
+// the byte the stripe above left open, its whole bytes (stuffed), and the bits it leaves open.
+struct JpegScanStripe {
+  std::uint32_t head = 0, tail = 0;
+  int headBits = 0, tailBits = 0;
+  std::vector<std::uint8_t> body;
 };
+struct JpegScan {
+  std::vector<JpegScanStripe> stripes;
+};
+
+// The scan's bytes in order, in pieces, to `write`: it is joined as it is written, so it is
+// never held twice. A plain function, as libjpeg's writer may leave it by longjmp.
+using JpegScanWrite = void (*)(void* context, const std::uint8_t* bytes, std::size_t size);
+void JoinJpegScan(const JpegScan& scan, JpegScanWrite write, void* context);
 
 // The scan of one interleaved baseline scan over every component of `cinfo` (after its
 // tables and sampling are set; blocks[c] as MakeJpegBlocksInStripes fills them), coded over

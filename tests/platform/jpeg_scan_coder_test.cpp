@@ -93,7 +93,15 @@ TEST_F(JpegScanCoder, StripedScanIsLibjpegsScan) {
         << error;
     JpegScan scan;
     EXPECT_TRUE(CodeJpegScanInStripes(cinfo, blocks, c.stripes, scan));
-    EXPECT_TRUE(std::vector<std::uint8_t>(scan.bytes.get(), scan.bytes.get() + scan.size) == expected);
+    std::vector<std::uint8_t> joined;
+    JoinJpegScan(
+        scan,
+        [](void* into, const std::uint8_t* bytes, std::size_t size) {
+          auto* v = static_cast<std::vector<std::uint8_t>*>(into);
+          v->insert(v->end(), bytes, bytes + size);
+        },
+        &joined);
+    EXPECT_TRUE(joined == expected);
     // A value baseline coding cannot code is left to libjpeg, which reports it.
     blocks[0][0][0][1] = 2047;
     EXPECT_FALSE(CodeJpegScanInStripes(cinfo, blocks, c.stripes, scan));
