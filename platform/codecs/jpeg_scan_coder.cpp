@@ -157,15 +157,15 @@ std::optional<JpegScanStripe> CutAtByteBoundaries(BitSink& sink, int open) {
   c.headBits = head;
   c.head = BitsAt(bits, 0, head);
   const std::size_t bodyBytes = (count - static_cast<std::size_t>(head)) / 8;
-  c.body.resize(2 * bodyBytes);
-  std::uint8_t* at = c.body.data();
+  c.body.reset(new std::uint8_t[2 * bodyBytes + 1]);
+  std::uint8_t* at = c.body.get();
   for (std::size_t j = 0; j < bodyBytes; ++j) {
     const auto byte = static_cast<std::uint8_t>(
         head == 0 ? bits[j] : (bits[j] << head) | (bits[j + 1] >> (8 - head)));
     *at++ = byte;
     if (byte == 0xFF) *at++ = 0;
   }
-  c.body.resize(static_cast<std::size_t>(at - c.body.data()));
+  c.bodySize = static_cast<std::size_t>(at - c.body.get());
   c.tailBits = static_cast<int>(count - head - 8 * bodyBytes);
   c.tail = BitsAt(bits, head + 8 * bodyBytes, c.tailBits);
   sink = BitSink();
@@ -252,7 +252,7 @@ void JoinJpegScan(const JpegScan& scan, JpegScanWrite write, void* context) {
     out.PutBits(stripe.head, stripe.headBits);  // the scan is at a byte boundary after the head
     write(context, edge, static_cast<std::size_t>(out.at - edge));
     out.at = edge;
-    write(context, stripe.body.data(), stripe.body.size());
+    write(context, stripe.body.get(), stripe.bodySize);
     out.PutBits(stripe.tail, stripe.tailBits);
   }
   out.Finish();

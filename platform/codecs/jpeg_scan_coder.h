@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 
@@ -20,7 +21,8 @@ namespace quintaro {
 struct JpegScanStripe {
   std::uint32_t head = 0, tail = 0;
   int headBits = 0, tailBits = 0;
-  std::vector<std::uint8_t> body;
+  std::unique_ptr<std::uint8_t[]> body;  // made for the worst case; its end is never touched
+  std::size_t bodySize = 0;
 };
 struct JpegScan {
   std::vector<JpegScanStripe> stripes;
