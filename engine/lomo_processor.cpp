@@ -277,7 +277,12 @@ void TLomoProcessor::UpdateExposureMultiplier() {
 }
 
 void TLomoProcessor::StartWorkingImage() {
-  CopyPixelsInto(imgBaseWithEffects, imgBase);
+  // A save-only render starts its working image in its first stage: a copy here would only
+  // be overwritten, and would be one more full-size picture at the peak.
+  if (SavingMode && SavesOnly)
+    imgBaseWithEffects = Bitmap();
+  else
+    CopyPixelsInto(imgBaseWithEffects, imgBase);
   WorkingImageRecipe = PreparedRecipe();
   PositionTaken.reset();
 }

@@ -411,6 +411,10 @@ class TLomoProcessor {
   SharpAndCleanHelpers SharpAndCleanHelperStates() const;
   // The working image from a cache, and a cache from the working image.
   void TakeWorkingImageFrom(const Bitmap& cache);
+  // A save-only render whose stages read only the size of the prepared image after the
+  // first stage starts from it takes the picture over instead of copying it.
+  bool ReadsPreparedPixelsAfterStart(const TLomoProcessorParamsV2& n) const;
+  void TakeOverPreparedImage();
   void CacheWorkingImageInto(Bitmap& cache);
   // Steps shared by the stages and the fast paths, each under its condition.
   void ApplyLightBalanceStep();

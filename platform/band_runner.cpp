@@ -151,6 +151,19 @@ void CopyBytes(void* target, const void* source, std::size_t bytes) {
   });
 }
 
+void TouchPages(void* block, std::size_t bytes) {
+  constexpr std::size_t kSplitFrom = std::size_t{8} << 20;
+  constexpr std::size_t kPage = 4096;
+  if (bytes < kSplitFrom || RunningInBand()) return;
+  const int bands = LogicalProcessorCount();
+  const std::size_t pages = (bytes + kPage - 1) / kPage;
+  auto* bytesAt = static_cast<volatile std::uint8_t*>(block);
+  RunBands(bands, [&](int band) {
+    const std::size_t end = pages * (band + 1) / bands;
+    for (std::size_t page = pages * band / bands; page < end; ++page) bytesAt[page * kPage] = 0;
+  });
+}
+
 void RunBands(int count, const std::function<void(int band)>& work) {
   if (count <= 0) return;
   if (count == 1) {

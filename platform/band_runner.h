@@ -38,6 +38,12 @@ bool RunningInBand();
 // memcpy of a large block split over the band runner (inline when small or inside a band).
 void CopyBytes(void* target, const void* source, std::size_t bytes);
 
+// Writes every page of a large block whose contents are undefined (fresh from the system),
+// split over the band runner, so the kernel clears its pages on many threads and not on the
+// one that fills it in order (a decoder). Nothing is done for a small block or inside a band,
+// where the filler's own faults cost little or overlap its siblings' work.
+void TouchPages(void* block, std::size_t bytes);
+
 // Logical processors this process may run on (its CPU affinity), at least 1: the band
 // count of the operations free to choose their own split.
 int LogicalProcessorCount();

@@ -74,6 +74,15 @@ void PixelBuffer::Zero() {
   std::memset(data_.get(), 0, size_);
 }
 
+void PixelBuffer::GiveBackFirst(std::size_t bytes) {
+  const std::size_t length = data_.get_deleter().mapped;
+  if (length == 0) return;
+  // Whole huge pages only: a partly given-back huge page is split, and its memory may only
+  // come back later. The last page goes with the last byte.
+  const std::size_t end = bytes >= size_ ? length : bytes / kHugePage * kHugePage;
+  if (end > 0) ::madvise(data_.get(), end, MADV_DONTNEED);  // a failure only keeps the pages
+}
+
 void PixelBuffer::Free::operator()(std::uint8_t* p) const {
   if (mapped != 0) {
     if (!buffer_pool::GiveBack(p, mapped)) ::munmap(p, mapped);

@@ -58,6 +58,9 @@ class PixelBuffer {
   bool zeroedBySystem() const { return zeroedBySystem_; }
   // All bytes to 0; a mapped buffer gives its pages back to the system instead of writing.
   void Zero();
+  // The first `bytes` bytes are no longer needed: a mapped buffer gives back the whole huge
+  // pages among them (they read as zero afterwards); a buffer from the heap keeps them.
+  void GiveBackFirst(std::size_t bytes);
 
  private:
   struct Free {
@@ -104,6 +107,10 @@ class Bitmap {
   // Every pixel to 0 in place (the buffer and its address are kept); costs no memory for a
   // full-size picture until it is written again.
   void ZeroPixels() { pixels_.Zero(); }
+  // The pixels of the rows above `endRow` are no longer needed (a picture being written
+  // and then dropped): a full-size picture gives their memory back to the system now. Their
+  // contents are undefined afterwards.
+  void GiveBackRowsAbove(int endRow) { pixels_.GiveBackFirst(Stride() * static_cast<std::size_t>(endRow)); }
   void RemoveAlpha();
   std::uint8_t* AlphaRow(int y) { return alpha_.data() + static_cast<std::size_t>(width_) * y; }
   const std::uint8_t* AlphaRow(int y) const {

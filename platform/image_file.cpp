@@ -207,7 +207,11 @@ ImageFileFormat SaveFormatForFile(const fs::path& file) {
   return ImageFileFormat::Unknown;
 }
 
-void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions& options) {
+namespace {
+
+// `consumed` (the bitmap itself, or nullptr): let go of while it is written, where the
+// format's encoder can, and empty afterwards.
+void Save(const Bitmap& bitmap, Bitmap* consumed, const fs::path& file, const SaveOptions& options) {
   const ImageFileFormat format = SaveFormatForFile(file);
   std::function<void(const fs::path&)> encode;
   if (format == ImageFileFormat::Jpeg) {
@@ -220,7 +224,10 @@ void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions
                 options.copyMetadataFrom.string() + "\" is missing");
     }
     encode = [&, markers = std::move(markers)](const fs::path& temporary) {
-      EncodeJpeg(bitmap, temporary, options.jpegQuality, markers, file);
+      if (consumed != nullptr)
+        EncodeJpegLettingGo(std::move(*consumed), temporary, options.jpegQuality, markers, file);
+      else
+        EncodeJpeg(bitmap, temporary, options.jpegQuality, markers, file);
     };
   } else if (format == ImageFileFormat::Tiff) {
     encode = [&](const fs::path& temporary) {
@@ -243,6 +250,17 @@ void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions
   } catch (const std::exception& e) {
     throw ImageError(e.what());  // already names the file
   }
+}
+
+}  // namespace
+
+void SaveImageFile(const Bitmap& bitmap, const fs::path& file, const SaveOptions& options) {
+  Save(bitmap, nullptr, file, options);
+}
+
+void SaveImageFile(Bitmap&& bitmap, const fs::path& file, const SaveOptions& options) {
+  Bitmap picture = std::move(bitmap);
+  Save(picture, &picture, file, options);
 }
 
 }  // namespace quintaro

@@ -92,5 +92,10 @@ ImageFileFormat SaveFormatForFile(const std::filesystem::path& file);
 // throws ImageError; the old file at that path then stays as it was.
 void SaveImageFile(const Bitmap& bitmap, const std::filesystem::path& file,
                    const SaveOptions& options = {});
+// The same for a picture nobody needs once it is written (a render to a file): a JPEG's
+// rows are given back to the system as they are encoded, so writing it takes little memory
+// beyond the picture's own. `bitmap` is empty afterwards, whether or not the save worked.
+void SaveImageFile(Bitmap&& bitmap, const std::filesystem::path& file,
+                   const SaveOptions& options = {});
 
 }  // namespace quintaro

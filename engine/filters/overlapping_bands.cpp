@@ -55,14 +55,21 @@ void RunBandsOverSlots(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, int
     bands.push_back({k - 1, FilterBandRows(height, k, bandCount, margin), core});
   }
 
-  // Split on this thread: every slot is sized before any band starts.
+  // Every slot is sized on this thread before any band starts; the copies into them (and
+  // the first touch of their pages) run in the bands.
   for (const Band& b : bands) {
-    Bitmap& part = scratch.Prepare(b.slot, bitmap.Width(), b.rows.Count(), bitmap.Format());
-    std::memcpy(part.Data(), bitmap.Row(b.rows.begin), stride * b.rows.Count());
+    scratch.Prepare(b.slot, bitmap.Width(), b.rows.Count(), bitmap.Format());
     if (into) scratch.PrepareSpare(b.slot, bitmap.Width(), b.rows.Count(), bitmap.Format());
   }
+  const int count = static_cast<int>(bands.size());
+  RunBands(count, [&](int i) {
+    std::memcpy(scratch.At(bands[i].slot).Data(), bitmap.Row(bands[i].rows.begin),
+                stride * bands[i].rows.Count());
+  });
 
-  RunBands(static_cast<int>(bands.size()), [&](int i) {
+  // The bands read the picture only through their slots, so the filters start once every
+  // slot is filled.
+  RunBands(count, [&](int i) {
     const int slot = bands[i].slot;
     if (into) (*into)(scratch.At(slot), scratch.Spare(slot));
     else (*inPlace)(scratch.At(slot));
@@ -77,9 +84,11 @@ void RunBandsOverSlots(Bitmap& bitmap, int margin, T8IEBitmapArray& scratch, int
         part.Format() != bitmap.Format())
       throw ImageError("RunOverlappingBands: a band filter changed the band's size or format");
   }
-  for (const Band& b : bands)
+  RunBands(count, [&](int i) {
+    const Band& b = bands[i];
     std::memcpy(bitmap.Row(b.core.begin), result(b).Row(b.core.begin - b.rows.begin),
                 stride * b.core.Count());
+  });
 }
 
 }  // namespace

@@ -120,7 +120,10 @@ void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q) {
   q = q || SharpAndCleanChanged(n, p, SharpAndCleanHelperStates());
   if (q) {
     // Stage 1 always starts from the prepared image, whatever the working image last held.
-    if (!ran) TakeWorkingImageFrom(imgBase);
+    if (!ran && SavingMode && SavesOnly && !imgBase.HasAlpha() && !ReadsPreparedPixelsAfterStart(n))
+      TakeOverPreparedImage();
+    else if (!ran)
+      TakeWorkingImageFrom(imgBase);
     ApplySharpAndClean(LomoProcessorParams);
     stageDone(PipelineStage::SharpAndClean, iebmpSharpAndClean);
   }

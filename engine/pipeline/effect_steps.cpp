@@ -1,6 +1,7 @@
 // Steps the stages and the fast paths share, each under the condition that turns it on, and
 // the starting methods of the stage workers.
 #include <cstring>
+#include <utility>
 
 #include "engine/lomo_processor.h"
 #include "platform/imageops/row_bands.h"
@@ -34,6 +35,29 @@ void TLomoProcessor::TakeWorkingImageFrom(const Bitmap& cache) {
                        : &cache == &iebmpSharpAndClean           ? SharpAndCleanCacheRecipe
                        : &cache == &AllExceptSharpAndCleanBitmap ? AllExceptSharpAndCleanRecipe
                                                                  : UniqueRecipe();
+}
+
+bool TLomoProcessor::ReadsPreparedPixelsAfterStart(const TLomoProcessorParamsV2& n) const {
+  // Kept simple and on the safe side: every sharp-and-clean step, any brush, and a layer
+  // made from the start picture.
+  const bool sharpAndClean = IsTrue(n.ApplyLuminanceNoiseReduction) || IsTrue(n.ApplyChromaNoiseReduction) ||
+                             IsTrue(n.ApplyChromaticAberrationRemoval) || IsTrue(n.ApplySharpen) ||
+                             IsTrue(n.ApplySmartContrast) || IsTrue(n.ApplyGlow);
+  bool brush = false;
+  for (const BrushSlot& slot : brushes_) brush = brush || slot.assigned;
+  const bool layerFromStart = IsTrue(n.ApplyLayer) && n.LayerParams.LayerBaseImageSource == lisStart;
+  return sharpAndClean || brush || layerFromStart;
+}
+
+void TLomoProcessor::TakeOverPreparedImage() {
+  const int width = imgBase.Width(), height = imgBase.Height();
+  const PixelFormat format = imgBase.Format();
+  imgBaseWithEffects = std::move(imgBase);
+  // Its size is still read; its pixels are not, and a zero picture costs no memory until
+  // it is written. The picture after the save is read from the file again.
+  imgBase = Bitmap(width, height, format);
+  ForceFullReload = true;
+  WorkingImageRecipe = PreparedRecipe();
 }
 
 void TLomoProcessor::CacheWorkingImageInto(Bitmap& cache) {

@@ -2,6 +2,7 @@
 // with the user's watermark and the source's metadata, then back to the preview settings.
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/copy_pixels.h"
 #include "engine/lomo_processor.h"
@@ -67,12 +68,15 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     options.uprightPixels = false;
     options.tiffCompression = TiffCompression::Jpeg;
     options.pngCompressionLevel = 9;
-    // Nothing of the preview is kept for a save-only engine: only the rendered picture is
-    // held while the file is written.
+    // Nothing of the preview is kept for a save-only engine, and its rendered picture is let
+    // go of as it is written.
     if (SavesOnly) LetGoOfThePicture();
     // The encoder's buffers do not come from the pool: idle ones would only add to the peak.
     PooledPixelBuffers::GiveIdleBack();
-    SaveImageFile(imgBaseWithEffects, fileName, options);
+    if (SavesOnly)
+      SaveImageFile(std::move(imgBaseWithEffects), fileName, options);
+    else
+      SaveImageFile(imgBaseWithEffects, fileName, options);
   } catch (...) {
     try {
       if (SavesOnly) LetGoOfThePicture();

@@ -4,9 +4,11 @@
 // below, which holds only plain data.
 
 #include <algorithm>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <jpegint.h>  // the entropy encoder's hooks, where the blocks are taken
@@ -127,30 +129,62 @@ bool CompressStripe(Stripe* s, const BgrRows& rows, int quality, int first, int 
 }  // namespace
 
 bool MakeJpegBlocksInStripes(const BgrRows& rows, int quality, JBLOCKARRAY blocks[3], int stripes,
-                             std::string& error) {
+                             std::string& error, const JpegRowsDone& rowsDone) {
   const int mcuRows = JpegMcusDown(rows.height);
   stripes = std::clamp(stripes, 1, mcuRows);
-  std::vector<std::unique_ptr<Stripe>> work(static_cast<std::size_t>(stripes));
-  std::vector<char> ok(work.size(), 0);
-  RunBands(stripes, [&](int band) {
-    const int firstMcuRow = static_cast<int>(static_cast<long>(mcuRows) * band / stripes);
-    const int endMcuRow = static_cast<int>(static_cast<long>(mcuRows) * (band + 1) / stripes);
-    const int first = firstMcuRow * 16;
-    const int count = std::min(endMcuRow * 16, rows.height) - first;
-    auto s = std::make_unique<Stripe>();
-    s->cinfo.err = jpeg_std_error(&s->err.pub);
-    s->err.pub.error_exit = StripeErrorExit;
-    s->err.message[0] = '\0';
-    s->capture = Capture{blocks, firstMcuRow, JpegMcusAcross(rows.width), 0};
-    ok[band] = CompressStripe(s.get(), rows, quality, first, count);
-    jpeg_destroy_compress(&s->cinfo);
-    work[band] = std::move(s);
-  });
-  for (std::size_t i = 0; i < work.size(); ++i)
-    if (!ok[i]) {
-      error = work[i]->err.message;
-      return false;
+  const auto endRowOf = [&](int stripe) {
+    return std::min(static_cast<int>(static_cast<long>(mcuRows) * (stripe + 1) / stripes) * 16, rows.height);
+  };
+  std::mutex lock;  // guards the fields below
+  std::condition_variable advanced;
+  int next = 0;
+  bool failed = false;
+  std::vector<char> done(static_cast<std::size_t>(stripes), 0);
+  int donePrefix = 0;
+  std::string firstError;
+  const int bands = std::min(stripes, LogicalProcessorCount());
+  // Rows are let go of only above the first stripe not yet made: while one is slow, the
+  // others keep to a window below it, so the picture and its blocks do not both grow.
+  const int window = bands + 2;
+  RunBands(bands, [&](int) {
+    for (;;) {
+      int stripe = 0;
+      {
+        std::unique_lock<std::mutex> guard(lock);
+        if (failed || next >= stripes) return;
+        stripe = next++;
+        if (rowsDone) advanced.wait(guard, [&] { return failed || stripe < donePrefix + window; });
+        if (failed) return;
+      }
+      const int firstMcuRow = static_cast<int>(static_cast<long>(mcuRows) * stripe / stripes);
+      const int first = firstMcuRow * 16;
+      auto s = std::make_unique<Stripe>();
+      s->cinfo.err = jpeg_std_error(&s->err.pub);
+      s->err.pub.error_exit = StripeErrorExit;
+      s->err.message[0] = '\0';
+      s->capture = Capture{blocks, firstMcuRow, JpegMcusAcross(rows.width), 0};
+      const bool ok = CompressStripe(s.get(), rows, quality, first, endRowOf(stripe) - first);
+      jpeg_destroy_compress(&s->cinfo);
+      const std::lock_guard<std::mutex> guard(lock);
+      if (!ok) {
+        if (!failed) firstError = s->err.message;
+        failed = true;
+        advanced.notify_all();
+        return;
+      }
+      done[static_cast<std::size_t>(stripe)] = 1;
+      const int before = donePrefix;
+      while (donePrefix < stripes && done[static_cast<std::size_t>(donePrefix)]) ++donePrefix;
+      if (donePrefix > before) {
+        if (rowsDone) rowsDone(endRowOf(donePrefix - 1));
+        advanced.notify_all();
+      }
     }
+  });
+  if (failed) {
+    error = firstError;
+    return false;
+  }
   return true;
 }
 

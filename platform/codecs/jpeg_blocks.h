@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <jpeglib.h>
@@ -28,10 +29,16 @@ struct BgrRows {
 int JpegMcusAcross(int width);
 int JpegMcusDown(int height);
 
+// Told, in order and one call at a time, that every row above `endRow` is made into blocks:
+// the caller may let go of those rows.
+using JpegRowsDone = std::function<void(int endRow)>;
+
 // Fills blocks[c] (the block rows of component c, MCU-padded: JpegMcusDown * v_samp rows of
 // JpegMcusAcross * h_samp blocks) with the blocks of `rows` at `quality`, made over `stripes`
-// stripes on the band runner. False with `error` set when a stripe's compressor failed.
+// stripes. At most one band a processor works on them, each taking the next stripe from the
+// top, so the rows are used up from the top down; with `rowsDone`, no stripe is begun far
+// below the first one not yet made. False with `error` set when a stripe's compressor failed.
 bool MakeJpegBlocksInStripes(const BgrRows& rows, int quality, JBLOCKARRAY blocks[3],
-                             int stripes, std::string& error);
+                             int stripes, std::string& error, const JpegRowsDone& rowsDone = {});
 
 }  // namespace quintaro

@@ -16,6 +16,7 @@
 
 #include "platform/band_runner.h"
 #include "platform/codecs/jpeg_blocks.h"
+#include "platform/codecs/jpeg_scan_coder.h"
 #include "platform/codecs/jpeg_segments.h"
 
 namespace quintaro {
@@ -195,6 +196,8 @@ Bitmap DecodeAtScale(DecoderPtr d, const std::string& name, int scaleNum) {
   CheckLoadSize(cinfo.output_width, cinfo.output_height, name);
   Bitmap bitmap = Bitmap::Uninitialized(static_cast<int>(cinfo.output_width),
                                         static_cast<int>(cinfo.output_height), layout.format);
+  // Decoding is one thread's work; the clearing of the picture's fresh pages need not be.
+  TouchPages(bitmap.Data(), bitmap.SizeBytes());
   std::unique_ptr<std::uint8_t[]> cmykRow;
   if (layout.cmyk) cmykRow = std::make_unique<std::uint8_t[]>(std::size_t{cinfo.output_width} * 4);
   if (!DecodeRows(d.get(), layout.components, bitmap.Data(), bitmap.Stride(), cmykRow.get()))
@@ -301,6 +304,7 @@ bool EncodeRows(Encoder* e, std::FILE* out, const std::uint8_t* pixels, std::siz
 // then entropy-coded in order, to the same bytes as EncodeRows.
 bool EncodeStriped(Encoder* e, std::FILE* out, const BgrRows& rows, int quality, int stripes,
                    const MarkerView* markers, std::size_t markerCount, bool writeJfif,
+                   const JpegRowsDone* rowsDone, JpegScan* scan,
                    std::string* stripeError) {
   if (setjmp(e->err.jump)) return false;
   jpeg_compress_struct& cinfo = e->cinfo;
@@ -327,8 +331,11 @@ bool EncodeStriped(Encoder* e, std::FILE* out, const BgrRows& rows, int quality,
     blocks[c] = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), arrays[c], 0,
                                               down * static_cast<JDIMENSION>(cinfo.comp_info[c].v_samp_factor),
                                               TRUE);
-  if (!MakeJpegBlocksInStripes(rows, quality, blocks, stripes, *stripeError)) return false;
+  if (!MakeJpegBlocksInStripes(rows, quality, blocks, stripes, *stripeError, *rowsDone)) return false;
+  // The scan is coded in stripes too when it can be; else libjpeg codes it in one go.
+  const bool coded = CodeJpegScanInStripes(cinfo, blocks, stripes, *scan);
   jpeg_write_coefficients(&cinfo, arrays);
+  if (coded) WriteJpegScanAsCoded(cinfo, *scan);
   for (std::size_t i = 0; i < markerCount; ++i)
     jpeg_write_marker(&cinfo, markers[i].code, markers[i].data, markers[i].size);
   jpeg_finish_compress(&cinfo);
@@ -343,18 +350,19 @@ struct EncoderDeleter {
 };
 
 // Stripes pay from about a megapixel; inside a band the siblings keep the processors busy.
+// Stripes of a few MCU rows each are taken from the top by one band a processor, so the rows
+// they have used up can be let go while the others are still being made.
 int StripesFor(const Bitmap& bitmap, int asked) {
   if (bitmap.IsGray()) return 1;
   if (asked > 0) return asked;
   if (RunningInBand() || static_cast<long>(bitmap.Width()) * bitmap.Height() < (1L << 20)) return 1;
-  return LogicalProcessorCount();
+  constexpr int kMcuRowsAStripe = 4;
+  return std::max(LogicalProcessorCount(), JpegMcusDown(bitmap.Height()) / kMcuRowsAStripe);
 }
 
-}  // namespace
-
-void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
-                const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
-                int stripesAsked) {
+// `consumed`: the picture is let go of as its rows are made into blocks.
+void Encode(const Bitmap& bitmap, Bitmap* consumed, const std::filesystem::path& path, int quality,
+            const std::vector<JpegMarker>& markers, const std::filesystem::path& target, int stripesAsked) {
   std::vector<MarkerView> views;
   bool hasExif = false;
   for (const JpegMarker& m : markers) {
@@ -368,17 +376,37 @@ void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int qua
   OutputFile out(path, target);
   quality = std::clamp(quality, 1, 100);
   const int stripes = StripesFor(bitmap, stripesAsked);
+  JpegRowsDone rowsDone;
+  if (consumed != nullptr) rowsDone = [consumed](int endRow) { consumed->GiveBackRowsAbove(endRow); };
   std::string stripeError;
+  JpegScan scan;  // outlives the jump frame, which only points to it
   const bool written =
       stripes > 1
           ? EncodeStriped(e.get(), out.Get(),
                           BgrRows{bitmap.Data(), bitmap.Stride(), bitmap.Width(), bitmap.Height()},
-                          quality, stripes, views.data(), views.size(), !hasExif, &stripeError)
+                          quality, stripes, views.data(), views.size(), !hasExif, &rowsDone, &scan,
+                          &stripeError)
           : EncodeRows(e.get(), out.Get(), bitmap.Data(), bitmap.Stride(), bitmap.Width(),
                        bitmap.Height(), bitmap.IsGray(), quality, views.data(), views.size(),
                        !hasExif);
+  if (consumed != nullptr) *consumed = Bitmap();
   if (!written) ThrowSaveError(target, stripeError.empty() ? std::string(e->err.message) : stripeError);
   out.Close();
+}
+
+}  // namespace
+
+void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
+                const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
+                int stripesAsked) {
+  Encode(bitmap, nullptr, path, quality, markers, target, stripesAsked);
+}
+
+void EncodeJpegLettingGo(Bitmap&& bitmap, const std::filesystem::path& path, int quality,
+                         const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
+                         int stripesAsked) {
+  Bitmap picture = std::move(bitmap);
+  Encode(picture, &picture, path, quality, markers, target, stripesAsked);
 }
 
 }  // namespace quintaro

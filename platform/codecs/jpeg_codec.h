@@ -37,5 +37,11 @@ struct JpegMarker {
 void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
                 const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
                 int stripes = 0);
+// The same for a picture nobody needs once it is written: its memory goes back to the
+// system as its rows are encoded, so the picture and the encoder's coefficients are never
+// held whole at the same time. `bitmap` is empty afterwards, whether or not the write worked.
+void EncodeJpegLettingGo(Bitmap&& bitmap, const std::filesystem::path& path, int quality,
+                         const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
+                         int stripes = 0);
 
 }  // namespace quintaro

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -307,10 +308,20 @@ void SeparableFilterInPlace(Bitmap& bitmap, const SymmetricKernel& kernel, const
     for (int y = band.end; y < std::min(height, band.end + reach); ++y)
       if (saved_index[y] < 0) saved_index[y] = saved_count++;
   }
-  std::vector<std::uint8_t> saved(static_cast<std::size_t>(saved_count) * stride);
+  // A wide kernel saves many rows: they are copied (and their fresh pages first touched)
+  // over the bands too.
+  std::vector<int> saved_rows;
   for (int y = 0; y < height; ++y)
-    if (saved_index[y] >= 0)
-      std::memcpy(saved.data() + static_cast<std::size_t>(saved_index[y]) * stride, bitmap.Row(y), stride);
+    if (saved_index[y] >= 0) saved_rows.push_back(y);
+  const std::unique_ptr<std::uint8_t[]> saved(new std::uint8_t[static_cast<std::size_t>(saved_count) * stride]);
+  const int copiers = static_cast<int>(bands.size());
+  RunBands(copiers, [&](int i) {
+    const std::size_t count = saved_rows.size();
+    for (std::size_t k = count * i / copiers; k < count * (i + 1) / copiers; ++k) {
+      const int y = saved_rows[k];
+      std::memcpy(saved.get() + static_cast<std::size_t>(saved_index[y]) * stride, bitmap.Row(y), stride);
+    }
+  });
 
   RunBands(static_cast<int>(bands.size()), [&](int i) {
     const RowRange band = bands[i];
@@ -318,7 +329,7 @@ void SeparableFilterInPlace(Bitmap& bitmap, const SymmetricKernel& kernel, const
     for (int y = std::max(0, band.begin - reach); y < std::min(height, band.end + reach); ++y)
       rows[y] = (y >= band.begin && y < band.end)
                     ? bitmap.Row(y)
-                    : saved.data() + static_cast<std::size_t>(saved_index[y]) * stride;
+                    : saved.get() + static_cast<std::size_t>(saved_index[y]) * stride;
     FilterBandInPlace(bitmap, rows, kernel, finish, band);
   });
 }

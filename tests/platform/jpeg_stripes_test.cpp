@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image_test_support.h"
@@ -80,6 +81,27 @@ TEST_F(JpegStripes, LargePictureThroughSaveIsUnchanged) {
   EncodeJpeg(picture, whole, 90, {}, whole, 1);
   EncodeJpeg(picture, saved, 90, {}, saved);
   EXPECT_TRUE(ReadBytes(saved) == ReadBytes(whole));
+}
+
+// A picture let go of while it is written gives its rows back as they are used up: a row
+// given back too early reads as zero and would change the file. Large enough (9 MB) for its
+// own mapping, in stripes of a few MCU rows, with the stripe count asked for and chosen.
+TEST_F(JpegStripes, PictureLetGoOfWhileWrittenHasTheSameBytes) {
+  const Bitmap picture = Textured(2000, 1500, 9);
+  const auto whole = Path("whole.jpg"), striped = Path("striped.jpg"), saved = Path("saved.jpg");
+  EncodeJpeg(picture, whole, 90, {}, whole, 1);
+  const auto expected = ReadBytes(whole);
+  for (const int stripes : {0, 3, 94}) {
+    SCOPED_TRACE(stripes);
+    Bitmap copy = picture;
+    EncodeJpegLettingGo(std::move(copy), striped, 90, {}, striped, stripes);
+    EXPECT_TRUE(copy.Empty());
+    EXPECT_TRUE(ReadBytes(striped) == expected);
+  }
+  Bitmap copy = picture;
+  SaveImageFile(std::move(copy), saved, SaveOptions{});
+  EXPECT_TRUE(copy.Empty());
+  EXPECT_TRUE(ReadBytes(saved) == expected);
 }
 
 }  // namespace

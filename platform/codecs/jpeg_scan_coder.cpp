@@ -1,0 +1,309 @@
+#include "platform/codecs/jpeg_scan_coder.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <jerror.h>
+#include <jpegint.h>  // the entropy encoder's hooks, where the coded scan is handed over
+
+#include "platform/band_runner.h"
+
+namespace quintaro {
+
+namespace {
+
+// The position in a block (rows of 8) of the n-th coefficient in coding order.
+constexpr std::array<std::uint8_t, 64> kZigzag = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// A Huffman table as codes: size 0 marks a symbol the table has no code for.
+struct Codes {
+  std::uint32_t code[256] = {};
+  std::uint8_t size[256] = {};
+};
+
+// The canonical codes of a table: codes of one length count up, and each longer length
+// starts at the next code shifted left.
+bool CodesOf(const JHUFF_TBL* table, Codes& codes) {
+  if (table == nullptr) return false;
+  std::uint32_t code = 0;
+  int symbol = 0;
+  for (int length = 1; length <= 16; ++length) {
+    for (int i = 0; i < table->bits[length]; ++i, ++symbol, ++code) {
+      if (symbol >= 256) return false;
+      const int value = table->huffval[symbol];
+      codes.code[value] = code;
+      codes.size[value] = static_cast<std::uint8_t>(length);
+    }
+    code <<= 1;
+  }
+  return true;
+}
+
+// Bits MSB first, without byte stuffing: whole 32-bit words in `bytes`, the rest in `pending`.
+struct BitSink {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t pending = 0;
+  int pendingBits = 0;
+
+  void Put(std::uint32_t value, int size) {
+    pending = (pending << size) | value;
+    pendingBits += size;
+    if (pendingBits >= 32) {
+      pendingBits -= 32;
+      const auto word = static_cast<std::uint32_t>(pending >> pendingBits);
+      const std::uint8_t b[4] = {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
+                                 static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
+      bytes.insert(bytes.end(), b, b + 4);
+    }
+  }
+};
+
+int BitLength(unsigned value) { return value == 0 ? 0 : 32 - __builtin_clz(value); }
+
+// One block: the difference to the last DC value, then the AC values as runs of zeros.
+bool CodeBlock(BitSink& sink, const JCOEF* block, int& lastDc, const Codes& dc, const Codes& ac) {
+  int diff = block[0] - lastDc;
+  lastDc = block[0];
+  // A negative value is sent as its one's complement in `bits` bits.
+  unsigned magnitude = static_cast<unsigned>(diff < 0 ? -diff : diff);
+  int bits = BitLength(magnitude);
+  if (bits > 11 || dc.size[bits] == 0) return false;
+  sink.Put(dc.code[bits], dc.size[bits]);
+  if (bits > 0) sink.Put(static_cast<unsigned>(diff < 0 ? diff - 1 : diff) & ((1u << bits) - 1), bits);
+  int run = 0;
+  for (int k = 1; k < 64; ++k) {
+    const int value = block[kZigzag[k]];
+    if (value == 0) {
+      ++run;
+      continue;
+    }
+    for (; run > 15; run -= 16) {
+      if (ac.size[0xF0] == 0) return false;
+      sink.Put(ac.code[0xF0], ac.size[0xF0]);
+    }
+    magnitude = static_cast<unsigned>(value < 0 ? -value : value);
+    bits = BitLength(magnitude);
+    const int symbol = (run << 4) + bits;
+    if (bits > 10 || ac.size[symbol] == 0) return false;
+    sink.Put(ac.code[symbol], ac.size[symbol]);
+    sink.Put(static_cast<unsigned>(value < 0 ? value - 1 : value) & ((1u << bits) - 1), bits);
+    run = 0;
+  }
+  if (run > 0) {
+    if (ac.size[0] == 0) return false;
+    sink.Put(ac.code[0], ac.size[0]);
+  }
+  return true;
+}
+
+// Appends bits to the scan with a 0 byte after every 0xFF byte, into room made beforehand.
+struct StuffedScan {
+  std::uint8_t* at;
+  std::uint32_t pending = 0;  // the low `pendingBits` bits are not yet a byte
+  int pendingBits = 0;
+
+  void Emit(std::uint8_t byte) {
+    *at++ = byte;
+    if (byte == 0xFF) *at++ = 0;
+  }
+  void PutBits(std::uint32_t value, int size) {
+    for (; size >= 8; size -= 8) PutByte(static_cast<std::uint8_t>(value >> (size - 8)));
+    pending = (pending << size) | (value & ((1u << size) - 1));
+    pendingBits += size;
+    if (pendingBits >= 8) {
+      pendingBits -= 8;
+      Emit(static_cast<std::uint8_t>(pending >> pendingBits));
+      pending &= (1u << pendingBits) - 1;
+    }
+  }
+  void PutByte(std::uint8_t byte) {
+    pending = (pending << 8) | byte;
+    Emit(static_cast<std::uint8_t>(pending >> pendingBits));
+    pending &= (1u << pendingBits) - 1;
+  }
+  // The last byte is filled with 1 bits.
+  void Finish() {
+    if (pendingBits > 0) PutBits((1u << (8 - pendingBits)) - 1, 8 - pendingBits);
+  }
+};
+
+// `count` (at most 8) bits of `bytes` from bit `pos`, MSB first.
+std::uint32_t BitsAt(const std::vector<std::uint8_t>& bytes, std::size_t pos, int count) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < count; ++i, ++pos) value = (value << 1) | ((bytes[pos / 8] >> (7 - pos % 8)) & 1u);
+  return value;
+}
+
+// `open`: the bits of the scan's last byte that the stripes above have filled.
+std::optional<JpegScanStripe> CutAtByteBoundaries(BitSink& sink, int open) {
+  JpegScanStripe c;
+  std::vector<std::uint8_t> bits = std::move(sink.bytes);
+  const std::size_t count = bits.size() * 8 + static_cast<std::size_t>(sink.pendingBits);
+  // The pending bits, left-aligned in whole bytes.
+  const int pendingBytes = (sink.pendingBits + 7) / 8;
+  const std::uint64_t pending = (sink.pending & ((std::uint64_t{1} << sink.pendingBits) - 1))
+                                << (8 * pendingBytes - sink.pendingBits);
+  for (int i = pendingBytes - 1; i >= 0; --i) bits.push_back(static_cast<std::uint8_t>(pending >> (8 * i)));
+  const int head = (8 - open) % 8;
+  // Every MCU takes more than 8 bits, so a stripe always reaches past the open byte.
+  if (count < static_cast<std::size_t>(head) + 8) return std::nullopt;
+  c.headBits = head;
+  c.head = BitsAt(bits, 0, head);
+  const std::size_t bodyBytes = (count - static_cast<std::size_t>(head)) / 8;
+  c.body.reset(new std::uint8_t[2 * bodyBytes + 1]);
+  std::uint8_t* at = c.body.get();
+  for (std::size_t j = 0; j < bodyBytes; ++j) {
+    const auto byte = static_cast<std::uint8_t>(
+        head == 0 ? bits[j] : (bits[j] << head) | (bits[j + 1] >> (8 - head)));
+    *at++ = byte;
+    if (byte == 0xFF) *at++ = 0;
+  }
+  c.bodySize = static_cast<std::size_t>(at - c.body.get());
+  c.tailBits = static_cast<int>(count - head - 8 * bodyBytes);
+  c.tail = BitsAt(bits, head + 8 * bodyBytes, c.tailBits);
+  sink = BitSink();
+  return c;
+}
+
+}  // namespace
+
+bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks[3], int stripes,
+                           JpegScan& scan) {
+  if (cinfo.num_components != 3 || cinfo.progressive_mode || cinfo.arith_code || cinfo.optimize_coding ||
+      cinfo.restart_interval != 0 || cinfo.restart_in_rows != 0)
+    return false;
+  Codes dc[3], ac[3];
+  int across[3], down[3];  // a component's blocks in one MCU
+  int maxH = 1, maxV = 1;
+  for (int c = 0; c < 3; ++c) {
+    const jpeg_component_info& comp = cinfo.comp_info[c];
+    if (!CodesOf(cinfo.dc_huff_tbl_ptrs[comp.dc_tbl_no], dc[c]) ||
+        !CodesOf(cinfo.ac_huff_tbl_ptrs[comp.ac_tbl_no], ac[c]))
+      return false;
+    across[c] = comp.h_samp_factor;
+    down[c] = comp.v_samp_factor;
+    maxH = std::max(maxH, across[c]);
+    maxV = std::max(maxV, down[c]);
+  }
+  const int mcusAcross = static_cast<int>((cinfo.image_width + 8 * maxH - 1) / (8 * maxH));
+  const int mcuRows = static_cast<int>((cinfo.image_height + 8 * maxV - 1) / (8 * maxV));
+  stripes = std::clamp(stripes, 1, mcuRows);
+
+  std::vector<BitSink> coded(static_cast<std::size_t>(stripes));
+  std::atomic<int> next{0};
+  std::atomic<bool> failed{false};
+  RunBands(std::min(stripes, LogicalProcessorCount()), [&](int) {
+    for (int stripe = next++; stripe < stripes && !failed; stripe = next++) {
+      const int first = static_cast<int>(static_cast<long>(mcuRows) * stripe / stripes);
+      const int end = static_cast<int>(static_cast<long>(mcuRows) * (stripe + 1) / stripes);
+      // The DC values run on from the last block of each component above the stripe.
+      int lastDc[3] = {0, 0, 0};
+      if (first > 0)
+        for (int c = 0; c < 3; ++c) lastDc[c] = blocks[c][first * down[c] - 1][mcusAcross * across[c] - 1][0];
+      BitSink& sink = coded[static_cast<std::size_t>(stripe)];
+      sink.bytes.reserve(static_cast<std::size_t>(end - first) * static_cast<std::size_t>(mcusAcross) * 64);
+      for (int row = first; row < end; ++row)
+        for (int mcu = 0; mcu < mcusAcross; ++mcu)
+          for (int c = 0; c < 3; ++c)
+            for (int y = 0; y < down[c]; ++y) {
+              const JBLOCKROW blockRow = blocks[c][row * down[c] + y];
+              for (int x = 0; x < across[c]; ++x)
+                if (!CodeBlock(sink, blockRow[mcu * across[c] + x], lastDc[c], dc[c], ac[c])) {
+                  failed = true;
+                  return;
+                }
+            }
+    }
+  });
+  if (failed) return false;
+
+  // Where each stripe's bits start in the scan, so every stripe can cut its bits at the
+  // scan's byte boundaries and stuff its whole bytes in parallel.
+  std::vector<std::size_t> start(coded.size() + 1, 0);
+  for (std::size_t i = 0; i < coded.size(); ++i)
+    start[i + 1] = start[i] + coded[i].bytes.size() * 8 + static_cast<std::size_t>(coded[i].pendingBits);
+  std::vector<std::optional<JpegScanStripe>> cut(coded.size());
+  RunBands(std::min(stripes, LogicalProcessorCount()), [&](int band) {
+    const int bands = std::min(stripes, LogicalProcessorCount());
+    for (int i = band; i < stripes; i += bands)
+      cut[static_cast<std::size_t>(i)] = CutAtByteBoundaries(coded[static_cast<std::size_t>(i)],
+                                                              static_cast<int>(start[static_cast<std::size_t>(i)] % 8));
+  });
+  scan.stripes.clear();
+  for (std::optional<JpegScanStripe>& c : cut) {
+    if (!c) return false;
+    scan.stripes.push_back(std::move(*c));
+  }
+  return true;
+}
+
+void JoinJpegScan(const JpegScan& scan, JpegScanWrite write, void* context) {
+  // Room for up to 8 bits and a final byte, each perhaps stuffed.
+  std::uint8_t edge[8];
+  StuffedScan out{edge};
+  for (const JpegScanStripe& stripe : scan.stripes) {
+    out.PutBits(stripe.head, stripe.headBits);  // the scan is at a byte boundary after the head
+    write(context, edge, static_cast<std::size_t>(out.at - edge));
+    out.at = edge;
+    write(context, stripe.body.get(), stripe.bodySize);
+    out.PutBits(stripe.tail, stripe.tailBits);
+  }
+  out.Finish();
+  write(context, edge, static_cast<std::size_t>(out.at - edge));
+}
+
+namespace {
+
+struct HandOver {
+  void (*startPass)(j_compress_ptr, boolean);
+  const JpegScan* scan;
+};
+
+boolean SkipMcu(j_compress_ptr, JBLOCKROW*) { return TRUE; }
+
+// Through libjpeg's destination, which leaves by longjmp when it cannot write.
+void WriteToDestination(void* context, const std::uint8_t* bytes, std::size_t left) {
+  auto* cinfo = static_cast<j_compress_ptr>(context);
+  jpeg_destination_mgr* dest = cinfo->dest;
+  while (left > 0) {
+    if (dest->free_in_buffer == 0 && !(*dest->empty_output_buffer)(cinfo)) ERREXIT(cinfo, JERR_CANT_SUSPEND);
+    const std::size_t n = std::min(left, dest->free_in_buffer);
+    std::memcpy(dest->next_output_byte, bytes, n);
+    dest->next_output_byte += n;
+    dest->free_in_buffer -= n;
+    bytes += n;
+    left -= n;
+  }
+}
+
+void WriteScan(j_compress_ptr cinfo) {
+  const auto* handOver = static_cast<const HandOver*>(cinfo->client_data);
+  JoinJpegScan(*handOver->scan, WriteToDestination, cinfo);
+}
+
+void StartPassWithScan(j_compress_ptr cinfo, boolean gatherStatistics) {
+  const auto* handOver = static_cast<const HandOver*>(cinfo->client_data);
+  handOver->startPass(cinfo, gatherStatistics);
+  cinfo->entropy->encode_mcu = SkipMcu;
+  cinfo->entropy->finish_pass = WriteScan;
+}
+
+}  // namespace
+
+void WriteJpegScanAsCoded(jpeg_compress_struct& cinfo, const JpegScan& scan) {
+  auto* handOver = static_cast<HandOver*>(
+      cinfo.mem->alloc_small(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, sizeof(HandOver)));
+  handOver->startPass = cinfo.entropy->start_pass;
+  handOver->scan = &scan;
+  cinfo.client_data = handOver;
+  cinfo.entropy->start_pass = StartPassWithScan;
+}
+
+}  // namespace quintaro
