@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <list>
 #include <vector>
 
 #include "editor/brushes/dab_rows.h"
 #include "editor/brushes/dab_stamp.h"
 #include "editor/brushes/dab_tables.h"
+#include "editor/brushes/kept_per_thread.h"
 #include "editor/brushes/paint_rows.h"
 #include "platform/band_runner.h"
 #include "platform/numeric.h"
@@ -78,22 +78,30 @@ void SplitDistances(TDistances d, int radius, Rows rows) {
             [&](int begin, int end) { rows(d.near + begin, d.near + end); });
 }
 
+// Calls row(yy, dy, from, count, first) for every mask row yy of the dab's circle inside the
+// square: its columns from..from + count - 1, dy its distance from the centre row and `first`
+// where `from` stands in the circle's table row dy. The rows above and below share dy.
+template <typename Row>
+void ForEachCircleRow(const TCircleRows& circle, const TSquare& sq, int x, int y, Row row) {
+  SplitDistances(RowDistances(sq, y), circle.Radius(), [&](int begin, int end) {
+    for (int dy = begin; dy < end; ++dy) {
+      const int span = circle.Span(dy);
+      if (span < 0) continue;
+      const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
+      if (to < from) continue;
+      const auto first = static_cast<std::size_t>(from - (x - span));
+      ForRowsAt(sq, y, dy, [&](int yy) { row(yy, dy, from, to - from + 1, first); });
+    }
+  });
+}
+
 // Blur painting moves each pixel toward the blurred mask by t = d^2 / R^2; t and 1 - t come
 // from the radius's table, the row loop only mixes.
 void BlurDab(Bitmap& mask, const Bitmap& blured, const TSquare& sq, int x, int y, int radius) {
   if (blured.Width() != mask.Width() || blured.Height() != mask.Height() || !blured.IsGray()) return;
   const TBlurTable& table = BlurTableFor(radius);
-  SplitDistances(RowDistances(sq, y), radius, [&](int begin, int end) {
-    for (int dy = begin; dy < end; ++dy) {
-      const int span = table.Span(dy);
-      if (span < 0) continue;
-      const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
-      if (to < from) continue;
-      const std::size_t first = static_cast<std::size_t>(from - (x - span));
-      ForRowsAt(sq, y, dy, [&](int yy) {
-        BlurRow(mask.Row(yy) + from, blured.Row(yy) + from, table.Keep(dy) + first, table.T(dy) + first, to - from + 1);
-      });
-    }
+  ForEachCircleRow(table, sq, x, y, [&](int yy, int dy, int from, int count, std::size_t first) {
+    BlurRow(mask.Row(yy) + from, blured.Row(yy) + from, table.Keep(dy) + first, table.T(dy) + first, count);
   });
 }
 
@@ -110,16 +118,8 @@ struct TStampKey {
 
 const TDabStamp& CachedStamp(const TStampKey& key, bool inclusive, std::uint8_t outside,
                              const std::function<int(long long)>& value) {
-  constexpr std::size_t kKept = 3;
-  thread_local std::list<std::pair<TStampKey, TDabStamp>> kept;
-  for (auto it = kept.begin(); it != kept.end(); ++it)
-    if (it->first == key) {
-      kept.splice(kept.begin(), kept, it);
-      return kept.front().second;
-    }
-  kept.emplace_front(key, TDabStamp(key.Radius, inclusive, outside, value));
-  if (kept.size() > kKept) kept.pop_back();
-  return kept.front().second;
+  return KeptPerThread<TStampKey, TDabStamp, 3>(
+      key, [&] { return TDabStamp(key.Radius, inclusive, outside, value); });
 }
 
 // Full flow over the full tone range: the dab's value at squared distance d2, as the paint row
@@ -205,18 +205,9 @@ void PaintDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   const TPaintTerms terms = MakePaintTerms(strength, brush.PenDown ? pressure / 50 + 0.005 : 0.01, ref, tones);
   const TPaintWay way{brush.EdgeSensitive, brush.LowerFlow, brush.Colour};
   const TFallTable& table = FallTableFor(r);
-  SplitDistances(RowDistances(sq, y), r, [&](int begin, int end) {
-    for (int dy = begin; dy < end; ++dy) {
-      const int span = table.Span(dy);
-      if (span < 0) continue;
-      const int from = std::max(sq.x0, x - span), to = std::min(sq.x1, x + span);
-      if (to < from) continue;
-      const double* fall = table.Row(dy) + (from - (x - span));
-      ForRowsAt(sq, y, dy, [&](int yy) {
-        PaintRow(way, mask.Row(yy) + from, source.HueRow(yy) + from, source.BrightnessRow(yy) + from, fall,
-                 to - from + 1, terms);
-      });
-    }
+  ForEachCircleRow(table, sq, x, y, [&](int yy, int dy, int from, int count, std::size_t first) {
+    PaintRow(way, mask.Row(yy) + from, source.HueRow(yy) + from, source.BrightnessRow(yy) + from,
+             table.Row(dy) + first, count, terms);
   });
 }
 
