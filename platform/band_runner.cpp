@@ -130,37 +130,41 @@ struct InsideBand {
 
 bool RunningInBand() { return bandDepth > 0; }
 
-void CopyBytes(void* target, const void* source, std::size_t bytes) {
-  // Below this, or inside a band (whose siblings already keep the processors busy), one
-  // thread copies: the threads would cost more than they save.
+namespace {
+
+// Runs piece(first, end) over the bytes of a large block split into whole `grain`s, one piece
+// a processor; below 8 MiB, or inside a band (whose siblings already keep the processors
+// busy), returns false and runs nothing: the threads would cost more than they save.
+bool SplitLargeBlock(std::size_t bytes, std::size_t grain,
+                     const std::function<void(std::size_t first, std::size_t end)>& piece) {
   constexpr std::size_t kSplitFrom = std::size_t{8} << 20;
-  constexpr std::size_t kGrain = std::size_t{1} << 16;
-  const int bands = bytes < kSplitFrom || RunningInBand() ? 1 : LogicalProcessorCount();
-  if (bands == 1) {
-    if (bytes > 0) std::memcpy(target, source, bytes);
-    return;
-  }
-  // Pieces of whole 64 KiB blocks, so no two threads write one page.
-  const std::size_t blocks = (bytes + kGrain - 1) / kGrain;
+  if (bytes < kSplitFrom || RunningInBand()) return false;
+  const int bands = LogicalProcessorCount();
+  const std::size_t grains = (bytes + grain - 1) / grain;
   RunBands(bands, [&](int band) {
-    const std::size_t first = blocks * band / bands * kGrain;
-    const std::size_t end = std::min(bytes, blocks * (band + 1) / bands * kGrain);
-    if (end > first)
-      std::memcpy(static_cast<std::uint8_t*>(target) + first,
-                  static_cast<const std::uint8_t*>(source) + first, end - first);
+    const std::size_t first = grains * band / bands * grain;
+    const std::size_t end = std::min(bytes, grains * (band + 1) / bands * grain);
+    if (end > first) piece(first, end);
   });
+  return true;
+}
+
+}  // namespace
+
+void CopyBytes(void* target, const void* source, std::size_t bytes) {
+  // Pieces of whole 64 KiB blocks, so no two threads write one page.
+  const bool split = SplitLargeBlock(bytes, std::size_t{1} << 16, [&](std::size_t first, std::size_t end) {
+    std::memcpy(static_cast<std::uint8_t*>(target) + first, static_cast<const std::uint8_t*>(source) + first,
+                end - first);
+  });
+  if (!split && bytes > 0) std::memcpy(target, source, bytes);
 }
 
 void TouchPages(void* block, std::size_t bytes) {
-  constexpr std::size_t kSplitFrom = std::size_t{8} << 20;
   constexpr std::size_t kPage = 4096;
-  if (bytes < kSplitFrom || RunningInBand()) return;
-  const int bands = LogicalProcessorCount();
-  const std::size_t pages = (bytes + kPage - 1) / kPage;
   auto* bytesAt = static_cast<volatile std::uint8_t*>(block);
-  RunBands(bands, [&](int band) {
-    const std::size_t end = pages * (band + 1) / bands;
-    for (std::size_t page = pages * band / bands; page < end; ++page) bytesAt[page * kPage] = 0;
+  SplitLargeBlock(bytes, kPage, [&](std::size_t first, std::size_t end) {
+    for (std::size_t at = first; at < end; at += kPage) bytesAt[at] = 0;
   });
 }
 
