@@ -137,49 +137,48 @@ bool MakeJpegBlocksInStripes(const BgrRows& rows, int quality, JBLOCKARRAY block
   };
   std::mutex lock;  // guards the fields below
   std::condition_variable advanced;
-  int next = 0;
   bool failed = false;
   std::vector<char> done(static_cast<std::size_t>(stripes), 0);
   int donePrefix = 0;
   std::string firstError;
   const int bands = std::min(stripes, LogicalProcessorCount());
   // Rows are let go of only above the first stripe not yet made: while one is slow, the
-  // others keep to a window below it, so the picture and its blocks do not both grow.
+  // others keep to a window below it, so the picture and its blocks do not both grow. The
+  // stripes are taken in order, so every stripe waited for is already being made.
   const int window = bands + 2;
-  RunBands(bands, [&](int) {
-    for (;;) {
-      int stripe = 0;
-      {
-        std::unique_lock<std::mutex> guard(lock);
-        if (failed || next >= stripes) return;
-        stripe = next++;
-        if (rowsDone) advanced.wait(guard, [&] { return failed || stripe < donePrefix + window; });
-        if (failed) return;
-      }
-      const int firstMcuRow = static_cast<int>(static_cast<long>(mcuRows) * stripe / stripes);
-      const int first = firstMcuRow * 16;
-      auto s = std::make_unique<Stripe>();
-      s->cinfo.err = jpeg_std_error(&s->err.pub);
-      s->err.pub.error_exit = StripeErrorExit;
-      s->err.message[0] = '\0';
-      s->capture = Capture{blocks, firstMcuRow, JpegMcusAcross(rows.width), 0};
-      const bool ok = CompressStripe(s.get(), rows, quality, first, endRowOf(stripe) - first);
-      jpeg_destroy_compress(&s->cinfo);
-      const std::lock_guard<std::mutex> guard(lock);
-      if (!ok) {
-        if (!failed) firstError = s->err.message;
-        failed = true;
-        advanced.notify_all();
-        return;
-      }
-      done[static_cast<std::size_t>(stripe)] = 1;
-      const int before = donePrefix;
-      while (donePrefix < stripes && done[static_cast<std::size_t>(donePrefix)]) ++donePrefix;
-      if (donePrefix > before) {
-        if (rowsDone) rowsDone(endRowOf(donePrefix - 1));
-        advanced.notify_all();
-      }
+  const auto makeStripe = [&](int stripe) {
+    {
+      std::unique_lock<std::mutex> guard(lock);
+      if (rowsDone) advanced.wait(guard, [&] { return failed || stripe < donePrefix + window; });
+      if (failed) return;
     }
+    const int firstMcuRow = static_cast<int>(static_cast<long>(mcuRows) * stripe / stripes);
+    const int first = firstMcuRow * 16;
+    auto s = std::make_unique<Stripe>();
+    s->cinfo.err = jpeg_std_error(&s->err.pub);
+    s->err.pub.error_exit = StripeErrorExit;
+    s->err.message[0] = '\0';
+    s->capture = Capture{blocks, firstMcuRow, JpegMcusAcross(rows.width), 0};
+    const bool ok = CompressStripe(s.get(), rows, quality, first, endRowOf(stripe) - first);
+    jpeg_destroy_compress(&s->cinfo);
+    const std::lock_guard<std::mutex> guard(lock);
+    if (!ok) {
+      if (!failed) firstError = s->err.message;
+      failed = true;
+      advanced.notify_all();
+      return;
+    }
+    done[static_cast<std::size_t>(stripe)] = 1;
+    const int before = donePrefix;
+    while (donePrefix < stripes && done[static_cast<std::size_t>(donePrefix)]) ++donePrefix;
+    if (donePrefix > before) {
+      if (rowsDone) rowsDone(endRowOf(donePrefix - 1));
+      advanced.notify_all();
+    }
+  };
+  // Inside a band RunChunks runs the whole range on this thread, in order.
+  RunChunks(stripes, 1, bands - 1, [&](int begin, int end) {
+    for (int stripe = begin; stripe < end; ++stripe) makeStripe(stripe);
   });
   if (failed) {
     error = firstError;

@@ -360,8 +360,8 @@ int StripesFor(const Bitmap& bitmap, int asked) {
   return std::max(LogicalProcessorCount(), JpegMcusDown(bitmap.Height()) / kMcuRowsAStripe);
 }
 
-// `consumed`: the picture is let go of as its rows are made into blocks.
-void Encode(const Bitmap& bitmap, Bitmap* consumed, const std::filesystem::path& path, int quality,
+// `rowsDone`, when set, is told as the picture's rows are made into blocks.
+void Encode(const Bitmap& bitmap, const JpegRowsDone& rowsDone, const std::filesystem::path& path, int quality,
             const std::vector<JpegMarker>& markers, const std::filesystem::path& target, int stripesAsked) {
   std::vector<MarkerView> views;
   bool hasExif = false;
@@ -376,8 +376,6 @@ void Encode(const Bitmap& bitmap, Bitmap* consumed, const std::filesystem::path&
   OutputFile out(path, target);
   quality = std::clamp(quality, 1, 100);
   const int stripes = StripesFor(bitmap, stripesAsked);
-  JpegRowsDone rowsDone;
-  if (consumed != nullptr) rowsDone = [consumed](int endRow) { consumed->GiveBackRowsAbove(endRow); };
   std::string stripeError;
   JpegScan scan;  // outlives the jump frame, which only points to it
   const bool written =
@@ -389,7 +387,6 @@ void Encode(const Bitmap& bitmap, Bitmap* consumed, const std::filesystem::path&
           : EncodeRows(e.get(), out.Get(), bitmap.Data(), bitmap.Stride(), bitmap.Width(),
                        bitmap.Height(), bitmap.IsGray(), quality, views.data(), views.size(),
                        !hasExif);
-  if (consumed != nullptr) *consumed = Bitmap();
   if (!written) ThrowSaveError(target, stripeError.empty() ? std::string(e->err.message) : stripeError);
   out.Close();
 }
@@ -399,14 +396,15 @@ void Encode(const Bitmap& bitmap, Bitmap* consumed, const std::filesystem::path&
 void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
                 const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
                 int stripesAsked) {
-  Encode(bitmap, nullptr, path, quality, markers, target, stripesAsked);
+  Encode(bitmap, {}, path, quality, markers, target, stripesAsked);
 }
 
 void EncodeJpegLettingGo(Bitmap&& bitmap, const std::filesystem::path& path, int quality,
                          const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
                          int stripesAsked) {
-  Bitmap picture = std::move(bitmap);
-  Encode(picture, &picture, path, quality, markers, target, stripesAsked);
+  Bitmap picture = std::move(bitmap);  // gone when this returns, whether or not it was written
+  Encode(picture, [&picture](int endRow) { picture.GiveBackRowsAbove(endRow); }, path, quality, markers, target,
+         stripesAsked);
 }
 
 }  // namespace quintaro
