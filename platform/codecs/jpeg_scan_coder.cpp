@@ -197,30 +197,31 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
   stripes = std::clamp(stripes, 1, mcuRows);
 
   std::vector<BitSink> coded(static_cast<std::size_t>(stripes));
-  std::atomic<int> next{0};
   std::atomic<bool> failed{false};
-  RunBands(std::min(stripes, LogicalProcessorCount()), [&](int) {
-    for (int stripe = next++; stripe < stripes && !failed; stripe = next++) {
-      const int first = static_cast<int>(static_cast<long>(mcuRows) * stripe / stripes);
-      const int end = static_cast<int>(static_cast<long>(mcuRows) * (stripe + 1) / stripes);
-      // The DC values run on from the last block of each component above the stripe.
-      int lastDc[3] = {0, 0, 0};
-      if (first > 0)
-        for (int c = 0; c < 3; ++c) lastDc[c] = blocks[c][first * down[c] - 1][mcusAcross * across[c] - 1][0];
-      BitSink& sink = coded[static_cast<std::size_t>(stripe)];
-      sink.bytes.reserve(static_cast<std::size_t>(end - first) * static_cast<std::size_t>(mcusAcross) * 64);
-      for (int row = first; row < end; ++row)
-        for (int mcu = 0; mcu < mcusAcross; ++mcu)
-          for (int c = 0; c < 3; ++c)
-            for (int y = 0; y < down[c]; ++y) {
-              const JBLOCKROW blockRow = blocks[c][row * down[c] + y];
-              for (int x = 0; x < across[c]; ++x)
-                if (!CodeBlock(sink, blockRow[mcu * across[c] + x], lastDc[c], dc[c], ac[c])) {
-                  failed = true;
-                  return;
-                }
-            }
-    }
+  const int helpers = std::min(stripes, LogicalProcessorCount()) - 1;
+  const auto codeStripe = [&](int stripe) {
+    const int first = static_cast<int>(static_cast<long>(mcuRows) * stripe / stripes);
+    const int end = static_cast<int>(static_cast<long>(mcuRows) * (stripe + 1) / stripes);
+    // The DC values run on from the last block of each component above the stripe.
+    int lastDc[3] = {0, 0, 0};
+    if (first > 0)
+      for (int c = 0; c < 3; ++c) lastDc[c] = blocks[c][first * down[c] - 1][mcusAcross * across[c] - 1][0];
+    BitSink& sink = coded[static_cast<std::size_t>(stripe)];
+    sink.bytes.reserve(static_cast<std::size_t>(end - first) * static_cast<std::size_t>(mcusAcross) * 64);
+    for (int row = first; row < end; ++row)
+      for (int mcu = 0; mcu < mcusAcross; ++mcu)
+        for (int c = 0; c < 3; ++c)
+          for (int y = 0; y < down[c]; ++y) {
+            const JBLOCKROW blockRow = blocks[c][row * down[c] + y];
+            for (int x = 0; x < across[c]; ++x)
+              if (!CodeBlock(sink, blockRow[mcu * across[c] + x], lastDc[c], dc[c], ac[c])) {
+                failed = true;
+                return;
+              }
+          }
+  };
+  RunChunks(stripes, 1, helpers, [&](int begin, int end) {
+    for (int stripe = begin; stripe < end && !failed; ++stripe) codeStripe(stripe);
   });
   if (failed) return false;
 
@@ -230,9 +231,8 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
   for (std::size_t i = 0; i < coded.size(); ++i)
     start[i + 1] = start[i] + coded[i].bytes.size() * 8 + static_cast<std::size_t>(coded[i].pendingBits);
   std::vector<std::optional<JpegScanStripe>> cut(coded.size());
-  RunBands(std::min(stripes, LogicalProcessorCount()), [&](int band) {
-    const int bands = std::min(stripes, LogicalProcessorCount());
-    for (int i = band; i < stripes; i += bands)
+  RunChunks(stripes, 1, helpers, [&](int begin, int end) {
+    for (int i = begin; i < end; ++i)
       cut[static_cast<std::size_t>(i)] = CutAtByteBoundaries(coded[static_cast<std::size_t>(i)],
                                                               static_cast<int>(start[static_cast<std::size_t>(i)] % 8));
   });
