@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#include <jerror.h>
 #include <jpeglib.h>
 
 #include "platform/band_runner.h"
