@@ -1,5 +1,7 @@
 #include "platform/codecs/jpeg_row_segments.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -25,6 +27,20 @@ constexpr long kSplitFromPixels = 4L << 20;
 // With skipping at ~0.7 of decoding, a third decompressor ends the decode at 0.73 of its
 // serial time, a fourth at 0.72: not worth its skipping.
 constexpr int kMostSessions = 3;
+
+// Threads beside the decompressors that fault in the picture's fresh pages ahead of them:
+// the system clears a page on first touch, which took a quarter of the top decoder's time.
+constexpr int kMostPopulators = 2;
+constexpr std::size_t kPopulateBytes = std::size_t{2} << 20;  // one huge page
+
+// Faults in the whole pages inside [block, block + bytes) for writing without writing them,
+// so it is safe beside threads that fill them. False where the system cannot.
+bool PopulateForWriting(std::uint8_t* block, std::size_t bytes) {
+  constexpr std::uintptr_t kPage = 4096;
+  const auto first = (reinterpret_cast<std::uintptr_t>(block) + kPage - 1) / kPage * kPage;
+  const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) / kPage * kPage;
+  return end <= first || ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0;
+}
 
 // Jump frame.
 bool SkipTo(Decoder* d, JDIMENSION first) {
@@ -79,8 +95,8 @@ DecoderPtr OpenAt(const JpegRowsTarget& target, int first) {
 // others take segments from the bottom of what is left.
 class SegmentClaims {
  public:
-  SegmentClaims(int height, int step, std::vector<int> planned)
-      : height_(height), step_(step), planned_(std::move(planned)), bottom_(height) {}
+  SegmentClaims(int height, int step, std::vector<int> planned, std::size_t stride)
+      : height_(height), step_(step), planned_(std::move(planned)), stride_(stride), bottom_(height) {}
 
   // True for the first caller only: it decodes from the top.
   bool TakeTop() {
@@ -122,6 +138,24 @@ class SegmentClaims {
     return true;
   }
 
+  // The next bytes of the picture to fault in, from where the top decoder is on down;
+  // false once none is left (or the system cannot).
+  bool NextToPopulate(std::size_t& first, std::size_t& end) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (Failed() || !populating_) return false;
+    const std::size_t total = stride_ * static_cast<std::size_t>(height_);
+    populated_ = std::max(populated_, stride_ * static_cast<std::size_t>(topEnd_) / kPopulateBytes * kPopulateBytes);
+    if (populated_ >= total) return false;
+    first = populated_;
+    end = std::min(total, populated_ + kPopulateBytes);
+    populated_ = end;
+    return true;
+  }
+  void StopPopulating() {
+    std::lock_guard<std::mutex> guard(lock_);
+    populating_ = false;
+  }
+
   void Fail() { failed_.store(true, std::memory_order_relaxed); }
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
   const std::atomic<bool>* FailedFlag() const { return &failed_; }
@@ -132,10 +166,13 @@ class SegmentClaims {
 
   const int height_, step_;
   const std::vector<int> planned_;
+  const std::size_t stride_;
   std::mutex lock_;
   bool topTaken_ = false;
   int topEnd_ = 0;
   int bottom_;
+  bool populating_ = true;
+  std::size_t populated_ = 0;
   std::atomic<bool> failed_{false};
 };
 
@@ -156,7 +193,8 @@ bool DecodeSegment(const JpegRowsTarget& target, int first, int end, const std::
          (end < target.height || FinishRows(d.get()));
 }
 
-// One decompressor's part: the top if it is still free, else segments from the bottom.
+// One thread's part: the top if it is still free, else segments from the bottom while they
+// pay, then faulting in pages ahead of the decoders.
 void DecodeSession(const JpegRowsTarget& target, SegmentClaims& claims) {
   try {
     if (claims.TakeTop()) {
@@ -164,13 +202,19 @@ void DecodeSession(const JpegRowsTarget& target, SegmentClaims& claims) {
       return;
     }
     int first = 0, end = 0;
-    while (claims.TakeBottom(first, end))
+    while (claims.TakeBottom(first, end)) {
       if (!DecodeSegment(target, first, end, claims.FailedFlag())) {
         claims.Fail();
         return;
       }
+    }
   } catch (...) {
     claims.Fail();  // no memory for a decompressor: the plain decode says so
+    return;
+  }
+  std::size_t first = 0, end = 0;
+  while (claims.NextToPopulate(first, end)) {
+    if (!PopulateForWriting(target.pixels + first, end - first)) claims.StopPopulating();
   }
 }
 
@@ -215,8 +259,11 @@ bool DecodeJpegRowRange(const JpegRowsTarget& target, int first, int end) {
 
 bool DecodeJpegInSegments(const JpegRowsTarget& target, int sessions) {
   SegmentClaims claims(target.height, target.step,
-                       PlannedSegmentStarts(target.height, target.step, sessions, kSkipCost));
-  RunChunks(sessions, 1, sessions - 1, [&](int begin, int end) {
+                       PlannedSegmentStarts(target.height, target.step, sessions, kSkipCost), target.stride);
+  // Threads beyond the decompressors' only fault in pages; one processor is left for the
+  // work beside the decode (the effects pictures of a render).
+  const int threads = sessions + std::clamp(LogicalProcessorCount() - sessions - 1, 0, kMostPopulators);
+  RunChunks(threads, 1, threads - 1, [&](int begin, int end) {
     for (int i = begin; i < end; ++i) DecodeSession(target, claims);
   });
   return !claims.Failed();

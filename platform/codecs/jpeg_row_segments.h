@@ -9,7 +9,9 @@
 // first thread to come decodes from the top, taking rows a little at a time; the others
 // take segments from the bottom up, each only while it would end before the top decoder
 // reaches that segment. With no thread free the first one decodes the whole picture in one
-// pass, and no thread waits for one that starts late.
+// pass, and no thread waits for one that starts late. Spare threads fault in the picture's
+// fresh pages ahead of the decoders (without writing them), so the decoders do not wait for
+// the system to clear them.
 
 #include <cstddef>
 #include <cstdint>
