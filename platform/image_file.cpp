@@ -142,7 +142,7 @@ Bitmap LoadImageFile(const fs::path& file) {
   } catch (const std::bad_alloc&) {
     ThrowLoadError(file.string(), "not enough memory for the file");
   }
-  return LoadImageFromMemory(bytes.data.get(), bytes.size, file.string());
+  return LoadImageFromMemory(bytes.Data(), bytes.size, file.string());
 }
 
 Bitmap LoadImageFileForBox(const fs::path& file, int boxWidth, int boxHeight) {
@@ -160,8 +160,8 @@ Bitmap LoadImageFileForBox(const fs::path& file, int boxWidth, int boxHeight) {
     ThrowLoadError(file.string(), "not enough memory for the file");
   }
   const std::string name = file.string();
-  if (DetectImageFormat(bytes.data.get(), bytes.size) != ImageFileFormat::Jpeg)
-    return LoadImageFromMemory(bytes.data.get(), bytes.size, name);
+  if (DetectImageFormat(bytes.Data(), bytes.size) != ImageFileFormat::Jpeg)
+    return LoadImageFromMemory(bytes.Data(), bytes.size, name);
   try {
     return DecodeJpegReduced(bytes.Span(), name, boxWidth, boxHeight);
   } catch (const std::bad_alloc&) {
@@ -175,7 +175,7 @@ PictureSize ReadPictureSize(const fs::path& file) {
   std::error_code ec;
   if (const std::uintmax_t size = fs::file_size(file, ec); !ec) CheckPictureFileSize(size, name);
   FileBytes head = ReadFileBytes(file, kHeaderPrefix);
-  const ImageFileFormat format = DetectImageFormat(head.data.get(), head.size);
+  const ImageFileFormat format = DetectImageFormat(head.Data(), head.size);
   try {
     return HeaderSize(format, head.Span(), name);
   } catch (const ImageError&) {

@@ -3,6 +3,9 @@
 // camera file, saved as baseline 4:2:0 at quality 92: 6000x4000 (about 8 MB) and 1620x1080.
 // BM_RatioToTurbo times both decoders in turn on every iteration and reports
 // ours / libjpeg-turbo as the counter `ratio` (goal: at most 1.5).
+// BM_SplitToSerial times the program's libjpeg decode of a file split over several
+// decompressors and in one, in turn, and reports split / serial as `ratio` (with the CPU
+// time of both: the split pays for skipping rows with CPU time of other threads).
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,7 @@
 
 #include "engine/jpeg/jpeg_decoder.h"
 #include "platform/bitmap.h"
+#include "platform/codecs/jpeg_codec.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -185,6 +190,43 @@ void BM_RatioToTurbo(benchmark::State& state) {
   SetLabel(state, which);
 }
 BENCHMARK(BM_RatioToTurbo)->Arg(0)->Arg(1)->ArgName("small")->Unit(benchmark::kMillisecond);
+
+// The CPU time of the whole process so far, in seconds.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+
+void BM_SplitToSerial(benchmark::State& state) {
+  const int which = static_cast<int>(state.range(0));
+  const Bytes& f = TestFile(which);
+  const ByteSpan bytes(f.data(), f.size());
+  using Clock = std::chrono::steady_clock;
+  double split = 0, serial = 0, splitCpu = 0, serialCpu = 0;
+  for (auto _ : state) {
+    const double c0 = ProcessCpuSeconds();
+    auto t0 = Clock::now();
+    benchmark::DoNotOptimize(DecodeJpegWithSessions(bytes, "split", 0));
+    auto t1 = Clock::now();
+    const double c1 = ProcessCpuSeconds();
+    benchmark::DoNotOptimize(DecodeJpegWithSessions(bytes, "serial", 1));
+    auto t2 = Clock::now();
+    const double c2 = ProcessCpuSeconds();
+    split += std::chrono::duration<double>(t1 - t0).count();
+    serial += std::chrono::duration<double>(t2 - t1).count();
+    splitCpu += c1 - c0;
+    serialCpu += c2 - c1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ratio"] = split / serial;
+  state.counters["split_ms"] = split / n * 1e3;
+  state.counters["serial_ms"] = serial / n * 1e3;
+  state.counters["split_cpu_ms"] = splitCpu / n * 1e3;
+  state.counters["serial_cpu_ms"] = serialCpu / n * 1e3;
+  SetLabel(state, which);
+}
+BENCHMARK(BM_SplitToSerial)->Arg(0)->ArgName("small")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quintaro

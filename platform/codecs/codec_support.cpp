@@ -64,9 +64,9 @@ FileBytes ReadFileBytes(const std::filesystem::path& file, std::size_t limit) {
   std::size_t wanted = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
   if (wanted > limit) wanted = limit;
   FileBytes bytes;
-  bytes.data = std::make_unique_for_overwrite<std::uint8_t[]>(wanted > 0 ? wanted : 1);
+  bytes.storage = PixelBuffer(wanted > 0 ? wanted : 1);
   while (bytes.size < wanted) {
-    const ssize_t got = ::read(fd.Get(), bytes.data.get() + bytes.size, wanted - bytes.size);
+    const ssize_t got = ::read(fd.Get(), bytes.storage.data() + bytes.size, wanted - bytes.size);
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowLoadError(name, std::strerror(errno));

@@ -39,10 +39,13 @@ inline std::uint8_t ScaleToByte(std::uint64_t v, std::uint64_t maxValue) {
 }
 
 // Bytes read from a file, not zero-filled first (a 24-megapixel JPEG is read on every load).
+// A large file is read into huge pages, as a large picture is kept: first-touching it in
+// small pages costs several times more than reading it.
 struct FileBytes {
-  std::unique_ptr<std::uint8_t[]> data;
+  PixelBuffer storage;
   std::size_t size = 0;
-  ByteSpan Span() const { return ByteSpan(data.get(), size); }
+  const std::uint8_t* Data() const { return storage.data(); }
+  ByteSpan Span() const { return ByteSpan(Data(), size); }
 };
 
 // Throws ImageError naming the file when it is larger than kMaxPictureFileBytes.

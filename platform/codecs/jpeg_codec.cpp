@@ -1,9 +1,5 @@
 #include "platform/codecs/jpeg_codec.h"
 
-// libjpeg reports errors by longjmp. Every libjpeg call happens inside the small functions
-// marked "jump frame" below: they call setjmp, hold only plain data, and return false on
-// failure; C++ objects (bitmaps, buffers, strings) live in their callers only.
-
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
@@ -11,77 +7,22 @@
 #include <cstring>
 #include <memory>
 
-#include <jerror.h>
 #include <jpeglib.h>
 
 #include "platform/band_runner.h"
 #include "platform/codecs/jpeg_blocks.h"
 #include "platform/codecs/jpeg_scan_coder.h"
+#include "platform/codecs/jpeg_row_segments.h"
 #include "platform/codecs/jpeg_segments.h"
+#include "platform/codecs/libjpeg_decoder.h"
 
 namespace quintaro {
 
 namespace {
 
-struct ErrorManager {
-  jpeg_error_mgr pub;  // first, so the library's pointer is ours
-  std::jmp_buf jump;
-  bool rowsComplete;  // after the last row a missing end marker is harmless
-  char message[JMSG_LENGTH_MAX];
-};
-
-void JumpWithMessage(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  (*cinfo->err->format_message)(cinfo, err->message);
-  std::longjmp(err->jump, 1);
-}
-
-// libjpeg warns about damaged data and then fills in grey or decodes garbage: a file it
-// warns about is refused, whichever row the warning comes at. Only warnings about header
-// details that leave every pixel as stored are let through, and a missing end marker once
-// every row is decoded.
-bool HarmlessWarning(int code, bool rowsComplete) {
-  switch (code) {
-    case JWRN_JFIF_MAJOR:    // an unknown JFIF version number
-    case JWRN_ADOBE_XFORM:   // an unknown Adobe transform code: the colour space decides
-      return true;
-    case JWRN_JPEG_EOF:
-      return rowsComplete;
-    default:
-      return false;
-  }
-}
-
-void OnMessage(j_common_ptr cinfo, int level) {
-  if (level >= 0) return;  // trace output
-  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-  if (!HarmlessWarning(cinfo->err->msg_code, err->rowsComplete)) JumpWithMessage(cinfo);
-}
-
-void InstallErrorManager(ErrorManager& err) {
-  jpeg_std_error(&err.pub);
-  err.pub.error_exit = JumpWithMessage;
-  err.pub.emit_message = OnMessage;
-  err.rowsComplete = false;
-  err.message[0] = '\0';
-}
-
-struct Decoder {
-  jpeg_decompress_struct cinfo;
-  ErrorManager err;
-};
-
-// Jump frame.
-bool ReadHeader(Decoder* d, const std::uint8_t* data, std::size_t size) {
-  if (setjmp(d->err.jump)) return false;
-  jpeg_create_decompress(&d->cinfo);
-  jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
-  if (jpeg_read_header(&d->cinfo, TRUE) != JPEG_HEADER_OK) {
-    std::snprintf(d->err.message, sizeof d->err.message, "no picture in the JPEG data");
-    return false;
-  }
-  return true;
-}
+using libjpeg::Decoder;
+using libjpeg::DecoderPtr;
+using libjpeg::ErrorManager;
 
 inline std::uint8_t Product255(unsigned a, unsigned b) {
   return static_cast<std::uint8_t>((a * b + 127) / 255);
@@ -98,31 +39,14 @@ void CmykRowToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, JDIMENSION width,
   }
 }
 
-// Jump frame. Chooses the output colour space and the DCT scale num/8 and works out the
-// output size.
-bool ComputeOutput(Decoder* d, J_COLOR_SPACE outSpace, int scaleNum) {
-  if (setjmp(d->err.jump)) return false;
-  d->cinfo.out_color_space = outSpace;
-  d->cinfo.scale_num = static_cast<unsigned>(scaleNum);
-  d->cinfo.scale_denom = 8;
-  d->cinfo.dct_method = JDCT_ISLOW;
-  jpeg_calc_output_dimensions(&d->cinfo);
-  return true;
-}
-
 // Jump frame. Rows go straight into `pixels`; CMYK goes through `cmykRow` (width x 4 bytes).
 // The output layout is the one ComputeOutput worked out.
 bool DecodeRows(Decoder* d, int components, std::uint8_t* pixels, std::size_t stride, std::uint8_t* cmykRow) {
+  if (!libjpeg::StartOutput(d, components)) return false;
   if (setjmp(d->err.jump)) return false;
   jpeg_decompress_struct& cinfo = d->cinfo;
   const JDIMENSION width = cinfo.output_width;
   const JDIMENSION height = cinfo.output_height;
-  jpeg_start_decompress(&cinfo);
-  if (cinfo.output_width != width || cinfo.output_height != height ||
-      cinfo.output_components != components) {
-    std::snprintf(d->err.message, sizeof d->err.message, "unexpected JPEG output layout");
-    return false;
-  }
   constexpr int kBatch = 16;
   JSAMPROW rows[kBatch];
   while (cinfo.output_scanline < height) {
@@ -148,25 +72,10 @@ bool DecodeRows(Decoder* d, int components, std::uint8_t* pixels, std::size_t st
   return true;
 }
 
-struct DecoderDeleter {
-  void operator()(Decoder* d) const {
-    jpeg_destroy_decompress(&d->cinfo);
-    delete d;
-  }
-};
-using DecoderPtr = std::unique_ptr<Decoder, DecoderDeleter>;
-
-DecoderPtr NewDecoder() {
-  DecoderPtr d(new Decoder{});  // zeroed, so destroying is safe at every step
-  d->cinfo.err = &d->err.pub;
-  InstallErrorManager(d->err);
-  return d;
-}
-
 DecoderPtr OpenHeader(ByteSpan data, const std::string& name) {
   if (data.empty()) ThrowLoadError(name, "the file is empty");
-  DecoderPtr d = NewDecoder();
-  if (!ReadHeader(d.get(), data.data(), data.size())) ThrowLoadError(name, d->err.message);
+  DecoderPtr d = libjpeg::NewDecoder();
+  if (!libjpeg::ReadHeader(d.get(), data.data(), data.size())) ThrowLoadError(name, d->err.message);
   return d;
 }
 
@@ -188,16 +97,26 @@ OutputLayout LayoutFor(J_COLOR_SPACE fileSpace) {
   }
 }
 
-// Decodes at the DCT scale scaleNum/8 (8: full size).
-Bitmap DecodeAtScale(DecoderPtr d, const std::string& name, int scaleNum) {
+// Decodes at the DCT scale scaleNum/8 (8: full size); a large full-size picture over up to
+// `sessions` decompressors (0: as many as pay, 1: one).
+Bitmap DecodeAtScale(DecoderPtr d, ByteSpan data, const std::string& name, int scaleNum, int sessions) {
   const OutputLayout layout = LayoutFor(d->cinfo.jpeg_color_space);
-  if (!ComputeOutput(d.get(), layout.space, scaleNum)) ThrowLoadError(name, d->err.message);
+  if (!libjpeg::ComputeOutput(d.get(), layout.space, scaleNum)) ThrowLoadError(name, d->err.message);
   const jpeg_decompress_struct& cinfo = d->cinfo;
   CheckLoadSize(cinfo.output_width, cinfo.output_height, name);
   Bitmap bitmap = Bitmap::Uninitialized(static_cast<int>(cinfo.output_width),
                                         static_cast<int>(cinfo.output_height), layout.format);
-  // Decoding is one thread's work; the clearing of the picture's fresh pages need not be.
-  TouchPages(bitmap.Data(), bitmap.SizeBytes());
+  const int split = layout.cmyk ? 1 : JpegDecodeSessions(cinfo, sessions);
+  if (split > 1) {
+    // Each decompressor first-touches the rows it writes, so the split needs no TouchPages.
+    const JpegRowsTarget target{data, layout.space, layout.components, bitmap.Data(), bitmap.Stride(),
+                                bitmap.Height(), JpegRowsPerStep(cinfo)};
+    if (DecodeJpegInSegments(target, split)) return bitmap;
+    // Something was unusual: the plain decode below gives the message and the decision.
+  } else {
+    // Decoding is one thread's work; the clearing of the picture's fresh pages need not be.
+    TouchPages(bitmap.Data(), bitmap.SizeBytes());
+  }
   std::unique_ptr<std::uint8_t[]> cmykRow;
   if (layout.cmyk) cmykRow = std::make_unique<std::uint8_t[]>(std::size_t{cinfo.output_width} * 4);
   if (!DecodeRows(d.get(), layout.components, bitmap.Data(), bitmap.Stride(), cmykRow.get()))
@@ -210,10 +129,12 @@ std::int64_t ScaledDimension(std::int64_t size, int num) { return (size * num + 
 
 }  // namespace
 
-Bitmap DecodeJpeg(ByteSpan data, const std::string& name) {
+Bitmap DecodeJpeg(ByteSpan data, const std::string& name) { return DecodeJpegWithSessions(data, name, 0); }
+
+Bitmap DecodeJpegWithSessions(ByteSpan data, const std::string& name, int sessions) {
   DecoderPtr d = OpenHeader(data, name);
   CheckLoadSize(d->cinfo.image_width, d->cinfo.image_height, name);
-  return DecodeAtScale(std::move(d), name, 8);
+  return DecodeAtScale(std::move(d), data, name, 8, sessions);
 }
 
 int JpegReducedScale(int width, int height, int boxWidth, int boxHeight) {
@@ -237,14 +158,14 @@ Bitmap DecodeJpegReduced(ByteSpan data, const std::string& name, int boxWidth, i
   // A JPEG is at most 65535 pixels on a side.
   const int num = JpegReducedScale(static_cast<int>(d->cinfo.image_width), static_cast<int>(d->cinfo.image_height),
                                    boxWidth, boxHeight);
-  return DecodeAtScale(std::move(d), name, num);
+  return DecodeAtScale(std::move(d), data, name, num, 0);
 }
 
 PictureSize JpegPictureSize(ByteSpan data, const std::string& name) {
   if (data.empty()) ThrowLoadError(name, "the file is empty");
-  DecoderPtr d = NewDecoder();
+  DecoderPtr d = libjpeg::NewDecoder();
   // A header the loader would refuse (cut before the scan, damaged, too large) gives no size.
-  if (!ReadHeader(d.get(), data.data(), data.size())) ThrowLoadError(name, d->err.message);
+  if (!libjpeg::ReadHeader(d.get(), data.data(), data.size())) ThrowLoadError(name, d->err.message);
   CheckLoadSize(d->cinfo.image_width, d->cinfo.image_height, name);
   return {static_cast<int>(d->cinfo.image_width), static_cast<int>(d->cinfo.image_height)};
 }
@@ -372,7 +293,7 @@ void Encode(const Bitmap& bitmap, const JpegRowsDone& rowsDone, const std::files
   }
   std::unique_ptr<Encoder, EncoderDeleter> e(new Encoder{});
   e->cinfo.err = &e->err.pub;
-  InstallErrorManager(e->err);
+  libjpeg::InstallErrorManager(e->err);
   OutputFile out(path, target);
   quality = std::clamp(quality, 1, 100);
   const int stripes = StripesFor(bitmap, stripesAsked);
