@@ -9,6 +9,7 @@
 
 #include "engine/masked_merge_row.h"
 #include "engine/thread_runner.h"
+#include "platform/band_runner.h"
 #include "platform/bands.h"
 #include "platform/bitmap_ops.h"
 #include "platform/numeric.h"
@@ -63,6 +64,28 @@ void MaskedMergeRect(const Bitmap& top, const Bitmap& bg, const Bitmap& mask, in
   for (int y = r.top; y <= r.bottom; ++y)
     MaskedMergeRow(top.Row(y) + 3 * r.left, bg.Row(y) + 3 * r.left, mask.Row(y) + r.left, alpha,
                    out.Row(y) + 3 * r.left, r.Width());
+}
+
+// A rectangle of this many pixels (about 500 x 500) or more splits its rows over the band
+// runner's workers. Below it the hand-off costs more than the threads save, and the mask rows
+// the workers read must move back to the painting thread for its next dab; brush dabs split
+// their own rows from the same size, so their rows are spread already.
+constexpr long long kSplitFromPixels = 250000;
+
+// The masked merge over a rectangle: inline, or for a large one in row chunks taken by this
+// thread and the workers as they come free (the caller never waits for a worker that starts
+// late). Each row is read and written by one chunk only, so the split never changes a byte.
+void MaskedMergeRectSplit(const Bitmap& top, const Bitmap& bg, const Bitmap& mask, int alpha,
+                          Bitmap& out, Rect r) {
+  const int rows = r.Height();
+  if (static_cast<long long>(r.Width()) * rows < kSplitFromPixels) {
+    MaskedMergeRect(top, bg, mask, alpha, out, r);
+    return;
+  }
+  const int helpers = LogicalProcessorCount() - 1;
+  RunChunks(rows, std::max(1, rows / (4 * (helpers + 1))), helpers, [&](int begin, int end) {
+    MaskedMergeRect(top, bg, mask, alpha, out, Rect{r.left, r.top + begin, r.right, r.top + end - 1});
+  });
 }
 
 // Plain merge: B * (1 - a) and T * a are looked up; their sum is what the formula adds.
@@ -160,7 +183,7 @@ void MergeLayers(const Bitmap& topLayer, const Bitmap& backgroundLayer, const Bi
   if (r.Empty()) return;
   std::optional<Bitmap> converted;
   const Bitmap& grey = GreyMask(mask, converted);
-  MaskedMergeRect(topLayer, backgroundLayer, grey, LimitAlpha(alpha), output, r);
+  MaskedMergeRectSplit(topLayer, backgroundLayer, grey, LimitAlpha(alpha), output, r);
 }
 
 void MergeLayers(const Bitmap& topLayer, const Bitmap& backgroundLayer, const Bitmap& mask,

@@ -11,6 +11,10 @@ namespace quintaro {
 
 inline constexpr int kBlendWhole = 255 * 255;
 
+// 1 / 65025 rounded to single precision: for every integer x below 2^24, truncating
+// float(x) * kBlendInverse gives x / 65025 exactly (the vector rows divide with it).
+inline constexpr float kBlendInverse = 1.0f / kBlendWhole;
+
 // round((b * (65025 - w) + t * w) / 65025) for b, t in 0..255 and w in 0..65025; the
 // division is a multiply and a shift, exact for every sum below 2^24.
 inline std::uint8_t MaskedBlend(int b, int t, int w) {

@@ -28,13 +28,10 @@ void MaskedMergePixels(const std::uint8_t* t, const std::uint8_t* b, const std::
 }
 
 #if defined(__x86_64__)
-// Four sums below 2^24 divided by 65025 as MaskedBlend does: (x * 16909061) >> 40 in the
-// 64-bit halves.
+// Four sums below 2^24 divided by 65025: they and the product are exact enough in single
+// precision that truncating gives the integer quotient (see kBlendInverse).
 inline __m128i DivideByBlendWhole(__m128i x) {
-  const __m128i factor = _mm_set1_epi32(16909061);
-  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(x, factor), 40);
-  const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(x, 32), factor), 40);
-  return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+  return _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(x), _mm_set1_ps(kBlendInverse)));
 }
 
 // MaskedBlend of eight channels (16-bit lanes: background, top, top's share).
@@ -54,10 +51,7 @@ bool HasAvx2() {
 }
 
 __attribute__((target("avx2"))) inline __m256i DivideByBlendWholeAvx2(__m256i x) {
-  const __m256i factor = _mm256_set1_epi32(16909061);
-  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, factor), 40);
-  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), factor), 40);
-  return _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+  return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(x), _mm256_set1_ps(kBlendInverse)));
 }
 
 // MaskedBlend of sixteen channels given as bytes, with their mask bytes; the packs undo the
@@ -144,10 +138,7 @@ bool HasAvx512() {
 }
 
 __attribute__((target("avx512f,avx512bw"))) inline __m512i DivideByBlendWholeAvx512(__m512i x) {
-  const __m512i factor = _mm512_set1_epi32(16909061);
-  const __m512i even = _mm512_srli_epi64(_mm512_mul_epu32(x, factor), 40);
-  const __m512i odd = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(x, 32), factor), 40);
-  return _mm512_or_si512(even, _mm512_slli_epi64(odd, 32));
+  return _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(x), _mm512_set1_ps(kBlendInverse)));
 }
 
 // MaskedBlend of 32 channels given as bytes, with their mask bytes.

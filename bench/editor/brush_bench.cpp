@@ -54,6 +54,8 @@ void BM_DabWithMerge(benchmark::State& state) {
   const int x = kWidth / 2, y = kHeight / 2;
   const Rect rect = DabDirtyRect(x, y, -1, -1, radius, kWidth, kHeight);
   const std::size_t bytes = static_cast<std::size_t>(rect.Width()) * rect.Height() * 3;
+  // The merge alone runs over a painted dab, not an empty mask the row skips.
+  if (way == kMergeOnly) PaintDab(mask, planes, tones, brush, reference, x, y, radius);
   bench::MeasureAgainstMemcpy(state, bytes, [&] {
     if (way == kErase)
       EraseDab(mask, planes, tones, TColourRange::AllColors, false, x, y, radius);

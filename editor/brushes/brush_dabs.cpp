@@ -50,7 +50,8 @@ void ForRowsAt(const TSquare& sq, int y, int dy, Row row) {
 }
 
 // A dab this wide or wider splits its rows over the band runner: below it the hand-off to
-// the threads costs more than they save.
+// the threads costs more than they save. The preview's merge splits its rectangle from about
+// the same size, so a wide dab finds the mask rows it writes spread over the threads already.
 constexpr int kBandedFromRadius = 250;
 
 // The row distances from the centre row y that have a row inside the square: near..far.
@@ -62,20 +63,20 @@ TDistances RowDistances(const TSquare& sq, int y) {
   return {y < sq.y0 ? sq.y0 - y : (y > sq.y1 ? y - sq.y1 : 0), std::max(std::abs(sq.y0 - y), std::abs(sq.y1 - y))};
 }
 
-// Runs `rows(begin, end)` over the row distances of the square, near..far: inline, or for a
-// wide dab in chunks taken by this thread and the band runner's workers as they come free (on
-// a busy machine this thread does not wait for a worker that starts late). Each distance
-// touches only its own one or two mask rows, so the split never changes a byte.
+// Runs `rows(begin, end)` over first..last (mask rows or row distances): inline, or for a wide
+// dab in chunks taken by this thread and the band runner's workers as they come free (on a
+// busy machine this thread does not wait for a worker that starts late). Each item touches
+// only its own one or two mask rows, so the split never changes a byte.
 template <typename Rows>
-void SplitDistances(TDistances d, int radius, Rows rows) {
-  const int count = d.far - d.near + 1;
+void SplitRange(int first, int last, int radius, Rows rows) {
+  const int count = last - first + 1;
   if (radius < kBandedFromRadius) {
-    rows(d.near, d.far + 1);
+    rows(first, last + 1);
     return;
   }
   const int helpers = LogicalProcessorCount() - 1;
   RunChunks(count, std::max(1, count / (8 * (helpers + 1))), helpers,
-            [&](int begin, int end) { rows(d.near + begin, d.near + end); });
+            [&](int begin, int end) { rows(first + begin, first + end); });
 }
 
 // Calls row(yy, dy, from, count, first) for every mask row yy of the dab's circle inside the
@@ -83,7 +84,8 @@ void SplitDistances(TDistances d, int radius, Rows rows) {
 // where `from` stands in the circle's table row dy. The rows above and below share dy.
 template <typename Row>
 void ForEachCircleRow(const TCircleRows& circle, const TSquare& sq, int x, int y, Row row) {
-  SplitDistances(RowDistances(sq, y), circle.Radius(), [&](int begin, int end) {
+  const TDistances d = RowDistances(sq, y);
+  SplitRange(d.near, d.far, circle.Radius(), [&](int begin, int end) {
     for (int dy = begin; dy < end; ++dy) {
       const int span = circle.Span(dy);
       if (span < 0) continue;
@@ -168,8 +170,10 @@ void LayStamp(Bitmap& mask, const TBrushSource& source, const TDabStamp& stamp, 
               const TSquare& sq, int x, int y) {
   const int count = sq.x1 - sq.x0 + 1;
   const int column = sq.x0 - (x - stamp.Radius());
-  for (int yy = sq.y0; yy <= sq.y1; ++yy)
-    StampRow(op, colour, mask.Row(yy) + sq.x0, stamp.Row(yy - y) + column, source.RangeKeyRow(yy) + sq.x0, count);
+  SplitRange(sq.y0, sq.y1, stamp.Radius(), [&](int begin, int end) {
+    for (int yy = begin; yy < end; ++yy)
+      StampRow(op, colour, mask.Row(yy) + sq.x0, stamp.Row(yy - y) + column, source.RangeKeyRow(yy) + sq.x0, count);
+  });
 }
 
 }  // namespace
@@ -225,9 +229,11 @@ void EraseDab(Bitmap& mask, const TBrushSource& source, const TToneTable& tones,
   const std::array<std::uint8_t, 256> floor = FloorByKey(tones, colour);
   const int count = sq.x1 - sq.x0 + 1;
   const int column = sq.x0 - (x - radius);
-  for (int yy = sq.y0; yy <= sq.y1; ++yy)
-    LowerRowAboveFloor(mask.Row(yy) + sq.x0, stamp.Row(yy - y) + column, source.RangeKeyRow(yy) + sq.x0,
-                       floor.data(), count);
+  SplitRange(sq.y0, sq.y1, radius, [&](int begin, int end) {
+    for (int yy = begin; yy < end; ++yy)
+      LowerRowAboveFloor(mask.Row(yy) + sq.x0, stamp.Row(yy - y) + column, source.RangeKeyRow(yy) + sq.x0,
+                         floor.data(), count);
+  });
 }
 
 // The range test and the floor are one table over the range keys, so the row loop only looks

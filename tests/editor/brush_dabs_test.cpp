@@ -179,6 +179,7 @@ TEST(PaintDab, WideDabsSplitOverBandsMatchTheFormulas) {
       {true, true, false, TToneRange::FullRange, TColourRange::SkinColors, 100, -60, 270},
       {false, false, false, TToneRange::Shadows, TColourRange::AllColors, 40, 299, 250},
       {false, false, true, TToneRange::FullRange, TColourRange::AllColors, 300, -30, 255},
+      {false, false, false, TToneRange::FullRange, TColourRange::ExceptSkinColors, 280, 150, 260},
   };
   for (const Case& c : cases) {
     TDabBrush b;
@@ -257,7 +258,10 @@ TEST(EraseDab, MatchesTheFormulasAndStaysInside) {
   for (const Case& c : {Case{TToneRange::FullRange, TColourRange::AllColors, false, 20, 15, 10},
                         Case{TToneRange::Highlights, TColourRange::ExceptSkinColors, false, 39, 15, 25},
                         Case{TToneRange::Shadows, TColourRange::SkinColors, true, 39, 29, 8},
-                        Case{TToneRange::Midtones, TColourRange::AllColors, true, 0, 0, 400}}) {
+                        Case{TToneRange::Midtones, TColourRange::AllColors, true, 0, 0, 400},
+                        // wide enough to split their rows over the band runner
+                        Case{TToneRange::FullRange, TColourRange::SkinColors, false, 10, 12, 260},
+                        Case{TToneRange::Highlights, TColourRange::AllColors, false, 30, 5, 300}}) {
     Bitmap fast = Noise(40, 30, PixelFormat::Gray8, 5), naive = fast;
     EraseDab(fast, source, MakeToneTable(c.tone), c.colour, c.hard, c.x, c.y, c.r);
     NaiveBrush::Erase(naive, src, c.tone, c.colour, c.hard, c.x, c.y, c.r);

@@ -132,6 +132,24 @@ TEST(LayerMerge, OutputMayBeTheBackground) {
   EXPECT_EQ(w, expected);
 }
 
+// A rectangle large enough to be split over the band runner, into a separate output and into
+// the background itself, against the reference.
+TEST(LayerMergeSplit, LargeRectangleMatchesTheReference) {
+  const int width = 700, height = 420;
+  const Bitmap top = Noise(width, height, 31), bg = Noise(width, height, 32);
+  const Bitmap mask = Noise(width, height, 33, PixelFormat::Gray8);
+  for (const Rect r : {Rect{3, 2, 696, 417}, Rect{-20, -5, width + 9, height + 3}}) {
+    const Rect clipped = ClipRect(r, width, height);
+    const Bitmap expected = Reference(Kind::Masked, top, bg, &mask, 173, clipped);
+    Bitmap out = bg;
+    MergeLayers(top, bg, mask, 173, out, r);
+    EXPECT_EQ(out, expected);
+    Bitmap inPlace = bg;
+    MergeLayers(top, inPlace, mask, 173, inPlace, r);
+    EXPECT_EQ(inPlace, expected);
+  }
+}
+
 TEST(LayerMerge, EdgeValuesOfAlphaAndMask) {
   const Bitmap top = Noise(9, 5, 8), bg = Noise(9, 5, 9);
   Bitmap out(9, 5);

@@ -3,10 +3,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/masked_blend.h"
 #include "engine/masked_merge_row.h"
 
 namespace quintaro {
 namespace {
+
+// The vector rows divide the blend's sums (below 2^24) by 65025 in single precision: the
+// truncated product must be the integer quotient for every one of them.
+TEST(MaskedMergeRow, SinglePrecisionQuotientIsExactForEverySum) {
+  int mismatches = 0, first = -1;
+  for (int x = 0; x < (1 << 24); ++x)
+    if (static_cast<int>(static_cast<float>(x) * kBlendInverse) != x / kBlendWhole) {
+      if (first < 0) first = x;
+      ++mismatches;
+    }
+  EXPECT_EQ(mismatches, 0) << "first at " << first;
+}
 
 // Every vector form against the plain one over all (background, top) byte pairs, every mask
 // byte and a spread of alphas, in one row long enough for each form's blocks and a tail; and
