@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/baseline_record.h"
 #include "engine/copy_pixels.h"
@@ -44,11 +46,15 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
   if (load || cropRect != VisibleRect || ImageSimplificationApplied != ImageSimplification) {
     // Everything that can fail happens before the engine's state changes.
     Bitmap loaded;
-    if (load && !DecodeBesideSource.empty())
-      RunBeside([&] { Overlays.DecodeAhead(DecodeBesideSource); },
-                [&] { loaded = LoadSource(fileName); });
-    else if (load)
+    if (load && !DecodeBesideSource.empty()) {
+      // One worker a picture: one after the other they can outlast the source's split decode.
+      std::vector<std::function<void()>> decodes;
+      for (const std::string& name : DecodeBesideSource)
+        decodes.emplace_back([this, name] { Overlays.DecodeAhead({name}); });
+      RunBeside(decodes, [&] { loaded = LoadSource(fileName); });
+    } else if (load) {
       loaded = LoadSource(fileName);
+    }
     const Bitmap& full = load ? loaded : imgBaseFull;
     Bitmap geometry;
     const Bitmap& source = SourceWithGeometry(full, cropRect, geometry);

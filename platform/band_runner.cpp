@@ -214,22 +214,24 @@ void RunStageBands(int height, const std::function<void(RowRange rows)>& work) {
   RunBands(static_cast<int>(bands.size()), [&](int i) { work(bands[i]); });
 }
 
-void RunBeside(const std::function<void()>& aside, const std::function<void()>& main) {
-  std::exception_ptr asideFailure;
-  Pending pending(1);
-  auto run = [&] {
-    const InsideBand inside;
+void RunBeside(const std::vector<std::function<void()>>& asides, const std::function<void()>& main) {
+  std::vector<std::exception_ptr> asideFailures(asides.size());
+  Pending pending(static_cast<int>(asides.size()));
+  for (std::size_t i = 0; i < asides.size(); ++i) {
+    auto run = [&, i] {
+      const InsideBand inside;
+      try {
+        asides[i]();
+      } catch (...) {
+        asideFailures[i] = std::current_exception();
+      }
+      pending.Done();
+    };
     try {
-      aside();
+      WorkerCache::Instance().Start(run);
     } catch (...) {
-      asideFailure = std::current_exception();
+      run();  // no thread to be had: one after the other
     }
-    pending.Done();
-  };
-  try {
-    WorkerCache::Instance().Start(run);
-  } catch (...) {
-    run();  // no thread to be had: one after the other
   }
   std::exception_ptr mainFailure;
   try {
@@ -239,7 +241,12 @@ void RunBeside(const std::function<void()>& aside, const std::function<void()>& 
   }
   pending.Wait();
   if (mainFailure) std::rethrow_exception(mainFailure);
-  if (asideFailure) std::rethrow_exception(asideFailure);
+  for (const std::exception_ptr& failure : asideFailures)
+    if (failure) std::rethrow_exception(failure);
+}
+
+void RunBeside(const std::function<void()>& aside, const std::function<void()>& main) {
+  RunBeside(std::vector<std::function<void()>>{aside}, main);
 }
 
 namespace {

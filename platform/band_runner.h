@@ -32,6 +32,9 @@ void JoinAll(const std::vector<std::function<void()>>& procedures);
 // Runs `aside` on a worker while the caller runs `main` as it would alone (free to split its
 // own work over bands), and waits for both; rethrows main's failure, else aside's.
 void RunBeside(const std::function<void()>& aside, const std::function<void()>& main);
+// The same with each of `asides` on a worker of its own; rethrows main's failure, else the
+// first aside's in their order.
+void RunBeside(const std::vector<std::function<void()>>& asides, const std::function<void()>& main);
 // Whether the calling thread runs a band of RunBands (then it should not split again).
 bool RunningInBand();
 

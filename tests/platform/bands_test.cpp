@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
@@ -209,6 +210,34 @@ TEST(BandRunner, RunChunksRethrowsAfterEveryChunkEnded) {
                          }),
                std::runtime_error);
   EXPECT_EQ(done.load(), 39);
+}
+
+
+// Every aside runs on a thread other than the caller's, at the same time as the caller's
+// work; main's failure wins over the asides', and the first aside's over the later ones.
+TEST(BandRunner, RunBesideRunsEachAsideOnAWorkerOfItsOwnAndRethrowsInOrder) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> started{0};
+  std::vector<std::thread::id> ran(3);
+  std::vector<std::function<void()>> asides;
+  for (int i = 0; i < 3; ++i)
+    asides.emplace_back([&, i] {
+      ran[i] = std::this_thread::get_id();
+      ++started;
+      // All three wait for each other: one worker taking them in turn would never get here.
+      while (started.load() < 3) std::this_thread::yield();
+    });
+  bool mainRan = false;
+  RunBeside(asides, [&] { mainRan = true; });
+  EXPECT_TRUE(mainRan);
+  for (const std::thread::id& id : ran) EXPECT_NE(id, caller);
+  EXPECT_NE(ran[0], ran[1]);
+  EXPECT_NE(ran[1], ran[2]);
+
+  const std::vector<std::function<void()>> failing{[] {}, [] { throw std::logic_error("first"); },
+                                                   [] { throw std::range_error("second"); }};
+  EXPECT_THROW(RunBeside(failing, [] {}), std::logic_error);
+  EXPECT_THROW(RunBeside(failing, [] { throw std::runtime_error("main"); }), std::runtime_error);
 }
 
 }  // namespace
