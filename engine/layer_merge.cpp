@@ -82,8 +82,7 @@ void MaskedMergeRectSplit(const Bitmap& top, const Bitmap& bg, const Bitmap& mas
     MaskedMergeRect(top, bg, mask, alpha, out, r);
     return;
   }
-  const int helpers = LogicalProcessorCount() - 1;
-  RunChunks(rows, std::max(1, rows / (4 * (helpers + 1))), helpers, [&](int begin, int end) {
+  RunChunksOnEveryProcessor(rows, 4, [&](int begin, int end) {
     MaskedMergeRect(top, bg, mask, alpha, out, Rect{r.left, r.top + begin, r.right, r.top + end - 1});
   });
 }

@@ -318,6 +318,11 @@ void RunChunks(int count, int chunk, int helpers, const std::function<void(int b
   run->Wait();
 }
 
+void RunChunksOnEveryProcessor(int count, int chunksPerProcessor, const std::function<void(int begin, int end)>& work) {
+  const int processors = LogicalProcessorCount();
+  RunChunks(count, std::max(1, count / (chunksPerProcessor * processors)), processors - 1, work);
+}
+
 void JoinAll(const std::vector<std::function<void()>>& procedures) {
   RunBands(static_cast<int>(procedures.size()), [&](int i) {
     if (procedures[i]) procedures[i]();

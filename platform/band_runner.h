@@ -25,6 +25,9 @@ void RunStageBands(int height, const std::function<void(RowRange rows)>& work);
 // machine a worker may start late, and the caller does its work meanwhile. Rethrows the first
 // failure once every chunk has ended. Inside a band, or with no helpers, runs inline.
 void RunChunks(int count, int chunk, int helpers, const std::function<void(int begin, int end)>& work);
+// RunChunks with a worker for every further processor this process may use, in about
+// `chunksPerProcessor` chunks a processor, so a thread that is late finds fewer left.
+void RunChunksOnEveryProcessor(int count, int chunksPerProcessor, const std::function<void(int begin, int end)>& work);
 
 // Runs every procedure at once and waits for all; rethrows the first failure.
 void JoinAll(const std::vector<std::function<void()>>& procedures);

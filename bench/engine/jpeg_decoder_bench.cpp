@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +21,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/platform/bench_pictures.h"
 #include "engine/jpeg/jpeg_decoder.h"
 #include "platform/bitmap.h"
 #include "platform/codecs/jpeg_codec.h"
@@ -191,13 +191,6 @@ void BM_RatioToTurbo(benchmark::State& state) {
 }
 BENCHMARK(BM_RatioToTurbo)->Arg(0)->Arg(1)->ArgName("small")->Unit(benchmark::kMillisecond);
 
-// The CPU time of the whole process so far, in seconds.
-double ProcessCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
-}
-
 void BM_SplitToSerial(benchmark::State& state) {
   const int which = static_cast<int>(state.range(0));
   const Bytes& f = TestFile(which);
@@ -205,14 +198,14 @@ void BM_SplitToSerial(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   double split = 0, serial = 0, splitCpu = 0, serialCpu = 0;
   for (auto _ : state) {
-    const double c0 = ProcessCpuSeconds();
+    const double c0 = bench::ProcessCpuSeconds();
     auto t0 = Clock::now();
     benchmark::DoNotOptimize(DecodeJpegWithSessions(bytes, "split", 0));
     auto t1 = Clock::now();
-    const double c1 = ProcessCpuSeconds();
+    const double c1 = bench::ProcessCpuSeconds();
     benchmark::DoNotOptimize(DecodeJpegWithSessions(bytes, "serial", 1));
     auto t2 = Clock::now();
-    const double c2 = ProcessCpuSeconds();
+    const double c2 = bench::ProcessCpuSeconds();
     split += std::chrono::duration<double>(t1 - t0).count();
     serial += std::chrono::duration<double>(t2 - t1).count();
     splitCpu += c1 - c0;

@@ -74,9 +74,7 @@ void SplitRange(int first, int last, int radius, Rows rows) {
     rows(first, last + 1);
     return;
   }
-  const int helpers = LogicalProcessorCount() - 1;
-  RunChunks(count, std::max(1, count / (8 * (helpers + 1))), helpers,
-            [&](int begin, int end) { rows(first + begin, first + end); });
+  RunChunksOnEveryProcessor(count, 8, [&](int begin, int end) { rows(first + begin, first + end); });
 }
 
 // Calls row(yy, dy, from, count, first) for every mask row yy of the dab's circle inside the

@@ -159,7 +159,6 @@ class SegmentClaims {
   void Fail() { failed_.store(true, std::memory_order_relaxed); }
   bool Failed() const { return failed_.load(std::memory_order_relaxed); }
   const std::atomic<bool>* FailedFlag() const { return &failed_; }
-  int Height() const { return height_; }
 
  private:
   int RoundUpToStep(int row) const { return (row + step_ - 1) / step_ * step_; }

@@ -212,7 +212,6 @@ TEST(BandRunner, RunChunksRethrowsAfterEveryChunkEnded) {
   EXPECT_EQ(done.load(), 39);
 }
 
-
 // Every aside runs on a thread other than the caller's, at the same time as the caller's
 // work; main's failure wins over the asides', and the first aside's over the later ones.
 TEST(BandRunner, RunBesideRunsEachAsideOnAWorkerOfItsOwnAndRethrowsInOrder) {

@@ -13,6 +13,7 @@
 #include "platform/bitmap.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/jpeg_row_segments.h"
+#include "platform/codecs/libjpeg_decoder.h"
 
 namespace quintaro {
 namespace {
@@ -113,16 +114,14 @@ bool SameBytes(const Bitmap& a, const Bitmap& b) {
 
 // The decompressors a full-size decode of `file` would be split over when `asked` for.
 int SessionsFor(const Bytes& file, int asked) {
-  jpeg_decompress_struct d{};
-  jpeg_error_mgr err{};
-  d.err = jpeg_std_error(&err);
-  jpeg_create_decompress(&d);
-  jpeg_mem_src(&d, file.data(), static_cast<unsigned long>(file.size()));
-  jpeg_read_header(&d, TRUE);
-  jpeg_calc_output_dimensions(&d);
-  const int sessions = JpegDecodeSessions(d, asked);
-  jpeg_destroy_decompress(&d);
-  return sessions;
+  const libjpeg::DecoderPtr d = libjpeg::NewDecoder();
+  const bool opened = libjpeg::ReadHeader(d.get(), file.data(), file.size());
+  // The output colour space the header chose: the split's choice does not depend on it.
+  if (!opened || !libjpeg::ComputeOutput(d.get(), d->cinfo.out_color_space, 8)) {
+    ADD_FAILURE() << "libjpeg could not read the header: " << d->err.message;
+    return 0;
+  }
+  return JpegDecodeSessions(d->cinfo, asked);
 }
 
 // The layouts the split is built for, at odd sizes (not whole iMCU rows or columns), with
