@@ -108,7 +108,7 @@ TEST_F(ToolbarWindow, EachButtonRunsItsCommandWithItsHint) {
     const QMetaObject::Connection counting =
         QObject::connect(window.Action(row.action), &QAction::triggered, [&runs] { ++runs; });
     if (std::string(row.action) == "actLoadFile")
-      QTimer::singleShot(0, [&dialogs] {
+      QTimer::singleShot(0, &window, [&dialogs] {
         if (QWidget* dialog = QApplication::activeModalWidget()) {
           ++dialogs;
           dialog->close();
