@@ -54,7 +54,9 @@ void TUpdateHost::Fetch(const QString& path, qint64 cap,
   const auto fail = [&](const std::string& what) {
     throw TUpdateError("\"" + name + "\": " + what);
   };
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+  // Rounded up, and timed precisely below: a coarse timer may end up to 5 % early, which
+  // would leave the next request a sliver of a budget that is already spent.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
   if (left.count() <= 0) fail("the time for the update check is over");
 
   QNetworkRequest request(address);
@@ -91,6 +93,7 @@ void TUpdateHost::Fetch(const QString& path, qint64 cap,
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QTimer deadline;
   deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
   QObject::connect(&deadline, &QTimer::timeout, &loop,
                    [&] { stop("the time for the update check is over"); });
   deadline.start(left);

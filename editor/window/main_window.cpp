@@ -15,6 +15,7 @@
 #include "editor/app/startup_opening.h"
 #include "editor/controls/effect_pickers.h"
 #include "editor/controls/parameter_panels_widget.h"
+#include "editor/document/toolbar_layout.h"
 #include "editor/publish/drive_publish.h"
 #include "editor/window/double_esc_question_form.h"
 #include "editor/window/hud_form.h"
@@ -147,6 +148,7 @@ TScreenDimensions TfrmMorvanePhotosMain::WorkAreaDimensions() {
 // --- creation -----------------------------------------------------------------------------
 
 void TfrmMorvanePhotosMain::FormCreate() {
+  CreateToolbar();
   PlaceOverWorkArea();
   PlaceFilmRollButton();
   LayoutToolbar(false);
@@ -204,6 +206,8 @@ void TfrmMorvanePhotosMain::FormCreate() {
   CreateKeyRouter();
   CreateMetadata();
   CreatePictureLoading();
+  CreateToolbarButtons();
+  LayoutToolbar(false);
   state_.WaitingForFullSizeRAW = false;
 
   InitCurves();
@@ -256,14 +260,18 @@ void TfrmMorvanePhotosMain::PlaceOverWorkArea() {
 }
 
 void TfrmMorvanePhotosMain::PlacePictureArea() {
-  // The settings column takes the left 281 pixels, the title strip the top 20.
+  // The settings column, and the masks and crop panels in its place, take the left 281
+  // pixels, the title strip the top 20; the tool bar's column stands between them and the
+  // picture area.
   const int w = width(), h = height();
-  image_container_->setGeometry(281, 20, std::max(0, w - 281), std::max(0, h - 35));
+  const TToolbarColumn column = ToolbarColumn(281, 281);
+  image_container_->setGeometry(column.pictureLeft, 20, std::max(0, w - column.pictureLeft), std::max(0, h - 35));
   // In 1:1 zoom the photo covers the container and shows its enlarged part.
   if (state_.PhotoZoomedIn)
     lomo_photo_->setGeometry(0, 0, image_container_->width(), image_container_->height());
   else
-    lomo_photo_->setGeometry(10, 10, std::max(0, w - 301), std::max(0, h - 55));
+    lomo_photo_->setGeometry(10, 10, std::max(0, image_container_->width() - 20), std::max(0, h - 55));
+  PlaceToolbar(column.left);
 }
 
 void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
@@ -274,7 +282,6 @@ void TfrmMorvanePhotosMain::resizeEvent(QResizeEvent* event) {
   PlaceTitleStrip();
   PlaceFilmRollButton();
   PlaceFilmRoll();
-  PlacePublishButtons();
 }
 
 void TfrmMorvanePhotosMain::CreateTranslationForm() {

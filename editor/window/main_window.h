@@ -77,6 +77,7 @@ class TPictureWidget;
 class TTemplateDiscoveryPreview;
 class TTemplateSharing;
 class TTitlePicture;
+class TToolbarWidget;
 class TranslationDictionary;
 class TWindowViewDisplay;
 struct TWindowBrushes;
@@ -285,6 +286,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The tool bar's show-original button: the picture before effects while the mouse is
   // over it.
   void ConnectShowOriginalButton(QWidget* button);
+  // The tool bar (pnlToolbar), beside the picture area (main_window_toolbar.cpp).
+  TToolbarWidget* Toolbar() const;
   TfrmTranslations* TranslationForm() const { return translations_; }
   QAction* actClose() const { return act_close_; }
   QAction* actSendErrorLog() const { return act_send_error_log_; }
@@ -359,14 +362,18 @@ class TfrmMorvanePhotosMain : public QWidget {
   void SaveUndoHistory(const TEditHistory& history);
   // The photo services, the publish commands and their buttons (main_window_publish.cpp).
   void CreatePublishing();
-  // Keeps the publish buttons at the window's right edge.
-  void PlacePublishButtons();
   // The film roll, its button and pop-up, the export's calls (main_window_film_roll.cpp).
   void CreateFilmRoll();
   void PlaceFilmRoll();
 
-  // Steps of the features that plug in (in their features' main_window_*.cpp files).
+  // The tool bar (main_window_toolbar.cpp): the strip first, its buttons once the
+  // actions they run exist; placed with the picture area, laid out after every opening.
+  void CreateToolbar();
+  void CreateToolbarButtons();
+  void PlaceToolbar(int left);
   void LayoutToolbar(bool rawPicture);
+
+  // Steps of the features that plug in (in their features' main_window_*.cpp files).
   void CreateSettingsForm();
   void LoadSkinPictures();
   void LoadPresets();
@@ -523,6 +530,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   QAction* act_settings_ = nullptr;
   QAction* act_finnish_editing_ = nullptr;
   TParameterPanelsWidget* panels_widget_ = nullptr;
+  TToolbarWidget* toolbar_ = nullptr;
   QTimer tmr_show_splash_;
 
   // Chrome and small forms.

@@ -11,7 +11,6 @@
 #include <QTimer>
 
 #include "editor/document/open_dialog_filters.h"
-#include "editor/document/toolbar_layout.h"
 #include "editor/preview/preview_wait.h"
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
@@ -231,15 +230,6 @@ void TfrmMorvanePhotosMain::SteppingEvent(const QEvent* event) {
     }
     case QEvent::ApplicationDeactivate: stepper_->FocusLost(); break;
     default: break;
-  }
-}
-
-void TfrmMorvanePhotosMain::LayoutToolbar(bool rawPicture) {
-  for (const TToolbarPlace& place : ToolbarLayout(rawPicture, IsInternetConnected())) {
-    auto* button = findChild<QWidget*>(QString::fromLatin1(place.button.data(), qsizetype(place.button.size())));
-    if (!button) continue;
-    if (place.top) button->move(button->x(), *place.top);
-    button->setVisible(place.visible);
   }
 }
 

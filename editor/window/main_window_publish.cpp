@@ -10,6 +10,7 @@
 
 #include "editor/publish/drive_publish.h"
 #include "editor/window/main_window.h"
+#include "editor/window/toolbar_widget.h"
 #include "filmroll/film_roll_form.h"
 #include "platform/log.h"
 #include "services/photo_service_links.h"
@@ -19,11 +20,6 @@
 namespace quintaro {
 
 namespace {
-
-constexpr int kPublishButtonSize = 32;
-// The buttons stand in a column at the window's right edge, below the title strip.
-constexpr int kPublishButtonRightMargin = 6;
-constexpr int kToolbarTop = 20;
 
 // A white letter or mark on the button.
 QPixmap ServiceGlyph(const QString& mark) {
@@ -41,9 +37,9 @@ QPixmap ServiceGlyph(const QString& mark) {
   return glyph;
 }
 
+// The buttons stand in the tool bar, where its layout places them.
 struct TPublishButton {
   const char* button;
-  int top;  // the place the window gives it; the opening moves the first two (LayoutToolbar)
   const char* action;
   const char* hint;
   const char* mark;
@@ -51,9 +47,9 @@ struct TPublishButton {
 };
 
 constexpr TPublishButton kPublishButtons[] = {
-    {"btnFacebook", 420, "actPublishOnFacebook", "Publish on Facebook", "f", &TfrmMorvanePhotosMain::actPublishOnFacebookExecute},
-    {"btnPicasa", 460, "actPublishOnPicasa", "Publish on Picasa", "P", &TfrmMorvanePhotosMain::actPublishOnPicasaExecute},
-    {"btnSkydrive", 500, "actPublishOnSkyDrive", "Publish on SkyDrive", "S", &TfrmMorvanePhotosMain::actPublishOnSkyDriveExecute},
+    {"btnFacebook", "actPublishOnFacebook", "Publish on Facebook", "f", &TfrmMorvanePhotosMain::actPublishOnFacebookExecute},
+    {"btnPicasa", "actPublishOnPicasa", "Publish on Picasa", "P", &TfrmMorvanePhotosMain::actPublishOnPicasaExecute},
+    {"btnSkydrive", "actPublishOnSkyDrive", "Publish on SkyDrive", "S", &TfrmMorvanePhotosMain::actPublishOnSkyDriveExecute},
 };
 
 }  // namespace
@@ -90,28 +86,12 @@ void TfrmMorvanePhotosMain::CreatePublishing() {
   for (const TPublishButton& row : kPublishButtons) {
     QAction* action = AddAction(row.action, {}, [this, execute = row.execute] { (this->*execute)(); });
     action->setToolTip(QString::fromLatin1(row.hint));
-    auto* button = new QToolButton(this);
-    button->setObjectName(QString::fromLatin1(row.button));
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(ServiceGlyph(QString::fromLatin1(row.mark)));
-    button->setIconSize(QSize(24, 24));
-    button->setToolTip(TranslateText(QString::fromLatin1(row.hint)));
-    button->setGeometry(0, row.top, kPublishButtonSize, kPublishButtonSize);
+    QToolButton* button = Toolbar()->AddButton(QString::fromLatin1(row.button), ServiceGlyph(QString::fromLatin1(row.mark)),
+                                               TranslateText(QString::fromLatin1(row.hint)));
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
   }
-  PlacePublishButtons();
   // Shown only while the computer is online.
   LayoutToolbar(false);
-}
-
-void TfrmMorvanePhotosMain::PlacePublishButtons() {
-  for (const TPublishButton& row : kPublishButtons) {
-    auto* button = findChild<QToolButton*>(QString::fromLatin1(row.button), Qt::FindDirectChildrenOnly);
-    if (!button) continue;
-    button->move(width() - kPublishButtonSize - kPublishButtonRightMargin, std::max(button->y(), kToolbarTop));
-    button->raise();
-  }
 }
 
 void TfrmMorvanePhotosMain::actPublishOnFacebookExecute() {

@@ -161,8 +161,9 @@ void TfrmMorvanePhotosMain::RefreshHistogram() {
 }
 
 void TfrmMorvanePhotosMain::DrawHistogram() {
+  // Drawn where it lies: a panel shown over the settings column (the masks panel) stays
+  // over it.
   img_histogram_->SetPicture(quintaro::DrawHistogram(engines_.LomoProcessor->GetHistogram(), state_.ShowBurnedMode));
-  img_histogram_->raise();
 }
 
 void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {
@@ -209,7 +210,8 @@ TViewSize TWindowViewDisplay::ContainerSize() const {
 }
 
 TViewSize TWindowViewDisplay::FittedBox() const {
-  return {std::max(0, window_.width() - 301), std::max(0, window_.height() - 55)};
+  // The fitted photo's place in the container (PlacePictureArea).
+  return {std::max(0, window_.image_container_->width() - 20), std::max(0, window_.height() - 55)};
 }
 
 void TWindowViewDisplay::ShowFitted() {

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,14 +33,14 @@ TEST(ToolbarLayout, RawPicturesMakeRoomForTheReloadButtonAndOnlineShowsThePhotoS
     bool raw, online;
     int undoTop;
     bool reloadShown, facebookShown;
-    std::optional<int> picasaTop;
-    bool skydriveListed;
+    std::optional<int> picasaTop, skydriveTop;
+    int pickerTop;
   };
   const Case cases[] = {
-      {true, true, 120, true, true, 500, false},
-      {false, true, 80, false, true, 460, false},
-      {true, false, 120, true, false, std::nullopt, true},
-      {false, false, 80, false, false, std::nullopt, true},
+      {true, true, 120, true, true, 500, 540, 600},
+      {false, true, 80, false, true, 460, 500, 560},
+      {true, false, 120, true, false, std::nullopt, std::nullopt, 460},
+      {false, false, 80, false, false, std::nullopt, std::nullopt, 420},
   };
   for (const Case& c : cases) {
     const std::vector<TToolbarPlace> places = ToolbarLayout(c.raw, c.online);
@@ -54,8 +55,37 @@ TEST(ToolbarLayout, RawPicturesMakeRoomForTheReloadButtonAndOnlineShowsThePhotoS
     EXPECT_EQ(find("btnShowOriginal")->top, c.undoTop + 280);
     EXPECT_EQ(find("btnFacebook")->visible, c.facebookShown);
     EXPECT_EQ(find("btnPicasa")->top, c.picasaTop);
-    EXPECT_EQ(find("btnSkydrive").has_value(), c.skydriveListed);
+    EXPECT_EQ(find("btnSkydrive")->visible, c.online);
+    EXPECT_EQ(find("btnSkydrive")->top, c.skydriveTop);
+    EXPECT_EQ(find("btnColorPicker")->top, c.pickerTop);
+    EXPECT_EQ(ToolbarHeight(places), c.pickerTop + kToolbarButtonSize);
     for (const char* hidden : {"btnSave", "btnPrint", "btnFlickr"}) EXPECT_FALSE(find(hidden)->visible);
+
+    // No two shown buttons share a place, on a RAW picture no more than on another.
+    std::vector<int> tops;
+    for (const TToolbarPlace& place : places)
+      if (place.visible) tops.push_back(place.top.value_or(-1000));
+    std::sort(tops.begin(), tops.end());
+    for (std::size_t i = 1; i < tops.size(); ++i) EXPECT_GE(tops[i] - tops[i - 1], kToolbarButtonSize);
+  }
+}
+
+TEST(ToolbarLayout, TheColumnStandsBesideThePictureAndTheAreaGivesWayWhereThePanelsLeaveTooLittle) {
+  struct Case {
+    int panelsRight, pictureLeft;
+    TToolbarColumn column;
+  };
+  const Case cases[] = {
+      {281, 281, {281, 321}},  // no room at all: the picture area moves right by a column
+      {270, 281, {270, 310}},  // 11 pixels: by the rest
+      {240, 280, {240, 280}},  // just room
+      {200, 300, {260, 300}},  // more: the column stays beside the picture
+  };
+  for (const Case& c : cases) {
+    const TToolbarColumn column = ToolbarColumn(c.panelsRight, c.pictureLeft);
+    EXPECT_EQ(column, c.column) << c.panelsRight << " " << c.pictureLeft;
+    EXPECT_EQ(column.pictureLeft - column.left, kToolbarColumnWidth);
+    EXPECT_GE(column.left, c.panelsRight);
   }
 }
 

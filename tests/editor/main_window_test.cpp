@@ -135,8 +135,9 @@ TEST_F(MainWindow, IsABlackBorderlessWindowOverTheWorkAreaWithItsPartsInPlace) {
   EXPECT_EQ(dimensions.Right, area.x() + area.width());
   EXPECT_EQ(TfrmMorvanePhotosMain::WorkAreaDimensions(), dimensions);
   const int w = area.width(), h = area.height();
-  EXPECT_EQ(window.pnlImageContainer()->geometry(), QRect(281, 20, w - 281, h - 35));
-  EXPECT_EQ(window.imgLomoPhoto()->geometry(), QRect(10, 10, w - 301, h - 55));
+  // The tool bar's column stands between the settings column and the picture area.
+  EXPECT_EQ(window.pnlImageContainer()->geometry(), QRect(321, 20, w - 321, h - 35));
+  EXPECT_EQ(window.imgLomoPhoto()->geometry(), QRect(10, 10, w - 341, h - 55));
   EXPECT_EQ(window.imgLomoPhoto()->cursor().shape(), window.Cursor(5).shape());
 
   // The engines: one part-image engine, each at simplification 1.

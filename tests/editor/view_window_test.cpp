@@ -47,9 +47,9 @@ class ViewWindow : public testing_support::PreviewWindow {
 TEST_F(ViewWindow, SpaceTogglesBetweenTheFittedPictureAndTheDetailOfTheVisiblePart) {
   TfrmMorvanePhotosMain& window = Opened();
   const TLomoProcessor& screen = *window.Engines().LomoProcessor;
-  // FitPictureRect of 1200 x 900 in 499 x 745: 375 rows, 42 % of the file.
-  EXPECT_EQ(screen.BitmapWithEffects().Height(), 375);
-  EXPECT_EQ(window.lblZoomPercentage()->text(), QStringLiteral("42%"));
+  // FitPictureRect of 1200 x 900 in 459 x 745: 345 rows, 38 % of the file.
+  EXPECT_EQ(screen.BitmapWithEffects().Height(), 345);
+  EXPECT_EQ(window.lblZoomPercentage()->text(), QStringLiteral("38%"));
   EXPECT_NE(window.imgHistogram()->Picture(), ToQImage(DrawHistogram(Histogram{}, false)));
 
   window.actPhotosMagnifyChange()->trigger();
@@ -60,7 +60,7 @@ TEST_F(ViewWindow, SpaceTogglesBetweenTheFittedPictureAndTheDetailOfTheVisiblePa
   TPictureWidget* part = window.imgLomoPhotoPart();
   EXPECT_TRUE(part->isVisibleTo(&window));
   const Bitmap& detail = window.Engines().DetailedPartLomoProcessor->BitmapWithEffects();
-  EXPECT_EQ(detail.Width(), 519);
+  EXPECT_EQ(detail.Width(), 479);
   EXPECT_EQ(detail.Height(), 765);
   EXPECT_TRUE(SameImage(part->Picture(), detail));
 
@@ -68,20 +68,20 @@ TEST_F(ViewWindow, SpaceTogglesBetweenTheFittedPictureAndTheDetailOfTheVisiblePa
   EXPECT_FALSE(window.State().PhotoZoomedIn);
   EXPECT_FALSE(part->isVisibleTo(&window));
   EXPECT_FALSE(window.btnMiniture()->isVisibleTo(&window));
-  EXPECT_EQ(window.lblZoomPercentage()->text(), QStringLiteral("42%"));
+  EXPECT_EQ(window.lblZoomPercentage()->text(), QStringLiteral("38%"));
 }
 
 TEST_F(ViewWindow, AClickOnTheFittedPictureZoomsInThereAndTheKeypadPans) {
   TfrmMorvanePhotosMain& window = Opened();
-  // The 500 x 375 result is shown 499 x 374 in the 499 x 745 control, 185 rows down.
-  Click(window.imgLomoPhoto(), QPoint(498, 185 + 373));
+  // The 460 x 345 result is shown 459 x 344 in the 459 x 745 control, 200 rows down.
+  Click(window.imgLomoPhoto(), QPoint(458, 200 + 343));
   ASSERT_TRUE(window.State().PhotoZoomedIn);
   // The far corner: 50 pixels inside the box on each axis.
-  EXPECT_EQ(window.Zoom().Position(), (TViewPoint{499 - 1200 + 50, 745 - 900 + 50}));
+  EXPECT_EQ(window.Zoom().Position(), (TViewPoint{459 - 1200 + 50, 745 - 900 + 50}));
   QKeyEvent home(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier);
   QApplication::sendEvent(&window, &home);
-  // Two thirds of the container (346 x 510) up and to the left, stopping at the top.
-  EXPECT_EQ(window.Zoom().Position(), (TViewPoint{-651 + 346, 0}));
+  // Two thirds of the container (479 x 765: 318 x 510) up and to the left, stopping at the top.
+  EXPECT_EQ(window.Zoom().Position(), (TViewPoint{-691 + 318, 0}));
   ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
 }
 

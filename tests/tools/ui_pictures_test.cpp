@@ -27,7 +27,8 @@ std::set<std::string> ExpectedNames() {
         "SliderRulerHue", "CheckedGray", "UncheckedGray", "SwitchOn", "SwitchOff", "Small_Reset"})
     names.insert(std::string("UserInterface/") + skin + ".bmp");
   for (const char* button :
-       {"mask", "mask_blur", "crop", "adjust_angle", "lighten", "darken", "soften", "sharpen", "contrast", "eye"}) {
+       {"mask", "mask_blur", "crop", "adjust_angle", "lighten", "darken", "soften", "sharpen", "contrast", "eye", "open",
+        "raw_reload", "undo", "redo", "reset", "brush", "dice", "zoom", "original", "color_picker"}) {
     names.insert(std::string("UserInterface/") + button + ".bmp");
     names.insert(std::string("UserInterface/") + button + "_orange.bmp");
   }
