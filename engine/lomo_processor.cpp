@@ -40,6 +40,8 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName) {
 
 void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cropRect) {
   ResetToBaseline(LomoProcessorParams);
+  PartOrigin = {};
+  PartSeed.reset();
   FileNameChanged = fileName != sBaseImageFileName;
   // A name stored without a picture behind it (SetBaseImageFileName) is read now.
   const bool load = FileNameChanged || ForceFullReload || imgBaseFull.Empty();
@@ -91,6 +93,8 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
 void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int fullWidth) {
   if (bitmap.Empty()) throw ImageError("PrepairImage: the given picture has no pixels");
   ResetToBaseline(LomoProcessorParams);
+  PartOrigin = {};
+  PartSeed.reset();
   Bitmap converted;
   const bool usable = !bitmap.IsGray() && !bitmap.HasAlpha();
   if (!usable) converted = EngineColour(bitmap);

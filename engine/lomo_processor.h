@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,12 @@ class TLomoProcessor {
   // Prepares the source from a bitmap the caller keeps (no resampling, masks not read);
   // -1 for a full size means the bitmap's own. An equal picture is not prepared again.
   void PrepairImage(const Bitmap& bitmap, int fullHeight = -1, int fullWidth = -1);
+  // After a preparation from a bitmap that is a part of a picture at full size: the part's
+  // top-left pixel on the picture and the picture file's seed, so the part's grain is the
+  // picture's own at that place.
+  void PlacePart(TPoint origin, std::uint32_t seed);
+  // The grain's seed: the placed part's picture file's, else the source file's.
+  std::uint32_t GrainSeed() const;
 
   // Stores the source file name without reading anything.
   void SetBaseImageFileName(const std::filesystem::path& fileName);
@@ -553,14 +560,11 @@ class TLomoProcessor {
   Bitmap iebmpSmartContrastHelper, LightBalanceHelper, MidtoneContrastMultiplier,
       SharpenMultiplier, NoiseReductionMultiplier, GlowMultiplier, LuminanceNoiseReductionHelper,
       SoftenBrushHelper, SharpenBrushHelper, LightenBrushHelper, DarkenBrushHelper,
-      GrainHelperBitmap,
-      GrainMultiplierBitmap, FullGrainHelperBitmap, bmpSharpenMultiplier, bmpSharpenHelper,
+      GrainMultiplierBitmap, bmpSharpenMultiplier, bmpSharpenHelper,
       ChromaticAberrationHelper, ChromaNoiseReductionHelper, EdgesMask, CachedLayerBitmap;
   std::array<bool, kHelperCount> helperReady_{};
-  bool FullGrainHelperReady = false;
   double LastSharpenRadius = -1;
   int LastSharpenMasking = 0;
-  int PriorNoiseZoom = 0;
   int nLastChromaNoiseReduction = 0;
   TLayerParams PriorLayerParams{};
   // Helper images built for a prepared image remember its generation, so no helper of an
@@ -609,6 +613,8 @@ class TLomoProcessor {
   std::filesystem::path sBaseImageFileName;
   std::filesystem::path sSecondLayerFileName;
   Rect VisibleRect{0, 0, 0, 0};    // crop rectangle of the last preparation
+  TPoint PartOrigin{};                  // where a placed part lies on its picture
+  std::optional<std::uint32_t> PartSeed;  // its picture file's seed (none: the source's)
   Rect PriorCropRect{0, 0, 0, 0};  // ... and of the last application
   int nResultImageHeight = 600;
   // The source before resampling, after the detail crop.

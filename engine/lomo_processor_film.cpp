@@ -3,7 +3,6 @@
 #include "engine/film/film_border.h"
 #include "engine/film/flash_colours.h"
 #include "engine/film/grain.h"
-#include "engine/film/grain_picture.h"
 #include "engine/film/quatro.h"
 #include "engine/film/random_params.h"
 #include "engine/film/scratches_dust_dirt.h"
@@ -14,14 +13,10 @@ namespace quintaro {
 void TLomoProcessor::SetEffectsFolder(const std::filesystem::path& folder) {
   if (folder == Overlays.Folder()) return;
   Overlays.SetFolder(folder);
-  // The grain tile and its multiplier came from the old folder's picture.
-  FullGrainHelperReady = false;
-  helperReady_[hGrain] = false;
 }
 
 std::vector<std::string> TLomoProcessor::EffectsPicturesFor(const TLomoProcessorParamsV2& params) const {
   std::vector<std::string> names;
-  if (IsTrue(params.ApplyNoise)) names.emplace_back(kGrainPictureName);
   if (IsTrue(params.ApplyScratchesDustDirt) && params.ScratchesDustDirtIndex >= 1)
     names.push_back(ScratchesDustDirtPictureName(params.ScratchesDustDirtIndex));
   if (IsTrue(params.ApplyFilm)) names.emplace_back(kFilmPictureName);

@@ -37,6 +37,9 @@ class TPreviewEngine {
 class TLomoPreviewEngine : public TPreviewEngine {
  public:
   explicit TLomoPreviewEngine(TLomoProcessor& engine) : engine_(engine) {}
+  // An engine that renders parts of the picture `whole` holds: each part takes its place and
+  // the file's seed from it, so its grain is the picture's own there.
+  TLomoPreviewEngine(TLomoProcessor& engine, const TLomoProcessor& whole) : engine_(engine), whole_(&whole) {}
 
   bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const override {
     return engine_.CompareWithPriorParams(params);
@@ -59,6 +62,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
     applied_rect_.reset();
     prepared_rect_.reset();
     engine_.PrepairImage(part, fullHeight, fullWidth);
+    if (whole_) engine_.PlacePart({visibleRect.left, visibleRect.top}, whole_->GrainSeed());
     prepared_rect_ = visibleRect;
   }
   TLomoProcessorParamsV2 ApplyEffects(const TLomoProcessorParamsV2& params) override {
@@ -79,6 +83,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
 
  private:
   TLomoProcessor& engine_;
+  const TLomoProcessor* whole_ = nullptr;
   std::optional<Rect> prepared_rect_;
   std::optional<Rect> applied_rect_;
 };

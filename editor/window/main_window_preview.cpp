@@ -11,7 +11,8 @@ namespace quintaro {
 
 void TfrmMorvanePhotosMain::CreatePreviewWorkers() {
   screen_preview_engine_ = std::make_unique<TLomoPreviewEngine>(*engines_.LomoProcessor);
-  detail_preview_engine_ = std::make_unique<TLomoPreviewEngine>(*engines_.DetailedPartLomoProcessor);
+  detail_preview_engine_ = std::make_unique<TLomoPreviewEngine>(*engines_.DetailedPartLomoProcessor,
+                                                                *engines_.LomoProcessor);
   second_monitor_preview_engine_ = std::make_unique<TLomoPreviewEngine>(*engines_.SecondMonitorLomoProcessor);
   preview_ = std::make_unique<TEffectsRefreshScheduler>(
       state_, TPreviewEngines{*screen_preview_engine_, *detail_preview_engine_}, PreviewHooks(),

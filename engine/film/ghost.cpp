@@ -34,12 +34,13 @@ void ApplyGhost(Bitmap& image, const FilmGeometry& geometry) {
   if (centre.Empty()) return;
   ghost = Crop(ghost, centre);
 
+  // The blur is a share of the result's height, as the shift is, so a large render reduced
+  // to the screen's size shows the screen's ghost.
+  const double scale = static_cast<double>(r) / s / kGhostReferenceHeight;
   MotionBlurParams blur;
-  blur.radius = 8;
-  blur.sigma = 7;
-  blur.angle = geometry.detailEngine || geometry.fullHeight < 1
-                   ? 45.0
-                   : 45.0 * image.Height() / geometry.fullHeight;
+  blur.radius = RoundToIntClamped(kGhostBlurRadius * scale, 0, kMaxMotionBlurRadius);
+  blur.sigma = kGhostBlurSigma * scale;
+  blur.angle = kGhostBlurAngle;
   MotionBlur(ghost, blur);
   MergeLayerInto(image, ghost, 0, 0, 102, static_cast<int>(BlendMode::Normal));
 }

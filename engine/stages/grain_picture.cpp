@@ -1,6 +1,5 @@
 // The film grain: the grain picture's change to the working image, kept as a multiplier and
 // applied at the grain strength, so a new strength only scales again.
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -11,7 +10,17 @@ namespace quintaro {
 
 std::string TLomoProcessor::GrainRecipeOf(const std::string& start,
                                           const TLomoProcessorParamsV2& params) const {
-  return SharpAndCleanRecipe(start, params, false);
+  // The grain itself depends on the file and on where the picture's part lies.
+  return SharpAndCleanRecipe(start, params, false) + "|grain " + std::to_string(GrainSeed()) + " " +
+         std::to_string(PartOrigin.X) + " " + std::to_string(PartOrigin.Y);
+}
+
+std::uint32_t TLomoProcessor::GrainSeed() const { return PartSeed ? *PartSeed : SourceSeed(); }
+
+void TLomoProcessor::PlacePart(TPoint origin, std::uint32_t seed) {
+  PartOrigin = origin;
+  PartSeed = seed;
+  helperReady_[hGrain] = false;
 }
 
 void TLomoProcessor::ApplyGrainPicture(int strength) {
@@ -21,34 +30,12 @@ void TLomoProcessor::ApplyGrainPicture(int strength) {
   // way gets one of its own.
   std::string recipe = GrainRecipeOf(SharpAndCleanStartRecipe, LomoProcessorParams);
   if (!HelperReady(hGrain) || recipe != GrainMultiplierRecipe) {
-    const FilmGeometry geometry = CurrentFilmGeometry();
-    const int zoom = GrainZoom(geometry.resultWidth, geometry.resultHeight);
-    // The zoomed tile outlives new preparations while the zoom stays and it covers the
-    // full-size area.
-    const auto grain = Overlays.Get(kGrainPictureName);
-    if (!grain) return;  // logged; no grain
-    const Bitmap& cached = FullGrainHelperBitmap;
-    const int coverWidth = std::max(geometry.fullWidth, 1), coverHeight = std::max(geometry.fullHeight, 1);
-    const bool covers = cached.Width() >= std::min(coverWidth, ZoomedGrainSide(grain->Width(), zoom)) &&
-                        cached.Height() >= std::min(coverHeight, ZoomedGrainSide(grain->Height(), zoom));
-    if (!FullGrainHelperReady || zoom != PriorNoiseZoom || !covers) {
-      FullGrainHelperBitmap = ZoomGrainTile(*grain, zoom, coverWidth, coverHeight);
-      FullGrainHelperReady = true;
-      PriorNoiseZoom = zoom;
-    }
-    // A render without caches uses the tile up.
-    GrainHelperBitmap = GrainHelperFromTile(
-        CacheBitmaps ? FullGrainHelperBitmap : std::move(FullGrainHelperBitmap), geometry);
-    PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainHelperBitmap),
-                            imgBaseWithEffects, GrainMultiplierBitmap);
+    const GrainView view = GrainViewOf(CurrentFilmGeometry(), imgBaseWithEffects.Width(),
+                                       imgBaseWithEffects.Height(), PartOrigin.X, PartOrigin.Y, GrainSeed());
+    PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainPicture(view)), imgBaseWithEffects,
+                            GrainMultiplierBitmap);
     MarkHelperReady(hGrain);
     GrainMultiplierRecipe = std::move(recipe);
-    if (!CacheBitmaps) {
-      // A render to a file keeps only the multiplier: the tiles are for the next preview.
-      FullGrainHelperBitmap = Bitmap();
-      FullGrainHelperReady = false;
-      GrainHelperBitmap = Bitmap();
-    }
   }
   ApplyMultiplierImage(imgBaseWithEffects, GrainMultiplierBitmap, strength);
 }

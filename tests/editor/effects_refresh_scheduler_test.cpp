@@ -596,5 +596,34 @@ TEST(PreviewEngine, RemembersThePartOfItsLastApplication) {
   EXPECT_FALSE(adapter.CompareWithPriorCrop(rect));  // a preparation alone leaves an unprocessed picture
 }
 
+// The 1:1 part shows the full-size render's own pixels there, grain included: it takes its
+// place and the file's seed from the screen engine.
+TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
+  testing_support::TempFolder folder;
+  Bitmap picture(160, 120);
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 160; ++x) {
+      std::uint8_t* p = picture.Row(y) + 3 * x;
+      p[0] = static_cast<std::uint8_t>(x + y), p[1] = 128, p[2] = static_cast<std::uint8_t>(200 - y);
+    }
+  SaveBitmapAsJpeg(picture, folder / "a.jpg");
+  TLomoProcessorParamsV2 record = NeutralParams();
+  record.ApplyNoise = 1;
+  record.Noise = 180;
+  TLomoProcessor screen, full, detail;
+  screen.SetResultImageHeight(60);
+  screen.PrepairImage(folder / "a.jpg");
+  full.SetResultImageHeight(120);
+  full.PrepairImage(folder / "a.jpg");
+  full.ApplyEffects(record);
+  detail.SetPartImageVisible(true);
+  TLomoPreviewEngine part(detail, screen);
+  for (const Rect rect : {Rect{37, 21, 100, 68}, Rect{0, 0, 49, 29}}) {
+    part.PrepairImage(CropBitmapCopy(full.FullBitmapBeforeEffects(), rect), 120, 160, rect);
+    part.ApplyEffects(MakeDetailRecord(record));
+    EXPECT_EQ(detail.BitmapWithEffects(), CropBitmapCopy(full.BitmapWithEffects(), rect));
+  }
+}
+
 }  // namespace
 }  // namespace quintaro

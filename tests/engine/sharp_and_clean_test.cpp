@@ -139,7 +139,6 @@ INSTANTIATE_TEST_SUITE_P(SharpAndClean, Strengths, testing::ValuesIn(kStrengthCa
 // one, as the fast path does when it has just built its cache.
 TEST(SharpAndCleanTest, EveryMultiplierInOnePassMatchesStepByStep) {
   film_test::EffectsFolder effects;
-  effects.Put(kGrainPictureName, test::RandomPicture(40, 30, PixelFormat::Bgr24, 8));
   const Bitmap source = TestPicture();
   auto record = [](int sharpness) {
     return With([&](auto& r) {

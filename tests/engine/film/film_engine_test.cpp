@@ -6,12 +6,14 @@
 #include "engine/film/bad_print.h"
 #include "engine/film/film_test_support.h"
 #include "engine/film/grain.h"
+#include "engine/film/grain_measures.h"
 #include "engine/film/grain_picture.h"
 #include "engine/film/random_params.h"
 #include "engine/film/vignette.h"
 #include "engine/lomo_processor.h"
 #include "engine/multiplier/multiplier_image.h"
 #include "engine/test_pictures.h"
+#include "platform/resample.h"
 
 namespace quintaro {
 namespace {
@@ -260,8 +262,6 @@ TEST_F(FilmEngine, RandomParamsDrawTheSameFromTheSameStateAndReadTheWorkingSize)
 }
 
 TEST_F(FilmEngine, GrainPictureGoesThroughItsMultiplierAtTheGrainStrength) {
-  const Bitmap tile = test::RandomPicture(16, 16, PixelFormat::Bgr24, 12);
-  effects_.Put("grain.jpg", tile);
   const Bitmap picture = test::RandomPicture(200, 100, PixelFormat::Bgr24, 13);
   const fs::path file = SavePng(picture, "p.png");
   TLomoProcessor engine;
@@ -272,26 +272,49 @@ TEST_F(FilmEngine, GrainPictureGoesThroughItsMultiplierAtTheGrainStrength) {
   const TLomoProcessorParamsV2 applied = engine.ApplyEffects(record);
   EXPECT_TRUE(applied.ApplyNoise);
 
-  // The tile at zoom 64 (half size) repeated over the picture, overlaid, as a multiplier.
+  // The picture's own grain at full size, seeded by the file's size, overlaid, as a multiplier.
+  GrainView view;
+  view.width = view.fullWidth = 200;
+  view.height = view.fullHeight = 100;
+  view.seed = static_cast<std::uint32_t>(fs::file_size(file));
   Bitmap multiplier;
-  PrepairMultiplierBitmap(GrainOverlaid(picture, RepeatTile(ZoomGrainTile(tile, 64), 200, 100)),
-                          picture, multiplier);
+  PrepairMultiplierBitmap(GrainOverlaid(picture, GrainPicture(view)), picture, multiplier);
   Bitmap expected = picture;
   QuarterFlags flags;
   ApplyMultiplierImage(expected, multiplier, 120, flags);
   EXPECT_EQ(engine.BitmapWithEffects(), expected);
 
-  // Strength 0 leaves the picture; without the grain picture the render goes on.
-  record.Noise = 0;
+  record.Noise = 0;  // strength 0 leaves the picture
   engine.ApplyEffects(record);
   EXPECT_EQ(engine.BitmapWithEffects(), picture);
-  effects_.Remove("grain.jpg");
-  TLomoProcessor bare;
-  Prepare(bare, file, 100);
-  record.Noise = 120;
-  bare.ApplyEffects(record);
-  EXPECT_EQ(bare.BitmapWithEffects(), picture);
-  EXPECT_TRUE(log_.Mentions("grain.jpg"));
+}
+
+// Mid grey with grain, on screen and exported at full size then reduced to the screen's size:
+// the same deviation on every shape; at 100 % a fine grain at every size.
+TEST_F(FilmEngine, GrainOnScreenIsTheExportReducedAndFineAtFullSize) {
+  TLomoProcessorParamsV2 record = EditorRecord();
+  record.ApplyNoise = 1;
+  record.Noise = 200;
+  const struct {
+    int width, height, screenHeight;
+  } shapes[] = {{900, 600, 150}, {600, 900, 150}, {750, 750, 150}, {1500, 1000, 240}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+    const fs::path file = SavePng(Flat(shape.width, shape.height, 128, 128, 128),
+                                  "grey" + std::to_string(shape.width) + ".png");
+    TLomoProcessor screen, full;
+    Prepare(screen, file, shape.screenHeight);
+    Prepare(full, file, shape.height);
+    screen.ApplyEffects(record);
+    full.ApplyEffects(record);
+    const Bitmap& onScreen = screen.BitmapWithEffects();
+    const Bitmap reduced = Resample(full.BitmapWithEffects(), onScreen.Width(), onScreen.Height(),
+                                    ResampleFilter::Linear);
+    const double screenDeviation = film_test::GreenDeviation(onScreen);
+    EXPECT_GT(screenDeviation, 2.0);
+    EXPECT_NEAR(screenDeviation / film_test::GreenDeviation(reduced), 1.0, 0.15);
+    EXPECT_LE(film_test::CorrelationLength(Crop(full.BitmapWithEffects(), Rect{0, 0, 299, 199})), 3.0);
+  }
 }
 
 TEST_F(FilmEngine, AddGrainIsTheEnginesClassOperation) {

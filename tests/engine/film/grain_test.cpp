@@ -7,10 +7,11 @@
 #include "engine/film/film_test_support.h"
 #include "engine/film/grain.h"
 #include "engine/film/grain_picture.h"
+#include "engine/film/grain_measures.h"
 #include "engine/test_pictures.h"
 #include "platform/bitmap_ops.h"
-#include "platform/imageops/gaussian_blur.h"
 #include "platform/numeric.h"
+#include "platform/resample.h"
 
 namespace quintaro {
 namespace {
@@ -106,105 +107,72 @@ TEST(BadPrint, NarrowPicturesDoNotMove) {
   EXPECT_TRUE(moved);
 }
 
-TEST(GrainPicture, ZoomFollowsTheLargerResultSide) {
-  EXPECT_EQ(GrainZoom(600, 400), 77);      // 76.8
-  EXPECT_EQ(GrainZoom(300, 200), 64);      // at least 64
-  EXPECT_EQ(GrainZoom(1620, 1080), 207);   // 207.36
-  EXPECT_EQ(GrainZoom(4000, 6000), 768);
-  const Bitmap grain = test::RandomPicture(100, 50, PixelFormat::Bgr24, 1);
-  const Bitmap zoomed = ZoomGrainTile(grain, 207);
-  EXPECT_EQ(zoomed.Width(), 162);  // 161.7
-  EXPECT_EQ(zoomed.Height(), 81);  // 80.9
+GrainView WholeView(int width, int height, int fullWidth, int fullHeight, std::uint32_t seed) {
+  GrainView view;
+  view.width = width;
+  view.height = height;
+  view.fullWidth = fullWidth;
+  view.fullHeight = fullHeight;
+  view.seed = seed;
+  return view;
 }
 
-TEST(GrainPicture, ZoomCutToTheCoveredAreaIsTheCornerOfTheWholeZoom) {
-  const Bitmap grain = test::RandomPicture(37, 23, PixelFormat::Bgr24, 4);
-  const Bitmap whole = ZoomGrainTile(grain, 768);  // 222 x 138
-  const struct { int coverWidth, coverHeight; } cases[] = {{50, 40}, {222, 20}, {1, 1}, {500, 500}};
+TEST(GrainPicture, APartAtFullSizeIsTheWholePicturesGrainAtItsPlace) {
+  const Bitmap whole = GrainPicture(WholeView(300, 200, 300, 200, 41));
+  ASSERT_EQ(whole.Width(), 300);
+  ASSERT_EQ(whole.Height(), 200);
+  GrainView part = WholeView(70, 50, 300, 200, 41);
+  part.fullSizePart = true;
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{123, 77}, std::pair{230, 150}}) {
+    part.originX = x;
+    part.originY = y;
+    EXPECT_EQ(GrainPicture(part), Crop(whole, Rect{x, y, x + 69, y + 49})) << x << "," << y;
+  }
+  EXPECT_EQ(GrainPicture(WholeView(300, 200, 300, 200, 41)), whole);  // the same file, the same grain
+  EXPECT_NE(GrainPicture(WholeView(300, 200, 300, 200, 42)), whole);
+  for (int y = 0; y < 200; y += 13)
+    for (int x = 0; x < 300; x += 7) {
+      const std::uint8_t* p = whole.Row(y) + 3 * x;
+      ASSERT_TRUE(p[0] == p[1] && p[1] == p[2]);  // grey
+    }
+}
+
+// The grain of a smaller view has the deviation of the full-size grain averaged over each
+// of its pixels: on every shape, at whole and at fractional scales.
+TEST(GrainPicture, ASmallerViewHasTheDeviationOfTheFullSizeGrainAveraged) {
+  const struct {
+    int fullWidth, fullHeight, width, height;
+  } cases[] = {{1200, 800, 300, 200}, {800, 1200, 200, 300}, {1000, 1000, 270, 270},
+               {1200, 800, 810, 540}, {1500, 1000, 150, 100}};
   for (const auto& c : cases) {
-    const Bitmap cut = ZoomGrainTile(grain, 768, c.coverWidth, c.coverHeight);
-    const int w = std::min(c.coverWidth, whole.Width()), h = std::min(c.coverHeight, whole.Height());
-    ASSERT_EQ(cut.Width(), w);
-    ASSERT_EQ(cut.Height(), h);
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) ASSERT_EQ(test::PixelAt(cut, x, y), test::PixelAt(whole, x, y));
+    const Bitmap full = GrainPicture(WholeView(c.fullWidth, c.fullHeight, c.fullWidth, c.fullHeight, 5));
+    const double reduced = film_test::GreenDeviation(Resample(full, c.width, c.height, ResampleFilter::Linear));
+    const double view =
+        film_test::GreenDeviation(GrainPicture(WholeView(c.width, c.height, c.fullWidth, c.fullHeight, 5)));
+    EXPECT_NEAR(view / reduced, 1.0, 0.1) << c.fullWidth << "x" << c.fullHeight << " as " << c.width << "x"
+                                           << c.height << ": " << view << " vs " << reduced;
   }
 }
 
-// Grain around mid grey like the effects folder's tile: noise softened over about a pixel and
-// stretched to a standard deviation of about 23 levels.
-Bitmap GrainLikeTile(int width, int height) {
-  Bitmap tile = test::RandomPicture(width, height, PixelFormat::Gray8, 17);
-  GaussianBlur(tile, 2.0);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) tile.Row(y)[x] = ToByteRange(128 + (tile.Row(y)[x] - 127.5) * 1.6);
-  return ToColor(tile);
-}
-
-double GreenDeviation(const Bitmap& b) {
-  double sum = 0, squares = 0;
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) {
-      const double v = b.Row(y)[3 * x + 1];
-      sum += v;
-      squares += v * v;
-    }
-  const double n = static_cast<double>(b.PixelCount()), mean = sum / n;
-  return std::sqrt(squares / n - mean * mean);
-}
-
-// The grain helper as the engine makes it for a result of rw x rh from a full x fullH source.
-Bitmap Helper(const Bitmap& tile, int rw, int rh, int full, int fullH) {
-  FilmGeometry g;
-  g.resultWidth = rw;
-  g.resultHeight = rh;
-  g.fullWidth = full;
-  g.fullHeight = fullH;
-  return GrainHelperFromTile(ZoomGrainTile(tile, GrainZoom(rw, rh), full, fullH), g);
-}
-
-TEST(GrainPicture, FullSizeGrainIsSoftNotBlocksAndAsStrongAsOnScreen) {
-  const Bitmap tile = GrainLikeTile(450, 300);
-  ASSERT_GT(GreenDeviation(tile), 15);
-  // A 3000 x 2000 photograph: zoom 384 enlarges the tile three times at full size.
-  const Bitmap full = Helper(tile, 3000, 2000, 3000, 2000);
-  ASSERT_EQ(full.Width(), 3000);
-  long equal = 0, pairs = 0;
-  for (int y = 0; y < full.Height(); y += 7)
-    for (int x = 1; x < full.Width(); ++x, ++pairs) equal += full.Row(y)[3 * x] == full.Row(y)[3 * x - 3];
-  // A nearest-pixel zoom repeats each value three times: two pairs in three are equal.
-  EXPECT_LT(static_cast<double>(equal) / pairs, 0.15);
-
-  const double onScreen = GreenDeviation(Helper(tile, 1500, 1000, 3000, 2000));
-  const double atFullSize = GreenDeviation(full);
-  EXPECT_NEAR(atFullSize / onScreen, 1.0, 0.25) << onScreen << " " << atFullSize;
-}
-
-TEST(GrainPicture, TilesRepeatFromTheTopLeftAndTheDetailEngineTakesItsCorner) {
-  const Bitmap tile = test::CoordinatePicture(7, 5);
-  const Bitmap tiled = RepeatTile(tile, 30, 12);
-  for (int y = 0; y < 12; ++y)
-    for (int x = 0; x < 30; ++x) ASSERT_EQ(test::PixelAt(tiled, x, y), test::PixelAt(tile, x % 7, y % 5));
-
-  FilmGeometry detail;
-  detail.detailEngine = true;
-  detail.resultWidth = 20;
-  detail.resultHeight = 9;
-  detail.fullWidth = 300;
-  detail.fullHeight = 200;
-  EXPECT_EQ(GrainHelperFromTile(tile, detail), RepeatTile(tile, 20, 9));
-
-  FilmGeometry screen = detail;
-  screen.detailEngine = false;
-  screen.resultWidth = 150;
-  screen.resultHeight = 100;
-  const Bitmap helper = GrainHelperFromTile(Bitmap(4, 4), screen);
-  EXPECT_EQ(helper, Bitmap(150, 100));
-
-  // Black grain overlaid darkens every level.
-  const Bitmap picture = test::RandomPicture(150, 100, PixelFormat::Bgr24, 3);
-  const Bitmap overlaid = GrainOverlaid(picture, Bitmap(150, 100));
-  for (std::size_t i = 0; i < picture.SizeBytes(); ++i) ASSERT_LE(overlaid.Data()[i], picture.Data()[i]);
+// A larger photograph gets a finer grain: stronger at each pixel, never spread over more than
+// a few pixels, and as strong on a view of the reference size.
+TEST(GrainPicture, FullSizeGrainIsFineAndSetOnThePicture) {
+  double last = 0;
+  for (const int side : {800, 2400, 4000}) {
+    const Bitmap full = GrainPicture(WholeView(side, side * 2 / 3, side, side * 2 / 3, 9));
+    const double length = film_test::CorrelationLength(Crop(full, Rect{0, 0, 399, 259}));
+    EXPECT_LE(length, 3.0) << side;
+    EXPECT_GE(length, 1.0) << side;  // clumps, not single pixels
+    const double deviation = film_test::GreenDeviation(full);
+    EXPECT_NEAR(deviation, FullSizeGrainDeviation(side), 0.05 * deviation) << side;
+    EXPECT_GT(deviation, last) << side;
+    last = deviation;
+  }
+  for (const int side : {810, 1620, 3240, 6480}) {
+    const Bitmap view = GrainPicture(WholeView(kGrainReferenceSide, 1080, side, side * 2 / 3, 9));
+    EXPECT_NEAR(film_test::GreenDeviation(view), kGrainReferenceDeviation, 0.1 * kGrainReferenceDeviation)
+        << side;
+  }
 }
 
 }  // namespace

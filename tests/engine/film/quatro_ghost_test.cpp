@@ -9,6 +9,7 @@
 #include "engine/film/quatro.h"
 #include "engine/test_pictures.h"
 #include "platform/quarter_turn.h"
+#include "platform/resample.h"
 
 namespace quintaro {
 namespace {
@@ -158,7 +159,8 @@ FilmGeometry Geometry(int width, int height, int fullHeight) {
 }
 
 // At every size, tiny ones included: a flat picture stays flat, and a detailed one keeps
-// 60 % of itself (no pixel moves further than 40 % of the full range).
+// 60 % of itself (no pixel moves further than 40 % of the full range). On a few pixels the
+// shift and the blur round to nothing.
 TEST(Ghost, AFlatPictureStaysFlatAndADetailedOneIsSmeared) {
   struct Size {
     int width, height, fullHeight;
@@ -173,9 +175,59 @@ TEST(Ghost, AFlatPictureStaysFlatAndADetailedOneIsSmeared) {
     ApplyGhost(ghost, Geometry(z.width, z.height, z.fullHeight));
     ASSERT_EQ(ghost.Width(), z.width);
     ASSERT_EQ(ghost.Height(), z.height);
-    if (z.width * z.height > 1) EXPECT_NE(ghost, source) << z.width << "x" << z.height;
+    if (z.height >= 60) EXPECT_NE(ghost, source) << z.width << "x" << z.height;
     for (std::size_t i = 0; i < source.SizeBytes(); ++i)
       ASSERT_LE(std::abs(ghost.Data()[i] - source.Data()[i]), 103) << z.width << "x" << z.height;
+  }
+}
+
+// Squares of 90 pixels with sharp edges, at full size.
+Bitmap Squares(int width, int height) {
+  Bitmap b(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool light = (x / 90 + y / 90) % 2 == 0;
+      std::uint8_t* p = b.Row(y) + 3 * x;
+      p[0] = light ? 230 : 20, p[1] = light ? 200 : 40, p[2] = static_cast<std::uint8_t>(x * 255 / width);
+    }
+  return b;
+}
+
+// The ghost of the screen's picture and the one of the full-size picture reduced to the
+// screen's size differ by little more than the rounding of the shift at the screen's size
+// (a blur of a fixed number of pixels sets them five times further apart).
+TEST(Ghost, OnScreenItIsTheFullSizeGhostReduced) {
+  const struct {
+    int width, height, screenHeight;
+  } shapes[] = {{1620, 1080, 108}, {810, 1215, 135}};
+  for (const auto& z : shapes) {
+    const Bitmap full = Squares(z.width, z.height);
+    const int screenWidth = z.width * z.screenHeight / z.height;
+    Bitmap onScreen = Resample(full, screenWidth, z.screenHeight, ResampleFilter::Lanczos3);
+    const Bitmap plainOnScreen = onScreen;
+    FilmGeometry screen;
+    screen.resultWidth = screen.preparedWidth = screenWidth;
+    screen.resultHeight = screen.preparedHeight = z.screenHeight;
+    screen.fullWidth = z.width;
+    screen.fullHeight = z.height;
+    ApplyGhost(onScreen, screen);
+
+    Bitmap exported = full;
+    FilmGeometry whole = screen;
+    whole.resultWidth = whole.preparedWidth = z.width;
+    whole.resultHeight = whole.preparedHeight = z.height;
+    ApplyGhost(exported, whole);
+    const Bitmap reduced = Resample(exported, screenWidth, z.screenHeight, ResampleFilter::Lanczos3);
+
+    double apart = 0, ghosted = 0;
+    for (std::size_t i = 0; i < reduced.SizeBytes(); ++i) {
+      apart += std::abs(reduced.Data()[i] - onScreen.Data()[i]);
+      ghosted += std::abs(plainOnScreen.Data()[i] - onScreen.Data()[i]);
+    }
+    apart /= static_cast<double>(reduced.SizeBytes());
+    ghosted /= static_cast<double>(reduced.SizeBytes());
+    EXPECT_GT(ghosted, 10.0) << z.width << "x" << z.height;  // there is a ghost to compare
+    EXPECT_LT(apart, 0.2 * ghosted) << z.width << "x" << z.height;
   }
 }
 
