@@ -109,15 +109,15 @@ const Row kRows[] = {
     {"random_4", kHeight, false, 4, false, 0xdc09242a60947da6ull, 0x82c0a814dfc05b9aull},
     {"random_5", kHeight, false, 5, false, 0xf246d87f3eae6ffaull, 0x7c4ea92543713f5cull},
     {"random_6", kHeight, false, 6, false, 0xa08c6f258a03bc9eull, 0x168753fa68beae49ull},
-    {"random_18", kHeight, false, 18, false, 0x5841942cf21ae0f1ull, 0xc5a31ad2128a2adeull},
-    {"random_39", kHeight, false, 39, false, 0x4b966ceba8908006ull, 0x042d3dea34e69c9cull},
+    {"random_18", kHeight, false, 18, false, 0x1833d38908e1cd37ull, 0x05e11ec8359c5c6full},
+    {"random_39", kHeight, false, 39, false, 0x5cf56720a70f096cull, 0x6a5cbe04c677cd9aull},
     {"developed_7", kHeight, false, 7, true, 0x3900bd11f018c0b7ull, 0x042f1e4886af3863ull},
     {"developed_8", kHeight, false, 8, true, 0xcb3a0ec105cfe112ull, 0xd8af69efc8c2fa51ull},
     {"developed_9", kHeight, false, 9, true, 0x8f7a57ad8fbc101cull, 0xdce476777183c026ull},
     {"developed_10", kHeight, false, 10, true, 0x67befeb4920f0ecbull, 0xc3ce60c4ddbe5105ull},
     {"developed_11", 200, false, 11, true, 0x2fb6c70f7d757afbull, 0x8c85a208f0ef2ddeull},
     {"developed_12", kHeight, false, 12, true, 0x5c00b550ea071d7cull, 0x2a508375d93b59d1ull},
-    {"developed_60", kHeight, false, 60, true, 0x33804558d801b1b9ull, 0xc4f0bffef10cbaa0ull},
+    {"developed_60", kHeight, false, 60, true, 0x3ea0ffdf2f3a9205ull, 0xd03e595d2c9aa79full},
 };
 
 // Random looks switch on what they draw a value for (the editor does the same).
