@@ -6,6 +6,7 @@
 
 #include "platform/image_file.h"
 #include "platform/private_temp_folder.h"
+#include "platform/quarter_turn.h"
 #include "platform/resample.h"
 #include "services/dcraw_runner.h"
 #include "services/file_operations.h"
@@ -17,8 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Bitmap LoadFitted(const fs::path& file) {
-  return FitInto(LoadImageFileForBox(file, kThumbnailSize, kThumbnailSize), kThumbnailSize, kThumbnailSize);
+// Turned upright by the file's Exif orientation, as the editor shows the picture (the
+// Exif thumbnail a JPEG may give is stored the way its picture is). `orientationOf` is read
+// instead when the file itself says nothing (a RAW's preview: the RAW carries the tag).
+Bitmap LoadFitted(const fs::path& file, const fs::path& orientationOf = {}) {
+  const Bitmap fitted =
+      FitInto(LoadImageFileForBox(file, kThumbnailSize, kThumbnailSize), kThumbnailSize, kThumbnailSize);
+  int angle = TFileOperations::GetRotationAngleFromExifData(file);
+  if (angle == 0 && !orientationOf.empty()) angle = TFileOperations::GetRotationAngleFromExifData(orientationOf);
+  return angle == 0 ? fitted : QuarterTurn(fitted, angle);
 }
 
 }  // namespace
@@ -51,7 +59,7 @@ Bitmap TThumbnailMaker::Make(const fs::path& picture) const {
     if (extractPreview(picture, preview)) {
       // A broken preview is as good as none: the picture file is tried next.
       try {
-        return LoadFitted(preview);
+        return LoadFitted(preview, picture);
       } catch (const ImageError&) {
       }
     }

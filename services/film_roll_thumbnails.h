@@ -25,8 +25,8 @@ struct TThumbnailMaker {
 
   // The source the thumbnail of `picture` comes from (without extracting anything).
   static TThumbnailSource SourceOf(const std::filesystem::path& picture);
-  // The picture decoded (a JPEG reduced while decoding) and shrunk to fit 150 x 150; a
-  // smaller picture keeps its size. Throws ImageError when the source cannot be read and
+  // The picture decoded (a JPEG reduced while decoding), shrunk to fit 150 x 150 (a
+  // smaller picture keeps its size) and turned upright by its Exif orientation. Throws ImageError when the source cannot be read and
   // ProcessFailure when dcraw cannot be started; an extraction that gives no preview falls
   // back to the picture file.
   Bitmap Make(const std::filesystem::path& picture) const;

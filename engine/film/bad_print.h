@@ -1,7 +1,8 @@
 #pragma once
 // The bad print: the blue and the green channel moved right and down by up to 1 % of the
-// width, leaving a border of 0 in that channel. The offsets are drawn after seeding with
-// the source, so one photograph always misprints the same way.
+// width; the edge they uncover takes that channel from the nearest pixel of the picture, so
+// no coloured bar appears there. The offsets are drawn after seeding with the source, so one
+// photograph always misprints the same way.
 
 #include <cstdint>
 

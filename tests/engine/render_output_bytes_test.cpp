@@ -109,15 +109,15 @@ const Row kRows[] = {
     {"random_4", kHeight, false, 4, false, 0xfb9919cf67dd0348ull, 0x1d0a84bb09f889a9ull},
     {"random_5", kHeight, false, 5, false, 0xe32f6e2ff47bc4f0ull, 0x3a93c10a7fa0cbd3ull},
     {"random_6", kHeight, false, 6, false, 0xef48302e41388f9bull, 0xe5760a31ba4b7dc4ull},
-    {"random_18", kHeight, false, 18, false, 0xe95c67e3b877cc44ull, 0x139fcdce5acd3c17ull},
-    {"random_39", kHeight, false, 39, false, 0xf7510c559a90afa5ull, 0x206cfc670a772e93ull},
+    {"random_18", kHeight, false, 18, false, 0x2a212a5b066bb3bfull, 0x00b5d18914ce61d4ull},
+    {"random_39", kHeight, false, 39, false, 0xcdab0787e3cd7ab6ull, 0x8bd377154ab687faull},
     {"developed_7", kHeight, false, 7, true, 0x78ea8b39aa2db07cull, 0xa89ca77db5c42397ull},
     {"developed_8", kHeight, false, 8, true, 0xb557c2901a2a6357ull, 0xbd71fc0403e956d6ull},
     {"developed_9", kHeight, false, 9, true, 0xca926bd759c93bbdull, 0x945da21e9df421ebull},
     {"developed_10", kHeight, false, 10, true, 0xd4599c2dd00478a6ull, 0xe533d6a078281957ull},
     {"developed_11", 200, false, 11, true, 0xbc1e4132866b2caaull, 0x91439421d6ebbc60ull},
     {"developed_12", kHeight, false, 12, true, 0xee73ffc0274b9627ull, 0x7042fadf30477460ull},
-    {"developed_60", kHeight, false, 60, true, 0x568a5d7d85a29f2full, 0xc9d2a61958962c50ull},
+    {"developed_60", kHeight, false, 60, true, 0x897bff3cd5e56140ull, 0x51a9a148f3648945ull},
 };
 
 // Random looks switch on what they draw a value for (the editor does the same).

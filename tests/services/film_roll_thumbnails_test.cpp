@@ -129,6 +129,90 @@ TEST(FilmRollThumbnails, ARawWithoutOrWithABrokenPreviewAndAnUnreadableFileFail)
   EXPECT_THROW(maker.Make(f.photos / "removed.jpg"), ImageError);
 }
 
+// A picture whose left quarter is black and the rest (b, g, r): where its left edge goes
+// shows how it was turned.
+Bitmap Quartered(int width, int height, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+  Bitmap picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool dark = x < width / 4;
+      picture.Row(y)[3 * x] = dark ? 0 : b;
+      picture.Row(y)[3 * x + 1] = dark ? 0 : g;
+      picture.Row(y)[3 * x + 2] = dark ? 0 : r;
+    }
+  return picture;
+}
+
+// `picture` as a JPEG with an Exif block giving `orientation` and, when `thumbnail` is not
+// empty, those JPEG bytes as its Exif thumbnail.
+void WriteTagged(const fs::path& file, const Bitmap& picture, int orientation, const std::string& thumbnail = {}) {
+  const fs::path plain = file.parent_path() / "plain.jpg";
+  SaveImageFile(picture, plain);
+  const std::string jpeg = ReadWholeFile(plain);
+  fs::remove(plain);
+  // Little-endian TIFF: IFD0 (orientation) at 8, IFD1 (the thumbnail) at 26, its bytes at 68.
+  std::string tiff = "II*";
+  tiff += '\0';
+  auto u16 = [&](unsigned v) { tiff += char(v & 0xFF), tiff += char(v >> 8); };
+  auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  auto entry = [&](unsigned tag, unsigned type, std::uint32_t value) {
+    u16(tag), u16(type), u32(1), type == 3 ? (u16(value), u16(0)) : u32(value);
+  };
+  u32(8);
+  u16(1), entry(0x0112, 3, static_cast<std::uint32_t>(orientation)), u32(thumbnail.empty() ? 0 : 26);
+  if (!thumbnail.empty()) {
+    u16(3), entry(0x0103, 3, 6), entry(0x0201, 4, 68), entry(0x0202, 4, static_cast<std::uint32_t>(thumbnail.size()));
+    u32(0);
+    tiff += thumbnail;
+  }
+  const std::string payload = std::string("Exif\0\0", 6) + tiff;
+  const std::size_t length = payload.size() + 2;
+  const std::string app1 = std::string("\xFF\xE1") + char(length >> 8) + char(length & 0xFF) + payload;
+  WriteFileAtomically(file, jpeg.substr(0, 2) + app1 + jpeg.substr(2));
+}
+
+// Whether the top rows (or the bottom rows) of a thumbnail are black: where the picture's
+// left edge went.
+bool DarkAt(const Bitmap& b, int y) {
+  const std::uint8_t* p = b.Row(y) + 3 * (b.Width() / 2);
+  return p[0] < 40 && p[1] < 40 && p[2] < 40;
+}
+
+TEST(FilmRollThumbnails, TurnUprightByTheirExifOrientation) {
+  ThumbnailFolder f;
+  const TThumbnailMaker maker = f.Maker();
+  // A camera held upright stores the picture sideways: the thumbnail shows it as the editor does.
+  fs::copy_file(fs::path(QUINTARO_TESTDATA_DIR) / "turned_sideways.jpg", f.photos / "sideways.jpg");
+  const Bitmap sideways = maker.Make(f.photos / "sideways.jpg");
+  EXPECT_EQ(sideways.Width(), 20);
+  EXPECT_EQ(sideways.Height(), 40);
+
+  // 6 turns the stored left edge to the top, 8 to the bottom, 3 leaves it on the right; the
+  // same for the Exif thumbnail (red) standing in for a blue picture.
+  SaveImageFile(Quartered(160, 80, 0, 0, 255), f.home.path() / "small.jpg");
+  const std::string exifThumbnail = ReadWholeFile(f.home.path() / "small.jpg");
+  struct Case {
+    int orientation;
+    bool withThumbnail;
+    int width, height;
+    int darkRow;  // -1: none
+  };
+  for (const Case c : {Case{6, false, 75, 150, 0}, Case{8, false, 75, 150, 149}, Case{3, false, 150, 75, -1},
+                       Case{1, false, 150, 75, -1}, Case{6, true, 75, 150, 0}, Case{8, true, 75, 150, 149}}) {
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << (c.withThumbnail ? " thumbnail" : ""));
+    const fs::path file = f.photos / "tagged.jpg";
+    WriteTagged(file, Quartered(600, 300, 255, 0, 0), c.orientation, c.withThumbnail ? exifThumbnail : std::string());
+    const Bitmap thumbnail = maker.Make(file);
+    ASSERT_EQ(thumbnail.Width(), c.width);
+    ASSERT_EQ(thumbnail.Height(), c.height);
+    EXPECT_EQ(c.withThumbnail ? IsRed(thumbnail) : IsBlue(thumbnail), true);
+    if (c.darkRow >= 0) {
+      EXPECT_TRUE(DarkAt(thumbnail, c.darkRow));
+      EXPECT_FALSE(DarkAt(thumbnail, c.height - 1 - c.darkRow));
+    }
+  }
+}
+
 // The loader's workers with a maker of the test's own, over the queued dispatcher.
 struct LoaderTest : testing::Test {
   std::shared_ptr<QueuedDispatcher> dispatcher = std::make_shared<QueuedDispatcher>();

@@ -269,6 +269,39 @@ TEST(EffectsPictures, FilmAndQuatroFramesLeaveThePhotographInsideAndDarkenTheirB
   EXPECT_LT(grey(quatro, w / 8, h / 200), 40);
 }
 
+// The sprocket holes of 35 mm film on a frame 24 mm high: 2.0 mm along the strip, 2.8 mm
+// across it, every 4.75 mm, so the film between two holes is wider than a hole.
+TEST(EffectsPictures, FilmHolesAreTallerThanWideAtTheirPitch) {
+  const Bitmap film = LoadImageFile(kFolder / "film.jpg");
+  const int w = film.Width(), h = film.Height();
+  const double mm = (h - 2 * 0.135 * h) / 24;
+  auto black = [&](int x, int y) { return MaxChannel(film.Row(y) + 3 * x) < 8; };
+  for (const int y : {h * 147 / 2000, h - 1 - h * 147 / 2000}) {
+    SCOPED_TRACE(y);
+    std::vector<std::pair<int, int>> holes;  // start, length along
+    for (int x = 0; x < w; ++x) {
+      if (!black(x, y)) continue;
+      if (!holes.empty() && holes.back().first + holes.back().second == x)
+        ++holes.back().second;
+      else
+        holes.push_back({x, 1});
+    }
+    if (!holes.empty() && holes.front().first == 0) holes.erase(holes.begin());  // cut by an end
+    if (!holes.empty() && holes.back().first + holes.back().second == w) holes.pop_back();
+    ASSERT_GE(holes.size(), 8u);
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+      const auto [start, along] = holes[i];
+      EXPECT_NEAR(along, 2.0 * mm, 4) << i;
+      if (i > 0) {
+        EXPECT_NEAR(start - holes[i - 1].first, 4.75 * mm, 2) << i;
+      }
+      int across = 0;
+      for (int yy = 0; yy < h; ++yy) across += black(start + along / 2, yy) && std::abs(yy - y) < h / 8;
+      EXPECT_NEAR(across, 2.8 * mm, 4) << i;
+    }
+  }
+}
+
 // The grain tile repeats over the picture: across its edges it must change no more than
 // between any two neighbouring columns or rows, and it must sit around mid grey.
 TEST(EffectsPictures, GrainTileIsSeamlessAroundMidGrey) {

@@ -73,15 +73,19 @@ Plane Markings(const Layout& l, int width, int height, Rng& rng) {
 
 Bitmap MakeFilmBorder(int width, int height, std::uint64_t seed) {
   Rng rng(seed);
-  const double s = height / 2000.0;  // a millimetre of film is about 61 pixels at this scale
+  const double s = height / 2000.0;
   Layout l;
   l.band = 270 * s;
+  // The frame is 24 mm high: a millimetre of film is about 61 pixels at this scale.
+  const double mm = (height - 2 * l.band) / 24.0;
   l.gap = 0.021 * width;
   l.cornerRadius = 16 * s;
-  l.holeH = 120 * s;
-  l.holeW = 170 * s;
-  l.holeRadius = 28 * s;
-  l.pitch = 289 * s;
+  // 35 mm perforations: 2.8 mm across the strip and 2.0 mm along it, every 4.75 mm, so the
+  // film between two holes is wider than a hole.
+  l.holeH = 2.8 * mm;
+  l.holeW = 2.0 * mm;
+  l.holeRadius = 0.5 * mm;
+  l.pitch = 4.75 * mm;
   l.phase = rng.Uniform(0, l.pitch);
   l.holeTop = 62 * s;
   l.margin = l.holeTop;

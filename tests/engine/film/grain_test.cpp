@@ -81,8 +81,9 @@ TEST(BadPrint, OffsetsComeFromTheSeedAndMoveBlueAndGreen) {
     for (int x = 0; x < 300; x += 5) {
       const Rgb p = test::PixelAt(image, x, y);
       const int bx = x - moved.blueX, by = y - moved.blueY, gx = x - moved.greenX, gy = y - moved.greenY;
-      EXPECT_EQ(p.b, bx < 0 || by < 0 ? 0 : test::PixelAt(source, bx, by).b);
-      EXPECT_EQ(p.g, gx < 0 || gy < 0 ? 0 : test::PixelAt(source, gx, gy).g);
+      // The uncovered edge repeats the nearest picture pixel.
+      EXPECT_EQ(p.b, test::PixelAt(source, std::max(bx, 0), std::max(by, 0)).b);
+      EXPECT_EQ(p.g, test::PixelAt(source, std::max(gx, 0), std::max(gy, 0)).g);
       EXPECT_EQ(p.r, test::PixelAt(source, x, y).r);
     }
 }

@@ -223,12 +223,6 @@ TEST_F(Overlays, TheFilmBorderTurnsForAPortraitAndKeepsItsHolesSquare) {
   ASSERT_EQ(across.size(), 1u);
   EXPECT_NEAR(across[0], 6, 1);
 
-  // A square result shows the middle of the border at its own scale: the holes stay square
-  // and the rebates stay above and below.
-  Bitmap square = Flat(100, 100, 255, 255, 255);
-  ASSERT_TRUE(ApplyFilm(square, pictures_, GeometryOf(100, 100)));
-  for (int run : LightRuns(square, 0, 7, 1, 0, 100)) EXPECT_NEAR(run, 6, 1);
-  EXPECT_EQ(LightRuns(square, 5, 0, 0, 1, 100).size(), 3u);  // hole, inside, hole
 }
 
 // A round glow on black, centred where the flash of `position` comes from.
