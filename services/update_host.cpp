@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "services/update_error.h"
@@ -89,11 +90,21 @@ void TUpdateHost::Fetch(const QString& path, qint64 cap,
   });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  // A coarse timer may fire up to 5 % early, and a millisecond count rounds down: the
+  // transfer ends only once the clock has passed the deadline, so a later fetch of the
+  // same check is never started inside a budget this one was cut off for.
   QTimer deadline;
   deadline.setSingleShot(true);
-  QObject::connect(&deadline, &QTimer::timeout, &loop,
-                   [&] { stop("the time for the update check is over"); });
-  deadline.start(left);
+  deadline.setTimerType(Qt::PreciseTimer);
+  const auto armDeadline = [&] {
+    deadline.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()),
+                            std::chrono::milliseconds(0)));
+  };
+  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+    if (Clock::now() < deadline_) return armDeadline();
+    stop("the time for the update check is over");
+  });
+  armDeadline();
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   deadline.stop();
   take();
