@@ -34,7 +34,7 @@ constexpr int kPanelWidth = 194;
 // How often a running development is looked at; it ends with its processes.
 constexpr int kJobCheckMs = 50;
 
-fs::path LocalPath(const QString& name) { return FileNamePath(name); }
+fs::path LocalPath(const QString& name) { return PathOfQtFileName(name); }
 
 }  // namespace
 

@@ -1,6 +1,11 @@
 #include "services/file_name_bytes.h"
 
+#include <QFile>
+
 #include <cstdint>
+#include <iterator>
+#include <optional>
+#include <system_error>
 
 namespace quintaro {
 
@@ -97,6 +102,39 @@ std::string EncodeFileName(const QString& name) {
     }
   }
   return bytes;
+}
+
+std::filesystem::path PathOfQtFileName(const QString& name) {
+  namespace fs = std::filesystem;
+  const fs::path direct = FileNamePath(name);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(direct, ec)) || !name.contains(QChar::ReplacementCharacter)) return direct;
+  fs::path found = direct.root_path();
+  const fs::path parts = direct.relative_path();
+  for (auto at = parts.begin(); at != parts.end(); ++at) {
+    const fs::path& part = *at;
+    const fs::path next = found / part;
+    if (fs::exists(fs::symlink_status(next, ec))) {
+      found = next;
+      continue;
+    }
+    const QString wanted = DecodeFileName(part.native());
+    std::optional<fs::path> match;
+    int matches = 0;
+    for (fs::directory_iterator entry(found.empty() ? fs::path(".") : found, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+      fs::path entryName = entry->path().filename();
+      const std::string& bytes = entryName.native();
+      if (QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()))) == wanted) {
+        match = std::move(entryName);
+        ++matches;
+      }
+    }
+    if (matches > 1) return direct;
+    if (matches == 0) return std::next(at) == parts.end() ? found / part : direct;  // a new file
+    found /= *match;
+  }
+  return found;
 }
 
 QStringList DecodeArguments(int argc, char** argv) {

@@ -22,6 +22,14 @@ std::string EncodeFileName(const QString& name);
 inline std::filesystem::path FileNamePath(const QString& name) { return EncodeFileName(name); }
 inline QString PathFileName(const std::filesystem::path& path) { return DecodeFileName(path.native()); }
 
+// A name that Qt's own file dialogs and folder listings gave (their codec turned each byte
+// that is not UTF-8 into U+FFFD): the existing file it stands for, found by comparing each
+// missing part with the entries of its folder as Qt names them, when exactly one matches.
+// A last part that matches nothing is a file still to be written: it is kept as given, in
+// the folder found. Otherwise (several matches, a missing folder) the name as FileNamePath
+// gives it.
+std::filesystem::path PathOfQtFileName(const QString& name);
+
 // argv[1..argc-1], each decoded as a file name.
 QStringList DecodeArguments(int argc, char** argv);
 

@@ -4,7 +4,11 @@
 
 #include <QFile>
 
+#include <filesystem>
 #include <string>
+
+#include "platform/atomic_file.h"
+#include "test_folders.h"
 
 namespace quintaro {
 namespace {
@@ -37,6 +41,27 @@ TEST(FileNameBytes, Utf8NamesReadAsTextAndOtherBytesAsUnknownCharacters) {
   EXPECT_TRUE(latin[3].isLowSurrogate());  // never a real character the user could type
   // Qt's own codec loses the byte: the reason these exist.
   EXPECT_NE(QFile::encodeName(QFile::decodeName("caf\xe9.jpg")), QByteArray("caf\xe9.jpg"));
+}
+
+// Qt's file dialogs name such files with U+FFFD: the file they stand for is found again.
+TEST(FileNameBytes, NamesFromQtsDialogsLeadBackToTheirFiles) {
+  namespace fs = std::filesystem;
+  const testing_support::TempFolder folder;
+  const fs::path nested = folder.path() / "d\xe9p" / "x\xe9.jpg";
+  fs::create_directories(nested.parent_path());
+  WriteFileAtomically(nested, "x");
+  WriteFileAtomically(folder / "a\xe9.jpg", "a");
+  WriteFileAtomically(folder / "a\xe8.jpg", "a");  // the same name to Qt
+  const auto qtName = [](const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); };
+
+  EXPECT_EQ(PathOfQtFileName(qtName(nested)), nested);
+  const fs::path ambiguous = folder / "a\xe9.jpg";
+  EXPECT_EQ(PathOfQtFileName(qtName(ambiguous)), FileNamePath(qtName(ambiguous)));  // not a guess
+  const fs::path fresh = nested.parent_path() / "new \xc3\xa9.jpg";  // to be written
+  EXPECT_EQ(PathOfQtFileName(qtName(fresh)), fresh);
+  // No file of that name: the folder is still found, the new name is taken as it is.
+  EXPECT_EQ(PathOfQtFileName(qtName(nested.parent_path()) + QStringLiteral("/new\uFFFD.jpg")),
+            nested.parent_path() / "new\xef\xbf\xbd.jpg");
 }
 
 }  // namespace
