@@ -7,7 +7,14 @@
 #include <filesystem>
 #include <string>
 
+#include <atomic>
+
 #include "platform/atomic_file.h"
+#include "platform/image_file.h"
+#include "services/export_run.h"
+#include "services/export_settings_model.h"
+#include "services/qv_settings.h"
+#include "sidecar_fixtures.h"
 #include "test_folders.h"
 
 namespace quintaro {
@@ -62,6 +69,28 @@ TEST(FileNameBytes, NamesFromQtsDialogsLeadBackToTheirFiles) {
   // No file of that name: the folder is still found, the new name is taken as it is.
   EXPECT_EQ(PathOfQtFileName(qtName(nested.parent_path()) + QStringLiteral("/new\uFFFD.jpg")),
             nested.parent_path() / "new\xef\xbf\xbd.jpg");
+}
+
+// A Latin-1 picture exported into a Latin-1 folder chosen in Qt's dialog: the output
+// folder is the real one, and the export keeps the picture's own name.
+TEST(FileNameBytes, APictureWhoseNameIsNotUtf8IsExported) {
+  namespace fs = std::filesystem;
+  const testing_support::TempHome home;
+  const fs::path picture = home.path() / "caf\xe9.png", out = home.path() / "r\xe9sultats";
+  testing_support::WritePatternPicture(picture, 30, 20);
+  fs::create_directories(out);
+  TQVSettings stored;
+  TExportSettingsModel model(stored);
+  model.Controls().OutputDirectory = QFile::decodeName(QByteArray::fromStdString(out.native()));
+  model.Controls().CreateSubfolder = false;
+  model.Controls().FileNameChanges = TFileNameChanges::fncDontChange;
+  EXPECT_FALSE(model.Validate().ErrorExists);
+  const TExportSettings settings = model.Record(false);
+  std::atomic<bool> stop{false};
+  const TExportRunResult result = RunExport({picture}, settings, DefaultExportEnvironment(), stop, {});
+  EXPECT_EQ(result.Written, 1);
+  EXPECT_EQ(result.Outputs, std::vector<fs::path>{out / "caf\xe9.jpeg"});
+  EXPECT_NO_THROW(ReadPictureSize(out / "caf\xe9.jpeg"));
 }
 
 }  // namespace
