@@ -57,6 +57,9 @@ class TLomoProcessor {
   // (no second copy), the prepared picture is let go before the file is written, and after
   // the save the engine holds no picture: the next preparation reads the file again.
   void SetSavesOnly(bool value) { SavesOnly = value; }
+  // The caller gave the engine the source's pixels turned upright (SetBaseImageFull with a
+  // turned picture): SaveAs then says Orientation 1 in the metadata it copies from the file.
+  void SetSourceTurnedUpright(bool value) { SourceTurnedUpright = value; }
   // Marks the 1:1 detail engine: preparing from a file crops the source to the crop rectangle
   // and reads the masks for that crop; effect radii stay fixed; no frame.
   void SetPartImageVisible(bool partImageVisible) { FPartImageVisible = partImageVisible; }
@@ -314,7 +317,8 @@ class TLomoProcessor {
   // (.jpg/.jpeg, .tif/.tiff JPEG-compressed, .png with the Paeth filter at level 9, .bmp),
   // with the source's metadata made to describe the written picture (JPEG); its orientation
   // stays the source's, as the pixels are rendered the way the source stores them (a caller
-  // that turns a picture upright renders the turned file). The old file is
+  // that turns a picture upright renders the turned file, or says so with
+  // SetSourceTurnedUpright). The old file is
   // replaced only by a complete new one. However the call ends, the engine is back at its
   // preview height and simplification with caching on, and the next application runs every
   // stage. Throws ImageError for an extension no format is known for (before any rendering),
@@ -629,6 +633,7 @@ class TLomoProcessor {
   bool CacheBitmaps = true;
   bool SavingMode = false;
   bool SavesOnly = false;
+  bool SourceTurnedUpright = false;
   bool FPartImageVisible = false;
   bool BrushMasksRead = false;  // the brush masks were read at least once
   bool ForceLayerRefresh = false;

@@ -4,12 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
+
 namespace quintaro {
 
 struct TKelvaroCommandLine {
   QString rawFileName;   // empty: asked for with the open dialog
   QString jpegFileName;  // empty: asked for by "Done"
-  bool simple = false;   // exactly "simple": develop without the window
+  bool simple = false;   // "simple" in any case: develop without the window
 };
 
 // `arguments` without the program's name. "kelvaro RAW simple" is the simple mode with
@@ -20,5 +22,9 @@ TKelvaroCommandLine ParseKelvaroCommandLine(const QStringList& arguments);
 bool IsJpegFileName(const QString& fileName);
 // What refuses any other name (followed by the name in quotes).
 inline constexpr const char* kNotAJpegName = "Kelvaro writes JPEG files only (.jpg or .jpeg), not";
+
+// Why the RAW file cannot be developed ("The RAW file does not exist", "The RAW file is a
+// folder"; followed by the name in quotes), or nullptr when it is a file.
+const char* RawFileRefusal(const std::filesystem::path& raw);
 
 }  // namespace quintaro

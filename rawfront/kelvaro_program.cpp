@@ -1,6 +1,7 @@
 #include "rawfront/kelvaro_program.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "platform/process_runner.h"
 #include "platform/qt/qt_ui_dispatcher.h"
+#include "platform/qt/termination_signals.h"
 #include "rawfront/development_files.h"
 #include "rawfront/development_job.h"
 #include "rawfront/jpeg_output.h"
@@ -17,6 +19,7 @@
 #include "rawfront/purple_glow.h"
 #include "rawfront/work_folder.h"
 #include "services/dcraw_runner.h"
+#include "services/file_name_bytes.h"
 #include "services/translation_dictionary.h"
 
 namespace quintaro {
@@ -42,9 +45,8 @@ int Report(TranslationDictionary& dictionary, const char* what, const QString& f
 }  // namespace
 
 int SimpleDevelop(const TKelvaroCommandLine& commandLine, TranslationDictionary& dictionary) {
-  const fs::path raw = commandLine.rawFileName.toStdString();
-  std::error_code ec;
-  if (!fs::is_regular_file(raw, ec)) return Report(dictionary, "The RAW file does not exist", commandLine.rawFileName, {});
+  const fs::path raw = FileNamePath(commandLine.rawFileName);
+  if (const char* refusal = RawFileRefusal(raw)) return Report(dictionary, refusal, commandLine.rawFileName, {});
   if (commandLine.jpegFileName.isEmpty())
     return Report(dictionary, "No JPEG file name was given for", commandLine.rawFileName, {});
   if (!IsJpegFileName(commandLine.jpegFileName))
@@ -64,7 +66,7 @@ int SimpleDevelop(const TKelvaroCommandLine& commandLine, TranslationDictionary&
     }
     RemovePurpleGlow(picture);
     Beep();
-    SaveJpeg(picture, commandLine.jpegFileName.toStdString());
+    SaveJpeg(picture, FileNamePath(commandLine.jpegFileName));
   } catch (const std::exception& error) {
     return Report(dictionary, "Could not save the picture", commandLine.jpegFileName, error.what());
   }
@@ -81,8 +83,17 @@ int RunKelvaroProgram(const QStringList& arguments, std::shared_ptr<TKelvaroProm
   if (commandLine.simple) {
     exitCode = SimpleDevelop(commandLine, *dictionary);
   } else {
+    // A session that ends (SIGTERM, SIGHUP) or Ctrl+C closes every dialog as its close
+    // button would: no JPEG is written, the development ends and the work folder goes with
+    // the window.
+    bool terminated = false;
+    const TTerminationSignals terminationSignals([&terminated](int) {
+      terminated = true;
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
+    });
     TKelvaroMain window(dictionary, commandLine, std::move(prompts));
-    if (window.FormCreate()) {
+    if (window.FormCreate() && !terminated) {
       // Without a window manager to maximize it, it still covers the screen.
       if (const QScreen* screen = QGuiApplication::primaryScreen()) window.setGeometry(screen->availableGeometry());
       window.setWindowState(Qt::WindowMaximized);

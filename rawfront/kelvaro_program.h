@@ -2,7 +2,7 @@
 // The front end's program body: the dispatcher, the dictionary "Kelvaro", then either the
 // development without a window ("simple") or the window shown until it closes. Returns
 // the exit code: 0, or 1 when a development or the JPEG failed in a way the caller cannot
-// see otherwise.
+// see otherwise. SIGTERM, SIGINT and SIGHUP close the window without writing (exit code 0).
 
 #include <QStringList>
 

@@ -21,6 +21,7 @@
 #include "rawfront/jpeg_output.h"
 #include "rawfront/picture_view.h"
 #include "services/dcraw_runner.h"
+#include "services/file_name_bytes.h"
 #include "services/translation_dictionary.h"
 
 namespace quintaro {
@@ -33,7 +34,7 @@ constexpr int kPanelWidth = 194;
 // How often a running development is looked at; it ends with its processes.
 constexpr int kJobCheckMs = 50;
 
-fs::path LocalPath(const QString& name) { return fs::path(name.toStdString()); }
+fs::path LocalPath(const QString& name) { return PathOfQtFileName(name); }
 
 }  // namespace
 
@@ -151,9 +152,8 @@ bool TKelvaroMain::FormCreate() {
   if (command_line_.rawFileName.isEmpty())
     command_line_.rawFileName = prompts_->OpenRawFileName(this, Tr("Open a RAW file"));
   if (command_line_.rawFileName.isEmpty()) return false;
-  std::error_code ec;
-  if (!fs::is_regular_file(LocalPath(command_line_.rawFileName), ec)) {
-    ShowError(Tr("The RAW file does not exist"), command_line_.rawFileName, {});
+  if (const char* refusal = RawFileRefusal(LocalPath(command_line_.rawFileName))) {
+    ShowError(Tr(refusal), command_line_.rawFileName, {});
     return false;
   }
   try {

@@ -9,6 +9,7 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
+#include "services/file_name_bytes.h"
 #include "services/file_operations.h"
 #include "services/photo_service.h"
 #include "services/translation_dictionary.h"
@@ -259,7 +260,7 @@ TValidationResult TExportSettingsModel::Validate() {
   };
   const TExportDialogControls& c = controls_;
   std::error_code ec;
-  if (c.OutputDirectory.isEmpty() || !fs::is_directory(fs::path(c.OutputDirectory.toStdString()), ec))
+  if (c.OutputDirectory.isEmpty() || !fs::is_directory(PathOfQtFileName(c.OutputDirectory), ec))
     fail(TExportControl::ecOutputDirectory, Translated("Directory doesn't exist."));
   if (HasAlbumBox(c.Target) && c.Panel(c.Target).Album.isEmpty())
     fail(AlbumControl(c.Target), Translated("You have to pick an album."));
@@ -293,7 +294,7 @@ bool TExportSettingsModel::ControlLostFocus(TExportControl control) {
 TExportSettings TExportSettingsModel::Record(bool cancelled) const {
   const TExportDialogControls& c = controls_;
   TExportSettings r;
-  r.OutputDirectory = c.OutputDirectory.toStdString();
+  r.OutputDirectory = PathOfQtFileName(c.OutputDirectory);
   r.CreateSubfolder = c.CreateSubfolder;
   r.FileNameChanges = c.FileNameChanges;
   r.FileNamePrefix = c.Prefix.toStdString();

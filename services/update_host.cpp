@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "services/update_error.h"
@@ -54,9 +55,7 @@ void TUpdateHost::Fetch(const QString& path, qint64 cap,
   const auto fail = [&](const std::string& what) {
     throw TUpdateError("\"" + name + "\": " + what);
   };
-  // Rounded up, and timed precisely below: a coarse timer may end up to 5 % early, which
-  // would leave the next request a sliver of a budget that is already spent.
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
   if (left.count() <= 0) fail("the time for the update check is over");
 
   QNetworkRequest request(address);
@@ -91,12 +90,21 @@ void TUpdateHost::Fetch(const QString& path, qint64 cap,
   });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  // A coarse timer may fire up to 5 % early, and a millisecond count rounds down: the
+  // transfer ends only once the clock has passed the deadline, so a later fetch of the
+  // same check is never started inside a budget this one was cut off for.
   QTimer deadline;
   deadline.setSingleShot(true);
   deadline.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&deadline, &QTimer::timeout, &loop,
-                   [&] { stop("the time for the update check is over"); });
-  deadline.start(left);
+  const auto armDeadline = [&] {
+    deadline.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()),
+                            std::chrono::milliseconds(0)));
+  };
+  QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+    if (Clock::now() < deadline_) return armDeadline();
+    stop("the time for the update check is over");
+  });
+  armDeadline();
   if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
   deadline.stop();
   take();

@@ -3,7 +3,7 @@
 #include <exception>
 #include <memory>
 
-#include "editor/app/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 #include "editor/window/main_window.h"
 #include "platform/log.h"
 #include "platform/process_runner.h"

@@ -1,5 +1,7 @@
 #include "editor/app/startup_opening.h"
 
+#include "services/file_name_bytes.h"
+
 namespace quintaro {
 
 QString FileExtension(const QString& fileName) {
@@ -18,7 +20,7 @@ TStartupOpening PlanStartupOpening(const QStringList& arguments, const QString& 
   if (arguments.size() == 1) plan.templateToImport = arguments[0];
   if (lastFileOpened.isEmpty()) return plan;
   plan.showLastPicture = true;
-  if (isRegularFile(std::filesystem::path(lastFileOpened.toStdString()))) plan.lastFileToOpen = lastFileOpened;
+  if (isRegularFile(FileNamePath(lastFileOpened))) plan.lastFileToOpen = lastFileOpened;
   return plan;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "services/file_operations.h"
+#include "services/file_name_bytes.h"
 #include "services/prepared_copy.h"
 #include "services/sidecar_names.h"
 #include "services/translation_dictionary.h"
@@ -232,7 +233,7 @@ void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
   }
 
   window_.FitView();
-  settings_.SaveLastFileOpened(QFile::decodeName(fileName.c_str()));
+  settings_.SaveLastFileOpened(PathFileName(fileName));
   folder_list_.CreateFileListFromAFolder(fileName);
 
   LogLine("Starting to update detailed image Enter");

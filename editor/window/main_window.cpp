@@ -36,6 +36,7 @@
 #include "services/file_operations.h"
 #include "services/last_template_id.h"
 #include "services/photo_service_links.h"
+#include "services/file_name_bytes.h"
 #include "services/program_data_folders.h"
 #include "services/template_association.h"
 #include "services/translation_dictionary.h"
@@ -333,14 +334,14 @@ void TfrmMorvanePhotosMain::tmrShowSplashTimer() {
   tmr_show_splash_.stop();
   const TStartupOpening plan = PlanStartupOpening(arguments_, settings_.LastFileOpened(), IsRegularFile);
   if (plan.fileToOpen) {
-    FileLoad(fs::path(plan.fileToOpen->toStdString()));
+    FileLoad(FileNamePath(*plan.fileToOpen));
   } else {
     if (plan.templateToImport) {
-      Guarded("Template import", [&] { ImportTemplate(fs::path(plan.templateToImport->toStdString())); });
+      Guarded("Template import", [&] { ImportTemplate(FileNamePath(*plan.templateToImport)); });
     }
     try {
       if (plan.showLastPicture) ShowLastPicture();
-      if (plan.lastFileToOpen) FileLoad(fs::path(plan.lastFileToOpen->toStdString()));
+      if (plan.lastFileToOpen) FileLoad(FileNamePath(*plan.lastFileToOpen));
     } catch (...) {
       // The window stays empty; opening reports its own failures.
     }

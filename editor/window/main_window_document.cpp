@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/private_temp_folder.h"
 #include "services/dcraw_runner.h"
+#include "services/file_name_bytes.h"
 #include "services/file_operations.h"
 #include "services/internet_connection.h"
 #include "services/prepared_copy.h"
@@ -172,7 +173,7 @@ void TfrmMorvanePhotosMain::actLoadFileExecute() {
   if (chosen.isEmpty()) return;
   if (BrushModeOn()) EndBrushMode();
   LogLine("FileLoadEnter");
-  FileLoad(fs::path(QFile::encodeName(chosen).toStdString()));
+  FileLoad(PathOfQtFileName(chosen));
   RefreshFilmRoll();
 }
 

@@ -14,6 +14,7 @@
 #include "editor/window/main_window.h"
 #include "editor/window/main_window_keys.h"
 #include "platform/log.h"
+#include "services/file_name_bytes.h"
 #include "services/non_default_settings.h"
 #include "services/template_importer.h"
 #include "services/template_list_model.h"
@@ -106,14 +107,14 @@ void TfrmMorvanePhotosMain::ShowTemplatesFolder() {
   hooks.AskImportFiles = [this] {
     std::vector<fs::path> files;
     for (const QString& file : QFileDialog::getOpenFileNames(this, Tr(*dictionary_, "Import template")))
-      files.emplace_back(file.toStdString());
+      files.push_back(PathOfQtFileName(file));
     return files;
   };
   hooks.AskExportFile = [this](const std::string& name) -> std::optional<fs::path> {
     const QString chosen = QFileDialog::getSaveFileName(this, Tr(*dictionary_, "Export template"),
                                                         QString::fromStdString(name + ".qtp"));
     if (chosen.isEmpty()) return std::nullopt;
-    return fs::path(chosen.toStdString());
+    return PathOfQtFileName(chosen);
   };
   hooks.ShowMessage = [this](const QString& message) {
     QMessageBox::information(this, windowTitle(), message);

@@ -64,8 +64,9 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     options.copyMetadataFrom = source;
     // The engine renders the source's pixels as the file stores them, so the source's
     // orientation still describes them: Orientation 1 only for a source that is upright
-    // (a caller that turns a picture hands the engine the turned file).
-    options.uprightPixels = false;
+    // (a caller that turns a picture hands the engine the turned file, or the turned
+    // pixels and says so).
+    options.uprightPixels = SourceTurnedUpright;
     options.tiffCompression = TiffCompression::Jpeg;
     options.pngCompressionLevel = 9;
     // Nothing of the preview is kept for a save-only engine, and its rendered picture is let

@@ -4,16 +4,26 @@
 
 #include <QProcess>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "desktop_tools.h"
 #include "platform/atomic_file.h"
+#include "platform/process_runner.h"
 #include "platform/registry.h"
 #include "qt_application.h"
 #include "services/exception_log.h"
+#include "services/exe_version.h"
 #include "services/file_operations.h"
 #include "test_folders.h"
+
+extern char** environ;
 
 namespace quintaro {
 namespace {
@@ -55,6 +65,74 @@ TEST(QuintaroProgram, EndsItsSessionOnTerminationSignalsAsThroughTheCloseButton)
     EXPECT_EQ(RegistryKey("Software\\Tarvolt\\Quintaro").ReadDword("SecondMonitorMode"), 2u);
     EXPECT_FALSE(fs::exists(ExceptionLogPath())) << ReadWholeFile(ExceptionLogPath());
   }
+}
+
+TEST(QuintaroProgram, OptionsAreAnsweredOnTheTerminalWithoutAWindow) {
+  TempHome home;
+  ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  ScopedEnv x11("DISPLAY", std::nullopt);
+  ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string output, error;
+  };
+  const std::string version = "quintaro " + GetExeVersionText().toStdString() + "\n";
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: quintaro", ""},
+      {{"-h"}, 0, "Usage: quintaro", ""},
+      {{"--version"}, 0, version, ""},
+      {{"-V", "picture.jpg"}, 0, version, ""},
+      {{"--open"}, 2, "", "unknown option \"--open\"\nUsage: quintaro"},
+  };
+  for (const Case& c : cases) {
+    ProcessOptions options;
+    options.program = fs::path(QUINTARO_BIN_DIR) / "quintaro";
+    options.arguments = c.arguments;
+    options.timeout = std::chrono::seconds(60);
+    const ProcessResult result = RunChildProcess(std::move(options));
+    EXPECT_EQ(result.end, ProcessEnd::Exited) << c.arguments[0];
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
+    EXPECT_EQ(result.standardOutput.rfind(c.output, 0), 0u) << result.standardOutput;
+    EXPECT_NE(result.standardError.find(c.error), std::string::npos) << result.standardError;
+  }
+  // Nothing was started: no program data, no settings.
+  EXPECT_FALSE(fs::exists(home.data() / "Tarvolt"));
+  EXPECT_FALSE(fs::exists(home.config() / "Tarvolt"));
+}
+
+// A Latin-1 name, as an old card or archive gives it: the picture opens under its own
+// bytes and its sidecars are written beside it under the same bytes.
+TEST(QuintaroProgram, APictureWhoseNameIsNotUtf8Opens) {
+  TempHome home;
+  testing_support::FakeDesktopTools tools;
+  ScopedEnv cache("XDG_CACHE_HOME", (home.path() / "cache").string());
+  const fs::path picture = home.path() / "caf\xe9.jpg";
+  fs::copy_file(fs::path(QUINTARO_TESTDATA_DIR) / "chelsea.jpg", picture);
+  const fs::path history = home.path() / "Quintaro" / "caf\xe9.jpg.qvh";
+  const std::string program = (fs::path(QUINTARO_BIN_DIR) / "quintaro").string();
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(picture.c_str()), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 6000 && !fs::exists(history) && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (ended == 0) {
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 3000 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ASSERT_EQ(ended, pid) << "still running";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(fs::is_regular_file(history));
+  EXPECT_TRUE(fs::is_regular_file(TFileOperations::GetTemp() / "last.jpg"));  // closed with the picture
+  const std::string log = fs::exists(ExceptionLogPath()) ? ReadWholeFile(ExceptionLogPath()) : "";
+  EXPECT_EQ(log.find("does not exist"), std::string::npos) << log;
 }
 
 }  // namespace

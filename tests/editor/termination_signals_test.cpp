@@ -6,7 +6,7 @@
 #include <csignal>
 #include <vector>
 
-#include "editor/app/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 #include "qt_application.h"
 
 namespace quintaro {

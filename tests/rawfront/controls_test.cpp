@@ -121,11 +121,12 @@ TEST(KelvaroCommandLine, RawJpegAndSimple) {
       {{"a.nef"}, "a.nef", "", false},
       {{"a.nef", "b.jpg"}, "a.nef", "b.jpg", false},
       {{"a.nef", "b.jpg", "simple"}, "a.nef", "b.jpg", true},
-      {{"a.nef", "b.jpg", "Simple"}, "a.nef", "b.jpg", false},
+      {{"a.nef", "b.jpg", "Simple"}, "a.nef", "b.jpg", true},
+      {{"a.nef", "b.jpg", "SIMPLE"}, "a.nef", "b.jpg", true},
       {{"a.nef", "b.jpg", "simple "}, "a.nef", "b.jpg", false},
       // The output name left out: simple mode without one, never a JPEG named "simple".
       {{"a.nef", "simple"}, "a.nef", "", true},
-      {{"a.nef", "Simple"}, "a.nef", "Simple", false},
+      {{"a.nef", "Simple"}, "a.nef", "", true},
   };
   for (const Case& c : cases) {
     const TKelvaroCommandLine line = ParseKelvaroCommandLine(c.arguments);

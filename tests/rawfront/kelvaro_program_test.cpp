@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <thread>
+
 #include "kelvaro_fixtures.h"
 #include "platform/process_runner.h"
 #include "platform/registry.h"
 #include "raw_test_files.h"
+#include "services/exe_version.h"
+
+extern char** environ;
 
 namespace quintaro {
 namespace {
@@ -94,6 +104,90 @@ TEST(KelvaroProgram, AFailingDcrawIsReportedAndNothingIsWritten) {
             std::string::npos)
       << missing.standardError;
   EXPECT_FALSE(fs::exists(jpeg));
+}
+
+TEST(KelvaroProgram, OptionsAreAnsweredBeforeAnyWindowOrDevelopment) {
+  KelvaroHome home;
+  ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
+  ScopedEnv x11("DISPLAY", std::nullopt);
+  ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string output, error;
+  };
+  const std::string version = "kelvaro " + GetExeVersionText().toStdString() + "\n";
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: kelvaro", ""},
+      {{"-h", home.raw.string()}, 0, "Usage: kelvaro", ""},
+      {{"--version"}, 0, version, ""},
+      {{"-V"}, 0, version, ""},
+      {{"--frobnicate"}, 2, "", "unknown option \"--frobnicate\"\nUsage: kelvaro"},
+      {{home.raw.string(), "-x", "simple"}, 2, "", "Usage: kelvaro"},
+  };
+  for (const Case& c : cases) {
+    const ProcessResult result = RunKelvaro(c.arguments);
+    EXPECT_EQ(result.end, ProcessEnd::Exited) << c.arguments[0];
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
+    EXPECT_EQ(result.standardOutput.rfind(c.output, 0), 0u) << result.standardOutput;
+    EXPECT_NE(result.standardError.find(c.error), std::string::npos) << result.standardError;
+  }
+  EXPECT_TRUE(home.dcraw.Calls().empty());
+}
+
+TEST(KelvaroProgram, TheModeWordInAnyCaseAndAFolderIsCalledAFolder) {
+  KelvaroHome home;
+  const fs::path jpeg = home.photos / "out.jpg";
+  const ProcessResult simple = RunKelvaro({home.raw.string(), jpeg.string(), "Simple"});
+  ASSERT_TRUE(simple.Succeeded()) << simple.Describe("kelvaro");
+  EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{90, 60}));
+
+  const ProcessResult folder = RunKelvaro({home.photos.string(), (home.home.path() / "b.jpg").string(), "SIMPLE"});
+  EXPECT_EQ(folder.exitCode, 1);
+  EXPECT_NE(folder.standardError.find("is a folder \"" + home.photos.string() + "\""), std::string::npos)
+      << folder.standardError;
+  EXPECT_FALSE(fs::exists(home.home.path() / "b.jpg"));
+}
+
+TEST(KelvaroProgram, NamesThatAreNotUtf8AreDevelopedUnderTheirOwnBytes) {
+  KelvaroHome home;
+  const fs::path raw = home.photos / "caf\xe9.nef", jpeg = home.photos / "caf\xe9 \xb1.jpg";
+  fs::rename(home.raw, raw);
+  const ProcessResult result = RunKelvaro({raw.string(), jpeg.string(), "simple"});
+  ASSERT_TRUE(result.Succeeded()) << result.Describe("kelvaro");
+  EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{90, 60}));
+  EXPECT_EQ(FolderEntries(home.photos), (std::vector<std::string>{jpeg.filename().string(), raw.filename().string()}));
+}
+
+// The window open and dcraw at work, as when the desktop session ends.
+TEST(KelvaroProgram, TerminationSignalsEndTheDevelopmentAndRemoveTheWorkFolder) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    KelvaroHome home;
+    ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    home.dcraw.HoldCalls();
+    const std::string program = (fs::path(QUINTARO_BIN_DIR) / "kelvaro").string();
+    const std::string jpeg = (home.photos / "out.jpg").string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(home.raw.c_str()),
+                            const_cast<char*>(jpeg.c_str()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    const bool held = home.dcraw.WaitUntilHeld(60s);
+    ::kill(pid, signal);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+      std::this_thread::sleep_for(10ms);
+    if (ended == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+    }
+    home.dcraw.Release();
+    ASSERT_TRUE(held) << "signal " << signal;
+    ASSERT_EQ(ended, pid) << "signal " << signal << ": still running";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << signal << ", status " << status;
+    EXPECT_TRUE(fs::is_empty(home.CacheFolder())) << "signal " << signal;
+    EXPECT_FALSE(fs::exists(jpeg));
+  }
 }
 
 }  // namespace

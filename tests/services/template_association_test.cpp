@@ -10,6 +10,7 @@
 #include "fake_tool.h"
 #include "platform/atomic_file.h"
 #include "platform/log.h"
+#include "platform/process_runner.h"
 #include "services/template_association.h"
 #include "test_folders.h"
 
@@ -153,6 +154,30 @@ TEST(TemplateAssociation, MissingCacheToolsAreLoggedOnce) {
   ASSERT_EQ(logged.size(), 2u);
   EXPECT_NE(logged[0].find("update-mime-database"), std::string::npos) << logged[0];
   EXPECT_NE(logged[1].find("update-desktop-database"), std::string::npos) << logged[1];
+}
+
+// With the desktop's own tools (packages.txt installs them), a fresh home learns that the
+// editor opens templates.
+TEST(TemplateAssociation, TheDesktopNamesTheEditorForTemplatesAfterAFirstStart) {
+  if (!fs::exists("/usr/bin/gio")) GTEST_SKIP() << "gio (libglib2.0-bin) is not installed";
+  for (const char* tool : {"/usr/bin/update-desktop-database", "/usr/bin/update-mime-database"})
+    ASSERT_TRUE(fs::exists(tool)) << tool << " is missing: scripts/dev installs what packages.txt lists";
+  TempHome home;
+  std::vector<std::string> logged;
+  SetLogSink([&](const std::string& text) { logged.push_back(text); });
+  // gio passes over an entry whose program is not there: this one is.
+  RegisterTemplateFileAssociation(fs::read_symlink("/proc/self/exe"));
+  TThreadRuner::JoinLiveRunners();
+  SetLogSink({});
+  EXPECT_TRUE(logged.empty()) << logged.front();
+  ProcessOptions gio;
+  gio.program = "/usr/bin/gio";
+  gio.arguments = {"mime", std::string(kTemplateMimeType)};
+  gio.timeout = std::chrono::seconds(30);
+  const ProcessResult result = RunChildProcess(gio);
+  ASSERT_TRUE(result.Succeeded()) << result.Describe("gio");
+  EXPECT_NE(result.standardOutput.find(": tarvolt-quintaro.desktop\n"), std::string::npos)  // the default
+      << result.standardOutput;
 }
 
 }  // namespace

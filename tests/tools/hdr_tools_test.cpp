@@ -148,7 +148,7 @@ TEST(HdrTools, FailuresAreReportedAndLeaveNoOutput) {
   WriteFileAtomically(folder / "old.jpg", "the user's old file");
   for (const char* tool : {"hdr_squish", "hdr_convert"}) {
     const ProcessResult missing = RunTool(tool, {"-i", (folder / "missing.exr").string(), "-o",
-                                                 (folder / "out").string()});
+                                                 (folder / "out.jpg").string()});
     EXPECT_EQ(missing.exitCode, 1) << tool;
     EXPECT_NE(missing.standardError.find("missing.exr"), std::string::npos) << tool;
     const ProcessResult broken = RunTool(tool, {"-i", (folder / "not.exr").string(), "-o",
@@ -164,7 +164,21 @@ TEST(HdrTools, FailuresAreReportedAndLeaveNoOutput) {
   EXPECT_NE(RunTool("hdr_squish", {"-h"}).standardOutput.find("Reinhard"), std::string::npos);
   EXPECT_EQ(RunTool("hdr_squish", {"-s", "1", "-i", "a", "-o", "b"}).exitCode, 2);
   EXPECT_EQ(RunTool("hdr_convert", {"-s", "0", "-i", "a", "-o", "b"}).exitCode, 2);
-  EXPECT_FALSE(fs::exists(folder / "out"));
+  EXPECT_FALSE(fs::exists(folder / "out.jpg"));
+}
+
+TEST(HdrTools, ConvertWritesOnlyToJpegNames) {
+  TempFolder folder;
+  WriteScene(folder / "a.exr");
+  for (const char* name : {"x.png", "x.exr", "x", "x.jpg.tif"}) {
+    const ProcessResult refused = RunTool("hdr_convert", {"-i", (folder / "a.exr").string(), "-o", (folder / name).string()});
+    EXPECT_EQ(refused.exitCode, 2) << name;
+    EXPECT_NE(refused.standardError.find("not named .jpg or .jpeg"), std::string::npos) << refused.standardError;
+    EXPECT_FALSE(fs::exists(folder / name)) << name;
+  }
+  for (const char* name : {"x.jpg", "X.JPEG"})
+    EXPECT_TRUE(RunTool("hdr_convert", {"-i", (folder / "a.exr").string(), "-o", (folder / name).string()}).Succeeded())
+        << name;
 }
 
 TEST(HdrTools, SrgbEncodingOfLinearValues) {

@@ -1,5 +1,10 @@
 // hdr_convert: writes a display-ready sRGB JPEG of an OpenEXR picture.
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
 #include "tools/hdr_common/command_line.h"
 #include "tools/hdr_common/jpeg_writer.h"
 #include "tools/hdr_common/linear_image.h"
@@ -26,13 +31,25 @@ const char* const kUsage =
     "Options:\n"
     "  -s <factor> shrink by a whole factor from 1 (full size, the default) to 64\n"
     "  -i <file>   the OpenEXR picture to read\n"
-    "  -o <file>   the JPEG to write (replaced only once it is complete)\n"
+    "  -o <file>   the JPEG to write, named .jpg or .jpeg (replaced only once it is complete)\n"
     "  -h, --help  this text\n"
     "\n"
-    "Exit status: 0 done, 1 the picture could not be read or written, 2 wrong options.\n";
+    "Exit status: 0 done, 1 the picture could not be read or written, 2 wrong options\n"
+    "or an output not named .jpg or .jpeg.\n";
+
+// This tool writes JPEG only: a name that says another format would be a lie to every
+// program that opens it by its name.
+bool IsJpegName(const std::string& file) {
+  std::string extension = std::filesystem::path(file).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension == ".jpg" || extension == ".jpeg";
+}
 
 int Convert(const quintaro::hdr::ToolArguments& arguments) {
   using namespace quintaro::hdr;
+  if (!IsJpegName(arguments.output))
+    throw UsageError("the output \"" + arguments.output + "\" is not named .jpg or .jpeg: this tool writes JPEG only");
   LinearImage image = ReadExr(arguments.input);
   Sanitise(image);
   const LinearImage shown = Shrink(image, arguments.shrink);

@@ -1,4 +1,4 @@
-#include "editor/app/termination_signals.h"
+#include "platform/qt/termination_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

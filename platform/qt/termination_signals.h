@@ -1,8 +1,9 @@
 #pragma once
 // SIGTERM, SIGINT and SIGHUP (the desktop session ending, `kill`, Ctrl+C in a terminal) are
-// turned into a call on the UI thread, so the editor closes as through its close button
-// (history kept, last.jpg saved, temporary folder emptied) instead of dying with the last
-// edits. The signal handler only writes to a pipe; the event loop reads it.
+// turned into a call on the UI thread, so a program closes as through its close button
+// (the editor keeps its history and last.jpg, Kelvaro ends its development and removes its
+// work folder) instead of dying with its work half done. The signal handler only writes
+// to a pipe; the event loop reads it.
 
 #include <QObject>
 

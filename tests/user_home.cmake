@@ -1,0 +1,15 @@
+# cmake -DFOLDER=<home the tests are given> -DSTEP=prepare|check -P user_home.cmake
+# prepare: the folder, empty. check: fails naming whatever a test wrote into it.
+if(STEP STREQUAL "prepare")
+  file(REMOVE_RECURSE "${FOLDER}")
+  file(MAKE_DIRECTORY "${FOLDER}")
+elseif(STEP STREQUAL "check")
+  file(GLOB_RECURSE written LIST_DIRECTORIES true "${FOLDER}/*")
+  if(written)
+    list(JOIN written "\n  " names)
+    message(FATAL_ERROR "The tests wrote into the home they were given:\n  ${names}")
+  endif()
+  message(STATUS "Nothing was written into ${FOLDER}")
+else()
+  message(FATAL_ERROR "STEP must be prepare or check")
+endif()
