@@ -28,6 +28,10 @@ class PrivateHome {
       ::setenv(variable, path.c_str(), 1);
     }
     std::filesystem::permissions(path_ / "runtime", std::filesystem::perms::owner_all);
+    // Fixed names under testing::TempDir() stay this run's own, so two suites running at
+    // once (two checkouts, a sanitized build beside the plain one) never share a folder.
+    std::filesystem::create_directories(path_ / "tmp");
+    ::setenv("TEST_TMPDIR", (path_ / "tmp/").c_str(), 1);
     // The session bus leads to the user's keyring: the tests reach none.
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
