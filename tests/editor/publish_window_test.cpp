@@ -90,6 +90,30 @@ TEST_F(PublishWindow, ThePicasaButtonOpensTheExportDialogSignedInWithTheAlbums) 
   EXPECT_FALSE(window.frmFolder()->ExportRunning());  // cancelled: nothing is exported
 }
 
+TEST_F(PublishWindow, TheExportDialogFillsItsFacebookPanelWhenTheBrowserSignInFinishes) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  facebook_->albums = {{"a1", "Trip"}, {"a2", "QUINTARO pictures"}};
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TExportSettingsForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    seen = true;
+    EXPECT_EQ(facebook_->signIns, 1);  // the browser opened; the panel waits
+    EXPECT_EQ(form->cbbFacebookAlbum->count(), 0);
+    facebook_->FinishBrowserSignIn();
+    ASSERT_EQ(form->cbbFacebookAlbum->count(), 2);
+    EXPECT_EQ(form->cbbFacebookAlbum->currentText(), "QUINTARO pictures");
+    bool named = false;
+    for (const QLabel* label : form->findChildren<QLabel*>()) named = named || label->text() == "Ann";
+    EXPECT_TRUE(named);
+    form->reject();
+  });
+  window.Action("actPublishOnFacebook")->trigger();
+  EXPECT_TRUE(seen);
+  // The closed dialog no longer listens.
+  facebook_->FinishBrowserSignIn();
+}
+
 TEST_F(PublishWindow, AnExportClearsTheLastMessageBeforeItsProgressShows) {
   const fs::path out = home_.path() / "out";
   fs::create_directories(out);
