@@ -123,8 +123,12 @@ TEST_F(TemplateSharing, EachAnswerOfTheServiceEndsTheShareItsOwnWay) {
        {"[That template has already been uploaded to] templates.example.org [by you or other user.]"}, 0, false},
       {"the dialog cancelled", [&] { answer_.AllowTemplateSend = false; }, {}, 0, false},
       {"another reply", [&] { service_.uploadReply = "Wrong password"; }, {"[Wrong password]"}, 1, false},
-      {"the service fails", [&] { service_.failure = "the web service answered HTTP 500"; }, {}, 0, true},
-      {"the picture is missing", [&] { answer_.FileName = "/nowhere/1.jpg"; }, {}, 0, true},
+      {"the check fails", [&] { service_.failure = "the web service answered HTTP 500"; },
+       {"[The template could not be shared:] the web service answered HTTP 500"}, 0, true},
+      {"the upload after Send fails", [&] { service_.uploadFailure = "the web service did not answer in 30 s"; },
+       {"[The template could not be shared:] the web service did not answer in 30 s"}, 1, true},
+      {"the picture is missing", [&] { answer_.FileName = "/nowhere/1.jpg"; },
+       {"[The template could not be shared:] "}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,7 +141,9 @@ TEST_F(TemplateSharing, EachAnswerOfTheServiceEndsTheShareItsOwnWay) {
     c.arrange();
     TTemplateSharing sharing(Calls());
     ShareAndWait(sharing);
-    EXPECT_EQ(shown_, c.shown);
+    // A failure's own words follow the translated start.
+    ASSERT_EQ(shown_.size(), c.shown.size());
+    for (std::size_t i = 0; i < shown_.size(); ++i) EXPECT_TRUE(shown_[i].startsWith(c.shown[i])) << shown_[i].toStdString();
     EXPECT_EQ(service_.uploads.size(), c.uploads);
     EXPECT_EQ(!log_.empty(), c.logged);
   }
