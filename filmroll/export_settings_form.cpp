@@ -106,6 +106,8 @@ TExportSettingsForm::TExportSettingsForm(TQVSettings& settings, std::shared_ptr<
   outer->addStretch(1);
 
   Connect();
+  // A sign-in in the browser ends after the dialog showed: fill its panel then.
+  model_.ListWhenSignedIn([this] { ShowModel(); });
   ShowModel();
   FormTranslate(this);
 }

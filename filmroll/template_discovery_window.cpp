@@ -185,7 +185,7 @@ void TTemplateDiscoveryPreview::btnDownloadClick() {
   SetBusy(true);
   const TDiscoveryReport report = model_.Download();
   SetBusy(false);
-  Finished(report);
+  Finished(report, "The shared template could not be downloaded:");
 }
 
 void TTemplateDiscoveryPreview::Run(const std::function<void(TTemplateDiscoveryModel::Done)>& step) {
@@ -193,7 +193,7 @@ void TTemplateDiscoveryPreview::Run(const std::function<void(TTemplateDiscoveryM
   SetBusy(true);
   step([this](const TDiscoveryReport& report) {
     SetBusy(false);
-    Finished(report);
+    Finished(report, "The shared template could not be shown:");
   });
 }
 
@@ -205,10 +205,20 @@ void TTemplateDiscoveryPreview::SetBusy(bool busy) {
   else QApplication::restoreOverrideCursor();
 }
 
-void TTemplateDiscoveryPreview::Finished(const TDiscoveryReport& report) {
+void TTemplateDiscoveryPreview::Finished(const TDiscoveryReport& report, const char* failedLead) {
   switch (report.outcome) {
     case TDiscoveryOutcome::doShown: ShowFound(); break;
-    case TDiscoveryOutcome::doFailed: LogLine("Template discovery: " + report.message.toStdString()); break;
+    case TDiscoveryOutcome::doFailed:
+      LogLine("Template discovery: " + report.message.toStdString());
+      if (environment_.showInformation) {
+        const QString lead = QString::fromUtf8(failedLead);
+        QString detail = report.message.simplified();
+        if (detail.size() > 200) detail = detail.left(200) + QStringLiteral("...");
+        environment_.showInformation(
+            (environment_.dictionary ? environment_.dictionary->Translate(lead) : TranslateText(lead)) +
+            QLatin1Char(' ') + detail);
+      }
+      break;
     case TDiscoveryOutcome::doNoTemplate:
     case TDiscoveryOutcome::doImported:
     case TDiscoveryOutcome::doIgnored: break;

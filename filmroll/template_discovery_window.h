@@ -74,7 +74,8 @@ class TTemplateDiscoveryPreview : public QWidget {
   class TPicture;
   // Runs one step with the commands disabled and the wait cursor; `step` calls `done`.
   void Run(const std::function<void(TTemplateDiscoveryModel::Done)>& step);
-  void Finished(const TDiscoveryReport& report);
+  // `failedLead`: the untranslated start of the message that tells a failure.
+  void Finished(const TDiscoveryReport& report, const char* failedLead);
   void ShowFound();
   void Place();
   void SetBusy(bool busy);

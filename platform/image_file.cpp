@@ -230,8 +230,12 @@ void Save(const Bitmap& bitmap, Bitmap* consumed, const fs::path& file, const Sa
         EncodeJpeg(bitmap, temporary, options.jpegQuality, markers, file);
     };
   } else if (format == ImageFileFormat::Tiff) {
-    encode = [&](const fs::path& temporary) {
-      EncodeTiff(bitmap, temporary, options.tiffCompression, options.jpegQuality, file);
+    std::optional<TiffMetadataCopy> metadata;
+    if (!options.copyMetadataFrom.empty())
+      metadata = TiffMetadataForCopy(options.copyMetadataFrom, bitmap.Width(), bitmap.Height(), options.uprightPixels);
+    encode = [&, metadata = std::move(metadata)](const fs::path& temporary) {
+      EncodeTiff(bitmap, temporary, options.tiffCompression, options.jpegQuality, file,
+                 metadata ? &*metadata : nullptr);
     };
   } else if (format == ImageFileFormat::Png) {
     encode = [&](const fs::path& temporary) {

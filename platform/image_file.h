@@ -70,9 +70,11 @@ enum class TiffCompression { Jpeg, None };
 
 struct SaveOptions {
   int jpegQuality = 90;  // 1..100, clamped; used by JPEG and JPEG-compressed TIFF
-  // JPEG only: copy the Exif, XMP and ICC markers of this file when it is a JPEG with
-  // them. The copied Exif is made to describe the written picture: its orientation (see
-  // uprightPixels), the pixel dimensions of the bitmap, no thumbnail.
+  // JPEG: copy the Exif, XMP and ICC markers of this file when it is a JPEG with them.
+  // TIFF: copy the Exif of this file (a JPEG or a TIFF): its camera and date tags, its Exif
+  // and GPS directories without the maker's notes. Either copy is made to describe the
+  // written picture: its orientation (see uprightPixels), the pixel dimensions of the
+  // bitmap, no thumbnail. PNG and BMP take nothing.
   std::filesystem::path copyMetadataFrom;
   // True: the bitmap was turned upright, so the copy says Orientation 1. False: its pixels
   // are stored the way the source's are, so the copy keeps the source's Orientation (a

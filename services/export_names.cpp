@@ -1,9 +1,6 @@
 #include "services/export_names.h"
 
-#include <sys/stat.h>
-
 #include <exception>
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -16,18 +13,6 @@ namespace quintaro {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdentity(const fs::path& file) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) return std::nullopt;
-  return std::make_pair(static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino));
-}
-
-fs::path Canonical(const fs::path& path) {
-  std::error_code ec;
-  fs::path canonical = fs::weakly_canonical(path, ec);
-  return ec ? path.lexically_normal() : canonical;
-}
 
 std::string DateName(const fs::path& source, const TMetadataReader& readMetadata) {
   TMetadataMap tags;
@@ -87,35 +72,24 @@ fs::path ExportFileName(const fs::path& source, const TExportSettings& settings,
   return TFileOperations::ReplaceExtension(name, ExportExtension(settings.ExportFormat));
 }
 
-TExportOutputNames::TExportOutputNames(const std::vector<fs::path>& sources) {
-  for (const fs::path& source : sources) {
-    if (const auto id = FileIdentity(source)) files_.insert(*id);
-    // A RAW or OpenEXR picture's working JPEG has a sidecar folder of its own inside.
-    const fs::path sidecar = Canonical(source.parent_path() / kSidecarFolderName);
-    sidecarFolders_.insert(sidecar);
-    sidecarFolders_.insert(sidecar / kSidecarFolderName);
-  }
+namespace {
+
+bool Taken(const fs::path& candidate) {
+  std::error_code ec;
+  return fs::symlink_status(candidate, ec).type() != fs::file_type::not_found;
 }
 
-bool TExportOutputNames::Protected(const fs::path& candidate) const {
-  const auto id = FileIdentity(candidate);
-  if (!id) return false;  // nothing there to replace
-  return files_.contains(*id) || sidecarFolders_.contains(Canonical(candidate.parent_path()));
-}
+}  // namespace
 
-fs::path TExportOutputNames::Free(const fs::path& folder, const fs::path& name) const {
+fs::path FreeExportPath(const fs::path& folder, const fs::path& name) {
   fs::path candidate = folder / name;
   const std::string stem = name.stem().string();
   const std::string extension = name.extension().string();
-  for (int n = 2; Protected(candidate); ++n) {
+  for (int n = 2; Taken(candidate); ++n) {
     if (n > 100000) throw std::runtime_error("No free name for \"" + (folder / name).string() + "\"");
     candidate = folder / (stem + "_" + std::to_string(n) + extension);
   }
   return candidate;
-}
-
-void TExportOutputNames::Written(const fs::path& output) {
-  if (const auto id = FileIdentity(output)) files_.insert(*id);
 }
 
 }  // namespace quintaro

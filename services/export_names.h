@@ -2,18 +2,15 @@
 // Names of the files a batch export writes: the subfolder of the run, each picture's name
 // (its own, its number in the batch, or the date it was taken, between the prefix and the
 // suffix, with the format's extension), and the guard that keeps an export from replacing
-// the pictures it reads, their sidecar files or its own earlier outputs.
+// any file already in its folder.
 
 #include <QDateTime>
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "engine/export_settings.h"
@@ -48,23 +45,9 @@ std::string ExportBaseName(const std::filesystem::path& source, TFileNameChanges
 std::filesystem::path ExportFileName(const std::filesystem::path& source, const TExportSettings& settings,
                                      int k, const TMetadataReader& readMetadata);
 
-// The files one export must never replace: the selected pictures (by the file they are, so
-// links count too), the files in their sidecar folders, and what this export has written.
-class TExportOutputNames {
- public:
-  explicit TExportOutputNames(const std::vector<std::filesystem::path>& sources);
-
-  // `folder`/`name`, or with "_2", "_3", ... before the extension when that file is one of
-  // those. Any other existing file is replaced by the export.
-  std::filesystem::path Free(const std::filesystem::path& folder, const std::filesystem::path& name) const;
-  // Marks a file this export wrote.
-  void Written(const std::filesystem::path& output);
-
- private:
-  bool Protected(const std::filesystem::path& candidate) const;
-
-  std::set<std::pair<std::uint64_t, std::uint64_t>> files_;  // device and inode
-  std::set<std::filesystem::path> sidecarFolders_;          // canonical
-};
+// `folder`/`name`, or with "_2", "_3", ... before the extension while that name is taken
+// by anything (a file, a folder, a link, even a broken one): an export never replaces a
+// file, whether a picture it reads, a sidecar, its own output or an earlier export's.
+std::filesystem::path FreeExportPath(const std::filesystem::path& folder, const std::filesystem::path& name);
 
 }  // namespace quintaro

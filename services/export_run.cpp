@@ -76,7 +76,6 @@ TExportRunResult RunExport(const std::vector<fs::path>& files, const TExportSett
                            const std::function<void(int done)>& advanced) {
   TExportRunResult result;
   const fs::path folder = OutputFolder(settings, environment);
-  TExportOutputNames names(files);
   const bool upload = environment.Uploads && HasAlbum(settings);
   if (upload) {
     try {
@@ -103,9 +102,8 @@ TExportRunResult RunExport(const std::vector<fs::path>& files, const TExportSett
       renderer->Load(source, ExportLoadHeight(settings));
       const int size = ExportHeight(settings, renderer->PreparedHeight());
       renderer->SetWaterMarkSettings(settings);
-      const fs::path output = names.Free(folder, name);
+      const fs::path output = FreeExportPath(folder, name);
       renderer->Save(output, size, settings.JPEGQuality);
-      names.Written(output);
       if (upload) environment.Uploads->Upload(settings, output);
       result.Outputs.push_back(output);
       ++result.Written;

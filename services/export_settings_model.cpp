@@ -170,6 +170,32 @@ TExportSettingsModel::TExportSettingsModel(TQVSettings& settings, std::shared_pt
   Load();
 }
 
+TExportSettingsModel::~TExportSettingsModel() {
+  if (!listening_) return;
+  for (const TExportTarget target : {TExportTarget::etFacebook, TExportTarget::etPicasa}) {
+    try {
+      accounts_->WhenSignedIn(target, {});
+    } catch (const std::exception&) {
+      // A service that is not offered has nothing to stop.
+    }
+  }
+}
+
+void TExportSettingsModel::ListWhenSignedIn(std::function<void()> changed) {
+  if (!accounts_) return;
+  listening_ = true;
+  for (const TExportTarget target : {TExportTarget::etFacebook, TExportTarget::etPicasa}) {
+    try {
+      accounts_->WhenSignedIn(target, [this, target, changed] {
+        SignIn(target, false);
+        if (changed) changed();
+      });
+    } catch (const std::exception&) {
+      // Not offered or not configured: no sign-in can finish.
+    }
+  }
+}
+
 QString TExportSettingsModel::MaxText() { return Translated("Max"); }
 
 void TExportSettingsModel::Load() {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -71,6 +72,9 @@ class TPhotoServiceAccounts {
   virtual std::optional<Listing> SignInAndListAlbums(TExportTarget target, bool again) = 0;
   // Forgets the kept sign-in of the service.
   virtual void ForgetSignIn(TExportTarget target) = 0;
+  // `handler` runs on the UI thread when a browser sign-in of the service, started by
+  // SignInAndListAlbums, has brought its tokens; an empty one stops it.
+  virtual void WhenSignedIn(TExportTarget /*target*/, std::function<void()> /*handler*/) {}
 };
 
 // The controls' values.
@@ -108,6 +112,12 @@ class TExportSettingsModel {
  public:
   // Loads the stored values.
   explicit TExportSettingsModel(TQVSettings& settings, std::shared_ptr<TPhotoServiceAccounts> accounts = nullptr);
+  ~TExportSettingsModel();
+
+  // A browser sign-in to Facebook or Picasa finishes after the dialog showed: the user name
+  // and the albums are listed then, and `changed` runs so the view shows them. The model
+  // listens from then on until it goes, so it must stay where it is (the dialog's member).
+  void ListWhenSignedIn(std::function<void()> changed);
 
   TExportDialogControls& Controls() { return controls_; }
   const TExportDialogControls& Controls() const { return controls_; }
@@ -160,6 +170,7 @@ class TExportSettingsModel {
   std::shared_ptr<TPhotoServiceAccounts> accounts_;
   TExportDialogControls controls_;
   TValidationResult error_;
+  bool listening_ = false;
 };
 
 }  // namespace quintaro

@@ -98,9 +98,14 @@ void TOAuthPhotoClient::DoAuth() {
   calls.clock = [this] { return Now(); };
   // The access-token handler: the tokens are kept as soon as they arrive.
   calls.granted = [this](const TOAuthTokens& tokens) {
-    auto inner = Lock();
-    tokens_ = tokens;
-    SaveTokens();
+    {
+      auto inner = Lock();
+      tokens_ = tokens;
+      SaveTokens();
+    }
+    // Later, from the event loop: the handler may sign in again, which must not replace the
+    // sign-in whose callback this is.
+    QMetaObject::invokeMethod(&signedInContext_, [this] { SignedIn(); }, Qt::QueuedConnection);
   };
   calls.failed = setup_.signInFailed;
   signIn_ = std::make_unique<TBrowserSignIn>(setup_.oauth, std::move(calls));

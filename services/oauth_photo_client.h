@@ -85,6 +85,9 @@ class TOAuthPhotoClient : public TPhotoService {
   TPhotoServiceSetup setup_;
   TOAuthTokens tokens_;
   std::unique_ptr<TBrowserSignIn> signIn_;
+  // Carries the call after a sign-in to the event loop; gone with the client, and the call
+  // with it.
+  QObject signedInContext_;
 };
 
 // Where a service is and who the program is to it. The settings are `prefix` + "ClientId"

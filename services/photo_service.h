@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -59,6 +60,13 @@ class TPhotoService {
   virtual bool RefreshAccess() = 0;
   // Starts the sign-in in the browser and returns; the tokens arrive later and are kept then.
   virtual void DoAuth() = 0;
+  // `handler` runs on the UI thread once a browser sign-in has brought its tokens, so what
+  // waited for the sign-in (an open export dialog) can list the albums then. Replaces the
+  // handler before; an empty one stops it.
+  void WhenSignedIn(std::function<void()> handler) {
+    std::lock_guard guard(signedInLock_);
+    signedIn_ = std::move(handler);
+  }
   virtual void SaveTokens() = 0;
   // Forgets the tokens, also those kept between runs.
   virtual void ClearTokens() = 0;
@@ -75,8 +83,21 @@ class TPhotoService {
   virtual std::vector<TDriveFolder> GetDriveInfo() = 0;
   virtual void Upload(const TDriveFolder& folder, const QString& fileName) = 0;
 
+ protected:
+  // Runs the handler of WhenSignedIn, when there is one.
+  void SignedIn() {
+    std::function<void()> handler;
+    {
+      std::lock_guard guard(signedInLock_);
+      handler = signedIn_;
+    }
+    if (handler) handler();
+  }
+
  private:
   std::recursive_mutex mutex_;
+  std::mutex signedInLock_;
+  std::function<void()> signedIn_;
 };
 
 }  // namespace quintaro

@@ -53,6 +53,10 @@ void TPhotoServiceLinks::ForgetSignIn(TExportTarget target) {
   service.ClearTokens();
 }
 
+void TPhotoServiceLinks::WhenSignedIn(TExportTarget target, std::function<void()> handler) {
+  Service(target).WhenSignedIn(std::move(handler));
+}
+
 void TPhotoServiceLinks::PrepareAlbums(const TExportSettings& settings) {
   std::lock_guard guard(albumsLock_);
   picasaAlbum_.reset();

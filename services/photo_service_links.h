@@ -20,6 +20,7 @@ class TPhotoServiceLinks : public TPhotoServiceAccounts, public TPhotoServiceUpl
 
   std::optional<Listing> SignInAndListAlbums(TExportTarget target, bool again) override;
   void ForgetSignIn(TExportTarget target) override;
+  void WhenSignedIn(TExportTarget target, std::function<void()> handler) override;
 
   // Picasa: the last album of that title, else one made on the service. Facebook: the last
   // album of that title, else one made on the service where it allows it; otherwise the

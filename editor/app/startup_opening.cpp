@@ -18,7 +18,8 @@ TStartupOpening PlanStartupOpening(const QStringList& arguments, const QString& 
     return plan;
   }
   if (arguments.size() == 1) plan.templateToImport = arguments[0];
-  if (lastFileOpened.isEmpty()) return plan;
+  // A relative name would depend on the folder the program starts from: it names no file.
+  if (lastFileOpened.isEmpty() || std::filesystem::path(lastFileOpened.toStdString()).is_relative()) return plan;
   plan.showLastPicture = true;
   if (isRegularFile(FileNamePath(lastFileOpened))) plan.lastFileToOpen = lastFileOpened;
   return plan;

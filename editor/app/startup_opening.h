@@ -20,7 +20,7 @@ struct TStartupOpening {
   // Imported as a template before start-up goes on as without arguments.
   std::optional<QString> templateToImport;
   // The picture saved at the last close is shown and `lastFileToOpen`, when set, opened:
-  // only when the setting LastFileOpened is not empty.
+  // only when the setting LastFileOpened holds an absolute name (a relative one counts as none).
   bool showLastPicture = false;
   std::optional<QString> lastFileToOpen;
 };

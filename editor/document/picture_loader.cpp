@@ -23,6 +23,16 @@ namespace {
 
 QString Tr(const char* text) { return TranslateText(QString::fromUtf8(text)); }
 
+// The name kept for the next start, which may run from another folder: absolute, without
+// links, "." or "..".
+fs::path AbsoluteCanonical(const fs::path& file) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(file, ec);
+  if (ec) return file;
+  const fs::path canonical = fs::weakly_canonical(absolute, ec);
+  return ec ? absolute.lexically_normal() : canonical;
+}
+
 bool Exists(const fs::path& file) {
   std::error_code ec;
   return fs::is_regular_file(file, ec);
@@ -233,7 +243,7 @@ void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
   }
 
   window_.FitView();
-  settings_.SaveLastFileOpened(PathFileName(fileName));
+  settings_.SaveLastFileOpened(PathFileName(AbsoluteCanonical(fileName)));
   folder_list_.CreateFileListFromAFolder(fileName);
 
   LogLine("Starting to update detailed image Enter");

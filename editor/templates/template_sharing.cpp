@@ -127,6 +127,10 @@ void TTemplateSharing::Uploaded(const QString& reply) {
 
 void TTemplateSharing::Fail(const std::string& why) {
   LogLine("Share template: " + why);
+  // The client's texts name the step and never carry the password.
+  if (calls_.showInformation)
+    calls_.showInformation(Translated(QStringLiteral("The template could not be shared:")) + QLatin1Char(' ') +
+                           ShortLine(QString::fromStdString(why)));
   End();
 }
 

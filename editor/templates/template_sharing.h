@@ -9,7 +9,7 @@
 // the replies on the UI thread. While it runs Busy() is true (the command stays disabled)
 // and a second ShareTemplate does nothing. The wait cursor is on while the program waits or
 // renders, off while the dialog is open; it is turned off, and the engine freed, on every
-// path. Failures are logged, as the application logs a failed command.
+// path. A failure is logged and told on the information line, with what failed.
 
 #include <QString>
 

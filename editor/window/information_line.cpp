@@ -10,6 +10,11 @@ void TInformationLine::Show(const QString& info) {
   clear_at_ = white_at_ + kClearTime;
 }
 
+void TInformationLine::Clear() {
+  text_.clear();
+  red_ = false;
+}
+
 void TInformationLine::Update() {
   const Clock::time_point now = clock_.Now();
   if (red_ && now >= white_at_) red_ = false;

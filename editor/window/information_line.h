@@ -21,6 +21,8 @@ class TInformationLine {
   explicit TInformationLine(const Clock& clock) : clock_(clock) {}
 
   void Show(const QString& info);
+  // Nothing shown from now on (the export's progress takes the line's place).
+  void Clear();
   // Applies what is due by now.
   void Update();
   // When Update has something to do next; none while nothing is shown.

@@ -49,6 +49,9 @@ void TfrmMorvanePhotosMain::CreateFilmRoll() {
   host.Uploads = photo_links_;
   host.GetSettings = export_settings_;
   host.ExportCalls.ShowProgress = [this](int count) {
+    // The bar and the stop button are drawn where the last message stands.
+    information_.Clear();
+    InformationTimer();
     export_progress_->setMaximum(count);
     export_progress_->setValue(0);
     export_progress_->show();

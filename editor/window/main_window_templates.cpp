@@ -15,6 +15,7 @@
 #include "editor/window/main_window_keys.h"
 #include "platform/log.h"
 #include "services/file_name_bytes.h"
+#include "services/file_operations.h"
 #include "services/non_default_settings.h"
 #include "services/template_importer.h"
 #include "services/template_list_model.h"
@@ -184,10 +185,17 @@ void TfrmMorvanePhotosMain::SetParamsAfterTemplateListMouseLeave(const TLomoProc
   if (templates_) templates_->model.SetParamsAfterTemplateListMouseLeave(record);
 }
 
-// The ".qtp" file of the command line.
+// The ".qtp" file of the command line: a refused one is named as the menu's import names
+// it, in a box that does not hold up the start.
 void TfrmMorvanePhotosMain::ImportTemplate(const fs::path& fileName) {
-  TTemplateImporter::Import(fileName);
+  const fs::path folder = templates_ ? templates_->store.Folder() : TFileOperations::GetTemplatesDirectory();
+  const TTemplateImportReport report = ImportTemplates({fileName}, folder);
   RefreshTemplateList();
+  const QString failed = FailedImportsMessage(report);
+  if (failed.isEmpty()) return;
+  auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), failed, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void TfrmMorvanePhotosMain::ShowDiscoverButtonOrange() {

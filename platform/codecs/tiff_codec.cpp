@@ -369,7 +369,8 @@ PictureSize TiffPictureSize(ByteSpan data, const std::string& name) {
 }
 
 void EncodeTiff(const Bitmap& bitmap, const std::filesystem::path& path,
-                TiffCompression compression, int jpegQuality, const std::filesystem::path& target) {
+                TiffCompression compression, int jpegQuality, const std::filesystem::path& target,
+                const TiffMetadataCopy* metadata) {
   Messages messages;
   auto options = MakeOptions(messages);
   TiffPtr tif(TIFFOpenExt(path.c_str(), "w", options.get()));
@@ -385,7 +386,13 @@ void EncodeTiff(const Bitmap& bitmap, const std::filesystem::path& path,
   TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, metadata ? metadata->orientation : ORIENTATION_TOPLEFT);
+  if (metadata) {
+    for (const auto& [tag, text] : metadata->texts) TIFFSetField(t, tag, text.c_str());
+    // Linked to the directories written after the picture.
+    if (!metadata->exif.empty()) TIFFSetField(t, TIFFTAG_EXIFIFD, std::uint64_t{0});
+    if (!metadata->gps.empty()) TIFFSetField(t, TIFFTAG_GPSIFD, std::uint64_t{0});
+  }
   if (alpha) {
     const std::uint16_t kind = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &kind);
@@ -435,6 +442,13 @@ void EncodeTiff(const Bitmap& bitmap, const std::filesystem::path& path,
   TIFF* raw = tif.release();
   TIFFClose(raw);
   if (messages.failed) ThrowSaveError(target, messages.error);
+  if (metadata) {
+    try {
+      AppendTiffSubDirectories(path, *metadata);
+    } catch (const std::exception& e) {
+      ThrowSaveError(target, e.what());
+    }
+  }
 }
 
 }  // namespace quintaro

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/codecs/codec_support.h"
+#include "platform/codecs/tiff_metadata_copy.h"
 #include "platform/image_file.h"
 
 namespace quintaro {
@@ -15,8 +16,10 @@ Bitmap DecodeTiff(ByteSpan data, const std::string& name);
 PictureSize TiffPictureSize(ByteSpan data, const std::string& name);
 
 // 8-bit RGB or grey, alpha as an unassociated extra sample; JPEG-compressed (YCbCr 4:2:0
-// for colour without alpha) at `jpegQuality`, or uncompressed.
+// for colour without alpha) at `jpegQuality`, or uncompressed. With `metadata`, the
+// picture carries those tags and directories.
 void EncodeTiff(const Bitmap& bitmap, const std::filesystem::path& path,
-                TiffCompression compression, int jpegQuality, const std::filesystem::path& target);
+                TiffCompression compression, int jpegQuality, const std::filesystem::path& target,
+                const TiffMetadataCopy* metadata = nullptr);
 
 }  // namespace quintaro

@@ -78,6 +78,7 @@ std::optional<std::uint32_t> TiffStructure::Number(const Entry& entry) const {
       if (!source_->Read(entry.valueOffset, v, 2)) return std::nullopt;
       return Get16(v);
     case tiff_type::kLong:
+    case tiff_type::kIfd:  // a directory pointer, as libtiff writes the Exif and GPS links
       if (!source_->Read(entry.valueOffset, v, 4)) return std::nullopt;
       return Get32(v);
     default:

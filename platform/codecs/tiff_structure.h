@@ -28,6 +28,7 @@ inline constexpr std::uint16_t kThumbnailLength = 0x0202;
 namespace tiff_type {
 inline constexpr std::uint16_t kShort = 3;
 inline constexpr std::uint16_t kLong = 4;
+inline constexpr std::uint16_t kIfd = 13;
 }  // namespace tiff_type
 
 class TiffStructure {
@@ -57,7 +58,7 @@ class TiffStructure {
   // nullopt when the directory does not lie inside the source.
   std::optional<Directory> ReadDirectory(std::uint32_t offset) const;
 
-  // First value of a BYTE, SHORT or LONG entry.
+  // First value of a BYTE, SHORT, LONG or IFD entry.
   std::optional<std::uint32_t> Number(const Entry& entry) const;
   // An ASCII entry up to its first NUL, trailing blanks removed.
   std::string Text(const Entry& entry) const;

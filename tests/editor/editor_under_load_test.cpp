@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -165,10 +166,14 @@ TEST_F(EditorUnderLoad, EveryWorkerAtOnceKeepsItsOwnState) {
   EXPECT_EQ(window.Engines().LomoProcessor->FullBitmapBeforeEffects().Width(), kFullWidth);
   std::vector<std::string> written;
   for (const fs::directory_entry& file : fs::directory_iterator(exported_)) written.push_back(file.path().filename());
-  // Each export wrote the open picture, the strip's selection, whole.
+  // Each export wrote the open picture, the strip's selection, whole, beside the ones before.
   EXPECT_GT(exports, 0);
-  EXPECT_EQ(written, std::vector<std::string>{"a.jpeg"});
-  EXPECT_EQ(LoadImageFile(exported_ / "a.jpeg").Width(), 640);
+  std::vector<std::string> expected{"a.jpeg"};
+  for (int n = 2; n <= exports; ++n) expected.push_back("a_" + std::to_string(n) + ".jpeg");
+  std::sort(written.begin(), written.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected);
+  for (const std::string& name : written) EXPECT_EQ(LoadImageFile(exported_ / name).Width(), 640) << name;
   // The step that wrote each picture last gave it rating step % 5 + 1.
   for (int last = step - 1, seen = 0; seen < kFolderPictures - 1; --last, ++seen) {
     const fs::path picture = Picture(1 + last % (kFolderPictures - 1));

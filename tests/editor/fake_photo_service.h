@@ -34,6 +34,11 @@ class FakePhotoService : public TPhotoService {
     ++signIns;
     signInThread = std::this_thread::get_id();
   }
+  // The browser sign-in brings its tokens.
+  void FinishBrowserSignIn() {
+    tokensValid = true;
+    SignedIn();
+  }
   void SaveTokens() override {}
   void ClearTokens() override { tokensValid = false; }
   QString GetUserInfo() override { return userName; }

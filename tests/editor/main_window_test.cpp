@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -205,6 +206,20 @@ TEST_F(MainWindow, AQtpArgumentIsImportedAsATemplate) {
   window.tmrShowSplashTimer();
   EXPECT_EQ(ReadRecordFile(TFileOperations::GetTemplatesDirectory() / "Warm evening").records,
             std::vector{record});
+}
+
+TEST_F(MainWindow, ARefusedQtpArgumentIsNamedInABoxAndInTheLog) {
+  const fs::path file = home_.path() / "Broken.qtp";
+  WriteFileAtomically(file, "not a template");
+  TfrmMorvanePhotosMain& window = Create({QString::fromStdString(file.string())});
+  window.tmrShowSplashTimer();
+  QCoreApplication::processEvents();
+  const QList<QMessageBox*> boxes = window.findChildren<QMessageBox*>();
+  ASSERT_EQ(boxes.size(), 1);
+  EXPECT_EQ(boxes[0]->text(), "These files could not be imported as templates:\nBroken.qtp");
+  delete boxes[0];
+  EXPECT_NE(ReadExceptionLog().find(file.string()), std::string::npos);
+  EXPECT_FALSE(fs::exists(TFileOperations::GetTemplatesDirectory() / "Broken"));
 }
 
 TEST_F(MainWindow, ClosingWithoutAPictureStillRunsTheUpdateChecks) {

@@ -191,6 +191,19 @@ TEST(PictureLoader, AJpegOpensInOrderAndLeavesAResetHistoryOfTwoRecords) {
   EXPECT_EQ(f.list.FileIndex(), 0);
 }
 
+TEST(PictureLoader, ARelativeNameIsKeptAsTheAbsoluteCanonicalFile) {
+  LoaderFixture f;
+  const fs::path jpeg = f.Picture("a.jpg");
+  fs::create_directories(f.photos / "sub");
+  fs::create_directory_symlink(f.photos, f.home.path() / "linked");
+  const fs::path before = fs::current_path();
+  fs::current_path(f.home.path());
+  const TLoadResult loaded = f.loader.FileLoad("linked/sub/../a.jpg");
+  fs::current_path(before);
+  ASSERT_EQ(loaded, TLoadResult::Loaded);
+  EXPECT_EQ(f.settings.LastFileOpened().toStdString(), fs::canonical(jpeg).string());
+}
+
 TEST(PictureLoader, AHistoryFileIsRestoredAtItsPosition) {
   LoaderFixture f;
   const fs::path jpeg = f.Picture("a.jpg");

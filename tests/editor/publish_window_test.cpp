@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -14,6 +15,7 @@
 #include "filmroll/film_roll_form.h"
 #include "preview_window_fixture.h"
 #include "services/file_operations.h"
+#include "services/files_in_a_folder_list.h"
 
 namespace quintaro {
 namespace {
@@ -86,6 +88,55 @@ TEST_F(PublishWindow, ThePicasaButtonOpensTheExportDialogSignedInWithTheAlbums) 
   window.Action("actPublishOnPicasa")->trigger();
   EXPECT_TRUE(seen);
   EXPECT_FALSE(window.frmFolder()->ExportRunning());  // cancelled: nothing is exported
+}
+
+TEST_F(PublishWindow, TheExportDialogFillsItsFacebookPanelWhenTheBrowserSignInFinishes) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  facebook_->albums = {{"a1", "Trip"}, {"a2", "QUINTARO pictures"}};
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* form = qobject_cast<TExportSettingsForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    seen = true;
+    EXPECT_EQ(facebook_->signIns, 1);  // the browser opened; the panel waits
+    EXPECT_EQ(form->cbbFacebookAlbum->count(), 0);
+    facebook_->FinishBrowserSignIn();
+    ASSERT_EQ(form->cbbFacebookAlbum->count(), 2);
+    EXPECT_EQ(form->cbbFacebookAlbum->currentText(), "QUINTARO pictures");
+    bool named = false;
+    for (const QLabel* label : form->findChildren<QLabel*>()) named = named || label->text() == "Ann";
+    EXPECT_TRUE(named);
+    form->reject();
+  });
+  window.Action("actPublishOnFacebook")->trigger();
+  EXPECT_TRUE(seen);
+  // The closed dialog no longer listens.
+  facebook_->FinishBrowserSignIn();
+}
+
+TEST_F(PublishWindow, AnExportClearsTheLastMessageBeforeItsProgressShows) {
+  const fs::path out = home_.path() / "out";
+  fs::create_directories(out);
+  export_settings_ = [out](TExportTarget) {
+    TExportSettings settings;
+    settings.OutputDirectory = out;
+    settings.Cancelled = false;
+    settings.JPEGQuality = 80;
+    return settings;
+  };
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  TFilesInAFolderList::GetInstance().CreateFileListFromAFolder(pictures_ / "a.jpg");
+  window.ShowInformation(QStringLiteral("Export has finished successfully"));
+  QStringList shownWithTheBar;
+  QObject::connect(window.prgExportProgress(), &QProgressBar::valueChanged, &window,
+                   [&] { shownWithTheBar << window.lblInformation()->text(); });
+  window.frmFolder()->Export(TExportTarget::etFolder);
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.frmFolder()->ExportRunning(); }));
+  TFilesInAFolderList::GetInstance() = TFilesInAFolderList();
+  ASSERT_FALSE(shownWithTheBar.isEmpty());
+  EXPECT_EQ(shownWithTheBar[0], "");
+  EXPECT_EQ(window.lblInformation()->text(), "Export has finished successfully");
+  EXPECT_TRUE(fs::exists(out / "a.jpeg"));
 }
 
 }  // namespace

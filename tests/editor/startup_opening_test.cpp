@@ -26,6 +26,8 @@ TEST(StartupOpening, CommandLineDecidesWhatOpens) {
   const Case cases[] = {
       {{}, last, {}, {}, true, last},
       {{}, {}, {}, {}, false, {}},  // never opened anything: the window stays empty
+      {{}, "pics/last.jpg", {}, {}, false, {}},  // a relative name depends on the start folder
+      {{"/p/a.qtp"}, "last.jpg", {}, "/p/a.qtp", false, {}},
       {{"/p/a.jpg"}, last, "/p/a.jpg", {}, false, {}},
       {{"/p/a.QTP"}, last, "/p/a.QTP", {}, false, {}},  // upper case: a picture
       {{"/p/a.qtp"}, last, {}, "/p/a.qtp", true, last},

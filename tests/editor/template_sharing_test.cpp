@@ -2,12 +2,15 @@
 
 #include "../filmroll/fake_template_service.h"
 #include "../filmroll/picture_bytes.h"
+#include "../services/fake_web_service.h"
 #include "editor/templates/template_sharing.h"
 #include "engine/lomo_processor.h"
 #include "platform/log.h"
 #include "qt_application.h"
 #include "services/file_operations.h"
 #include "services/quintaro_io.h"
+#include "services/register_soap_client.h"
+#include "services/web_service_setup.h"
 
 namespace quintaro {
 namespace {
@@ -123,8 +126,12 @@ TEST_F(TemplateSharing, EachAnswerOfTheServiceEndsTheShareItsOwnWay) {
        {"[That template has already been uploaded to] templates.example.org [by you or other user.]"}, 0, false},
       {"the dialog cancelled", [&] { answer_.AllowTemplateSend = false; }, {}, 0, false},
       {"another reply", [&] { service_.uploadReply = "Wrong password"; }, {"[Wrong password]"}, 1, false},
-      {"the service fails", [&] { service_.failure = "the web service answered HTTP 500"; }, {}, 0, true},
-      {"the picture is missing", [&] { answer_.FileName = "/nowhere/1.jpg"; }, {}, 0, true},
+      {"the check fails", [&] { service_.failure = "the web service answered HTTP 500"; },
+       {"[The template could not be shared:] the web service answered HTTP 500"}, 0, true},
+      {"the upload after Send fails", [&] { service_.uploadFailure = "the web service did not answer in 30 s"; },
+       {"[The template could not be shared:] the web service did not answer in 30 s"}, 1, true},
+      {"the picture is missing", [&] { answer_.FileName = "/nowhere/1.jpg"; },
+       {"[The template could not be shared:] "}, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -137,9 +144,54 @@ TEST_F(TemplateSharing, EachAnswerOfTheServiceEndsTheShareItsOwnWay) {
     c.arrange();
     TTemplateSharing sharing(Calls());
     ShareAndWait(sharing);
-    EXPECT_EQ(shown_, c.shown);
+    // A failure's own words follow the translated start.
+    ASSERT_EQ(shown_.size(), c.shown.size());
+    for (std::size_t i = 0; i < shown_.size(); ++i) EXPECT_TRUE(shown_[i].startsWith(c.shown[i])) << shown_[i].toStdString();
     EXPECT_EQ(service_.uploads.size(), c.uploads);
     EXPECT_EQ(!log_.empty(), c.logged);
+  }
+}
+
+// Against a template service on 127.0.0.1 over checked HTTPS: a refused or unanswered
+// upload after Send is told, and the password never shows.
+TEST_F(TemplateSharing, AFailedUploadToTheServiceIsToldWithoutThePassword) {
+  using Delivery = WebAnswer::Delivery;
+  static const HostCertificate host = MakeHostCertificate();
+  answer_.AllowTemplateSend = true;
+  answer_.FileName = QString::fromStdString(picture_.string());
+  answer_.User = "anna@example.org";
+  answer_.Password = "s3cret";
+  struct Case {
+    const char* what;
+    WebAnswer upload;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"refused", WebAnswer(SoapFault("Wrong password s3cret for anna"), 500), "Wrong password"},
+      {"HTTP 500", WebAnswer("<html>down</html>", 500), "HTTP 500"},
+      {"no answer", WebAnswer(SoapResultReply("UploadTemplate", "OK"), 200, Delivery::Stall), "no answer within 1.5 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeWebService secure(&host);
+    secure.AnswerOperation("TemplateExists", SoapResultReply("TemplateExists", "false"));
+    secure.AnswerOperation("UploadTemplate", c.upload);
+    TWebServiceSetup setup;
+    setup.serviceNamespace = kTestNamespace;
+    setup.endpoint = WebServiceEndpoint(secure.BaseAddress());
+    setup.limits.timeout = std::chrono::milliseconds(1500);
+    setup.tls.addCaCertificate(host.certificate);
+    TRegisterSoapClient client(setup);
+    shown_.clear();
+    TTemplateSharingCalls calls = Calls();
+    calls.service = &client;
+    TTemplateSharing sharing(std::move(calls));
+    ShareAndWait(sharing);
+    ASSERT_EQ(secure.Requests().size(), 2u);  // the check, then the upload
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_TRUE(shown_[0].startsWith("[The template could not be shared:] ")) << shown_[0].toStdString();
+    EXPECT_TRUE(shown_[0].contains(c.told)) << shown_[0].toStdString();
+    EXPECT_FALSE(shown_[0].contains("s3cret")) << shown_[0].toStdString();
   }
 }
 

@@ -23,6 +23,7 @@ class FakeTemplateService : public TRegisterSoap, public TWebDownloads {
   QString failure;                                  // set: every SOAP call fails so
   bool templateExists = false;
   QString uploadReply = "OK";
+  QString uploadFailure;  // set: the upload alone fails so
 
   std::vector<int> askedTemplateNos;
   std::vector<QString> askedMD5s;
@@ -31,6 +32,10 @@ class FakeTemplateService : public TRegisterSoap, public TWebDownloads {
 
   void UploadTemplate(const TUploadTemplate& upload, TWebCallback<QString> done) override {
     uploads.push_back(upload);
+    if (!uploadFailure.isEmpty()) {
+      Later([done = std::move(done), why = uploadFailure] { done(TWebResult<QString>::Failure(why)); });
+      return;
+    }
     Answer<QString>(std::move(done), uploadReply);
   }
   void UploadErrorLog(const QByteArray&, TWebCallback<QString> done) override { Answer<QString>(std::move(done), ""); }

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <functional>
+#include <stdexcept>
+
 #include "fake_template_service.h"
 #include "filmroll/template_discovery_window.h"
 #include "picture_bytes.h"
@@ -129,12 +132,46 @@ TEST_F(DiscoveryPreview, WithoutAServiceTheCommandSaysSo) {
   EXPECT_FALSE(preview.isVisibleTo(&main_));
 }
 
-TEST_F(DiscoveryPreview, ATemplateThatFailsIsLoggedAndTheWindowStaysHidden) {
-  service_->files.clear();
-  TTemplateDiscoveryPreview preview(Environment(), &main_);
+TEST_F(DiscoveryPreview, AFailedStepIsToldAndTheWindowStaysAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    QString shown;
+  };
+  const QString lead = "The shared template could not be shown: ";
+  const std::vector<Case> cases = {
+      {"HTTP 500", [&] { service_->failure = "the web service answered HTTP 500"; },
+       lead + "the web service answered HTTP 500"},
+      {"the time-out", [&] { service_->failure = "the web service did not answer in 30 s"; },
+       lead + "the web service did not answer in 30 s"},
+      {"a missing picture", [&] { service_->files.erase("http://h/57/Before.jpg"); },
+       lead + "http://h/57/Before.jpg: HTTP 404"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    shown_.clear();
+    c.arrange();
+    TTemplateDiscoveryPreview preview(Environment(), &main_);
+    preview.DiscoverButtonClick(0);
+    WaitIdle(preview);
+    EXPECT_FALSE(preview.isVisibleTo(&main_));
+    EXPECT_EQ(shown_, std::vector<QString>{c.shown});
+  }
+}
+
+TEST_F(DiscoveryPreview, ADownloadThatIsNoTemplateIsToldAndNothingIsImported) {
+  TDiscoveryEnvironment environment = Environment();
+  environment.importTemplate = [](const fs::path&) -> std::string { throw std::runtime_error("not a template"); };
+  TTemplateDiscoveryPreview preview(std::move(environment), &main_);
   preview.DiscoverButtonClick(0);
   WaitIdle(preview);
-  EXPECT_FALSE(preview.isVisibleTo(&main_));
+  ASSERT_TRUE(preview.isVisibleTo(&main_));
+  preview.btnDownload()->click();
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_TRUE(shown_[0].startsWith("The shared template could not be downloaded: ")) << shown_[0].toStdString();
+  EXPECT_NE(shown_[0].indexOf("not a template"), -1);
+  EXPECT_TRUE(preview.isVisibleTo(&main_));
 }
 
 }  // namespace

@@ -218,6 +218,70 @@ TEST_F(ExifTest, NothingIsCopiedWithoutAJpegSource) {
   EXPECT_NE(log[0].find("missing.jpg"), std::string::npos);
 }
 
+TEST_F(ExifTest, ATiffTakesTheCameraDateAndPlaceOfItsSource) {
+  struct Case {
+    bool little, upright;
+    TiffCompression compression;
+    int orientation;
+  };
+  for (const Case c : {Case{true, false, TiffCompression::Jpeg, 6}, Case{false, false, TiffCompression::None, 6},
+                       Case{false, true, TiffCompression::Jpeg, 1}}) {
+    SCOPED_TRACE(testing::Message() << "little " << c.little << " upright " << c.upright);
+    TiffBlob t(c.little);
+    t.directories = {
+        {TiffBlob::Ascii(0x010F, std::string("Canon\0", 6)), TiffBlob::Ascii(0x0110, std::string("EOS 5D  \0", 9)),
+         TiffBlob::Short(0x0112, 6), TiffBlob::Ascii(0x0132, std::string("2014:05:18 09:00:00\0", 20)),
+         TiffBlob::Pointer(0x8769, 1), TiffBlob::Pointer(0x8825, 2)},
+        {TiffBlob::Ascii(0x9003, std::string("2014:05:17 13:45:12\0", 20)), TiffBlob::Short(0x8827, 400),
+         TiffBlob::Long(0xA002, 4000), TiffBlob::Short(0xA003, 3000), TiffBlob::Undefined(0x927C, std::string(40, 'm'))},
+        {TiffBlob::Ascii(0x0001, std::string("N\0", 2)), TiffBlob::Ascii(0x001D, std::string("2014:05:17\0", 11))}};
+    std::vector<std::uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0};
+    const std::vector<std::uint8_t> body = t.Build();
+    exif.insert(exif.end(), body.begin(), body.end());
+    SaveOptions options;
+    options.copyMetadataFrom = JpegWith("source.jpg", {{0xE1, exif}});
+    options.uprightPixels = c.upright;
+    options.tiffCompression = c.compression;
+    SaveImageFile(PatternBitmap(300, 200), Path("out.tiff"), options);
+
+    EXPECT_EQ(LoadImageFile(Path("out.tiff")).Width(), 300);
+    const auto read = ReadExif(Path("out.tiff"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->orientation, c.orientation);
+    EXPECT_EQ(read->make, "Canon");
+    EXPECT_EQ(read->model, "EOS 5D");
+    EXPECT_EQ(read->dateTimeOriginal, "2014:05:17 13:45:12");
+    EXPECT_EQ(read->width, 300);
+    EXPECT_EQ(read->height, 200);
+
+    const std::vector<std::uint8_t> out = ReadBytes(Path("out.tiff"));
+    const MemorySource source(out);
+    const auto tiff = TiffStructure::Open(source);
+    ASSERT_TRUE(tiff.has_value());
+    const auto ifd0 = tiff->ReadDirectory(tiff->FirstDirectory());
+    ASSERT_TRUE(ifd0.has_value());
+    EXPECT_EQ(tiff->Text(*ifd0->Find(0x0132)), "2014:05:18 09:00:00");
+    const auto exifDir = tiff->ReadDirectory(*tiff->Number(*ifd0->Find(0x8769)));
+    ASSERT_TRUE(exifDir.has_value());
+    EXPECT_EQ(tiff->Number(*exifDir->Find(0x8827)), 400u);
+    EXPECT_EQ(exifDir->Find(0x927C), nullptr) << "the maker's notes point into the old block";
+    const auto gps = tiff->ReadDirectory(*tiff->Number(*ifd0->Find(0x8825)));
+    ASSERT_TRUE(gps.has_value());
+    EXPECT_EQ(tiff->Text(*gps->Find(0x001D)), "2014:05:17");
+  }
+}
+
+TEST_F(ExifTest, ATiffOfASourceWithoutExifHasNone) {
+  for (const fs::path& from : {CopyTestPicture("coffee.png"), JpegWith("plain.jpg", {}), Path("missing.jpg")}) {
+    SaveOptions options;
+    options.copyMetadataFrom = from;
+    SaveImageFile(PatternBitmap(30, 20), Path("plain.tiff"), options);
+    EXPECT_EQ(LoadImageFile(Path("plain.tiff")).Width(), 30) << from;
+    const auto read = ReadExif(Path("plain.tiff"));
+    EXPECT_TRUE(!read || (read->make.empty() && read->dateTimeOriginal.empty() && read->orientation == 1)) << from;
+  }
+}
+
 TEST_F(ExifTest, PixelDimensionTooLargeForAShortBecomesALong) {
   const auto adapted = AdaptExifForCopy(CameraExif(false), 70000, 100);
   ASSERT_TRUE(adapted.has_value());

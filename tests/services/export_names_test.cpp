@@ -96,19 +96,20 @@ TEST(ExportNames, SubfolderFromTheClockWithoutLeadingZeros) {
   EXPECT_EQ(ExportSubfolderName(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0))), "2024-12-31-23-59-0");
 }
 
-TEST(ExportNames, AnExportNeverReplacesItsSourcesTheirSidecarsOrItsOwnOutputs) {
+TEST(ExportNames, AnExportNeverReplacesAnyFileInItsFolder) {
   TempFolder folder;
   const fs::path photos = folder / "photos";
   const fs::path out = folder / "out";
   fs::create_directories(photos / "Quintaro" / "Quintaro");
-  fs::create_directories(out);
+  fs::create_directories(out / "folder.jpeg");
   for (const char* name : {"a.jpeg", "a.png", "shot.nef"}) WriteFileAtomically(photos / name, "picture");
   WriteFileAtomically(photos / "Quintaro" / "a.jpeg", "sidecar");
   WriteFileAtomically(photos / "Quintaro" / "Quintaro" / "shot.nef.jpeg", "sidecar of a RAW's working JPEG");
   WriteFileAtomically(out / "old.jpeg", "an earlier export");
-  fs::create_hard_link(photos / "a.png", out / "linked.jpeg");
+  WriteFileAtomically(out / "two.jpeg", "an earlier export");
+  WriteFileAtomically(out / "two_2.jpeg", "its second picture of that name");
+  fs::create_symlink(folder / "nowhere.jpeg", out / "broken.jpeg");
 
-  TExportOutputNames names({photos / "a.jpeg", photos / "a.png", photos / "shot.nef"});
   struct Case {
     const char* what;
     fs::path folder;
@@ -116,24 +117,17 @@ TEST(ExportNames, AnExportNeverReplacesItsSourcesTheirSidecarsOrItsOwnOutputs) {
     fs::path expected;
   };
   const Case cases[] = {
-      {"the source itself", photos, "a.jpeg", photos / "a_2.jpeg"},
+      {"a picture read by the export", photos, "a.jpeg", photos / "a_2.jpeg"},
       {"a free name", photos, "b.jpeg", photos / "b.jpeg"},
-      {"another existing file is replaced", out, "old.jpeg", out / "old.jpeg"},
-      {"a link to a source", out, "linked.jpeg", out / "linked_2.jpeg"},
+      {"an earlier export's file", out, "old.jpeg", out / "old_2.jpeg"},
+      {"an earlier export's numbered names", out, "two.jpeg", out / "two_3.jpeg"},
+      {"a folder of that name", out, "folder.jpeg", out / "folder_2.jpeg"},
+      {"a broken link", out, "broken.jpeg", out / "broken_2.jpeg"},
       {"a sidecar file", photos / "Quintaro", "a.jpeg", photos / "Quintaro" / "a_2.jpeg"},
       {"a sidecar of a RAW's working JPEG", photos / "Quintaro" / "Quintaro", "shot.nef.jpeg",
        photos / "Quintaro" / "Quintaro" / "shot.nef_2.jpeg"},
   };
-  for (const Case& c : cases) EXPECT_EQ(names.Free(c.folder, c.name), c.expected) << c.what;
-
-  // Sources a.jpg and a.png both become a.jpeg: the second gets the next free number.
-  const fs::path first = names.Free(out, "a.jpeg");
-  EXPECT_EQ(first, out / "a.jpeg");
-  WriteFileAtomically(first, "first output");
-  names.Written(first);
-  WriteFileAtomically(out / "a_2.jpeg", "not ours, but taken by a link below");
-  names.Written(out / "a_2.jpeg");
-  EXPECT_EQ(names.Free(out, "a.jpeg"), out / "a_3.jpeg");
+  for (const Case& c : cases) EXPECT_EQ(FreeExportPath(c.folder, c.name), c.expected) << c.what;
 }
 
 }  // namespace

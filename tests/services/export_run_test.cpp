@@ -158,6 +158,20 @@ TEST(ExportRun, TheSourceFolderAsOutputKeepsEverySourceAndNamesTheSecondOfTwoAli
   EXPECT_EQ(result.Outputs, (std::vector<fs::path>{folders.photos / "a_2.jpeg", folders.photos / "a_3.jpeg"}));
 }
 
+TEST(ExportRun, ASecondExportIntoTheSameFolderKeepsTheFirstOnesFiles) {
+  ExportFolders folders;
+  const std::vector<fs::path> files = folders.Pictures({"a.png", "b.png"});
+  TExportSettings settings = folders.Settings();
+  const TExportRunResult first = ExportAll(files, settings);
+  ASSERT_EQ(first.Written, 2);
+  const std::string firstBytes = ReadWholeFile(first.Outputs[0]);
+  settings.JPEGQuality = 50;  // other bytes, had it replaced the first files
+  const TExportRunResult second = ExportAll(files, settings);
+  EXPECT_EQ(second.Written, 2);
+  EXPECT_EQ(second.Outputs, (std::vector<fs::path>{folders.out / "a_2.jpeg", folders.out / "b_2.jpeg"}));
+  EXPECT_EQ(ReadWholeFile(first.Outputs[0]), firstBytes);
+}
+
 TEST(ExportRun, AFailingPictureIsCountedAndTheOthersAreWritten) {
   ExportFolders folders;
   LogCapture log;
