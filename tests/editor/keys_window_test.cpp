@@ -42,6 +42,29 @@ class KeysWindow : public testing_support::PreviewWindow {
     QKeyEvent event(type, key, modifiers, scan, 0, 0, QString(), repeat);
     QApplication::sendEvent(target, &event);
   }
+  // As the X server sends them: each event carries its time stamp (ms).
+  static void Stamped(QWidget* target, QEvent::Type type, int key, std::uint64_t time) {
+    QKeyEvent event(type, key, Qt::NoModifier);
+    event.setTimestamp(time);
+    QApplication::sendEvent(target, &event);
+  }
+  // A key held: the press, then one unflagged release and press pair per repeat, each pair
+  // with one time stamp (how Qt 6.4 delivers X11's auto-repeat), then the release.
+  static void HoldAsX11(QWidget* target, int key, int repeats) {
+    std::uint64_t time = 7'000'000;
+    Stamped(target, QEvent::KeyPress, key, time);
+    time += 660;
+    for (int i = 0; i < repeats; ++i, time += 33) {
+      Stamped(target, QEvent::KeyRelease, key, time);
+      Stamped(target, QEvent::KeyPress, key, time);
+    }
+    Stamped(target, QEvent::KeyRelease, key, time);
+  }
+  static void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
   static void Tap(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Key(target, QEvent::KeyPress, key, modifiers);
     Key(target, QEvent::KeyRelease, key, modifiers);
@@ -109,6 +132,35 @@ TEST_F(KeysWindow, SpaceZoomsOnceAndAMetadataBoxKeepsItsKeys) {
   keywords->clearFocus();
   Tap(&window, Qt::Key_R);
   EXPECT_EQ(Value(window, "gbrBrightness"), 0);
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
+}
+
+TEST_F(KeysWindow, AKeyHeldUnderX11ZoomsOnceAndKeepsItsMode) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(1200, 900);
+  Run(window);
+  HoldAsX11(&window, Qt::Key_Space, 31);  // an even count of toggles without the pairing
+  Wait(2 * kRepeatPairWindow.count());
+  EXPECT_TRUE(window.State().PhotoZoomedIn);
+  Run(window);
+  Tap(&window, Qt::Key_Space);
+  Run(window);
+
+  // B held: the mode and its hidden pointer last until the last release; no reset is armed
+  // by the repeats.
+  Stamped(&window, QEvent::KeyPress, Qt::Key_B, 100);
+  for (std::uint64_t time = 760; time < 2000; time += 33) {
+    Stamped(&window, QEvent::KeyRelease, Qt::Key_B, time);
+    Stamped(&window, QEvent::KeyPress, Qt::Key_B, time);
+    ASSERT_TRUE(window.Keys().modes.CursorHidden());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.Keys().modes.ModeOn(amBrightness));
+  EXPECT_FALSE(window.Keys().modes.ResetArmed(amBrightness));
+  Stamped(&window, QEvent::KeyRelease, Qt::Key_B, 2000);
+  Wait(2 * kRepeatPairWindow.count());
+  EXPECT_FALSE(window.Keys().modes.ModeOn(amBrightness));
+  EXPECT_FALSE(window.Keys().modes.CursorHidden());
+  EXPECT_FALSE(window.IsKeyDown(TKey::B));
   ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
 }
 
