@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "services/file_operations.h"
 #include "services/translation_dictionary.h"
@@ -95,6 +96,7 @@ std::uint64_t MetadataModel::BeginLoad(const std::filesystem::path& metadataFile
   user_comments_.clear();
   stored_ = Stored();
   stored_unknown_ = false;
+  typed_ = false;
   top_row_ = 0;
   Rebuild();
   return generation_;
@@ -189,11 +191,13 @@ QString MetadataModel::Unavailable() const {
 
 void MetadataModel::SetKeywords(const QString& text) {
   keywords_ = text;
+  typed_ = true;
   SetSearchText(search_text_);
 }
 
 void MetadataModel::SetUserComments(const QString& text) {
   user_comments_ = text;
+  typed_ = true;
   SetSearchText(search_text_);
 }
 
@@ -205,7 +209,10 @@ bool MetadataModel::SetRating(int stars) {
   return written;
 }
 
-bool MetadataModel::LeaveTextBox() { return CanEdit() && WriteWhenChanged(); }
+bool MetadataModel::LeaveTextBox() {
+  const bool typed = std::exchange(typed_, false);
+  return typed && CanEdit() && WriteWhenChanged();
+}
 
 void MetadataModel::WriteFailed(const std::filesystem::path& picture) {
   if (state_ == State::Read && picture == metadata_file_) stored_unknown_ = true;

@@ -246,8 +246,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The metadata labels over the picture's top-right corner (M held).
   QLabel* lblExif() const { return lbl_exif_; }
 
-  // A left press anywhere takes the keyboard focus away from these edit boxes.
+  // A left press anywhere but on the box takes the keyboard focus away from these edit boxes.
   void AddFocusReleasingEditBox(QWidget* box);
+  // The keyboard focus goes to the window itself, where every key reaches the key router.
+  void ReturnFocusToWindow();
 
   TEditorState& State() { return state_; }
   TEditorEngines& Engines() { return engines_; }

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -117,7 +119,7 @@ TEST_F(KeysWindow, SpaceZoomsOnceAndAMetadataBoxKeepsItsKeys) {
   keywords->setObjectName(QStringLiteral("edtKeywords"));
   window.show();
   QApplication::setActiveWindow(&window);
-  keywords->setFocus();
+  keywords->setFocus(Qt::MouseFocusReason);
   QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), keywords);
   Key(keywords, QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, 0);
@@ -161,6 +163,72 @@ TEST_F(KeysWindow, AKeyHeldUnderX11ZoomsOnceAndKeepsItsMode) {
   EXPECT_FALSE(window.Keys().modes.ModeOn(amBrightness));
   EXPECT_FALSE(window.Keys().modes.CursorHidden());
   EXPECT_FALSE(window.IsKeyDown(TKey::B));
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
+}
+
+TEST_F(KeysWindow, KeysReachTheWindowAfterAPanelOverlayOrDialogClosesAndAfterAClickOnThePicture) {
+  TfrmMorvanePhotosMain& window = Opened();
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.Action("actExif")->trigger();
+  QCoreApplication::processEvents();
+  auto* search = window.findChild<QLineEdit*>(QStringLiteral("edtFindTag"));
+  auto* comments = window.findChild<QLineEdit*>(QStringLiteral("edtUserComments"));
+  ASSERT_TRUE(search && comments && search->isVisible());
+  // What a click does before its press arrives: the focus goes to the clicked control.
+  const auto clickWithFocus = [](QWidget* widget, QPoint at) {
+    widget->setFocus(Qt::MouseFocusReason);
+    Click(widget, at);
+  };
+  // A key goes to the focused control; B must start the brightness mode, not go into a box.
+  const auto typeB = [&] {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QApplication::sendEvent(target, &press);
+    const bool mode = window.Keys().modes.ModeOn(amBrightness);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QApplication::sendEvent(target, &release);
+    return mode;
+  };
+  const auto bReachesTheWindow = [&](const char* step) {
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << step;
+    EXPECT_TRUE(typeB()) << step;
+    EXPECT_TRUE(search->text().isEmpty() && comments->text().isEmpty()) << step;
+  };
+
+  // The masks panel closed by its "Done" button, which had the focus from its click.
+  window.Action("actShowMasksPanel")->trigger();
+  auto* done = window.findChild<QPushButton*>(QStringLiteral("btnMaskReady"));
+  ASSERT_TRUE(done && done->isVisible());
+  clickWithFocus(done, done->rect().center());
+  ASSERT_FALSE(done->isVisible());
+  bReachesTheWindow("Done");
+
+  // The brush help shown and hidden over the masks panel.
+  window.Action("actShowMasksPanel")->trigger();
+  Tap(&window, Qt::Key_F1);
+  window.Action("actMasksAreDone")->trigger();
+  bReachesTheWindow("F1");
+
+  // A message box closed: the window manager brings the window to the front again.
+  QTimer::singleShot(0, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  QMessageBox::information(&window, QStringLiteral("Quintaro"), QStringLiteral("Done."));
+  QApplication::setActiveWindow(&window);
+  bReachesTheWindow("message box");
+
+  // A click puts the focus into a box, where keys are typed; a click into the box keeps
+  // it there, one on the picture takes it away again.
+  clickWithFocus(search, QPoint(5, 5));
+  ASSERT_EQ(QApplication::focusWidget(), search);
+  EXPECT_FALSE(typeB());
+  EXPECT_EQ(search->text(), QStringLiteral("b"));
+  Click(search, QPoint(8, 5));
+  EXPECT_EQ(QApplication::focusWidget(), search);
+  Click(window.imgLomoPhoto(), QPoint(5, 5));
+  search->clear();
+  bReachesTheWindow("click on the picture");
   ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
 }
 
@@ -236,3 +304,4 @@ TEST_F(KeysWindow, TheWheelStepsASliderOnlyAfterTheMouseRestedOnIt) {
 
 }  // namespace
 }  // namespace quintaro
+

@@ -249,6 +249,13 @@ TEST(MetadataModelWrites, OnlyWhatDiffersFromTheFileIsWrittenAndTheTagsFollow) {
   EXPECT_TRUE(model.SetRating(2));
   EXPECT_EQ(loaded.writes.size(), 2u);
   EXPECT_FALSE(model.SetRating(2));
+
+  // ... but a box writes only once the user typed into it.
+  model.WriteFailed(kPicture);
+  EXPECT_FALSE(model.LeaveTextBox());
+  model.SetKeywords("a");
+  EXPECT_TRUE(model.LeaveTextBox());
+  EXPECT_EQ(loaded.writes.size(), 3u);
 }
 
 TEST(MetadataModelWrites, AnOutOfRangeRatingIsRewrittenAsShownWhenAStarDiffersFromIt) {
