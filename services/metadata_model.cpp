@@ -158,11 +158,12 @@ void MetadataModel::SetSliderValue(int value) {
 }
 
 QString MetadataModel::SummaryText() const {
-  if (tags_.Empty()) return QString();
+  const QString iso = tags_.Value(QStringLiteral("ISO")), focal = tags_.Value(QStringLiteral("Focal Length")),
+                aperture = tags_.Value(QStringLiteral("Aperture")), shutter = tags_.Value(QStringLiteral("Shutter Speed"));
+  // A picture without exposure tags (no Exif at all) shows no lone "ISO".
+  if (iso.isEmpty() && focal.isEmpty() && aperture.isEmpty() && shutter.isEmpty()) return QString();
   const QString gap = QStringLiteral("   ");
-  return QStringLiteral("ISO ") + tags_.Value(QStringLiteral("ISO")) + gap +
-         tags_.Value(QStringLiteral("Focal Length")) + gap + tags_.Value(QStringLiteral("Aperture")) + gap +
-         tags_.Value(QStringLiteral("Shutter Speed"));
+  return QStringLiteral("ISO ") + iso + gap + focal + gap + aperture + gap + shutter;
 }
 
 std::array<StarColour, kMaximumRating> MetadataModel::Stars(int hoveredStar) const {

@@ -126,7 +126,8 @@ class MetadataModel {
   // value (at most 2,000 characters, line breaks as blanks).
   const QString& OverlayText() const { return overlay_text_; }
   // The exposure line: "ISO " + ISO, three blanks, focal length, three blanks, aperture,
-  // three blanks, shutter speed; a missing tag gives an empty part. Empty without tags.
+  // three blanks, shutter speed; a missing tag gives an empty part. Empty without any of
+  // the four (a picture without Exif).
   QString SummaryText() const;
 
   int Rating() const { return RatingFromText(tags_.Value(QStringLiteral("Rating"))); }
