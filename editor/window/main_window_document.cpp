@@ -81,7 +81,10 @@ class TWindowPictureLoad : public TPictureLoadWindow {
   }
   Rect ScreenEngineGeneralCrop() const override { return w_.engines_.LomoProcessor->GetGeneralCrop(); }
   void PrepairImage(const Bitmap& screenImage) override { w_.engines_.LomoProcessor->PrepairImage(screenImage); }
-  void SetBaseImageFull(const Bitmap& picture) override { w_.engines_.LomoProcessor->SetBaseImageFull(picture); }
+  void SetBaseImageFull(const Bitmap& picture) override {
+    w_.engines_.LomoProcessor->SetBaseImageFull(picture);
+    if (w_.zoom_) w_.zoom_->RawFullSizeArrived();
+  }
   void RetryLater(std::function<void()> step) override { QTimer::singleShot(100, &w_, std::move(step)); }
   void ShowCropBoxes(Rect crop) override {
     SetEditText(&w_, "edtCropLeft", QString::number(crop.left));
