@@ -165,6 +165,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
     panels_widget_->ShareResetGlyph();
   });
   if (dictionary_->GetLanguageID() != kUntranslatedLanguage) FormTranslate(this, *dictionary_);
+  panels_widget_->FitCaptions();
 
   random_.Seed(ClockSeed(*clock_));
   state_.CanStartEffects = false;
