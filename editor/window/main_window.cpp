@@ -397,7 +397,9 @@ bool EditBoxMayTakeFocus(const QFocusEvent& event) {
 bool TfrmMorvanePhotosMain::eventFilter(QObject* watched, QEvent* event) {
   SteppingEvent(event);
   if (keys_ && RouteApplicationEvent(watched, event)) return true;
-  if (event->type() == QEvent::FocusIn) {
+  if (event->type() == QEvent::Leave && watched == this) {
+    HideHoverPictureWhenLeft();
+  } else if (event->type() == QEvent::FocusIn) {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && box->window() == this && !EditBoxMayTakeFocus(*static_cast<QFocusEvent*>(event))) {
       ReturnFocusToWindow();

@@ -327,6 +327,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreateTitleStrip();
   void PlaceTitleStrip();
   void ShowHoverPicture(TTitlePicture* lit);
+  // The lit picture goes once the pointer is off it: a pointer that jumps off the window in
+  // one move never gives the picture its own leave.
+  void HideHoverPictureWhenLeft();
   void ShowInformationNow(const QString& info);
   void InformationTimer();
   void ShowHelp(bool brushHelp);
@@ -533,6 +536,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   TInformationLine information_;
   QTimer tmr_clearing_information_;
   TTitlePicture* hover_ = nullptr;  // imgHover
+  QTimer tmr_hover_check_;
   QProgressBar* export_progress_ = nullptr;
   int waiting_step_ = 0;            // 0: hidden
   TfrmSettings* settings_form_ = nullptr;
