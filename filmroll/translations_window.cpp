@@ -114,6 +114,7 @@ TfrmTranslations::TfrmTranslations(std::shared_ptr<TranslationDictionary> dictio
   languages_->setMaximumWidth(220);
   rows_ = Grid(this, {QStringLiteral("Original"), QStringLiteral("Translation"), QStringLiteral("Template")});
   rows_->horizontalHeader()->setSectionsClickable(true);
+  rows_->viewport()->installEventFilter(this);
   search_ = new QLineEdit(this);
   search_->setPlaceholderText(QStringLiteral("Search"));
 
@@ -342,7 +343,17 @@ void TfrmTranslations::done(int result) {
 
 void TfrmTranslations::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
-  const int width = TranslationsWindowModel::TextColumnWidth(event->size().width());
+  FitTextColumns();
+}
+
+bool TfrmTranslations::eventFilter(QObject* watched, QEvent* event) {
+  // The grid's rows get their width from the layout after the window's own resize.
+  if (watched == rows_->viewport() && event->type() == QEvent::Resize) FitTextColumns();
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmTranslations::FitTextColumns() {
+  const int width = TranslationsWindowModel::TextColumnWidth(rows_->viewport()->width(), rows_->columnWidth(2));
   rows_->setColumnWidth(0, width);
   rows_->setColumnWidth(1, width);
 }

@@ -76,12 +76,15 @@ class TfrmTranslations : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void ShowLanguages();
   void ShowRows();
   void ShowCurrentRow();
   void OnSearch(const QString& text);
+  // "Original" and "Translation" share what the "Template" column leaves of the grid.
+  void FitTextColumns();
   void EditRow(TranslationRow row);
   QString Tr(const QString& text) const;
 

@@ -145,9 +145,9 @@ void TranslationsWindowModel::Close() {
   dictionary_->Save();
 }
 
-int TranslationsWindowModel::TextColumnWidth(int windowWidth) {
-  const int rest = windowWidth - 90;
-  return rest <= 0 ? 0 : (rest + 1) / 2;
+int TranslationsWindowModel::TextColumnWidth(int gridWidth, int templateWidth) {
+  const int rest = gridWidth - templateWidth;
+  return rest <= 0 ? 0 : rest / 2;
 }
 
 }  // namespace quintaro

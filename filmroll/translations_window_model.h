@@ -58,8 +58,9 @@ class TranslationsWindowModel {
   // Throws when they cannot be written.
   void Close();
 
-  // Width of each of the "Original" and "Translation" columns for a window this wide.
-  static int TextColumnWidth(int windowWidth);
+  // Width of each of the "Original" and "Translation" columns of a grid whose rows are
+  // `gridWidth` wide, beside a "Template" column `templateWidth` wide: all three fit.
+  static int TextColumnWidth(int gridWidth, int templateWidth);
 
  private:
   void SortRows();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "services/file_operations.h"
 #include "services/translation_dictionary.h"
@@ -95,6 +96,7 @@ std::uint64_t MetadataModel::BeginLoad(const std::filesystem::path& metadataFile
   user_comments_.clear();
   stored_ = Stored();
   stored_unknown_ = false;
+  typed_ = false;
   top_row_ = 0;
   Rebuild();
   return generation_;
@@ -156,11 +158,12 @@ void MetadataModel::SetSliderValue(int value) {
 }
 
 QString MetadataModel::SummaryText() const {
-  if (tags_.Empty()) return QString();
+  const QString iso = tags_.Value(QStringLiteral("ISO")), focal = tags_.Value(QStringLiteral("Focal Length")),
+                aperture = tags_.Value(QStringLiteral("Aperture")), shutter = tags_.Value(QStringLiteral("Shutter Speed"));
+  // A picture without exposure tags (no Exif at all) shows no lone "ISO".
+  if (iso.isEmpty() && focal.isEmpty() && aperture.isEmpty() && shutter.isEmpty()) return QString();
   const QString gap = QStringLiteral("   ");
-  return QStringLiteral("ISO ") + tags_.Value(QStringLiteral("ISO")) + gap +
-         tags_.Value(QStringLiteral("Focal Length")) + gap + tags_.Value(QStringLiteral("Aperture")) + gap +
-         tags_.Value(QStringLiteral("Shutter Speed"));
+  return QStringLiteral("ISO ") + iso + gap + focal + gap + aperture + gap + shutter;
 }
 
 std::array<StarColour, kMaximumRating> MetadataModel::Stars(int hoveredStar) const {
@@ -189,11 +192,13 @@ QString MetadataModel::Unavailable() const {
 
 void MetadataModel::SetKeywords(const QString& text) {
   keywords_ = text;
+  typed_ = true;
   SetSearchText(search_text_);
 }
 
 void MetadataModel::SetUserComments(const QString& text) {
   user_comments_ = text;
+  typed_ = true;
   SetSearchText(search_text_);
 }
 
@@ -205,7 +210,10 @@ bool MetadataModel::SetRating(int stars) {
   return written;
 }
 
-bool MetadataModel::LeaveTextBox() { return CanEdit() && WriteWhenChanged(); }
+bool MetadataModel::LeaveTextBox() {
+  const bool typed = std::exchange(typed_, false);
+  return typed && CanEdit() && WriteWhenChanged();
+}
 
 void MetadataModel::WriteFailed(const std::filesystem::path& picture) {
   if (state_ == State::Read && picture == metadata_file_) stored_unknown_ = true;

@@ -7,7 +7,7 @@
 // arrives, and after it failed, nothing is written: a rating or a box would otherwise write
 // the previous picture's texts, or texts never read, into this one. A write happens only
 // when rating, keywords or comments differ from what the file holds, because every write
-// rewrites the whole picture file.
+// rewrites the whole picture file; a box left writes only when the user typed into it.
 
 #include <QString>
 
@@ -126,7 +126,8 @@ class MetadataModel {
   // value (at most 2,000 characters, line breaks as blanks).
   const QString& OverlayText() const { return overlay_text_; }
   // The exposure line: "ISO " + ISO, three blanks, focal length, three blanks, aperture,
-  // three blanks, shutter speed; a missing tag gives an empty part. Empty without tags.
+  // three blanks, shutter speed; a missing tag gives an empty part. Empty without any of
+  // the four (a picture without Exif).
   QString SummaryText() const;
 
   int Rating() const { return RatingFromText(tags_.Value(QStringLiteral("Rating"))); }
@@ -149,8 +150,8 @@ class MetadataModel {
   // Sets the rating (1..5: F8 to F12, a star released) and writes when anything differs
   // from the file. True when a write was queued.
   bool SetRating(int stars);
-  // The keywords or comments box lost the focus: writes when anything differs from the
-  // file. True when a write was queued.
+  // The keywords or comments box lost the focus: writes when the user typed into a box
+  // since the last leave and anything differs from the file. True when a write was queued.
   bool LeaveTextBox();
   // A write of `picture` failed: the file may not hold what the model shows, so the next
   // rating or box writes again.
@@ -178,6 +179,7 @@ class MetadataModel {
   QString user_comments_;
   Stored stored_;            // what the file holds, as far as the model knows
   bool stored_unknown_ = false;  // a write failed: the file may hold anything
+  bool typed_ = false;           // a box's text was typed since the last leave
   QString search_text_;
   std::vector<MetadataRow> rows_;
   int top_row_ = 0;

@@ -1,5 +1,7 @@
 #include "editor/app/quintaro_program.h"
 
+#include <QStyleFactory>
+
 #include <exception>
 #include <memory>
 
@@ -7,6 +9,7 @@
 #include "editor/window/main_window.h"
 #include "platform/log.h"
 #include "platform/process_runner.h"
+#include "platform/qt/dark_palette.h"
 #include "platform/qt/qt_ui_dispatcher.h"
 #include "services/exception_log.h"
 #include "services/translation_dictionary.h"
@@ -24,6 +27,9 @@ void CreateApplicationForms() {}
 TQuintaroApplication::TQuintaroApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("Quintaro"));
   setApplicationDisplayName(QStringLiteral("Quintaro"));
+  // Qt's own style draws every role of the palette; a desktop's style may keep its light menus.
+  setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  setPalette(DarkPalette());
 }
 
 bool TQuintaroApplication::notify(QObject* receiver, QEvent* event) {

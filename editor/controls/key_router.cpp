@@ -25,10 +25,52 @@ constexpr std::array<TKeypadPan, 9> kKeypadPans{{
 
 }  // namespace
 
-TKeyRouter::TKeyRouter(TEditorState& state, TAdjustModes& modes, TKeyRouterHooks hooks)
-    : state_(state), modes_(modes), hooks_(std::move(hooks)) {}
+TKeyRouter::TKeyRouter(TEditorState& state, TAdjustModes& modes, TUiTimer& releaseTimer, TKeyRouterHooks hooks)
+    : state_(state), modes_(modes), release_timer_(releaseTimer), hooks_(std::move(hooks)) {
+  release_timer_.SetInterval(kRepeatPairWindow);
+  release_timer_.SetOnTimer([this] { DeliverWaitingRelease(); });
+}
 
 bool TKeyRouter::Press(const TKeyStroke& stroke) {
+  if (waiting_release_) {
+    const TKeyStroke& release = *waiting_release_;
+    const bool stamped = release.time != 0 && stroke.time >= release.time;
+    const bool pair = release.key == stroke.key &&
+                      (release.autoRepeat ||
+                       (stamped && stroke.time - release.time <= static_cast<std::uint64_t>(kRepeatPairWindow.count())));
+    if (pair) {
+      waiting_release_.reset();
+      release_timer_.Stop();
+      TKeyStroke repeat = stroke;
+      repeat.autoRepeat = true;
+      return PressNow(repeat);
+    }
+    DeliverWaitingRelease();
+  }
+  return PressNow(stroke);
+}
+
+void TKeyRouter::Release(const TKeyStroke& stroke) {
+  DeliverWaitingRelease();
+  if (stroke.time == 0 && !stroke.autoRepeat) {
+    ReleaseNow(stroke);
+    return;
+  }
+  waiting_release_ = stroke;
+  release_timer_.Start();
+}
+
+void TKeyRouter::DeliverWaitingRelease() {
+  release_timer_.Stop();
+  if (!waiting_release_) return;
+  TKeyStroke release = *waiting_release_;
+  waiting_release_.reset();
+  // Flagged or not, no press followed: the key went up.
+  release.autoRepeat = false;
+  ReleaseNow(release);
+}
+
+bool TKeyRouter::PressNow(const TKeyStroke& stroke) {
   if (Ask(hooks_.TypingInTextBox)) return false;
   held_[static_cast<std::size_t>(stroke.key)] = true;
   if (const std::optional<TShortcutRow> shortcut = ShortcutOf(stroke);
@@ -40,15 +82,14 @@ bool TKeyRouter::Press(const TKeyStroke& stroke) {
   return false;
 }
 
-void TKeyRouter::Release(const TKeyStroke& stroke) {
+void TKeyRouter::ReleaseNow(const TKeyStroke& stroke) {
   if (Ask(hooks_.TypingInTextBox)) return;
-  // X11's release before each repeated press: the key is still held.
-  if (stroke.autoRepeat) return;
   held_[static_cast<std::size_t>(stroke.key)] = false;
   KeyUp(stroke);
 }
 
 void TKeyRouter::FocusLost() {
+  DeliverWaitingRelease();
   held_.fill(false);
   modes_.EndAll();
   CallIfSet(hooks_.HideHelp);

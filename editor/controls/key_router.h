@@ -6,17 +6,25 @@
 // brush modes, the keypad's panning in 1:1 zoom, the film roll. Nothing at all happens while
 // one of the metadata text boxes has the focus.
 //
-// The router keeps the set of keys held down (IsKeyDown). X11 sends a release before each
-// repeated press of a held key: such releases are dropped, the repeated presses delivered.
+// The router keeps the set of keys held down (IsKeyDown). X11 sends a held key's auto-repeat
+// as a release and a press of the same key, both with one time stamp, and Qt flags only a
+// few of these pairs as repeats. So a release waits kRepeatPairWindow (on a timer of the
+// same length) before it counts: a press of the same physical key stamped within that window
+// after it makes the pair a repeat, whatever Qt's flag says; the release is dropped and the
+// press is delivered as a repeat. No hand releases and presses a key again that fast. A
+// release without a time stamp (a synthesised event) counts at once unless Qt flagged it.
 // UI thread only.
 
 #include <array>
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "editor/app/editor_state.h"
 #include "editor/controls/adjust_modes.h"
 #include "editor/controls/physical_keys.h"
+#include "editor/preview/ui_timer.h"
 #include "editor/preview/view_geometry.h"
 
 namespace quintaro {
@@ -52,26 +60,37 @@ struct TKeyRouterHooks {
   std::function<void(TPanAction pan)> Pan;
 };
 
+// How long a release waits for the press that would make it half of an auto-repeat pair.
+inline constexpr std::chrono::milliseconds kRepeatPairWindow{20};
+
 class TKeyRouter {
  public:
-  TKeyRouter(TEditorState& state, TAdjustModes& modes, TKeyRouterHooks hooks);
+  // `releaseTimer` is the router's own: it delivers a release that no press followed.
+  TKeyRouter(TEditorState& state, TAdjustModes& modes, TUiTimer& releaseTimer, TKeyRouterHooks hooks);
 
   // True when the press ran a shortcut (it goes no further).
   bool Press(const TKeyStroke& stroke);
   void Release(const TKeyStroke& stroke);
-  // The window lost the focus: no key is held any more and the adjust modes end.
+  // The window lost the focus: a waiting release counts, no key is held any more and the
+  // adjust modes end.
   void FocusLost();
 
   bool IsKeyDown(TKey key) const { return held_[static_cast<std::size_t>(key)]; }
 
  private:
+  bool PressNow(const TKeyStroke& stroke);
+  void ReleaseNow(const TKeyStroke& stroke);
+  // The waiting release, if any, counts now.
+  void DeliverWaitingRelease();
   void KeyDown(const TKeyStroke& stroke);
   void KeyUp(const TKeyStroke& stroke);
   bool Ask(const std::function<bool()>& question) const { return question && question(); }
 
   TEditorState& state_;
   TAdjustModes& modes_;
+  TUiTimer& release_timer_;
   TKeyRouterHooks hooks_;
+  std::optional<TKeyStroke> waiting_release_;
   std::array<bool, kKeyCount> held_{};
 };
 

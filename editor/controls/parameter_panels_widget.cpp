@@ -208,18 +208,14 @@ class TParameterPanelsWidget::TRowBuilder {
   }
 
   // A slider with its caption and edit box; `sliderWidth` leaves room for a picker. A caption
-  // too long for its place takes a line of its own above.
+  // too long for its place takes room from the slider once translated (FitCaptions).
   void SliderRow(std::string_view name, int labelWidth = kLabelWidth, int sliderWidth = kSliderWidth) {
     const int slider = *SliderIndex(name);
     const TSliderRow& row = kSliders[At(slider)];
     const int sliderLeft = kLabelLeft + labelWidth + 2;
-    if (QFontMetrics(panel_->font()).horizontalAdvance(Text(row.caption)) > labelWidth) {
-      Label(row.caption, kLabelLeft, y_, kSettingsColumnWidth - 2 * kLabelLeft, kCaptionHeight);
-      y_ += kCaptionHeight - 2;
-    } else {
-      Label(row.caption, kLabelLeft, y_, labelWidth);
-    }
-    owner_.AddSlider(slider, panel_, sliderLeft, y_ + (kRowHeight - kSliderHeight) / 2, sliderWidth);
+    QLabel* caption = Label(row.caption, kLabelLeft, y_, labelWidth);
+    QWidget* added = owner_.AddSlider(slider, panel_, sliderLeft, y_ + (kRowHeight - kSliderHeight) / 2, sliderWidth);
+    owner_.slider_captions_.push_back({caption, added});
     row_y_ = y_;
     y_ += kRowHeight;
   }
@@ -317,6 +313,13 @@ void TParameterPanelsWidget::BuildHeader(int panel) {
   Paint(content, kContentBackground, kText);
   content->hide();
   contents_[At(panel)] = content;
+}
+
+void TParameterPanelsWidget::FitCaptions() {
+  for (QWidget* header : headers_)
+    if (header) quintaro::FitCaptions(header, {});
+  for (QWidget* content : contents_)
+    if (content) quintaro::FitCaptions(content, slider_captions_);
 }
 
 TSkinSlider* TParameterPanelsWidget::AddSlider(int slider, QWidget* panel, int x, int y, int width) {
@@ -538,7 +541,7 @@ void TParameterPanelsWidget::BuildLayer(TRowBuilder& rows) {
     label->OnClick = [this, source] { panels_.LayerBaseImageChosen(source); };
   };
   radio(start_image_, "rbStartImage", "lblStart", "Start", kSliderLeft, lisStart);
-  radio(final_image_, "rbFinalImage", "lblFinal", "Final", kSliderLeft + 64, lisFinal);
+  radio(final_image_, "rbFinalImage", "lblFinal", "Final", kSliderLeft + 78, lisFinal);
   rows.Skip(kRowHeight + 2);
 
   for (const TSliderRow& row : kSliders)

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/controls/caption_fit_widget.h"
 #include "editor/controls/control_table.h"
 #include "editor/controls/parameter_panels.h"
 #include "editor/controls/settings_column.h"
@@ -65,6 +66,8 @@ class TParameterPanelsWidget : public QWidget {
 
   // Shows every control as the panels' state has it (after the window was translated).
   void ShowAll();
+  // Gives every caption of the column the room its (translated) text needs.
+  void FitCaptions();
   // The reset glyph of the skinned reset buttons, for the desaturation's own reset.
   void ShareResetGlyph();
 
@@ -115,6 +118,7 @@ class TParameterPanelsWidget : public QWidget {
   std::array<TSkinCheckBox*, kCheckCount> checks_{};
   std::array<QWidget*, kPopupShapeCount> shapes_{};
   std::array<QLabel*, kFlashCount> flash_labels_{};
+  std::vector<TSliderCaption> slider_captions_;
   QLabel* scratch_label_ = nullptr;
   QLabel* desaturation_label_ = nullptr;
   TSkinResetButton* desaturation_reset_ = nullptr;

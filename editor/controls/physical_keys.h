@@ -36,6 +36,8 @@ struct TKeyStroke {
   TKey key = TKey::None;
   std::uint8_t shift = ssNone;  // TShiftState bits
   bool autoRepeat = false;
+  // The event's own time stamp in milliseconds (the X server's clock); 0 when unknown.
+  std::uint64_t time = 0;
 };
 
 // The physical key of a Qt key event: `qtKey` (Qt::Key), `keypad` (Qt::KeypadModifier was

@@ -30,6 +30,10 @@ const TCropProportionRow& CropProportionRow(TCropProportions proportions) {
 
 namespace {
 
+// The frame's buttons: 48 + 2 pixels apart along a row, 25 pixels between rows.
+constexpr int kProportionStep = 50;
+constexpr int kCropRowStep = 25;
+
 int Round(double value) { return RoundToIntClamped(value, INT_MIN / 2, INT_MAX / 2); }
 
 TViewRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
@@ -92,6 +96,14 @@ TViewRect ApplyCropProportions(TViewRect frame, TCropProportions proportions, TV
   return Bounds(frame.Left, frame.Top, width, height);
 }
 
+TViewPoint CropSizeLabelPlace(const TCropFrameLayout& layout, int labelWidth, int areaHeight) {
+  constexpr int kGap = 4;
+  if (layout.sizeLabel.X + labelWidth + kGap <= layout.cropButton.X) return layout.sizeLabel;
+  const int below = layout.cropButton.Y + kCropRowStep;
+  if (below + kCropRowStep <= areaHeight) return {layout.sizeLabel.X, below};
+  return {layout.sizeLabel.X, layout.cropButton.Y - kCropRowStep};
+}
+
 TCropFrameLayout CropFrameLayout(TViewRect F, TViewRect P, int areaHeight) {
   TCropFrameLayout layout;
   const int w = F.Width(), h = F.Height();
@@ -111,8 +123,13 @@ TCropFrameLayout CropFrameLayout(TViewRect F, TViewRect P, int areaHeight) {
   layout.cropButton = {F.Right - 89, buttonTop};
   layout.sizeLabel = {F.Left + 10, buttonTop};
 
-  const int proportionsTop = F.Top >= 26 ? F.Top - 25 : F.Top + 1;
-  for (int k = 0; k < 8; ++k) layout.proportionButtons[k] = {F.Left + 1 + 50 * k, proportionsTop};
+  const int count = static_cast<int>(layout.proportionButtons.size());
+  const int perRow = std::clamp(P.Width() / kProportionStep, 1, count);
+  const int rows = (count + perRow - 1) / perRow;
+  const int left = std::max(P.Left, std::min(F.Left + 1, P.Right - perRow * kProportionStep));
+  const int proportionsTop = F.Top >= 1 + kCropRowStep * rows ? F.Top - kCropRowStep * rows : F.Top + 1;
+  for (int k = 0; k < count; ++k)
+    layout.proportionButtons[k] = {left + kProportionStep * (k % perRow), proportionsTop + kCropRowStep * (k / perRow)};
 
   layout.lines[0] = Bounds(F.Left, F.Top + h / 3, w, 1);
   layout.lines[1] = Bounds(F.Left, F.Top + h * 2 / 3, w, 1);

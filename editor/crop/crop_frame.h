@@ -69,7 +69,13 @@ struct TCropFrameLayout {
   std::array<TViewRect, 4> lines;                // two horizontal, then two vertical thirds
 };
 inline constexpr int kCropNodeSize = 11;
+// The proportion buttons stay within the picture control: a row of eight where it is wide
+// enough, else as many rows as it takes.
 TCropFrameLayout CropFrameLayout(TViewRect frame, TViewRect picture, int areaHeight);
+
+// Where the size text goes, `labelWidth` wide: beside the Crop button when it fits there,
+// else one row below the button (above it when the area ends there).
+TViewPoint CropSizeLabelPlace(const TCropFrameLayout& layout, int labelWidth, int areaHeight);
 
 // The file's size as the picture is displayed: width and height swapped when the Exif
 // orientation and the user's quarter turns add up to an odd number of quarter turns.

@@ -28,6 +28,7 @@ class TCropSession {
   const TViewRect& Frame() const { return frame_; }
   const TViewRect& DisplayedRect() const { return R_; }
   TCropFrameLayout Layout() const { return CropFrameLayout(frame_, picture_, area_height_); }
+  int AreaHeight() const { return area_height_; }
   bool NodesVisible() const { return nodes_visible_; }
 
   TCropProportions Proportions() const { return proportions_; }

@@ -13,10 +13,10 @@ struct TOpenFilter {
 
 constexpr std::array<TOpenFilter, 19> kOpenFilters{{
     {"Graphic files",
-     "*.jpg;*.bmp;*.png;*.tif;*.tiff;*.exr;*.arw;*.srf;*.sr;*.bay;*.crw;*.cr2;*.kdc;*.mrw;*.nef;*.nrw;*.orf;"
+     "*.jpg;*.jpeg;*.bmp;*.png;*.tif;*.tiff;*.exr;*.arw;*.srf;*.sr;*.bay;*.crw;*.cr2;*.kdc;*.mrw;*.nef;*.nrw;*.orf;"
      "*.ptx;*.pef;*.raf;*.raw;*.rw2;*.x3f;*.srw;*.dng"},
     {"BMP", "*.bmp"},
-    {"JPG", "*.jpg"},
+    {"JPG", "*.jpg;*.jpeg"},
     {"PNG", "*.png"},
     {"TIFF", "*.tif;*.tiff"},
     {"SONY RAW", "*.arw;*.srf;*.sr"},
@@ -37,28 +37,23 @@ constexpr std::array<TOpenFilter, 19> kOpenFilters{{
 
 }  // namespace
 
-QString AnyCasePattern(const QString& pattern) {
-  QString result;
-  for (const QChar c : pattern) {
-    if (c.isLetter() && c.toLower() != c.toUpper())
-      result += QLatin1Char('[') + c.toLower() + c.toUpper() + QLatin1Char(']');
-    else
-      result += c;
-  }
-  return result;
-}
-
 QStringList OpenDialogFilters() {
   QStringList filters;
-  for (const TOpenFilter& filter : kOpenFilters) {
-    QStringList patterns;
-    for (const QString& pattern : QString::fromLatin1(filter.patterns).split(QLatin1Char(';')))
-      patterns << AnyCasePattern(pattern);
-    filters << QString::fromLatin1(filter.caption) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                   QLatin1Char(')');
-  }
+  for (const TOpenFilter& filter : kOpenFilters)
+    filters << QString::fromLatin1(filter.caption) + QStringLiteral(" (") +
+                   QString::fromLatin1(filter.patterns).replace(QLatin1Char(';'), QLatin1Char(' ')) + QLatin1Char(')');
   filters << QStringLiteral("Any file (*)");
   return filters;
+}
+
+std::filesystem::path OpenDialogStartFolder(const std::filesystem::path& openPicture,
+                                            const std::filesystem::path& picturesFolder,
+                                            const std::filesystem::path& home) {
+  std::error_code error;
+  for (const std::filesystem::path& folder : {openPicture.empty() ? openPicture : openPicture.parent_path(),
+                                               picturesFolder})
+    if (!folder.empty() && std::filesystem::is_directory(folder, error)) return folder;
+  return home;
 }
 
 }  // namespace quintaro

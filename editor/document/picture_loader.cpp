@@ -283,8 +283,8 @@ void TPictureLoader::FullSizeFinished(TFullSizeResult result) {
     window_.RetryLater([this, kept] { FullSizeFinished(std::move(*kept)); });
     return;
   }
-  window_.SetBaseImageFull(result.picture);
   state_.WaitingForFullSizeRAW = false;
+  window_.SetBaseImageFull(result.picture);
   window_.ScheduleEffectsRefresh();
 }
 

@@ -78,6 +78,10 @@ void TViewZoom::EnterOneToOne() {
   display_.SetZoomLabel(OneToOneZoomText(state_.WaitingForFullSizeRAW));
 }
 
+void TViewZoom::RawFullSizeArrived() {
+  if (state_.PhotoZoomedIn) display_.SetZoomLabel(OneToOneZoomText(state_.WaitingForFullSizeRAW));
+}
+
 void TViewZoom::PrepareDetailEngine() {
   // The first 1:1 picture comes from the next run; a failure here only costs this head start.
   try {

@@ -29,6 +29,9 @@ class TViewZoom {
   // nothing while the masks panel shows; 1:1 only for a picture wider and taller than the
   // fitted box. Ends the brush mode, switches, then a refresh in 20 ms.
   void actPhotosMagnifyChange();
+  // A RAW picture's full-size development replaced its half-size one: a 1:1 view's label
+  // says 100% from now on.
+  void RawFullSizeArrived();
   // A click on a picture (the pickers first): in the fitted view, with no next picture about
   // to load and no run in progress, zooms to 1:1 centred on the clicked point.
   void PictureClick(const TViewMouse& mouse);

@@ -71,13 +71,15 @@ void TCropFrameWidget::Refresh() {
     button->setPalette(palette);
   }
   crop_now_->move(layout.cropButton.X, layout.cropButton.Y);
-  size_label_->move(layout.sizeLabel.X, layout.sizeLabel.Y + 3);
+  const TViewPoint label = CropSizeLabelPlace(layout, size_label_->width(), session_.AreaHeight());
+  size_label_->move(label.X, label.Y + 3);
   update();
 }
 
 void TCropFrameWidget::SetSizeCaption(const QString& caption) {
   size_label_->setText(caption);
   size_label_->adjustSize();
+  Refresh();
 }
 
 void TCropFrameWidget::paintEvent(QPaintEvent*) {

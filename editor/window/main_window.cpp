@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFont>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QToolTip>
@@ -166,6 +168,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
     panels_widget_->ShareResetGlyph();
   });
   if (dictionary_->GetLanguageID() != kUntranslatedLanguage) FormTranslate(this, *dictionary_);
+  panels_widget_->FitCaptions();
 
   random_.Seed(ClockSeed(*clock_));
   state_.CanStartEffects = false;
@@ -381,15 +384,43 @@ void TfrmMorvanePhotosMain::CheckNewestTemplate() {
 
 void TfrmMorvanePhotosMain::AddFocusReleasingEditBox(QWidget* box) { focus_releasing_boxes_.emplace_back(box); }
 
+void TfrmMorvanePhotosMain::ReturnFocusToWindow() {
+  // The window takes no focus by a click or Tab, yet it may hold it: then a window that
+  // comes back to the front gives it back to itself, not to the first edit box.
+  setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// An edit box of the window takes the focus only from the user: a click on it, or back from
+// its own context menu. Qt also hands the focus on when the focused control hides (the
+// masks panel's "Done", a help overlay) and to the first box when the window comes back
+// to the front after a dialog; keys typed then would go into the box, not to the window.
+bool EditBoxMayTakeFocus(const QFocusEvent& event) {
+  return event.reason() == Qt::MouseFocusReason || event.reason() == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
 bool TfrmMorvanePhotosMain::eventFilter(QObject* watched, QEvent* event) {
   SteppingEvent(event);
   if (keys_ && RouteApplicationEvent(watched, event)) return true;
-  if (event->type() == QEvent::MouseButtonPress &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    // The press itself goes on to its control.
-    if (QWidget* focused = QApplication::focusWidget()) {
+  if (event->type() == QEvent::Leave && watched == this) {
+    HideHoverPictureWhenLeft();
+  } else if (event->type() == QEvent::FocusIn) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && box->window() == this && !EditBoxMayTakeFocus(*static_cast<QFocusEvent*>(event))) {
+      ReturnFocusToWindow();
+      return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonPress &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    // The press itself goes on to its control; a press on the box itself keeps it.
+    QWidget* focused = QApplication::focusWidget();
+    auto* pressed = qobject_cast<QWidget*>(watched);
+    if (focused && pressed && pressed != focused && !focused->isAncestorOf(pressed)) {
       for (const QPointer<QWidget>& box : focus_releasing_boxes_)
-        if (box == focused) focused->clearFocus();
+        if (box == focused) ReturnFocusToWindow();
     }
   } else if (event->type() == QEvent::ToolTip) {
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -247,8 +247,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The metadata labels over the picture's top-right corner (M held).
   QLabel* lblExif() const { return lbl_exif_; }
 
-  // A left press anywhere takes the keyboard focus away from these edit boxes.
+  // A left press anywhere but on the box takes the keyboard focus away from these edit boxes.
   void AddFocusReleasingEditBox(QWidget* box);
+  // The keyboard focus goes to the window itself, where every key reaches the key router.
+  void ReturnFocusToWindow();
 
   TEditorState& State() { return state_; }
   TEditorEngines& Engines() { return engines_; }
@@ -328,6 +330,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreateTitleStrip();
   void PlaceTitleStrip();
   void ShowHoverPicture(TTitlePicture* lit);
+  // The lit picture goes once the pointer is off it: a pointer that jumps off the window in
+  // one move never gives the picture its own leave.
+  void HideHoverPictureWhenLeft();
   void ShowInformationNow(const QString& info);
   void InformationTimer();
   void ShowHelp(bool brushHelp);
@@ -539,6 +544,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   TInformationLine information_;
   QTimer tmr_clearing_information_;
   TTitlePicture* hover_ = nullptr;  // imgHover
+  QTimer tmr_hover_check_;
   QProgressBar* export_progress_ = nullptr;
   int waiting_step_ = 0;            // 0: hidden
   TfrmSettings* settings_form_ = nullptr;

@@ -3,6 +3,7 @@
 // button and progress bar, the maximise toggle, the skin of the parameter controls and the
 // cursors, the settings dialog and the About box, and the F1 help overlays.
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -37,6 +38,8 @@ const QColor kInformationRed(255, 0, 0);
 const QColor kInformationWhite(255, 255, 255);
 
 QString Name(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
+
+constexpr int kHoverCheckMs = 100;
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
@@ -82,6 +85,8 @@ void TfrmMorvanePhotosMain::CreateTitleStrip() {
       if (hover_ == lit) hover_ = nullptr;
     };
   }
+  tmr_hover_check_.setInterval(kHoverCheckMs);
+  QObject::connect(&tmr_hover_check_, &QTimer::timeout, this, [this] { HideHoverPictureWhenLeft(); });
   picture("btnSettings", TTitleGlyph::tgSettings, [this] { actSettingsExecute(); });
   picture("btnAbout", TTitleGlyph::tgAbout, [this] { actAboutExecute(); });
   picture("btnZoomSmall", TTitleGlyph::tgZoom, [this] { actPhotosMagnifyChangeExecute(); });
@@ -150,6 +155,15 @@ void TfrmMorvanePhotosMain::ShowHoverPicture(TTitlePicture* lit) {
   lit->show();
   lit->raise();
   hover_ = lit;
+  tmr_hover_check_.start();
+}
+
+void TfrmMorvanePhotosMain::HideHoverPictureWhenLeft() {
+  if (hover_ && hover_->rect().contains(hover_->mapFromGlobal(QCursor::pos()))) return;
+  tmr_hover_check_.stop();
+  if (!hover_) return;
+  hover_->hide();
+  hover_ = nullptr;
 }
 
 void TfrmMorvanePhotosMain::actMinimize() { showMinimized(); }

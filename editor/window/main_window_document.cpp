@@ -2,6 +2,7 @@
 // and RAW reload commands, the window steps the opening calls, and the quick previews.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -80,7 +81,10 @@ class TWindowPictureLoad : public TPictureLoadWindow {
   }
   Rect ScreenEngineGeneralCrop() const override { return w_.engines_.LomoProcessor->GetGeneralCrop(); }
   void PrepairImage(const Bitmap& screenImage) override { w_.engines_.LomoProcessor->PrepairImage(screenImage); }
-  void SetBaseImageFull(const Bitmap& picture) override { w_.engines_.LomoProcessor->SetBaseImageFull(picture); }
+  void SetBaseImageFull(const Bitmap& picture) override {
+    w_.engines_.LomoProcessor->SetBaseImageFull(picture);
+    if (w_.zoom_) w_.zoom_->RawFullSizeArrived();
+  }
   void RetryLater(std::function<void()> step) override { QTimer::singleShot(100, &w_, std::move(step)); }
   void ShowCropBoxes(Rect crop) override {
     SetEditText(&w_, "edtCropLeft", QString::number(crop.left));
@@ -168,8 +172,23 @@ void TfrmMorvanePhotosMain::FileLoad(const fs::path& fileName) {
 
 void TfrmMorvanePhotosMain::actLoadFileExecute() {
   if (MasksPanelVisible()) return;
-  const QString chosen = QFileDialog::getOpenFileName(this, TranslateText(QStringLiteral("Open")), QString(),
-                                                      OpenDialogFilters().join(QStringLiteral(";;")));
+  const fs::path open =
+      state_.FileNameBeforeChangeingToJPG.empty() ? state_.sFileName : state_.FileNameBeforeChangeingToJPG;
+  fs::path pictures;
+  try {
+    pictures = TFileOperations::GetMyPictures();
+  } catch (const std::exception&) {
+  }
+  const fs::path start = OpenDialogStartFolder(open, pictures, QFile::encodeName(QDir::homePath()).toStdString());
+  // Qt's own dialog: it matches the patterns in any case, where the desktop's may not.
+  QFileDialog dialog(this, TranslateText(QStringLiteral("Open")), QFile::decodeName(start.c_str()));
+  dialog.setObjectName(QStringLiteral("dlgOpen"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+  dialog.setNameFilters(OpenDialogFilters());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString chosen = dialog.selectedFiles().front();
   if (chosen.isEmpty()) return;
   if (BrushModeOn()) EndBrushMode();
   LogLine("FileLoadEnter");

@@ -95,6 +95,7 @@ TKeyStroke KeyStrokeOf(const QKeyEvent& event) {
   if (modifiers & Qt::ControlModifier) stroke.shift |= ssCtrl;
   if (modifiers & Qt::AltModifier) stroke.shift |= ssAlt;
   stroke.autoRepeat = event.isAutoRepeat();
+  stroke.time = event.timestamp();
   return stroke;
 }
 

@@ -48,13 +48,14 @@ struct TWindowKeys {
               std::function<std::optional<int>()> sliderUnderMouse)
       : pointer(window),
         modes(panels, pointer, tmrChangeSettingsByMouse, tmrOneParamReset, std::move(adjustHooks)),
-        router(state, modes, std::move(routerHooks)),
+        router(state, modes, tmrKeyRelease, std::move(routerHooks)),
         pickers(std::move(pickerHooks)),
         rest(tmrSliderMouseChangeStarting, std::move(sliderUnderMouse)) {}
 
   TQtUiTimer tmrChangeSettingsByMouse;
   TQtUiTimer tmrOneParamReset;
   TQtUiTimer tmrSliderMouseChangeStarting;
+  TQtUiTimer tmrKeyRelease;
   TWindowAdjustPointer pointer;
   TAdjustModes modes;
   TKeyRouter router;

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "editor/controls/control_table.h"
@@ -92,6 +93,8 @@ void TfrmMorvanePhotosMain::CreateMetadata() {
   layout->setContentsMargins(0, 0, 0, 0);
   m.panel = new TMetadataPanelWidget(m.model(), std::move(hooks), content);
   layout->addWidget(m.panel);
+  for (QLineEdit* box : {m.panel->CommentsBox(), m.panel->KeywordsBox(), m.panel->SearchBox()})
+    AddFocusReleasingEditBox(box);
 
   QFont mono(QStringLiteral("DejaVu Sans Mono"));
   mono.setPixelSize(kOverlayPixels);

@@ -1,6 +1,7 @@
 #include "editor/window/metadata_panel_widget.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,7 +293,9 @@ bool TMetadataPanelWidget::eventFilter(QObject* watched, QEvent* event) {
   for (QLineEdit* box : {comments_, keywords_, search_}) {
     if (watched != box) continue;
     if (event->type() == QEvent::FocusIn) EnterBox(box);
-    if (event->type() == QEvent::FocusOut) LeaveBox(box);
+    // The box's own context menu leaves the typing unfinished.
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+      LeaveBox(box);
   }
   return false;
 }

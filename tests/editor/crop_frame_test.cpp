@@ -92,6 +92,23 @@ TEST(CropFrame, LayoutPlacesNodesBlindsButtonsAndThirds) {
   EXPECT_EQ(high.proportionButtons[2].Y, 26);
   EXPECT_EQ(high.cropButton.Y, 575);
   EXPECT_EQ(CropFrameLayout({100, 26, 400, 600}, picture, 610).proportionButtons[2].Y, 1);
+
+  // A tall narrow picture (2048 x 12288 shown 170 wide): the buttons stay on the picture
+  // control in rows of three, and the size text leaves the Crop button its place.
+  const TViewRect narrow{700, 10, 870, 1030};
+  const TCropFrameLayout tall = CropFrameLayout({700, 10, 870, 1030}, narrow, 1040);
+  for (const TViewPoint& button : tall.proportionButtons) {
+    EXPECT_GE(button.X, narrow.Left);
+    EXPECT_LE(button.X + 48, narrow.Right);
+  }
+  EXPECT_EQ(tall.proportionButtons[3], (TViewPoint{701, 36}));
+  EXPECT_EQ(tall.proportionButtons[7], (TViewPoint{751, 61}));
+  EXPECT_EQ(tall.cropButton, (TViewPoint{781, 1005}));
+  EXPECT_EQ(CropSizeLabelPlace(tall, 60, 1040), tall.sizeLabel);        // fits beside the button
+  EXPECT_EQ(CropSizeLabelPlace(tall, 200, 1040), (TViewPoint{710, 980}));  // no room below: above
+  EXPECT_EQ(CropSizeLabelPlace(layout, 300, 620), (TViewPoint{110, 425}));  // below the button
+  // A frame at the right edge of a wide picture: the row ends at the control's edge.
+  EXPECT_EQ(CropFrameLayout({700, 100, 800, 400}, picture, 620).proportionButtons[0], (TViewPoint{410, 75}));
 }
 
 TEST(CropFrame, SizeLabelAndBoxesUseTheFileAsDisplayed) {

@@ -89,17 +89,22 @@ TEST(ToolbarLayout, TheColumnStandsBesideThePictureAndTheAreaGivesWayWhereThePan
   }
 }
 
-TEST(OpenDialogFilters, PatternsMatchEveryCase) {
-  EXPECT_EQ(AnyCasePattern("*.jpg"), "*.[jJ][pP][gG]");
-  EXPECT_EQ(AnyCasePattern("*.rw2"), "*.[rR][wW]2");
+TEST(OpenDialog, PlainPatternsAndTheFolderItStartsIn) {
   const QStringList filters = OpenDialogFilters();
   ASSERT_EQ(filters.size(), 20);
-  EXPECT_TRUE(filters.front().startsWith("Graphic files (*.[jJ][pP][gG] *.[bB][mM][pP]"));
-  EXPECT_EQ(filters[4], "TIFF (*.[tT][iI][fF] *.[tT][iI][fF][fF])");
+  EXPECT_TRUE(filters.front().startsWith("Graphic files (*.jpg *.jpeg *.bmp *.png *.tif *.tiff *.exr *.arw"));
+  EXPECT_EQ(filters[2], "JPG (*.jpg *.jpeg)");
+  EXPECT_EQ(filters[4], "TIFF (*.tif *.tiff)");
   EXPECT_EQ(filters.back(), "Any file (*)");
-  // Qt's own wildcard matching finds a camera's upper-case name.
-  const QRegularExpression jpg(QRegularExpression::wildcardToRegularExpression(AnyCasePattern("*.jpg")));
-  EXPECT_TRUE(jpg.match("IMG_0001.JPG").hasMatch());
+
+  TempFolder folder;
+  const fs::path pictures = folder / "Pictures", home = folder / "home", album = folder / "album";
+  fs::create_directories(pictures);
+  fs::create_directories(album);
+  EXPECT_EQ(OpenDialogStartFolder(album / "a.nef", pictures, home), album);
+  EXPECT_EQ(OpenDialogStartFolder({}, pictures, home), pictures);
+  EXPECT_EQ(OpenDialogStartFolder(folder / "gone" / "a.jpg", pictures, home), pictures);
+  EXPECT_EQ(OpenDialogStartFolder({}, folder / "no pictures", home), home);
 }
 
 TEST(QuickPreview, TheFirstSourceThatExistsWins) {

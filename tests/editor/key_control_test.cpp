@@ -208,8 +208,10 @@ class KeyControl : public testing::Test {
     };
     hooks.MasksPanelKeyDown = [this](TKey) { calls.push_back("MasksPanelKeyDown"); };
     hooks.OKeyDown = [this] { calls.push_back("O"); };
+    hooks.QKeyDown = [this] { calls.push_back("Q down"); };
+    hooks.QKeyUp = [this] { calls.push_back("Q up"); };
     hooks.Pan = [this](TPanAction pan) { calls.push_back("Pan " + std::to_string(static_cast<int>(pan))); };
-    router = std::make_unique<TKeyRouter>(state, *modes, hooks);
+    router = std::make_unique<TKeyRouter>(state, *modes, release_timer, hooks);
   }
 
   static TKeyStroke Stroke(TKey key, std::uint8_t shift = ssNone, bool repeat = false) { return {key, shift, repeat}; }
@@ -219,6 +221,26 @@ class KeyControl : public testing::Test {
     Press(key);
     Release(key);
   }
+  // Events stamped as an X server stamps them: the fake clock's time plus an offset.
+  TKeyStroke Stamped(TKey key, bool flagged = false) const {
+    TKeyStroke stroke{key, ssNone, flagged};
+    stroke.time = static_cast<std::uint64_t>(kServerStart + time.Now().count());
+    return stroke;
+  }
+  // A key held for `duration` as X11 delivers it: the press, then after the repeat delay one
+  // release and press pair per repeat, both halves with one time stamp and Qt's repeat flag
+  // on every `flaggedEvery`th pair only; the release stays with the test.
+  void HoldAsX11(TKey key, std::chrono::milliseconds duration, int flaggedEvery = 15) {
+    const std::chrono::milliseconds start = time.Now();
+    router->Press(Stamped(key));
+    time.Advance(kRepeatDelay);
+    for (int pair = 1; time.Now() < start + duration; ++pair) {
+      const bool flagged = pair % flaggedEvery == 0;
+      router->Release(Stamped(key, flagged));
+      router->Press(Stamped(key, flagged));
+      time.Advance(kRepeatInterval);
+    }
+  }
   int Value(std::string_view slider) const { return panels.SliderValue(Slider(slider)); }
   void Set(std::string_view slider, int value) { panels.SliderMoved(Slider(slider), value); }
 
@@ -226,12 +248,14 @@ class KeyControl : public testing::Test {
   TParameterPanels panels{state, {}};
   FakePointer pointer;
   FakeTimerTime time;
-  FakeUiTimer mouse_timer{time}, reset_window{time};
+  FakeUiTimer mouse_timer{time}, reset_window{time}, release_timer{time};
   std::unique_ptr<TAdjustModes> modes;
   std::unique_ptr<TKeyRouter> router;
   bool typing = false, masks = false;
   std::set<std::string> disabled;
   std::vector<std::string> calls, hud;
+  static constexpr long long kServerStart = 5'000'000;
+  static constexpr std::chrono::milliseconds kRepeatDelay{660}, kRepeatInterval{33};
 };
 
 TEST_F(KeyControl, BHeldAtTheLeftEdgeGoesToTheMinimumAndTheReleaseRestoresThePointer) {
@@ -359,6 +383,80 @@ TEST_F(KeyControl, X11RepeatsOfAHeldLetterKeepTheModeAndArmNoReset) {
   Release(TKey::B);
   EXPECT_FALSE(router->IsKeyDown(TKey::B));
   EXPECT_EQ(Value("gbrBrightness"), 40);
+}
+
+TEST_F(KeyControl, AKeyHeldUnderX11StaysHeldThroughItsUnflaggedRepeats) {
+  // B for two seconds: one mode, the pointer hidden throughout, no reset on the release.
+  Set("gbrBrightness", 40);
+  HoldAsX11(TKey::B, 2000ms);
+  EXPECT_TRUE(modes->ModeOn(amBrightness));
+  EXPECT_TRUE(pointer.hidden);
+  EXPECT_EQ(pointer.restores, 0);
+  EXPECT_FALSE(modes->ResetArmed(amBrightness));
+  router->Release(Stamped(TKey::B));
+  EXPECT_TRUE(router->IsKeyDown(TKey::B));  // the release waits for a press that may pair it
+  time.Advance(kRepeatPairWindow);
+  EXPECT_FALSE(router->IsKeyDown(TKey::B));
+  EXPECT_FALSE(modes->ModeOn(amBrightness));
+  EXPECT_EQ(pointer.restores, 1);
+  EXPECT_EQ(Value("gbrBrightness"), 40);
+
+  // Q: the clipped view goes on and off once; Space zooms once.
+  time.Advance(1100ms);
+  calls.clear();
+  HoldAsX11(TKey::Q, 1500ms);
+  router->Release(Stamped(TKey::Q));
+  time.Advance(kRepeatPairWindow);
+  HoldAsX11(TKey::Space, 1500ms, 2);
+  router->Release(Stamped(TKey::Space));
+  time.Advance(kRepeatPairWindow);
+  EXPECT_EQ(calls, (std::vector<std::string>{"Q down", "Q up", "actPhotosMagnifyChange"}));
+}
+
+TEST_F(KeyControl, AWaitingReleaseCountsForTapsOtherKeysAndFocusLoss) {
+  // A quick double tap of L (80 ms between the release and the next press) resets.
+  Set("gbrLights", 30);
+  for (int tap = 0; tap < 2; ++tap) {
+    router->Press(Stamped(TKey::L));
+    time.Advance(60ms);
+    router->Release(Stamped(TKey::L));
+    time.Advance(80ms);
+  }
+  EXPECT_EQ(Value("gbrLights"), 0);
+
+  // A press stamped after the window is a new press even when the timer has not run yet.
+  time.Advance(1100ms);
+  pointer.restores = 0;
+  router->Press(Stamped(TKey::B));
+  router->Release(Stamped(TKey::B));
+  TKeyStroke late = Stamped(TKey::B);
+  late.time += kRepeatPairWindow.count() + 1;
+  router->Press(late);
+  EXPECT_EQ(pointer.restores, 1);
+  EXPECT_TRUE(pointer.hidden);
+
+  // Another key's press lets the waiting release count first, in order.
+  router->Release(Stamped(TKey::B));
+  router->Press(Stamped(TKey::E));
+  EXPECT_FALSE(modes->ModeOn(amBrightness));
+  EXPECT_TRUE(modes->ResetArmed(amBrightness));
+  router->Release(Stamped(TKey::E));
+  time.Advance(kRepeatPairWindow);
+
+  // A release Qt flagged as a repeat with no press after it: the key went up all the same.
+  router->Press(Stroke(TKey::V));
+  router->Release(Stroke(TKey::V, ssNone, true));
+  EXPECT_TRUE(router->IsKeyDown(TKey::V));
+  time.Advance(kRepeatPairWindow);
+  EXPECT_FALSE(router->IsKeyDown(TKey::V));
+  EXPECT_FALSE(modes->ModeOn(amVibrance));
+
+  // Losing the focus lets a waiting release count.
+  calls.clear();
+  router->Press(Stamped(TKey::Q));
+  router->Release(Stamped(TKey::Q));
+  router->FocusLost();
+  EXPECT_EQ(calls, (std::vector<std::string>{"Q down", "Q up"}));
 }
 
 TEST_F(KeyControl, TheMasksPanelTheKeypadTypingAndFocusLoss) {

@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -41,6 +43,29 @@ class KeysWindow : public testing_support::PreviewWindow {
                   std::uint32_t scan = 0, bool repeat = false) {
     QKeyEvent event(type, key, modifiers, scan, 0, 0, QString(), repeat);
     QApplication::sendEvent(target, &event);
+  }
+  // As the X server sends them: each event carries its time stamp (ms).
+  static void Stamped(QWidget* target, QEvent::Type type, int key, std::uint64_t time) {
+    QKeyEvent event(type, key, Qt::NoModifier);
+    event.setTimestamp(time);
+    QApplication::sendEvent(target, &event);
+  }
+  // A key held: the press, then one unflagged release and press pair per repeat, each pair
+  // with one time stamp (how Qt 6.4 delivers X11's auto-repeat), then the release.
+  static void HoldAsX11(QWidget* target, int key, int repeats) {
+    std::uint64_t time = 7'000'000;
+    Stamped(target, QEvent::KeyPress, key, time);
+    time += 660;
+    for (int i = 0; i < repeats; ++i, time += 33) {
+      Stamped(target, QEvent::KeyRelease, key, time);
+      Stamped(target, QEvent::KeyPress, key, time);
+    }
+    Stamped(target, QEvent::KeyRelease, key, time);
+  }
+  static void Wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
   }
   static void Tap(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     Key(target, QEvent::KeyPress, key, modifiers);
@@ -94,7 +119,7 @@ TEST_F(KeysWindow, SpaceZoomsOnceAndAMetadataBoxKeepsItsKeys) {
   keywords->setObjectName(QStringLiteral("edtKeywords"));
   window.show();
   QApplication::setActiveWindow(&window);
-  keywords->setFocus();
+  keywords->setFocus(Qt::MouseFocusReason);
   QCoreApplication::processEvents();
   ASSERT_EQ(QApplication::focusWidget(), keywords);
   Key(keywords, QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, 0);
@@ -109,6 +134,101 @@ TEST_F(KeysWindow, SpaceZoomsOnceAndAMetadataBoxKeepsItsKeys) {
   keywords->clearFocus();
   Tap(&window, Qt::Key_R);
   EXPECT_EQ(Value(window, "gbrBrightness"), 0);
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
+}
+
+TEST_F(KeysWindow, AKeyHeldUnderX11ZoomsOnceAndKeepsItsMode) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(1200, 900);
+  Run(window);
+  HoldAsX11(&window, Qt::Key_Space, 31);  // an even count of toggles without the pairing
+  Wait(2 * kRepeatPairWindow.count());
+  EXPECT_TRUE(window.State().PhotoZoomedIn);
+  Run(window);
+  Tap(&window, Qt::Key_Space);
+  Run(window);
+
+  // B held: the mode and its hidden pointer last until the last release; no reset is armed
+  // by the repeats.
+  Stamped(&window, QEvent::KeyPress, Qt::Key_B, 100);
+  for (std::uint64_t time = 760; time < 2000; time += 33) {
+    Stamped(&window, QEvent::KeyRelease, Qt::Key_B, time);
+    Stamped(&window, QEvent::KeyPress, Qt::Key_B, time);
+    ASSERT_TRUE(window.Keys().modes.CursorHidden());
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.Keys().modes.ModeOn(amBrightness));
+  EXPECT_FALSE(window.Keys().modes.ResetArmed(amBrightness));
+  Stamped(&window, QEvent::KeyRelease, Qt::Key_B, 2000);
+  Wait(2 * kRepeatPairWindow.count());
+  EXPECT_FALSE(window.Keys().modes.ModeOn(amBrightness));
+  EXPECT_FALSE(window.Keys().modes.CursorHidden());
+  EXPECT_FALSE(window.IsKeyDown(TKey::B));
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
+}
+
+TEST_F(KeysWindow, KeysReachTheWindowAfterAPanelOverlayOrDialogClosesAndAfterAClickOnThePicture) {
+  TfrmMorvanePhotosMain& window = Opened();
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.Action("actExif")->trigger();
+  QCoreApplication::processEvents();
+  auto* search = window.findChild<QLineEdit*>(QStringLiteral("edtFindTag"));
+  auto* comments = window.findChild<QLineEdit*>(QStringLiteral("edtUserComments"));
+  ASSERT_TRUE(search && comments && search->isVisible());
+  // What a click does before its press arrives: the focus goes to the clicked control.
+  const auto clickWithFocus = [](QWidget* widget, QPoint at) {
+    widget->setFocus(Qt::MouseFocusReason);
+    Click(widget, at);
+  };
+  // A key goes to the focused control; B must start the brightness mode, not go into a box.
+  const auto typeB = [&] {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QApplication::sendEvent(target, &press);
+    const bool mode = window.Keys().modes.ModeOn(amBrightness);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QApplication::sendEvent(target, &release);
+    return mode;
+  };
+  const auto bReachesTheWindow = [&](const char* step) {
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << step;
+    EXPECT_TRUE(typeB()) << step;
+    EXPECT_TRUE(search->text().isEmpty() && comments->text().isEmpty()) << step;
+  };
+
+  // The masks panel closed by its "Done" button, which had the focus from its click.
+  window.Action("actShowMasksPanel")->trigger();
+  auto* done = window.findChild<QPushButton*>(QStringLiteral("btnMaskReady"));
+  ASSERT_TRUE(done && done->isVisible());
+  clickWithFocus(done, done->rect().center());
+  ASSERT_FALSE(done->isVisible());
+  bReachesTheWindow("Done");
+
+  // The brush help shown and hidden over the masks panel.
+  window.Action("actShowMasksPanel")->trigger();
+  Tap(&window, Qt::Key_F1);
+  window.Action("actMasksAreDone")->trigger();
+  bReachesTheWindow("F1");
+
+  // A message box closed: the window manager brings the window to the front again.
+  QTimer::singleShot(0, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  QMessageBox::information(&window, QStringLiteral("Quintaro"), QStringLiteral("Done."));
+  QApplication::setActiveWindow(&window);
+  bReachesTheWindow("message box");
+
+  // A click puts the focus into a box, where keys are typed; a click into the box keeps
+  // it there, one on the picture takes it away again.
+  clickWithFocus(search, QPoint(5, 5));
+  ASSERT_EQ(QApplication::focusWidget(), search);
+  EXPECT_FALSE(typeB());
+  EXPECT_EQ(search->text(), QStringLiteral("b"));
+  Click(search, QPoint(8, 5));
+  EXPECT_EQ(QApplication::focusWidget(), search);
+  Click(window.imgLomoPhoto(), QPoint(5, 5));
+  search->clear();
+  bReachesTheWindow("click on the picture");
   ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));
 }
 
@@ -184,3 +304,4 @@ TEST_F(KeysWindow, TheWheelStepsASliderOnlyAfterTheMouseRestedOnIt) {
 
 }  // namespace
 }  // namespace quintaro
+

@@ -412,7 +412,7 @@ TEST_F(MainWindow, ALeftPressTakesTheFocusFromAMetadataBox) {
   window.AddFocusReleasingEditBox(keywords);
   window.show();
   QApplication::setActiveWindow(&window);
-  keywords->setFocus();
+  keywords->setFocus(Qt::MouseFocusReason);
   if (QApplication::focusWidget() != keywords) GTEST_SKIP() << "this platform gives no focus";
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);

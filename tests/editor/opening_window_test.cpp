@@ -2,12 +2,17 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include <chrono>
 #include <thread>
 
 #include "engine/record_file.h"
+#include "platform/atomic_file.h"
 #include "preview_window_fixture.h"
 #include "services/sidecar_names.h"
 
@@ -36,6 +41,28 @@ TEST_F(OpeningWindow, AFirstOpeningLeavesAnAllZeroEntryAndTheResetRecord) {
   EXPECT_EQ(history.records[0], TLomoProcessorParamsV2{});
   EXPECT_EQ(history.records[1], window.State().ZeroParams);
   EXPECT_FALSE(window.State().PhotoZoomedIn);
+}
+
+TEST_F(OpeningWindow, TheOpenDialogStartsBesideTheOpenPictureAndListsItsPicturesInAnyCase) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  for (const char* name : {"IMG_0001.JPG", "b.jpeg", "c.Nef", "notes.txt"}) WriteFileAtomically(pictures_ / name, "x");
+  QStringList listed;
+  QString folder;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    seen = true;
+    folder = dialog->directory().absolutePath();
+    // The dialog's own flags and the shown filter decide what it lists.
+    listed = dialog->directory().entryList(dialog->selectedNameFilter().section('(', 1).chopped(1).split(' '),
+                                           dialog->filter() | QDir::Files, QDir::Name);
+    dialog->reject();
+  });
+  window.Action("actLoadFile")->trigger();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(fs::path(folder.toStdString()), pictures_.path());
+  EXPECT_EQ(listed, (QStringList{"IMG_0001.JPG", "a.jpg", "b.jpeg", "c.Nef"}));
 }
 
 TEST_F(OpeningWindow, TheCommandsCarryTheirKeysAndHints) {

@@ -18,6 +18,7 @@
 
 #include "editor_window_fixture.h"
 #include "desktop_tools.h"
+#include "editor/controls/caption_fit_widget.h"
 #include "editor/controls/parameter_edit_widget.h"
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/controls/skin_check_box_widget.h"
@@ -33,6 +34,7 @@
 #include "qt_application.h"
 #include "services/translation_dictionary.h"
 #include "services/dictionary_files.h"
+#include "services/keyboard_language.h"
 #include "test_folders.h"
 
 namespace quintaro {
@@ -347,6 +349,51 @@ TEST_F(PanelsWindow, EveryTextOfTheColumnIsInTheShippedDictionary) {
     const bool hasLetter = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); });
     if (trimmed.isEmpty() || numberOnly || !hasLetter || trimmed == "Off") continue;  // numbers and glyphs
     EXPECT_TRUE(translated.count(trimmed)) << "no translation for \"" << trimmed.toStdString() << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+// Every caption of the column in every language of the shipped dictionary: its text fits
+// the room it has, on the row of its control.
+TEST_F(PanelsWindow, EveryCaptionOfEveryLanguageFitsItsRoom) {
+  const DictionaryFolders folders{QUINTARO_BIN_DIR, home_.path() / "no user dictionary"};
+  const auto keyboard = std::make_shared<SystemKeyboardLanguages>();
+  const std::vector<LanguageRow> languages = TranslationDictionary(QStringLiteral("Quintaro"), folders, keyboard).Languages();
+  ASSERT_GE(languages.size(), 2u);
+  for (const LanguageRow& language : languages) {
+    auto dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"), folders, keyboard);
+    dictionary->SetLanguageID(language.languageId);
+    TfrmMorvanePhotosMain& window = Create(dictionary);
+    Activate(window);
+    TParameterPanelsWidget& column = *window.SettingsPanels();
+    for (int panel = 0; panel < kColumnPanelCount; ++panel)
+      if (!column.ContentVisibility()[static_cast<std::size_t>(panel)]) column.ToggleColumnPanel(panel);
+    QCoreApplication::processEvents();
+    int captions = 0;
+    for (QWidget* caption : column.findChildren<QWidget*>()) {
+      if (!qobject_cast<QLabel*>(caption) && !qobject_cast<TSkinCheckBox*>(caption)) continue;
+      if (CaptionNeed(caption) == 0) continue;
+      ++captions;
+      EXPECT_LE(CaptionNeed(caption), CaptionRoom(caption))
+          << language.language.toStdString() << ": " << caption->objectName().toStdString() << " \""
+          << (qobject_cast<QLabel*>(caption) ? qobject_cast<QLabel*>(caption)->text()
+                                             : qobject_cast<TSkinCheckBox*>(caption)->text())
+                 .toStdString()
+          << "\"";
+    }
+    EXPECT_GT(captions, 100) << language.language.toStdString();
+    // A long caption stays on its slider's row and leaves the slider its least width.
+    for (std::string_view name : {"gbrChromaticNoiseReduction", "gbrOrangeFlashAlpha", "gbrLightsSaturation"}) {
+      const QWidget* slider = column.Slider(*SliderIndex(name));
+      EXPECT_GE(slider->width(), kMinimumSliderWidth) << name;
+      const QWidget* caption = slider->parentWidget()->childAt(slider->x() - 6, slider->geometry().center().y());
+      EXPECT_TRUE(qobject_cast<const QLabel*>(caption)) << language.language.toStdString() << " " << name;
+    }
   }
 }
 

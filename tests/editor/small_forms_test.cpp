@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +124,25 @@ TEST_F(SmallForms, AtMostOneLitPictureAndItGoesWhenTheMouseLeavesIt) {
   QCoreApplication::sendEvent(minimizeLit, &leave);
   EXPECT_FALSE(minimizeLit->isVisible());
   EXPECT_EQ(window.HoverPicture(), nullptr);
+  // A pointer that jumps off the window in one move: the lit picture goes on the window's
+  // leave, or at the latest when the timer finds the pointer elsewhere.
+  QWidget* closeOff = window.findChild<QWidget*>("imgCloseOff");
+  for (bool windowLeave : {true, false}) {
+    QCursor::setPos(closeOff->mapToGlobal(QPoint(2, 2)));
+    enter(closeOff);
+    ASSERT_TRUE(closeLit->isVisible());
+    QCursor::setPos(window.mapToGlobal(QPoint(-50, -50)));
+    if (windowLeave) {
+      QCoreApplication::sendEvent(&window, &leave);
+    } else {
+      QEventLoop wait;
+      QTimer::singleShot(300, &wait, &QEventLoop::quit);
+      wait.exec();
+    }
+    EXPECT_FALSE(closeLit->isVisible()) << windowLeave;
+    EXPECT_EQ(window.HoverPicture(), nullptr);
+  }
+
   // The lit close picture closes the window like the normal one.
   enter(window.findChild<QWidget*>("imgCloseOff"));
   static_cast<QAbstractButton*>(closeLit)->click();

@@ -68,10 +68,18 @@ TEST_F(ViewZoom, EnteringShowsTheEnlargedResultAndPreparesTheDetailEngineFromThe
   EXPECT_EQ(display_.navigatorButtonRect, (TViewRect{626, 40, 780, 138}));
 }
 
-TEST_F(ViewZoom, WhileTheFullSizeRawIsPendingTheLabelSays50) {
+TEST_F(ViewZoom, WhileTheFullSizeRawIsPendingTheLabelSays50AndThen100) {
   state_.WaitingForFullSizeRAW = true;
   zoom_.actPhotosMagnifyChange();
   EXPECT_EQ(display_.label, "50%");
+  state_.WaitingForFullSizeRAW = false;
+  zoom_.RawFullSizeArrived();
+  EXPECT_EQ(display_.label, "100%");
+  // The fitted view's label is the file's and stays.
+  zoom_.actPhotosMagnifyChange();
+  const std::string fitted = display_.label;
+  zoom_.RawFullSizeArrived();
+  EXPECT_EQ(display_.label, fitted);
 }
 
 TEST_F(ViewZoom, TheToggleDoesNothingWhenItCannotOrMayNot) {

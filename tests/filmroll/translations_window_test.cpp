@@ -102,8 +102,10 @@ TEST_F(WindowModelTest, ImportAndExportThroughTabSeparatedText) {
   EXPECT_EQ(Originals(*model_), (std::vector<QString>{"cancel", "File #0#", "Open", "Zoom"}));
   EXPECT_EQ(model_->Dictionary().Translate("Zoom", 3), QString::fromUtf8("Powiększenie"));
   EXPECT_EQ(model_->Export(), exported);
-  EXPECT_EQ(TranslationsWindowModel::TextColumnWidth(591), 251);  // (591 - 90) / 2 rounded up
-  EXPECT_EQ(TranslationsWindowModel::TextColumnWidth(590), 250);
+  // Both text columns and the template column fit the grid.
+  EXPECT_EQ(TranslationsWindowModel::TextColumnWidth(591, 90), 250);
+  EXPECT_EQ(TranslationsWindowModel::TextColumnWidth(590, 90), 250);
+  EXPECT_EQ(TranslationsWindowModel::TextColumnWidth(80, 90), 0);
 }
 
 // Answers the window's questions.
@@ -184,10 +186,16 @@ TEST_F(WindowTest, ShowsLanguagesRowsAndSearches) {
   EXPECT_EQ(dictionary_->GetLanguageID(), 2);
   ASSERT_EQ(window_->TranslationGrid()->rowCount(), 1);
   EXPECT_EQ(Cell(0, 1), "Abbrechen");
-  window_->resize(1291, 600);
-  ASSERT_EQ(window_->width(), 1291);
-  EXPECT_EQ(window_->TranslationGrid()->columnWidth(0), 601);
-  EXPECT_EQ(window_->TranslationGrid()->columnWidth(1), 601);
+  // The three columns fill the grid beside the languages and none is cut, at any size.
+  for (int width : {0, 1291}) {
+    if (width) window_->resize(width, 600);
+    QCoreApplication::processEvents();
+    const QTableWidget& grid = *window_->TranslationGrid();
+    const int rows = grid.viewport()->width();
+    EXPECT_EQ(grid.columnWidth(0), grid.columnWidth(1)) << width;
+    EXPECT_LE(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), rows) << width;
+    EXPECT_GE(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), rows - 1) << width;
+  }
 }
 
 TEST_F(WindowTest, EditsRowsThroughTheOneRowEditor) {

@@ -100,6 +100,8 @@ TEST(MetadataModelFill, ExposureLineHasFourPartsAndEmptyOnesForMissingTags) {
   EXPECT_EQ(full.model.SummaryText(), "ISO 100   50.0 mm   f/8.0   1/125 s");
   LoadedModel partial({{"ISO", "100"}, {"Aperture", "f/8.0"}});
   EXPECT_EQ(partial.model.SummaryText(), "ISO 100      f/8.0   ");
+  LoadedModel noExif({{"File Name", "scan.png"}, {"Image Size", "640x480"}});
+  EXPECT_EQ(noExif.model.SummaryText(), "");
   MetadataModel reading;
   reading.BeginLoad(kPicture);
   EXPECT_EQ(reading.SummaryText(), "");
@@ -249,6 +251,13 @@ TEST(MetadataModelWrites, OnlyWhatDiffersFromTheFileIsWrittenAndTheTagsFollow) {
   EXPECT_TRUE(model.SetRating(2));
   EXPECT_EQ(loaded.writes.size(), 2u);
   EXPECT_FALSE(model.SetRating(2));
+
+  // ... but a box writes only once the user typed into it.
+  model.WriteFailed(kPicture);
+  EXPECT_FALSE(model.LeaveTextBox());
+  model.SetKeywords("a");
+  EXPECT_TRUE(model.LeaveTextBox());
+  EXPECT_EQ(loaded.writes.size(), 3u);
 }
 
 TEST(MetadataModelWrites, AnOutOfRangeRatingIsRewrittenAsShownWhenAStarDiffersFromIt) {
