@@ -101,9 +101,14 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
     if (!out)
       throw std::runtime_error("Could not write \"" + target.string() + "\": " +
                                std::strerror(errno));
+    errno = 0;
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
-    if (!out) throw std::runtime_error("Could not write \"" + target.string() + "\"");
+    out.close();
+    // The reason (a full disk, most likely) goes into the message for the log and the user.
+    if (!out)
+      throw std::runtime_error("Could not write \"" + target.string() + "\": " +
+                               std::strerror(errno ? errno : EIO));
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
 #include <system_error>
 
 #include "engine/record_file.h"
@@ -30,19 +31,29 @@ THistoryRecords ReadHistoryRecords(const fs::path& historyFile) {
   }
 }
 
-bool SaveHistory(const fs::path& workingFile, const TEditHistory& history, const TEditGeometry& geometry) {
+bool SaveHistory(const fs::path& workingFile, const TEditHistory& history, const TEditGeometry& geometry,
+                 std::string* failure) {
   if (workingFile.empty()) return false;
   try {
     TPictureLock lock(workingFile);
-    MakeSidecarFolder(workingFile);
+    try {
+      MakeSidecarFolder(workingFile);
+    } catch (const std::exception& error) {
+      throw std::runtime_error("\"" + SidecarFolderOf(workingFile).string() + "\": " + error.what());
+    }
     const std::size_t count =
         history.position < 0 ? 0 : std::min(history.records.size(), static_cast<std::size_t>(history.position) + 1);
     WriteRecordFile(HistoryFileName(workingFile),
                     std::span<const TLomoProcessorParamsV2>(history.records.data(), count));
     WriteGeometryFile(GeometryFileName(workingFile), geometry);
     return true;
+  } catch (const std::exception& error) {
+    LogLine(std::string("SaveHistory Exception: ") + error.what());
+    if (failure) *failure = error.what();
+    return false;
   } catch (...) {
     LogLine("SaveHistory Exception");
+    if (failure) *failure = "Could not write \"" + HistoryFileName(workingFile).string() + "\"";
     return false;
   }
 }

@@ -5,6 +5,7 @@
 // Plain functions over explicit state; the caller keeps the state itself.
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/params_record.h"
@@ -38,10 +39,11 @@ THistoryRecords ReadHistoryRecords(const std::filesystem::path& historyFile);
 // Writes the history and the geometry of the working file: the records 0 to
 // min(position, count - 1) and the eight geometry lines, each file atomically and both
 // under the picture's lock, creating the sidecar folder when missing. Never throws: a
-// failure logs "SaveHistory Exception" and returns false (the files stay as they were).
+// failure logs "SaveHistory Exception: " with the file and the reason, gives them in
+// `failure` when asked for, and returns false (the files stay as they were).
 // An empty working file (no picture loaded) writes nothing and returns false.
 bool SaveHistory(const std::filesystem::path& workingFile, const TEditHistory& history,
-                 const TEditGeometry& geometry);
+                 const TEditGeometry& geometry, std::string* failure = nullptr);
 
 // What a load finds. Without a geometry file the geometry is the neutral one.
 struct TLoadedHistory {

@@ -38,19 +38,25 @@ void TPresets::LoadPresets() {
   }
 }
 
-bool TPresets::SavePresets() const {
+bool TPresets::SavePresets(std::string* failure) const {
+  auto failed = [&](const std::string& reason) {
+    LogLine("SavePresets Exception: " + reason);
+    if (failure) *failure = reason;
+    return false;
+  };
   try {
     // The parent first, then the folder itself, each only when missing.
     std::error_code ec;
     const fs::path parent = folder_.parent_path();
     if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directory(parent, ec);
-    if (!parent.empty() && !fs::is_directory(parent, ec)) return false;
+    if (!parent.empty() && !fs::is_directory(parent, ec))
+      return failed("Could not make the folder \"" + parent.string() + "\"" +
+                    (ec ? ": " + ec.message() : std::string()));
     if (!fs::exists(folder_, ec)) fs::create_directory(folder_);
     WriteRecordFile(FileName(), slots_);
     return true;
   } catch (const std::exception& error) {
-    LogLine(std::string("SavePresets Exception: ") + error.what());
-    return false;
+    return failed(error.what());
   }
 }
 

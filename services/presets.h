@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <string>
 
 #include "engine/params_record.h"
 
@@ -33,8 +34,9 @@ class TPresets {
   // the file is missing, or the file's size fits no record layout. Never throws.
   void LoadPresets();
   // Writes the twenty slots anew, making the folder (and its parent) when missing. Never
-  // throws; false when nothing was written.
-  bool SavePresets() const;
+  // throws; false when nothing was written, with the file and the reason logged and given in
+  // `failure` when asked for.
+  bool SavePresets(std::string* failure = nullptr) const;
 
   std::filesystem::path FileName() const { return folder_ / kPresetsFileName; }
 

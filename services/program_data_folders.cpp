@@ -20,13 +20,17 @@ void CreateProgramDataFolders() {
     fs::create_directory(folder);
 }
 
-void ClearTempFolder() {
+void ClearTempFolder(std::string_view keep) {
   const fs::path temp = TFileOperations::GetTemp();
   std::error_code ec;
   const fs::file_status status = fs::symlink_status(temp, ec);
   if (fs::is_directory(status)) {
     std::vector<fs::path> entries;
-    for (const fs::directory_entry& entry : fs::directory_iterator(temp)) entries.push_back(entry.path());
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp)) {
+      if (!keep.empty() && entry.path().filename() == keep && entry.is_regular_file() && !entry.is_symlink())
+        continue;
+      entries.push_back(entry.path());
+    }
     // remove_all never follows a link: a link inside goes, what it points at stays.
     for (const fs::path& entry : entries) fs::remove_all(entry);
   } else if (fs::exists(status)) {

@@ -1,9 +1,11 @@
 #include "services/template_names.h"
 
+#include <QChar>
 #include <QString>
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "services/translation_dictionary.h"
 
@@ -15,14 +17,30 @@ constexpr std::string_view kPrefixSeparator = "____";
 
 std::string Translated(const char* text) { return TranslateText(QString::fromUtf8(text)).toStdString(); }
 
-// The length of a control character at `at` (C0, DEL, or C1 encoded in UTF-8), else 0.
-std::size_t ControlCharacterAt(std::string_view text, std::size_t at) {
-  const auto c = static_cast<std::uint8_t>(text[at]);
-  if (c < 0x20 || c == 0x7F) return 1;
-  if (c == 0xC2 && at + 1 < text.size()) {
-    const auto next = static_cast<std::uint8_t>(text[at + 1]);
-    if (next >= 0x80 && next <= 0x9F) return 2;
+// The code point of the UTF-8 character at `at` and its length in bytes; length 0 for a
+// byte that starts no well-formed character.
+std::pair<char32_t, std::size_t> CharacterAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<std::uint8_t>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || at + length > text.size()) return {0, 0};
+  char32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<std::uint8_t>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    code = code << 6 | (next & 0x3F);
   }
+  return {code, length};
+}
+
+// The length of an unsafe character at `at`, else 0: a control character (C0, DEL, C1), or a
+// format character (the bidirectional overrides, embeddings, isolates and marks, zero-width
+// characters and the like), which would let a name show as other than it is.
+std::size_t ControlCharacterAt(std::string_view text, std::size_t at) {
+  const auto [code, length] = CharacterAt(text, at);
+  if (length == 0) return 0;
+  if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return length;
+  if (length > 1 && QChar::category(code) == QChar::Other_Format) return length;
   return 0;
 }
 

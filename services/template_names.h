@@ -2,7 +2,8 @@
 // Names of templates. A template is a file in the templates folder named exactly by the
 // template's name, so every name that becomes a path must be a plain file name of that
 // folder: a name the user types is refused with a message when it could leave the folder or
-// hide there (a "/", a control character, a leading "."); a name that comes from outside (a
+// hide there (a "/", a control character, a leading ".") or show as other than it is (a
+// format character such as a right-to-left override); a name that comes from outside (a
 // preset's title, an imported or downloaded file) is reduced to such a name instead.
 
 #include <filesystem>
@@ -23,10 +24,11 @@ class TTemplateNameRefused : public std::runtime_error {
 inline constexpr std::size_t kMaxTemplateNameBytes = 230;
 
 // Throws TTemplateNameRefused unless `typed` can name a template as it stands: not empty,
-// no "/", no control character, no leading ".", at most kMaxTemplateNameBytes.
+// no "/", no control or format character, no leading ".", at most kMaxTemplateNameBytes.
 void CheckTypedTemplateName(std::string_view typed);
 
-// `text` made a template name: "/" and "\" and control characters removed, leading dots
+// `text` made a template name: "/" and "\" and control and format characters (bidirectional
+// controls, zero-width characters) removed, leading dots
 // dropped, cut to kMaxTemplateNameBytes on a character boundary. Throws
 // TTemplateNameRefused when nothing is left.
 std::string ReducedTemplateName(std::string_view text);

@@ -41,11 +41,11 @@ TCloseOutcome RunCloseSequence(const TCloseSteps& steps, Clock& clock) {
   Guarded([&] { outcome.workersFinished = WaitForWorkers(steps, clock); });
   Guarded(steps.FlushPendingHistory);
   Guarded(steps.StopFileWorkers);
-  Guarded(steps.ClearTempFolder);
   if (outcome.workersFinished)
     Guarded(steps.SaveLastPicture);
   else
     LogLine("CloseQuery: the preview was still being computed after 10 seconds; last.jpg is not saved");
+  if (steps.ClearTempFolder) Guarded([&] { steps.ClearTempFolder(outcome.workersFinished); });
   Guarded(steps.CheckForNewVersion);
   Guarded(steps.CheckForNewInstaller);
   return outcome;

@@ -6,7 +6,9 @@ namespace quintaro {
 
 void TPresetActions::SavePreset(int slot) {
   presets_.SetSlot(slot, editor_.LomoProcessorParams);
-  presets_.SavePresets();
+  std::string failure;
+  const bool saved = presets_.SavePresets(&failure);
+  if (hooks_.PresetsSaved) hooks_.PresetsSaved(saved, failure);
 }
 
 void TPresetActions::UsePreset(int slot) {

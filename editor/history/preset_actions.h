@@ -5,6 +5,7 @@
 // saving still saves. Touched on the UI thread only.
 
 #include <functional>
+#include <string>
 
 #include "editor/app/editor_state.h"
 #include "services/presets.h"
@@ -23,6 +24,8 @@ struct TPresetHooks {
   std::function<void(int strength)> SetBrushStrength;
   // The working record was replaced: the controls show it and the preview refreshes in 20 ms.
   std::function<void()> ShowWorkingRecord;
+  // After each save of the slots: whether they were written, else the file and the reason.
+  std::function<void(bool saved, const std::string& failure)> PresetsSaved;
 };
 
 class TPresetActions {

@@ -472,8 +472,8 @@ void TfrmMorvanePhotosMain::FormCloseQuery() {
   steps.StopFileWorkers = [this] {
     if (folder_) folder_->StopWorkers();
   };
-  steps.ClearTempFolder = [] { ClearTempFolder(); };
   steps.SaveLastPicture = [this] { SaveLastPicture(); };
+  steps.ClearTempFolder = [](bool keepLastPicture) { ClearTempFolder(keepLastPicture ? "last.jpg" : ""); };
   if (online_.CheckForNewVersion) steps.CheckForNewVersion = [this] { online_.CheckForNewVersion(settings_); };
   if (online_.CheckForNewInstaller) steps.CheckForNewInstaller = [this] { online_.CheckForNewInstaller(settings_); };
   close_outcome_ = RunCloseSequence(steps, *clock_);

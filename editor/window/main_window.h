@@ -34,6 +34,7 @@
 #include "editor/controls/parameter_panels.h"
 #include "editor/curves/curves_model.h"
 #include "editor/history/preset_actions.h"
+#include "editor/history/save_failure_report.h"
 #include "editor/history/undo_history.h"
 #include "editor/controls/key_router.h"
 #include "editor/controls/pickers.h"
@@ -365,6 +366,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   void CreateCurvesEditor();
   void ShowWorkingRecord();
   void SaveUndoHistory(const TEditHistory& history);
+  void ReportSave(TKeptFile file, bool saved, const std::string& failure);
   // The photo services, the publish commands and their buttons (main_window_publish.cpp).
   void CreatePublishing();
   // The film roll, its button and pop-up, the export's calls (main_window_film_roll.cpp).
@@ -573,6 +575,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TUndoHistory> undo_;
   std::unique_ptr<TPresets> presets_;
   std::unique_ptr<TPresetActions> preset_actions_;
+  TSaveFailureReport save_failures_;
   std::unique_ptr<TCurvesModel> curves_;
   TCurvesEditorWidget* curves_widget_ = nullptr;
   std::unique_ptr<TToneCurve> tone_curve_;  // made on first use

@@ -136,6 +136,9 @@ void TfrmMorvanePhotosMain::LoadPresets() {
   hooks.MasksPanelVisible = [this] { return MasksPanelVisible(); };
   hooks.SetBrushStrength = [this](int strength) { SetBrushStrength(strength); };
   hooks.ShowWorkingRecord = [this] { ShowWorkingRecord(); };
+  hooks.PresetsSaved = [this](bool saved, const std::string& failure) {
+    ReportSave(TKeptFile::Presets, saved, failure);
+  };
   preset_actions_ = std::make_unique<TPresetActions>(state_, *presets_, std::move(hooks));
 }
 
@@ -185,7 +188,21 @@ void TfrmMorvanePhotosMain::RestoreUndoHistory(const TEditHistory& history) { un
 TEditGeometry TfrmMorvanePhotosMain::EditGeometry() const { return state_.Geometry; }
 
 void TfrmMorvanePhotosMain::SaveUndoHistory(const TEditHistory& history) {
-  SaveHistory(state_.sFileName, history, EditGeometry());
+  std::string failure;
+  const bool saved = SaveHistory(state_.sFileName, history, EditGeometry(), &failure);
+  ReportSave(TKeptFile::History, saved, failure);
+}
+
+// A failed write of the history or the presets shows once on the information line; an
+// empty failure is a save with nothing to write (no picture).
+void TfrmMorvanePhotosMain::ReportSave(TKeptFile file, bool saved, const std::string& failure) {
+  if (saved) {
+    save_failures_.Succeeded(file);
+    return;
+  }
+  if (failure.empty()) return;
+  const QString text = save_failures_.Failed(file, failure);
+  if (!text.isEmpty()) ShowInformation(text);
 }
 
 }  // namespace quintaro

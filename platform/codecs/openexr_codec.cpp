@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/codecs/openexr_chunks.h"
@@ -129,17 +130,10 @@ int BandRows(int width, int height) {
   return static_cast<int>(std::clamp<std::int64_t>(kBandBytes / rowBytes, 1, std::min(64, height)));
 }
 
-}  // namespace
-
-Bitmap DecodeOpenExr(ByteSpan data, const std::string& name) {
-  OpenFile open = Open(data, name);
-  CheckOpenExrBlocks(data, name);
-  const Imf::RgbaChannels channels = open.file->channels();
-  const bool colour = (channels & (Imf::WRITE_RGB | Imf::WRITE_C)) != 0;
-  const bool hasAlpha = (channels & Imf::WRITE_A) != 0;
-  Bitmap bitmap = Bitmap::Uninitialized(open.width, open.height,
-                                        colour ? PixelFormat::Bgr24 : PixelFormat::Gray8);
-  if (hasAlpha) bitmap.EnsureAlpha();
+// Reads the checked file a band of rows at a time into a cleared half-float band and hands
+// each band to `take(y0, rows, band)`, y0 counted from the data window's top.
+template <typename Take>
+void ReadBands(OpenFile& open, const std::string& name, Take&& take) {
   const Imath::Box2i window = open.file->dataWindow();
   const int bandRows = BandRows(open.width, open.height);
   try {
@@ -159,25 +153,71 @@ Bitmap DecodeOpenExr(ByteSpan data, const std::string& name) {
       open.file->setFrameBuffer(reinterpret_cast<Imf::Rgba*>(origin), 1,
                                 static_cast<std::size_t>(open.width));
       open.file->readPixels(fileY0, fileY0 + rows - 1);
-      for (int r = 0; r < rows; ++r) {
-        const Imf::Rgba* in = band[r];
-        std::uint8_t* out = bitmap.Row(y0 + r);
-        std::uint8_t* alpha = hasAlpha ? bitmap.AlphaRow(y0 + r) : nullptr;
-        for (int x = 0; x < open.width; ++x) {
-          if (colour) {
-            const ToneMappedPixel p = ToneMapLinear(in[x].r, in[x].g, in[x].b);
-            out[3 * x] = p.b, out[3 * x + 1] = p.g, out[3 * x + 2] = p.r;
-          } else {
-            out[x] = ToneMapLuminance(in[x].g);  // the library copies Y into R, G and B
-          }
-          if (alpha) alpha[x] = ToByteRange(ClampFinite(in[x].a, 0.0, 1.0) * 255.0);
-        }
-      }
+      take(y0, rows, band);
     }
+  } catch (const ImageError&) {
+    throw;
   } catch (const std::exception& e) {
     ThrowLoadError(name, e.what());
   }
+}
+
+OpenExrWindow WindowOf(const Imath::Box2i& box) {
+  return {box.min.x, box.min.y, box.max.x, box.max.y};
+}
+
+}  // namespace
+
+Bitmap DecodeOpenExr(ByteSpan data, const std::string& name) {
+  OpenFile open = Open(data, name);
+  CheckOpenExrBlocks(data, name);
+  const Imf::RgbaChannels channels = open.file->channels();
+  const bool colour = (channels & (Imf::WRITE_RGB | Imf::WRITE_C)) != 0;
+  const bool hasAlpha = (channels & Imf::WRITE_A) != 0;
+  Bitmap bitmap = Bitmap::Uninitialized(open.width, open.height,
+                                        colour ? PixelFormat::Bgr24 : PixelFormat::Gray8);
+  if (hasAlpha) bitmap.EnsureAlpha();
+  ReadBands(open, name, [&](int y0, int rows, const Imf::Array2D<Imf::Rgba>& band) {
+    for (int r = 0; r < rows; ++r) {
+      const Imf::Rgba* in = band[r];
+      std::uint8_t* out = bitmap.Row(y0 + r);
+      std::uint8_t* alpha = hasAlpha ? bitmap.AlphaRow(y0 + r) : nullptr;
+      for (int x = 0; x < open.width; ++x) {
+        if (colour) {
+          const ToneMappedPixel p = ToneMapLinear(in[x].r, in[x].g, in[x].b);
+          out[3 * x] = p.b, out[3 * x + 1] = p.g, out[3 * x + 2] = p.r;
+        } else {
+          out[x] = ToneMapLuminance(in[x].g);  // the library copies Y into R, G and B
+        }
+        if (alpha) alpha[x] = ToByteRange(ClampFinite(in[x].a, 0.0, 1.0) * 255.0);
+      }
+    }
+  });
   return bitmap;
+}
+
+LinearRgbaPicture DecodeOpenExrLinear(ByteSpan data, const std::string& name) {
+  OpenFile open = Open(data, name);
+  CheckOpenExrBlocks(data, name);
+  LinearRgbaPicture picture;
+  picture.width = open.width, picture.height = open.height;
+  picture.dataWindow = WindowOf(open.file->dataWindow());
+  picture.displayWindow = WindowOf(open.file->displayWindow());
+  try {
+    picture.rgba.resize(static_cast<std::size_t>(open.width) * open.height * 4);
+  } catch (const std::bad_alloc&) {
+    ThrowLoadError(name, "not enough memory for the picture");
+  }
+  ReadBands(open, name, [&](int y0, int rows, const Imf::Array2D<Imf::Rgba>& band) {
+    for (int r = 0; r < rows; ++r) {
+      const Imf::Rgba* in = band[r];
+      float* out = picture.rgba.data() + static_cast<std::size_t>(y0 + r) * open.width * 4;
+      for (int x = 0; x < open.width; ++x, out += 4) {
+        out[0] = in[x].r, out[1] = in[x].g, out[2] = in[x].b, out[3] = in[x].a;
+      }
+    }
+  });
+  return picture;
 }
 
 PictureSize OpenExrPictureSize(ByteSpan data, const std::string& name) {

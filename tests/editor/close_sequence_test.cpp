@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <future>
 #include <latch>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -70,7 +71,9 @@ TEST_F(CloseSequence, WaitsForARunningPreviewAndKeepsItsFinishedResult) {
     closing.count_down();
   };
   close.WorkersBusy = [&] { return busy; };
-  close.ClearTempFolder = [&] { steps.push_back("temp"); };
+  close.ClearTempFolder = [&](bool keepLastPicture) {
+    steps.push_back(keepLastPicture ? "temp but last.jpg" : "temp");
+  };
   close.SaveLastPicture = [&] {
     steps.push_back("last.jpg");
     savedOn = std::this_thread::get_id();
@@ -81,7 +84,7 @@ TEST_F(CloseSequence, WaitsForARunningPreviewAndKeepsItsFinishedResult) {
   const TCloseOutcome outcome = RunCloseSequence(close, SystemClock());
   worker.join();
   EXPECT_TRUE(outcome.workersFinished);
-  EXPECT_EQ(steps, (std::vector<std::string>{"hide", "temp", "last.jpg", "version", "installer"}));
+  EXPECT_EQ(steps, (std::vector<std::string>{"hide", "last.jpg", "temp but last.jpg", "version", "installer"}));
   EXPECT_EQ(savedOn, ui);
   Bitmap last;
   ASSERT_TRUE(LoadJpegToBitmap(last, temp_ / "last.jpg"));
@@ -97,6 +100,8 @@ TEST_F(CloseSequence, AStuckWorkerCostsTenSecondsAndLastJpgButNotTheRest) {
   TCloseSteps close;
   close.WorkersBusy = [] { return true; };
   close.SaveLastPicture = [&] { saved = true; };
+  std::optional<bool> keptLastPicture;
+  close.ClearTempFolder = [&](bool keep) { keptLastPicture = keep; };
   close.CheckForNewVersion = [&] { ++checks; };
   close.CheckForNewInstaller = [&] { ++checks; };
   const auto start = clock.Now();
@@ -105,6 +110,7 @@ TEST_F(CloseSequence, AStuckWorkerCostsTenSecondsAndLastJpgButNotTheRest) {
   EXPECT_EQ(clock.Sleeps(), kCloseWaitSteps);
   EXPECT_EQ(clock.Now() - start, std::chrono::milliseconds(10100));
   EXPECT_FALSE(saved);
+  EXPECT_EQ(keptLastPicture, false);  // an earlier one is not shown as this result
   EXPECT_EQ(checks, 2);
   ASSERT_EQ(Log().size(), 1u);
   EXPECT_NE(Log()[0].find("last.jpg"), std::string::npos) << Log()[0];
@@ -121,8 +127,8 @@ TEST_F(CloseSequence, EachStepFailsOnItsOwn) {
     throw std::runtime_error("history folder is read-only");
   };
   close.StopFileWorkers = [&] { ran.push_back("export"); };
-  close.ClearTempFolder = [&] {
-    ran.push_back("temp");
+  close.ClearTempFolder = [&](bool keepLastPicture) {
+    ran.push_back(keepLastPicture ? "temp but last.jpg" : "temp");
     throw std::runtime_error("temp is busy");
   };
   close.SaveLastPicture = [&] {
@@ -136,9 +142,11 @@ TEST_F(CloseSequence, EachStepFailsOnItsOwn) {
   close.CheckForNewInstaller = [&] { ran.push_back("installer"); };
   EXPECT_TRUE(RunCloseSequence(close, clock).workersFinished);
   EXPECT_EQ(clock.Sleeps(), 0);
-  EXPECT_EQ(ran, (std::vector<std::string>{"hide", "history", "export", "temp", "last.jpg", "version", "installer"}));
+  // last.jpg is written before the folder is emptied, so a full disk keeps the earlier one.
+  EXPECT_EQ(ran, (std::vector<std::string>{"hide", "history", "export", "last.jpg", "temp but last.jpg", "version",
+                                           "installer"}));
   EXPECT_EQ(Log(), (std::vector<std::string>{"CloseQuery Error: history folder is read-only",
-                                             "CloseQuery Error: temp is busy", "CloseQuery Error: disk full",
+                                             "CloseQuery Error: disk full", "CloseQuery Error: temp is busy",
                                              "CloseQuery Error: offline"}));
 }
 

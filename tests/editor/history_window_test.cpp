@@ -2,9 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
@@ -24,6 +28,7 @@
 #include "qt_application.h"
 #include "services/edit_history.h"
 #include "services/file_operations.h"
+#include "services/sidecar_names.h"
 #include "services/translation_dictionary.h"
 #include "test_folders.h"
 
@@ -130,6 +135,56 @@ TEST_F(HistoryWindow, UndoPoursTheEarlierRecordIntoTheControlsAndTheHistoryIsSav
   const TLoadedHistory saved = ReadEditHistory(window.State().sFileName);
   ASSERT_EQ(saved.history.records.size(), 4u);
   EXPECT_EQ(saved.history.records.back().Contrast, 90);
+}
+
+// A history or presets file that cannot be written (a folder stands in its place, as a full
+// disk would stop it) is named on the information line with the reason, once and not at every
+// edit; once a write succeeds again, the next failure shows again.
+TEST_F(HistoryWindow, AFailedSaveIsShownOnceWithTheFileAndTheReason) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  const int contrast = *SliderIndex("gbrContrast");
+  auto edit = [&](int value) {
+    window.Panels().SliderMoved(contrast, value);
+    window.ControlsToParams();
+    window.State().ParamsToSaveToUndoHistory = window.State().LomoProcessorParams;
+    window.UndoHistory().RestartUndoTimer();
+    window.UndoHistory().tmrSavingParamsToUndoHistoryTimer();
+  };
+  const QString reason = QString::fromUtf8(std::strerror(EISDIR));
+  const fs::path history = HistoryFileName(window.State().sFileName);
+  fs::remove(history);
+  fs::create_directories(history / "occupied");
+  edit(10);
+  const QString shown = window.lblInformation()->text();
+  EXPECT_TRUE(shown.startsWith("The edit history could not be saved:")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QString::fromStdString(history.string()))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(reason)) << shown.toStdString();
+  window.ShowInformation("Export finished");
+  edit(20);
+  EXPECT_EQ(window.lblInformation()->text(), "Export finished");
+  fs::remove_all(history);
+  edit(30);
+  EXPECT_EQ(window.lblInformation()->text(), "Export finished");
+  ASSERT_TRUE(fs::is_regular_file(history));  // written again
+  fs::remove(history);
+  fs::create_directories(history / "occupied");
+  edit(40);
+  EXPECT_TRUE(window.lblInformation()->text().startsWith("The edit history could not be saved:"));
+  EXPECT_NE(std::find_if(log_.begin(), log_.end(),
+                         [&](const std::string& line) {
+                           return line.starts_with("SaveHistory Exception: ") &&
+                                  line.find(history.string()) != std::string::npos;
+                         }),
+            log_.end());
+
+  const fs::path presets = window.Presets()->FileName();
+  fs::create_directories(presets / "occupied");
+  window.Action("actSavePreset3")->trigger();
+  EXPECT_TRUE(window.lblInformation()->text().startsWith("The presets could not be saved:"));
+  EXPECT_TRUE(window.lblInformation()->text().contains(QString::fromStdString(presets.string())));
+  window.ShowInformation("Export finished");
+  window.Action("actSavePreset4")->trigger();
+  EXPECT_EQ(window.lblInformation()->text(), "Export finished");
 }
 
 TEST_F(HistoryWindow, TheCurvesEditorSitsOnItsPanelAndAClickAddsAPoint) {

@@ -39,11 +39,15 @@ const char* __tsan_default_options() {
 // in code a queued call runs is still reported, its stacks have our frames. Qt Gui scales and
 // paints pictures on threads of its own pool, freeing there what it allocated elsewhere.
 // GLib's type system, which Qt's network-information backend starts on a thread of its own
-// at the first connectivity question, copies its tables between its own threads.
+// at the first connectivity question, copies its tables between its own threads. On an X
+// display, Qt's X11 plugin reads the events on a thread of its own through libxcb and hands
+// them to the UI thread, which frees them, over a queue of its own atomics.
 const char* __tsan_default_suppressions() {
   return "race:QMetaObject::invokeMethod\n"
          "called_from_lib:libQt6Core.so\n"
          "called_from_lib:libQt6Gui.so\n"
+         "called_from_lib:libQt6XcbQpa.so\n"
+         "race:libxcb.so\n"
          "race:libgobject-2.0.so\n"
          "race:libglib-2.0.so\n"
          "mutex:libglib-2.0.so\n";

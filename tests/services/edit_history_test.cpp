@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -148,9 +152,34 @@ TEST(EditHistory, AFailedSaveIsLoggedNeverRaisedAndLosesNothing) {
   WriteFileAtomically(picture.folder / "Quintaro", "the user's file");
   LogCapture log;
   const TEditHistory history{{RecordNumber(1)}, 0};
-  EXPECT_FALSE(SaveHistory(picture.working, history, TEditGeometry{}));
-  EXPECT_EQ(log.Lines(), std::vector<std::string>{"SaveHistory Exception"});
+  std::string failure;
+  EXPECT_FALSE(SaveHistory(picture.working, history, TEditGeometry{}, &failure));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], "SaveHistory Exception: " + failure);
+  EXPECT_NE(failure.find((picture.folder / "Quintaro").string()), std::string::npos) << failure;
   EXPECT_EQ(ReadWholeFile(picture.folder / "Quintaro"), "the user's file");
+
+  // A full disk (a file size limit, its signal ignored, so the write fails as on a full
+  // disk): the reason and the file reach the log and the caller; the old history stays.
+  Picture full;
+  ASSERT_TRUE(SaveHistory(full.working, TEditHistory{{RecordNumber(1), RecordNumber(2)}, 1}, TEditGeometry{}));
+  log.Clear();
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written =
+      SaveHistory(full.working, TEditHistory{{RecordNumber(1), RecordNumber(2), RecordNumber(3)}, 2},
+                  TEditGeometry{}, &failure);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_NE(failure.find(full.history.string()), std::string::npos) << failure;
+  EXPECT_NE(failure.find(std::strerror(EFBIG)), std::string::npos) << failure;
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"SaveHistory Exception: " + failure});
+  EXPECT_EQ(fs::file_size(full.history), 2160u);
 
   // No picture loaded: nothing happens.
   log.Clear();

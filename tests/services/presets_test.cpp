@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -116,8 +118,12 @@ TEST_F(PresetsTest, AFolderInPlaceOfTheFileIsLoggedAndTheSlotsStay) {
   EXPECT_NO_THROW(presets.LoadPresets());
   EXPECT_FALSE(log_.empty());
   log_.clear();
-  EXPECT_FALSE(presets.SavePresets());
-  EXPECT_FALSE(log_.empty());
+  std::string failure;
+  EXPECT_FALSE(presets.SavePresets(&failure));
+  // The file and the reason, in the log and for the window.
+  EXPECT_NE(failure.find((folder_ / kPresetsFileName).string()), std::string::npos) << failure;
+  EXPECT_NE(failure.find(std::strerror(EISDIR)), std::string::npos) << failure;
+  EXPECT_EQ(log_, std::vector<std::string>{"SavePresets Exception: " + failure});
   EXPECT_EQ(presets.Slot(1).VignetteStregth, 1);
   EXPECT_TRUE(fs::is_directory(folder_ / kPresetsFileName));
 }
@@ -129,7 +135,9 @@ TEST_F(PresetsTest, AFailedSaveLeavesTheOldFileWhole) {
   // A parent that is a file: no folder can be made, nothing is written.
   WriteBytes(root_ / "NotAFolder", "x");
   TPresets elsewhere(root_ / "NotAFolder" / "Quintaro", ResetRecord());
-  EXPECT_FALSE(elsewhere.SavePresets());
+  std::string failure;
+  EXPECT_FALSE(elsewhere.SavePresets(&failure));
+  EXPECT_NE(failure.find((root_ / "NotAFolder").string()), std::string::npos) << failure;
   EXPECT_EQ(fs::file_size(folder_ / kPresetsFileName), 21600u);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 
 #include "platform/atomic_file.h"
 #include "services/file_operations.h"
@@ -39,6 +40,17 @@ TEST(ProgramDataFolders, ClearingTheTemporaryFolderNeverReachesOutOfIt) {
   fs::create_directory_symlink(outside.path(), temp / "sub" / "nested link");
   fs::create_symlink(outside / "photo.jpg", temp / "link to file");
 
+  // The picture kept for the next start may stay; a link of that name never does.
+  ClearTempFolder("last.jpg");
+  EXPECT_EQ(ReadWholeFile(temp / "last.jpg"), "x");
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 1);
+  fs::rename(temp / "last.jpg", temp / "kept.jpg");
+  fs::create_symlink(outside / "photo.jpg", temp / "last.jpg");
+  ClearTempFolder("last.jpg");
+  EXPECT_TRUE(fs::is_empty(temp));
+  EXPECT_EQ(ReadWholeFile(outside / "photo.jpg"), "the user's");
+
+  WriteFileAtomically(temp / "last.jpg", "x");
   ClearTempFolder();
   EXPECT_TRUE(fs::is_directory(temp));
   EXPECT_TRUE(fs::is_empty(temp));

@@ -57,6 +57,13 @@ TEST(TemplateNames, TypedImportedAndReducedNames) {
 
   EXPECT_EQ(ReducedTemplateName("../x"), "x");
   EXPECT_EQ(ReducedTemplateName("a\x7F\xC2\x85z"), "az");  // DEL and a C1 control
+  // Format characters that would make a name show as another: a right-to-left override
+  // ("gpj.exe" shown as "exe.jpg"), an isolate, a zero-width space, a byte-order mark, a
+  // soft hyphen go; a name of nothing else is refused, and so is a typed one holding one.
+  EXPECT_EQ(ReducedTemplateName("Sepia \u202Egpj.exe"), "Sepia gpj.exe");
+  EXPECT_EQ(ReducedTemplateName("\u2067a\u2069\u200Bb\uFEFFc\u00ADd\u200Fé"), "abcdé");
+  EXPECT_THROW(ReducedTemplateName("\u202E\u202D\u061C"), TTemplateNameRefused);
+  EXPECT_EQ(ReducedTemplateName("\xE2\x80"), "\xE2\x80");  // a cut character is no format character
   // Cut on a character boundary: "z" and 114 two-byte characters make 229 bytes; the next
   // character would end past the limit and goes whole.
   std::string accents = "z";
@@ -65,7 +72,8 @@ TEST(TemplateNames, TypedImportedAndReducedNames) {
   EXPECT_EQ(ReducedTemplateName(std::string(300, 'w')), std::string(kMaxTemplateNameBytes, 'w'));
 
   for (const std::string& refused : {std::string("a/b"), std::string(".x"), std::string(""), std::string(".."),
-                                     std::string("line\nbreak"), std::string(kMaxTemplateNameBytes + 1, 'n')}) {
+                                     std::string("line\nbreak"), std::string("a\u202Eb"),
+                                     std::string(kMaxTemplateNameBytes + 1, 'n')}) {
     SCOPED_TRACE(refused);
     EXPECT_THROW(CheckTypedTemplateName(refused), TTemplateNameRefused);
   }

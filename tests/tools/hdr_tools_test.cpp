@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <ImfArray.h>
 #include <ImfHeader.h>
 #include <ImfRgbaFile.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -71,7 +75,11 @@ std::vector<Rgba> ReadExrPixels(const fs::path& file, int& width, int& height) {
   width = window.max.x - window.min.x + 1;
   height = window.max.y - window.min.y + 1;
   Imf::Array2D<Imf::Rgba> pixels(height, width);
-  in.setFrameBuffer(&pixels[0][0] - window.min.x - window.min.y * width, 1, width);
+  // Addressed in file coordinates, computed on addresses (the window may lie far out).
+  const std::int64_t shift = std::int64_t{window.min.x} + std::int64_t{window.min.y} * width;
+  in.setFrameBuffer(reinterpret_cast<Imf::Rgba*>(reinterpret_cast<std::uintptr_t>(&pixels[0][0]) -
+                                                 static_cast<std::uintptr_t>(shift) * sizeof(Imf::Rgba)),
+                    1, width);
   in.readPixels(window.min.y, window.max.y);
   std::vector<Rgba> result;
   for (int y = 0; y < height; ++y)
@@ -179,6 +187,76 @@ TEST(HdrTools, ConvertWritesOnlyToJpegNames) {
   for (const char* name : {"x.jpg", "X.JPEG"})
     EXPECT_TRUE(RunTool("hdr_convert", {"-i", (folder / "a.exr").string(), "-o", (folder / name).string()}).Succeeded())
         << name;
+}
+
+// Each tool with an output of its kind.
+const std::pair<const char*, const char*> kToolOutputs[] = {{"hdr_squish", "old.exr"},
+                                                             {"hdr_convert", "old.jpg"}};
+
+// A full disk, made by a file size limit the tool inherits (with the signal that would end
+// it ignored, so its writes fail as on a full disk): the old output stays as it was.
+TEST(HdrTools, FullDiskKeepsTheOldOutput) {
+  TempFolder folder;
+  WriteScene(folder / "scene.exr");
+  for (const auto& [tool, leaf] : kToolOutputs) {
+    const fs::path output = folder / leaf;
+    WriteFileAtomically(output, "the user's old file");
+    ProcessOptions options;
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "ulimit -f 1; trap '' XFSZ; exec \"$0\" \"$@\"",
+                         (kTools / tool).string(), "-i", (folder / "scene.exr").string(), "-o",
+                         output.string()};
+    options.timeout = std::chrono::seconds(30);
+    const ProcessResult full = RunChildProcess(options);
+    EXPECT_EQ(full.exitCode, 1) << full.Describe(tool);
+    EXPECT_NE(full.standardError.find(output.string()), std::string::npos) << full.standardError;
+    EXPECT_TRUE(ReadWholeFile(output) == "the user's old file") << tool << ": the old file was replaced";
+  }
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++files;
+  EXPECT_EQ(files, 3);  // the scene and the two old files: no temporary left behind
+}
+
+// Files that once made the tools take gigabytes, overflow a pointer or read memory no file
+// gave. Each is refused (the one valid picture among them squished) and the old output
+// kept, and no run of either tool takes more than 600 MB.
+TEST(HdrTools, FilesThatFooledTheReaderAreRefusedInLittleMemory) {
+  const fs::path inputs = fs::path(QUINTARO_FUZZ_DIR) / "regressions" / "exr_tools";
+  struct Case {
+    const char* file;
+    const char* refusal;  // part of the message; nullptr: hdr_squish writes the picture
+  };
+  const Case cases[] = {
+      {"exr_tools_2GB.exr", "too large to read"},
+      {"exr_16M_wide_band_8GB.exr", "shorter than the picture"},
+      {"exr_rle_wider_window_uninit_pixels.exr", "shorter than the picture"},
+      {"exr_zip_wider_window_uninit_pixels.exr", "shorter than the picture"},
+      // A valid line of 65536 pixels a thousand million lines down.
+      {"exr_far_data_window.exr", nullptr},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    for (const auto& [tool, leaf] : kToolOutputs) {
+      const fs::path output = folder / leaf;
+      WriteFileAtomically(output, "the user's old file");
+      const ProcessResult run = RunTool(tool, {"-i", (inputs / c.file).string(), "-o", output.string()});
+      if (!c.refusal && std::string(tool) == "hdr_squish") {
+        ASSERT_TRUE(run.Succeeded()) << run.Describe(tool);
+        int width = 0, height = 0;
+        ReadExrPixels(output, width, height);
+        EXPECT_EQ(width, 65536);
+        EXPECT_EQ(height, 1);
+        continue;
+      }
+      EXPECT_EQ(run.exitCode, 1) << c.file << " " << run.Describe(tool);
+      if (c.refusal)
+        EXPECT_NE(run.standardError.find(c.refusal), std::string::npos) << run.standardError;
+      EXPECT_TRUE(ReadWholeFile(output) == "the user's old file") << c.file << " " << tool << ": replaced";
+    }
+  }
+  rusage children{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+  EXPECT_LT(children.ru_maxrss, 600 * 1024) << "kB at the peak of the tools' runs";
 }
 
 TEST(HdrTools, SrgbEncodingOfLinearValues) {

@@ -19,15 +19,14 @@ struct LinearImage {
   const float* Pixel(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
 };
 
-// Larger pictures are refused rather than allocated.
-inline constexpr long long kMaxPixels = 1LL << 28;
-
-// Reads any scan-line or tiled RGBA, RGB, luminance or luminance-chroma OpenEXR file;
-// missing channels read as 0 (alpha as 1). Throws std::runtime_error naming the file.
+// Reads any scan-line or tiled RGBA, RGB, luminance or luminance-chroma OpenEXR file
+// through the picture loader's checked OpenEXR reader (its size cap included); missing
+// channels read as 0 (alpha as 1). Throws std::runtime_error naming the file.
 LinearImage ReadExr(const std::filesystem::path& file);
 
 // Writes half-float RGBA with ZIP compression through a temporary name in the target's
-// folder, so a failed write never leaves a half file. Throws std::runtime_error.
+// folder, every write, the flush and the close checked, so a failed write (a full disk)
+// never leaves a half file and never replaces the old one. Throws std::runtime_error.
 void WriteExr(const LinearImage& image, const std::filesystem::path& file);
 
 }  // namespace quintaro::hdr
