@@ -28,6 +28,7 @@
 #include "engine/thread_runner.h"
 #include "manual_clock.h"
 #include "platform/atomic_file.h"
+#include "services/dictionary_fixture.h"
 #include "platform/log.h"
 #include "platform/process_runner.h"
 #include "platform/ui_dispatcher.h"
@@ -323,11 +324,7 @@ TEST_F(PanelsWindow, CtrlF5PicksADirtPictureFromTheClock) {
 
 // Every text the column shows is an original of the shipped dictionary, translated.
 TEST_F(PanelsWindow, EveryTextOfTheColumnIsInTheShippedDictionary) {
-  const TranslationTable table =
-      TranslationsFromXml(QByteArray::fromStdString(ReadWholeFile(fs::path(QUINTARO_BIN_DIR) / "translations.xml")));
-  std::set<QString> translated;
-  for (const TranslationRow& row : table.rows)
-    if (!row.translation.isEmpty()) translated.insert(row.original);
+  const std::set<QString> translated = testing_support::ShippedTranslatedOriginals();
   TfrmMorvanePhotosMain& window = Create();
   QWidget* column = window.SettingsPanels();
   std::set<QString> texts;

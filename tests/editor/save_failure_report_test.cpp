@@ -7,6 +7,7 @@
 
 #include "editor/history/save_failure_report.h"
 #include "platform/atomic_file.h"
+#include "services/dictionary_fixture.h"
 #include "services/dictionary_files.h"
 
 namespace quintaro {
@@ -29,11 +30,7 @@ TEST(SaveFailureReport, OnceUntilAWriteSucceedsAgainForEachFile) {
 }
 
 TEST(SaveFailureReport, TheSentencesAreTranslatedInTheShippedDictionary) {
-  const TranslationTable table =
-      TranslationsFromXml(QByteArray::fromStdString(ReadWholeFile(fs::path(QUINTARO_BIN_DIR) / "translations.xml")));
-  std::set<QString> translated;
-  for (const TranslationRow& row : table.rows)
-    if (!row.translation.isEmpty()) translated.insert(row.original);
+  const std::set<QString> translated = testing_support::ShippedTranslatedOriginals();
   for (const char* sentence : {kHistoryNotSavedText, kPresetsNotSavedText})
     EXPECT_TRUE(translated.count(QString::fromUtf8(sentence))) << sentence;
 }

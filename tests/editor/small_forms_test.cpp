@@ -184,11 +184,7 @@ TEST_F(SmallForms, F1ShowsTheHelpOverTheWholeWindowWhileItIsHeld) {
 }
 
 TEST(HelpLines, EveryLineIsAnOriginalOfTheShippedDictionary) {
-  const TranslationTable table =
-      TranslationsFromXml(QByteArray::fromStdString(ReadWholeFile(fs::path(QUINTARO_BIN_DIR) / "translations.xml")));
-  std::set<QString> translated;
-  for (const TranslationRow& row : table.rows)
-    if (!row.translation.isEmpty()) translated.insert(row.original);
+  const std::set<QString> translated = testing_support::ShippedTranslatedOriginals();
   std::vector<std::string_view> lines(kMainHelpFirstColumn.begin(), kMainHelpFirstColumn.end());
   lines.insert(lines.end(), kMainHelpSecondColumn.begin(), kMainHelpSecondColumn.end());
   lines.insert(lines.end(), kBrushHelpLines.begin(), kBrushHelpLines.end());

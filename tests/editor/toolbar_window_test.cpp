@@ -23,6 +23,7 @@
 #include "editor/window/toolbar_widget.h"
 #include "filmroll/film_roll_form.h"
 #include "platform/atomic_file.h"
+#include "services/dictionary_fixture.h"
 #include "services/dictionary_files.h"
 #include "preview_window_fixture.h"
 #include "raw_test_files.h"
@@ -129,11 +130,7 @@ TEST_F(ToolbarWindow, EachButtonRunsItsCommandWithItsHint) {
 }
 
 TEST_F(ToolbarWindow, EveryHintOfTheStripIsTranslatedInTheShippedDictionary) {
-  const TranslationTable table =
-      TranslationsFromXml(QByteArray::fromStdString(ReadWholeFile(fs::path(QUINTARO_BIN_DIR) / "translations.xml")));
-  std::set<QString> translated;
-  for (const TranslationRow& row : table.rows)
-    if (!row.translation.isEmpty()) translated.insert(row.original);
+  const std::set<QString> translated = testing_support::ShippedTranslatedOriginals();
   TfrmMorvanePhotosMain& window = Opened(true);
   for (const QToolButton* button : window.Toolbar()->findChildren<QToolButton*>())
     EXPECT_TRUE(translated.contains(button->toolTip())) << button->toolTip().toStdString();

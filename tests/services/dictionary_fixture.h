@@ -1,7 +1,9 @@
 #pragma once
 // A dictionary in a temporary home, shipped with the rows a test gives.
 
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,6 +35,16 @@ inline LanguageTable ProgramLanguages() {
                 {5, QString::fromUtf8("Русский")},  {6, "Original"}};
   table.nextId = 7;
   return table;
+}
+
+// The originals that the dictionary shipped beside the built programs translates.
+inline std::set<QString> ShippedTranslatedOriginals() {
+  const TranslationTable table = TranslationsFromXml(
+      QByteArray::fromStdString(ReadWholeFile(std::filesystem::path(QUINTARO_BIN_DIR) / "translations.xml")));
+  std::set<QString> translated;
+  for (const TranslationRow& row : table.rows)
+    if (!row.translation.isEmpty()) translated.insert(row.original);
+  return translated;
 }
 
 inline TranslationRow Plain(int languageId, const char* original, const char* translation) {

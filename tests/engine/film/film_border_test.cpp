@@ -16,14 +16,8 @@ namespace {
 
 using film_test::EffectsFolder;
 using film_test::Flat;
+using film_test::GeometryOf;
 using film_test::LogCatcher;
-
-FilmGeometry GeometryOf(int width, int height) {
-  FilmGeometry g;
-  g.resultWidth = g.preparedWidth = g.fullWidth = width;
-  g.resultHeight = g.preparedHeight = g.fullHeight = height;
-  return g;
-}
 
 // A strip like the film picture, 300 x 200: dark rebates 27 high above and below, holes 8
 // along and 12 across every 25 (light, so they are easy to find; none cut by the ends), a

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/film/film_geometry.h"
 #include "platform/bitmap.h"
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
@@ -51,6 +52,14 @@ inline Bitmap Flat(int width, int height, std::uint8_t r, std::uint8_t g, std::u
   Bitmap bitmap(width, height);
   Fill(bitmap, Rgb{r, g, b});
   return bitmap;
+}
+
+// A picture shown whole at its own size: prepared, result and full size all the same.
+inline FilmGeometry GeometryOf(int width, int height) {
+  FilmGeometry g;
+  g.resultWidth = g.preparedWidth = g.fullWidth = width;
+  g.resultHeight = g.preparedHeight = g.fullHeight = height;
+  return g;
 }
 
 }  // namespace quintaro::film_test

@@ -25,15 +25,9 @@ namespace {
 
 using film_test::EffectsFolder;
 using film_test::Flat;
+using film_test::GeometryOf;
 using film_test::FormulaGenerator;
 using film_test::LogCatcher;
-
-FilmGeometry GeometryOf(int width, int height) {
-  FilmGeometry g;
-  g.resultWidth = g.preparedWidth = g.fullWidth = width;
-  g.resultHeight = g.preparedHeight = g.fullHeight = height;
-  return g;
-}
 
 // One channel of the merge formula with a flat picture above.
 std::uint8_t Merged(int below, int above, int transparency, bool screen) {
