@@ -29,6 +29,9 @@ class TViewZoom {
   // nothing while the masks panel shows; 1:1 only for a picture wider and taller than the
   // fitted box. Ends the brush mode, switches, then a refresh in 20 ms.
   void actPhotosMagnifyChange();
+  // The fitted view for a picture just opened, whatever the toggle's conditions say (the
+  // masks panel may show, the mouse may rest over the curves): no refresh of its own.
+  void FitView();
   // A click on a picture (the pickers first): in the fitted view, with no next picture about
   // to load and no run in progress, zooms to 1:1 centred on the clicked point.
   void PictureClick(const TViewMouse& mouse);

@@ -1,0 +1,297 @@
+// The editing oracle: seeded random sequences of what a user does in the editor (typed
+// values, slider steps, undo and redo, presets stored and recalled, brush strokes, quarter
+// turns, closing and opening the picture again) go through the window's own models and
+// preview loop with the real engines. After every step the picture shown must be the one a
+// fresh engine renders from what the history and geometry files now hold, byte for byte; a
+// reopened picture shows the controls and the picture it showed before. A failure prints
+// the seed and the steps, shortened to the fewest that still fail.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/brushes/brush_painting.h"
+#include "editor/controls/control_table.h"
+#include "editor/history/undo_history.h"
+#include "editor/window/picture_widget.h"
+#include "engine/brush_masks.h"
+#include "engine/lomo_processor.h"
+#include "engine/record_file.h"
+#include "platform/bitmap_ops.h"
+#include "platform/image_file.h"
+#include "platform/qt/bitmap_qimage.h"
+#include "platform/quarter_turn.h"
+#include "platform/resample.h"
+#include "preview_window_fixture.h"
+#include "services/edit_geometry.h"
+#include "services/prepared_copy.h"
+#include "services/sidecar_names.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Kind { Typed, SliderStep, Undo, Redo, StorePreset, RecallPreset, Stroke, QuarterTurn, Reopen };
+
+// One step, replayable from its numbers.
+struct Step {
+  Kind kind;
+  int a = 0, b = 0, c = 0;
+};
+
+constexpr const char* kSliders[] = {"gbrSaturation", "gbrContrast", "gbrBrightness", "gbrTemperature", "gbrVibrance"};
+constexpr int kSliderCount = static_cast<int>(std::size(kSliders));
+
+std::string Describe(const Step& s) {
+  std::ostringstream out;
+  switch (s.kind) {
+    case Kind::Typed: out << "type " << kSliders[s.a] << " " << s.b; break;
+    case Kind::SliderStep: out << "step " << kSliders[s.a] << (s.b > 0 ? " right" : " left"); break;
+    case Kind::Undo: out << "undo"; break;
+    case Kind::Redo: out << "redo"; break;
+    case Kind::StorePreset: out << "store preset " << s.a; break;
+    case Kind::RecallPreset: out << "recall preset " << s.a; break;
+    case Kind::Stroke: out << (s.a ? "darken" : "lighten") << " stroke at " << s.b << "% " << s.c << "%"; break;
+    case Kind::QuarterTurn: out << "quarter turn " << (s.a ? "right" : "left"); break;
+    case Kind::Reopen: out << "close and reopen"; break;
+  }
+  return out.str();
+}
+
+std::vector<Step> RandomSteps(std::uint32_t seed, int count) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<Step> steps;
+  for (int i = 0; i < count; ++i) {
+    const int roll = pick(0, 99);
+    Step s{Kind::Typed};
+    if (roll < 30) s = {Kind::Typed, pick(0, kSliderCount - 1), pick(-100, 100)};
+    else if (roll < 45) s = {Kind::SliderStep, pick(0, kSliderCount - 1), pick(0, 1) ? 1 : -1};
+    else if (roll < 55) s = {Kind::Undo};
+    else if (roll < 62) s = {Kind::Redo};
+    else if (roll < 67) s = {Kind::StorePreset, pick(1, 2)};
+    else if (roll < 72) s = {Kind::RecallPreset, pick(1, 2)};
+    else if (roll < 84) s = {Kind::Stroke, pick(0, 1), pick(15, 85), pick(15, 85)};
+    else if (roll < 92) s = {Kind::QuarterTurn, pick(0, 1)};
+    else s = {Kind::Reopen};
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+class EditingOracle : public testing_support::PreviewWindow {
+ protected:
+  // Runs the steps in a new window on a new picture; the first failure, or nothing.
+  std::optional<std::string> Run(const std::vector<Step>& steps) {
+    window_.reset();
+    fs::remove_all(pictures_ / "Quintaro");
+    TfrmMorvanePhotosMain& window = CreateWithPicture(720, 480);
+    window.Settings().SetNoEffectsWhileChanging(false);
+    picture_ = window.State().sFileName;
+    window.FileLoad(picture_);
+    if (!Idle(window)) return "the first preview run never ended";
+    // Both preset slots start from the opened picture's record.
+    for (int slot : {1, 2}) window.Action("actSavePreset" + std::to_string(slot))->trigger();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      std::optional<std::string> failure = Take(window, steps[i]);
+      if (!failure) failure = ShownIsStored(window);
+      if (failure) return "step " + std::to_string(i) + " (" + Describe(steps[i]) + "): " + *failure;
+    }
+    return std::nullopt;
+  }
+
+  // The preview loop has finished every run it was asked for, its refresh timer included.
+  bool Idle(TfrmMorvanePhotosMain& window) {
+    return dispatcher_->PumpUntil([&] {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      return !window.State().ThreadRunning && !window.Preview().RefreshTimer().Enabled();
+    });
+  }
+
+  std::optional<std::string> Take(TfrmMorvanePhotosMain& window, const Step& s) {
+    TParameterPanels& panels = window.Panels();
+    switch (s.kind) {
+      case Kind::Typed:
+        panels.SetSliderValueFinished(*SliderIndex(kSliders[s.a]), s.b);
+        break;
+      case Kind::SliderStep: {
+        const int slider = *SliderIndex(kSliders[s.a]);
+        panels.SliderMoved(slider, panels.SliderValue(slider) + s.b);
+        panels.SliderChangeFinished();
+        break;
+      }
+      case Kind::Undo: window.Action("actUndo")->trigger(); break;
+      case Kind::Redo: window.Action("actRedo")->trigger(); break;
+      case Kind::StorePreset: window.Action("actSavePreset" + std::to_string(s.a))->trigger(); break;
+      case Kind::RecallPreset: window.Action("actUsePreset" + std::to_string(s.a))->trigger(); break;
+      case Kind::Stroke: {
+        if (!Idle(window)) return "a preview run never ended";
+        const Brush brush = s.a ? Brush::Darken : Brush::Lighten;
+        window.ToggleBrushMode(brush);
+        TBrushPainting& painting = *window.BrushPainting();
+        const Bitmap& shown = window.Engines().LomoProcessor->IEBitmapWithEffects();
+        const TViewRect picture = DisplayedPictureRect(window.imgLomoPhoto()->width(), window.imgLomoPhoto()->height(),
+                                                       shown.Width(), shown.Height());
+        const TViewPoint at{picture.Left + (picture.Right - picture.Left) * s.b / 100,
+                            picture.Top + (picture.Bottom - picture.Top) * s.c / 100};
+        painting.Controls().BrushSize = 6;
+        painting.MouseDown(TBrushButton::Left, {at});
+        painting.MouseMove({TViewPoint{at.X + 5, at.Y + 3}});
+        painting.MouseUp();
+        window.Action("actMasksAreDone")->trigger();
+        if (painting.IsBrushModeOn()) return std::string("Done left the brush mode on");
+        break;
+      }
+      case Kind::QuarterTurn: {
+        if (!Idle(window)) return "a preview run never ended";
+        const int angle = window.State().Geometry.OrientationCorectionAngle;
+        const Masks before = StoredMasks(window);
+        window.Action(s.a ? "actRotateRight" : "actRotateLeft")->trigger();
+        if (window.State().Geometry.OrientationCorectionAngle == angle) return std::string("the picture did not turn");
+        window.Action("actCrop")->trigger();  // the turn leaves crop mode on
+        // The painting turned with the picture.
+        const int turn = (window.State().Geometry.OrientationCorectionAngle - angle + 360) % 360;
+        const Masks after = StoredMasks(window);
+        for (int b = 0; b < kBrushCount; ++b) {
+          if (before[b].Empty()) continue;
+          if (after[b].Empty()) return "the mask of brush " + std::to_string(b) + " was lost";
+          const Bitmap turned = Resample(QuarterTurn(before[b], turn), after[b].Width(), after[b].Height(),
+                                         ResampleFilter::Linear);
+          int differing = 0, painted = 0;
+          for (int y = 0; y < turned.Height(); ++y)
+            for (int x = 0; x < turned.Width(); ++x) {
+              const bool want = turned.Row(y)[x] > 127, got = after[b].Row(y)[x] > 127;
+              differing += want != got;
+              painted += want + got;
+            }
+          // Resampled twice on its way: its edges may move by a pixel.
+          if (differing * 3 > painted)
+            return "the mask of brush " + std::to_string(b) + " did not turn with the picture";
+        }
+        break;
+      }
+      case Kind::Reopen: {
+        if (!Idle(window)) return "a preview run never ended";
+        window.UndoHistory().FlushPendingPush();
+        const auto sliders = panels.State().Sliders;
+        const QImage before = window.imgLomoPhoto()->Picture();
+        window.FileLoad(picture_);
+        if (!Idle(window)) return "the preview run after reopening never ended";
+        if (panels.State().Sliders != sliders) return std::string("the controls changed on reopening");
+        if (window.imgLomoPhoto()->Picture() != before) return std::string("the picture changed on reopening");
+        break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  using Masks = std::array<Bitmap, kBrushCount>;
+  // The mask files of the picture the engines prepare, grey; empty where there is none.
+  static Masks StoredMasks(TfrmMorvanePhotosMain& window) {
+    const fs::path working = window.State().sFileName;
+    const fs::path source = CurrentSourceFileName(working, PreparedCopyNeeded(working, window.State().Geometry));
+    Masks masks;
+    for (int b = 0; b < kBrushCount; ++b) {
+      const fs::path file = BrushMaskFileName(source, static_cast<Brush>(b));
+      if (fs::exists(file)) masks[b] = ToGray(LoadImageFile(file));
+    }
+    return masks;
+  }
+
+  // What the window shows is a fresh engine's picture of the stored history and geometry.
+  std::optional<std::string> ShownIsStored(TfrmMorvanePhotosMain& window) {
+    if (!Idle(window)) return "a preview run never ended";
+    // The undo timer's push, as when it fires.
+    window.UndoHistory().FlushPendingPush();
+    const fs::path working = window.State().sFileName;
+    const RecordFileContent history = ReadRecordFile(HistoryFileName(working));
+    if (history.records.empty()) return "no history stored";
+    const TEditGeometry geometry = ReadGeometryFile(GeometryFileName(working)).geometry;
+    if (!(geometry == window.State().Geometry)) return "the stored geometry is not the window's";
+    const QImage shown = window.imgLomoPhoto()->Picture();
+    TLomoProcessor fresh;
+    fresh.SetResultImageHeight(shown.height());
+    fresh.PrepairImage(CurrentSourceFileName(working, PreparedCopyNeeded(working, geometry)));
+    fresh.ApplyEffects(history.records.back());
+    const Bitmap& expected = fresh.BitmapWithEffects();
+    if (shown == ToQImage(expected)) return std::nullopt;
+    const QImage want = ToQImage(expected);
+    int differing = 0;
+    if (shown.size() == want.size())
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != want.pixel(x, y);
+    std::ostringstream out;
+    out << "shown " << shown.width() << "x" << shown.height() << " vs stored " << want.width() << "x"
+        << want.height() << ", " << differing << " pixels differ";
+    return out.str();
+  }
+
+  // The fewest steps, one left out at a time, that still fail.
+  std::vector<Step> Shorten(std::vector<Step> steps) {
+    for (bool shorter = true; shorter;) {
+      shorter = false;
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::vector<Step> fewer = steps;
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Run(fewer)) {
+          steps = std::move(fewer);
+          shorter = true;
+          break;
+        }
+      }
+    }
+    return steps;
+  }
+
+  void Check(std::uint32_t seed, int count) {
+    const std::vector<Step> steps = RandomSteps(seed, count);
+    const std::optional<std::string> failure = Run(steps);
+    if (!failure) return;
+    const std::vector<Step> fewest = Shorten(steps);
+    std::string list;
+    for (const Step& s : fewest) list += "\n  " + Describe(s);
+    FAIL() << "seed " << seed << ": " << *failure << "\nfewest steps that fail (" << *Run(fewest) << "):" << list;
+  }
+
+  fs::path picture_;
+};
+
+TEST_F(EditingOracle, TheShownPictureIsWhatTheHistoryKeeps) {
+  for (std::uint32_t seed : {1u, 2u, 3u}) Check(seed, 40);
+}
+
+// The sequences that showed one picture and kept another.
+TEST_F(EditingOracle, StepsThatOnceLostTheUsersWork) {
+  const std::vector<std::vector<Step>> cases = {
+      // Contrast over a cached picture that already held the saturation.
+      {{Kind::Stroke, 1, 44, 16}, {Kind::Reopen}, {Kind::Typed, 0, -74}},
+      {{Kind::Typed, 0, 50}, {Kind::Typed, 1, -50}},
+      {{Kind::Typed, 0, 50}, {Kind::SliderStep, 2, 1}},
+      // A stroke's strength, set as its mode ends, kept; and after a turn right away.
+      {{Kind::Stroke, 0, 50, 50}, {Kind::Reopen}},
+      {{Kind::Stroke, 1, 30, 40}, {Kind::QuarterTurn, 1}, {Kind::Reopen}},
+      // Painting that follows the picture through turns.
+      {{Kind::Stroke, 0, 30, 40}, {Kind::QuarterTurn, 1}, {Kind::QuarterTurn, 1}, {Kind::QuarterTurn, 0}},
+  };
+  for (const auto& steps : cases) {
+    const std::optional<std::string> failure = Run(steps);
+    std::string list;
+    for (const Step& s : steps) list += "\n  " + Describe(s);
+    EXPECT_FALSE(failure) << *failure << list;
+  }
+}
+
+}  // namespace
+}  // namespace quintaro
