@@ -35,6 +35,7 @@
 #include "platform/resample.h"
 #include "preview_window_fixture.h"
 #include "services/edit_geometry.h"
+#include "services/quintaro_io.h"
 #include "services/prepared_copy.h"
 #include "services/sidecar_names.h"
 
@@ -52,6 +53,11 @@ struct Step {
 };
 
 constexpr const char* kSliders[] = {"gbrSaturation", "gbrContrast", "gbrBrightness", "gbrTemperature", "gbrVibrance"};
+// A channel of the export may differ from the preview's by this much: both resample the same
+// source to the same height, and only their rounding may part (measured: not at all). A lost
+// stroke or a missed effect differs by far more.
+constexpr int kExportTolerance = 2;
+
 constexpr int kSliderCount = static_cast<int>(std::size(kSliders));
 
 std::string Describe(const Step& s) {
@@ -191,10 +197,42 @@ class EditingOracle : public testing_support::PreviewWindow {
         if (!Idle(window)) return "the preview run after reopening never ended";
         if (panels.State().Sliders != sliders) return std::string("the controls changed on reopening");
         if (window.imgLomoPhoto()->Picture() != before) return std::string("the picture changed on reopening");
-        break;
+        return ExportIsShown(window);
       }
     }
     return std::nullopt;
+  }
+
+  // The headless renderer's export of the stored history at the shown size is the shown
+  // picture, up to resampling: the preview resamples the source before the effects, the
+  // export its prepared copy, each with its own filter.
+  std::optional<std::string> ExportIsShown(TfrmMorvanePhotosMain& window) {
+    const QImage shown = window.imgLomoPhoto()->Picture();
+    const fs::path exported = exports_ / "export.png";
+    TQuintaroIO io;
+    io.Load(window.State().sFileName, shown.height());
+    io.Save(exported, shown.height(), 100);
+    const Bitmap out = LoadImageFile(exported);
+    const QImage want = ToQImage(out);
+    if (want.size() != shown.size()) {
+      std::ostringstream size;
+      size << "the export is " << want.width() << "x" << want.height() << ", the preview " << shown.width() << "x"
+           << shown.height();
+      return size.str();
+    }
+    int largest = 0, far = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb a = shown.pixel(x, y), b = want.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        largest = std::max(largest, d);
+        far += d > kExportTolerance;
+      }
+    if (far == 0) return std::nullopt;
+    std::ostringstream out2;
+    out2 << "the export differs from the preview: " << far << " pixels by more than " << kExportTolerance
+         << ", by up to " << largest;
+    return out2.str();
   }
 
   using Masks = std::array<Bitmap, kBrushCount>;
@@ -266,6 +304,7 @@ class EditingOracle : public testing_support::PreviewWindow {
   }
 
   fs::path picture_;
+  testing_support::TempFolder exports_;
 };
 
 TEST_F(EditingOracle, TheShownPictureIsWhatTheHistoryKeeps) {
