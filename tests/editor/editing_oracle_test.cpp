@@ -10,11 +10,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -23,6 +26,7 @@
 
 #include "editor/brushes/brush_painting.h"
 #include "editor/controls/control_table.h"
+#include "editor/crop/crop_frame.h"
 #include "editor/history/undo_history.h"
 #include "editor/window/picture_widget.h"
 #include "engine/brush_masks.h"
@@ -30,6 +34,7 @@
 #include "engine/record_file.h"
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
+#include "platform/numeric.h"
 #include "platform/qt/bitmap_qimage.h"
 #include "platform/quarter_turn.h"
 #include "platform/resample.h"
@@ -44,7 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { Typed, SliderStep, Undo, Redo, StorePreset, RecallPreset, Stroke, QuarterTurn, Reopen };
+enum class Kind { Typed, SliderStep, Undo, Redo, StorePreset, RecallPreset, Stroke, QuarterTurn, Crop, Reopen };
 
 // One step, replayable from its numbers.
 struct Step {
@@ -71,6 +76,7 @@ std::string Describe(const Step& s) {
     case Kind::RecallPreset: out << "recall preset " << s.a; break;
     case Kind::Stroke: out << (s.a ? "darken" : "lighten") << " stroke at " << s.b << "% " << s.c << "%"; break;
     case Kind::QuarterTurn: out << "quarter turn " << (s.a ? "right" : "left"); break;
+    case Kind::Crop: out << "crop dragging the top-left node by " << s.a << ", " << s.b; break;
     case Kind::Reopen: out << "close and reopen"; break;
   }
   return out.str();
@@ -90,7 +96,8 @@ std::vector<Step> RandomSteps(std::uint32_t seed, int count) {
     else if (roll < 67) s = {Kind::StorePreset, pick(1, 2)};
     else if (roll < 72) s = {Kind::RecallPreset, pick(1, 2)};
     else if (roll < 84) s = {Kind::Stroke, pick(0, 1), pick(15, 85), pick(15, 85)};
-    else if (roll < 92) s = {Kind::QuarterTurn, pick(0, 1)};
+    else if (roll < 89) s = {Kind::QuarterTurn, pick(0, 1)};
+    else if (roll < 93) s = {Kind::Crop, pick(0, 40), pick(0, 40)};
     else s = {Kind::Reopen};
     steps.push_back(s);
   }
@@ -167,24 +174,48 @@ class EditingOracle : public testing_support::PreviewWindow {
         window.Action(s.a ? "actRotateRight" : "actRotateLeft")->trigger();
         if (window.State().Geometry.OrientationCorectionAngle == angle) return std::string("the picture did not turn");
         window.Action("actCrop")->trigger();  // the turn leaves crop mode on
-        // The painting turned with the picture.
+        // The painting turned with the picture. (A crop stays where it was in the frame, so
+        // over a cropped picture a turn shows another part of it.)
+        if (window.State().Geometry.CropRectangle != kFullPictureCrop) break;
         const int turn = (window.State().Geometry.OrientationCorectionAngle - angle + 360) % 360;
-        const Masks after = StoredMasks(window);
-        for (int b = 0; b < kBrushCount; ++b) {
-          if (before[b].Empty()) continue;
-          if (after[b].Empty()) return "the mask of brush " + std::to_string(b) + " was lost";
-          const Bitmap turned = Resample(QuarterTurn(before[b], turn), after[b].Width(), after[b].Height(),
-                                         ResampleFilter::Linear);
-          int differing = 0, painted = 0;
-          for (int y = 0; y < turned.Height(); ++y)
-            for (int x = 0; x < turned.Width(); ++x) {
-              const bool want = turned.Row(y)[x] > 127, got = after[b].Row(y)[x] > 127;
-              differing += want != got;
-              painted += want + got;
-            }
-          // Resampled twice on its way: its edges may move by a pixel.
-          if (differing * 3 > painted)
-            return "the mask of brush " + std::to_string(b) + " did not turn with the picture";
+        if (auto lost = MasksFollow(before, StoredMasks(window), [&](const Bitmap& m) { return QuarterTurn(m, turn); }))
+          return lost;
+        break;
+      }
+      case Kind::Crop: {
+        if (!Idle(window)) return "a preview run never ended";
+        const Rect cropBefore = window.State().Geometry.CropRectangle;
+        const Masks before = StoredMasks(window);
+        window.Action("actCrop")->trigger();
+        QWidget* frame = window.findChild<QWidget*>(QStringLiteral("shpCrop"));
+        if (!frame || frame->isHidden()) return std::string("crop mode did not start");
+        const TPictureWidget& photo = *window.imgLomoPhoto();
+        const QRect shown = photo.PictureRect().translated(photo.pos());
+        const TViewRect R{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
+        const TViewRect bounds{photo.x(), photo.y(), photo.x() + photo.width(), photo.y() + photo.height()};
+        const TCropFrameLayout layout = CropFrameLayout(CropFrameOverPicture(window.State().Geometry.CropRectangle, R),
+                                                        bounds, frame->height());
+        const QPointF node(layout.nodes[0].X + kCropNodeSize / 2, layout.nodes[0].Y + kCropNodeSize / 2);
+        const QPointF to = node + QPointF(s.a, s.b);
+        QMouseEvent press(QEvent::MouseButtonPress, node, frame->mapToGlobal(node), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, frame->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, frame->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        for (QMouseEvent* event : {&press, &move, &release}) QCoreApplication::sendEvent(frame, event);
+        window.Action("actCropNow")->trigger();
+        if (frame->isVisible()) return std::string("crop mode did not end");
+        if (cropBefore == kFullPictureCrop && s.a >= 10 && window.State().Geometry.CropRectangle.left == 0)
+          return std::string("the drag did not crop");
+        // Over the uncropped picture the painting is cropped with it.
+        if (cropBefore == kFullPictureCrop) {
+          const Rect crop = window.State().Geometry.CropRectangle;
+          auto edge = [](int size, int percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); };
+          if (auto lost = MasksFollow(before, StoredMasks(window), [&](const Bitmap& m) {
+                return Crop(m, Rect{edge(m.Width(), crop.left), edge(m.Height(), crop.top), edge(m.Width(), crop.right),
+                                    edge(m.Height(), crop.bottom)});
+              }))
+            return lost;
         }
         break;
       }
@@ -236,6 +267,28 @@ class EditingOracle : public testing_support::PreviewWindow {
   }
 
   using Masks = std::array<Bitmap, kBrushCount>;
+
+  // Each mask painted before is, after a geometry change, the old one moved as `move` moves
+  // the picture (then brought to the new mask's size).
+  static std::optional<std::string> MasksFollow(const Masks& before, const Masks& after,
+                                                const std::function<Bitmap(const Bitmap&)>& move) {
+    for (int b = 0; b < kBrushCount; ++b) {
+      if (before[b].Empty()) continue;
+      if (after[b].Empty()) return "the mask of brush " + std::to_string(b) + " was lost";
+      const Bitmap moved = Resample(move(before[b]), after[b].Width(), after[b].Height(), ResampleFilter::Linear);
+      int differing = 0, painted = 0;
+      for (int y = 0; y < moved.Height(); ++y)
+        for (int x = 0; x < moved.Width(); ++x) {
+          const bool want = moved.Row(y)[x] > 127, got = after[b].Row(y)[x] > 127;
+          differing += want != got;
+          painted += want + got;
+        }
+      // Resampled twice on its way: its edges may move by a pixel.
+      if (differing * 3 > painted)
+        return "the mask of brush " + std::to_string(b) + " did not follow the picture";
+    }
+    return std::nullopt;
+  }
   // The mask files of the picture the engines prepare, grey; empty where there is none.
   static Masks StoredMasks(TfrmMorvanePhotosMain& window) {
     const fs::path working = window.State().sFileName;
@@ -307,8 +360,24 @@ class EditingOracle : public testing_support::PreviewWindow {
   testing_support::TempFolder exports_;
 };
 
+// A few hundred steps in the plain suite; the sanitized builds run many times slower and
+// take a short walk with the preview worker live.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define QUINTARO_ORACLE_SHORT 1
+#endif
+#endif
+#ifdef QUINTARO_ORACLE_SHORT
+constexpr int kSeeds = 2, kStepsPerSeed = 12;
+#else
+constexpr int kSeeds = 5, kStepsPerSeed = 50;
+#endif
+
+// QUINTARO_ORACLE_SEEDS=n walks n seeds instead, for a long run by hand.
 TEST_F(EditingOracle, TheShownPictureIsWhatTheHistoryKeeps) {
-  for (std::uint32_t seed : {1u, 2u, 3u}) Check(seed, 40);
+  const char* asked = std::getenv("QUINTARO_ORACLE_SEEDS");
+  const int seeds = asked ? std::max(1, std::atoi(asked)) : kSeeds;
+  for (int seed = 1; seed <= seeds; ++seed) Check(static_cast<std::uint32_t>(seed), kStepsPerSeed);
 }
 
 // The sequences that showed one picture and kept another.
@@ -321,6 +390,9 @@ TEST_F(EditingOracle, StepsThatOnceLostTheUsersWork) {
       // A stroke's strength, set as its mode ends, kept; and after a turn right away.
       {{Kind::Stroke, 0, 50, 50}, {Kind::Reopen}},
       {{Kind::Stroke, 1, 30, 40}, {Kind::QuarterTurn, 1}, {Kind::Reopen}},
+      // A crop that moves the left and top edges keeps the painting, after a turn as well.
+      {{Kind::Stroke, 0, 60, 60}, {Kind::Crop, 30, 20}, {Kind::Reopen}, {Kind::Typed, 1, 30}},
+      {{Kind::QuarterTurn, 1}, {Kind::Stroke, 0, 60, 60}, {Kind::Crop, 30, 20}},
       // Painting that follows the picture through turns.
       {{Kind::Stroke, 0, 30, 40}, {Kind::QuarterTurn, 1}, {Kind::QuarterTurn, 1}, {Kind::QuarterTurn, 0}},
   };
