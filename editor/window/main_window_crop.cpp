@@ -86,7 +86,9 @@ struct TWindowCrop {
     try {
       CarryBrushMasks(file, before, w.state_.Geometry);
     } catch (const std::exception& failure) {
-      LogLine(std::string("The brush masks could not follow the new geometry: ") + failure.what());
+      const std::string message = std::string("The brush masks could not follow the new geometry: ") + failure.what();
+      LogLine(message);
+      w.ShowInformation(QString::fromStdString(message));
     }
     w.FileLoad(file);
   }
