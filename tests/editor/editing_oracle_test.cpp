@@ -49,7 +49,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { Typed, SliderStep, Undo, Redo, StorePreset, RecallPreset, Stroke, QuarterTurn, Crop, Reopen };
+enum class Kind { Typed, SliderStep, Undo, Redo, StorePreset, RecallPreset, Stroke, QuarterTurn, Crop, Reopen, RandomDirt, ZoomAndBack };
 
 // One step, replayable from its numbers.
 struct Step {
@@ -78,6 +78,8 @@ std::string Describe(const Step& s) {
     case Kind::QuarterTurn: out << "quarter turn " << (s.a ? "right" : "left"); break;
     case Kind::Crop: out << "crop dragging the top-left node by " << s.a << ", " << s.b; break;
     case Kind::Reopen: out << "close and reopen"; break;
+    case Kind::RandomDirt: out << "Ctrl+F5"; break;
+    case Kind::ZoomAndBack: out << "1:1 zoom and back"; break;
   }
   return out.str();
 }
@@ -98,7 +100,9 @@ std::vector<Step> RandomSteps(std::uint32_t seed, int count) {
     else if (roll < 84) s = {Kind::Stroke, pick(0, 1), pick(15, 85), pick(15, 85)};
     else if (roll < 89) s = {Kind::QuarterTurn, pick(0, 1)};
     else if (roll < 93) s = {Kind::Crop, pick(0, 40), pick(0, 40)};
-    else s = {Kind::Reopen};
+    else if (roll < 96) s = {Kind::Reopen};
+    else if (roll < 98) s = {Kind::RandomDirt};
+    else s = {Kind::ZoomAndBack};
     steps.push_back(s);
   }
   return steps;
@@ -219,6 +223,14 @@ class EditingOracle : public testing_support::PreviewWindow {
         }
         break;
       }
+      case Kind::RandomDirt: window.Action("actRandomLightsDirtAndScratches")->trigger(); break;
+      case Kind::ZoomAndBack:
+        for (int toggle = 0; toggle < 2; ++toggle) {
+          if (!Idle(window)) return "a preview run never ended";
+          window.Action("actPhotosMagnifyChange")->trigger();
+        }
+        if (window.State().PhotoZoomedIn) return std::string("the view stayed at 1:1");
+        break;
       case Kind::Reopen: {
         if (!Idle(window)) return "a preview run never ended";
         window.UndoHistory().FlushPendingPush();
@@ -390,6 +402,7 @@ TEST_F(EditingOracle, StepsThatOnceLostTheUsersWork) {
       // A stroke's strength, set as its mode ends, kept; and after a turn right away.
       {{Kind::Stroke, 0, 50, 50}, {Kind::Reopen}},
       {{Kind::Stroke, 1, 30, 40}, {Kind::QuarterTurn, 1}, {Kind::Reopen}},
+      {{Kind::RandomDirt}, {Kind::ZoomAndBack}, {Kind::Reopen}},
       // A crop that moves the left and top edges keeps the painting, after a turn as well.
       {{Kind::Stroke, 0, 60, 60}, {Kind::Crop, 30, 20}, {Kind::Reopen}, {Kind::Typed, 1, 30}},
       {{Kind::QuarterTurn, 1}, {Kind::Stroke, 0, 60, 60}, {Kind::Crop, 30, 20}},
