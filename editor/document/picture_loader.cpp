@@ -9,6 +9,7 @@
 #include "editor/document/quick_preview.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
+#include "services/brush_mask_carry.h"
 #include "services/file_operations.h"
 #include "services/file_name_bytes.h"
 #include "services/prepared_copy.h"
@@ -109,6 +110,9 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
     return TLoadResult::Busy;
   }
 
+  // An edit still waiting for the undo timer is stored before the history is read: a reload
+  // after a crop or a turn, or the same picture opened again, must find it.
+  window_.FlushPendingHistory();
   TLoadResult result = TLoadResult::Loaded;
   window_.SetHourglass(true);
   try {
@@ -228,6 +232,11 @@ void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
   window_.HandGeometryToEngines(geometry.OrientationCorectionAngle + geometry.RotationAngle, geometry.CropRectangle);
   window_.ShowCropBoxes(window_.ScreenEngineGeneralCrop());
 
+  try {
+    AdoptMasksPaintedBeforeGeometry(aside.working, geometry);
+  } catch (const std::exception& failure) {
+    LogLine(failure.what());
+  }
   LogLine("PrepairImage Entered");
   original_resized_ = std::move(aside.original);
   rotated_cropped_resized_ = std::move(aside.rotatedCropped);

@@ -145,6 +145,8 @@ void TEffectsRefreshScheduler::RunEffectsInline() {
     ScheduleEffectsRefresh(kEffectsRefreshSoonInterval);
     return;
   }
+  // The run restarts the undo timer: the record it shows is the one the history keeps.
+  state_.ParamsToSaveToUndoHistory = state_.LomoProcessorParams;
   ExecuteRun();
 }
 

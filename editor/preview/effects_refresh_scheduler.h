@@ -107,8 +107,8 @@ class TEffectsRefreshScheduler {
 
   // --- inline runs and the parts other workers share ---
 
-  // Runs the worker's steps here on the UI thread, their synchronised calls inline; while a
-  // run is in progress a 1 ms refresh is scheduled instead.
+  // Runs the worker's steps here on the UI thread, their synchronised calls inline, with the
+  // record as the undo candidate; while a run is in progress a 1 ms refresh is scheduled instead.
   void RunEffectsInline();
   // The controls into the working record (a new version of it when they changed it).
   void CopyControlsIntoRecord();

@@ -64,6 +64,12 @@ void TViewZoom::actPhotosMagnifyChange() {
   CallIfSet(hooks_.ScheduleEffectsRefresh, kEffectsRefreshInterval);
 }
 
+void TViewZoom::FitView() {
+  CallIfSet(hooks_.EndBrushMode);
+  state_.PhotoZoomedIn = false;
+  LeaveOneToOne();
+}
+
 void TViewZoom::EnterOneToOne() {
   display_.ShowZoomed(engines_.Picture(false, TEngineView::WithEffects), FullSize());
   handlers_installed_ = true;

@@ -32,6 +32,9 @@ class TViewZoom {
   // A RAW picture's full-size development replaced its half-size one: a 1:1 view's label
   // says 100% from now on.
   void RawFullSizeArrived();
+  // The fitted view for a picture just opened, whatever the toggle's conditions say (the
+  // masks panel may show, the mouse may rest over the curves): no refresh of its own.
+  void FitView();
   // A click on a picture (the pickers first): in the fitted view, with no next picture about
   // to load and no run in progress, zooms to 1:1 centred on the clicked point.
   void PictureClick(const TViewMouse& mouse);

@@ -151,6 +151,8 @@ void TfrmMorvanePhotosMain::CreateBrushBitmaps() {
     panels_->SliderMoved(*slider, value);
     state_.bControlPanelBeingUpdated = updating;
     ControlsToParams();
+    // What the mode's run shows is what the history keeps.
+    state_.ParamsToSaveToUndoHistory = state_.LomoProcessorParams;
   };
   hooks.MinitureAreaMoved = [this] { return zoom_->MinitureAreaMoved(); };
   hooks.VisiblePartRectInResult = [this] { return zoom_->VisiblePartRectInResult(); };

@@ -22,6 +22,7 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
+#include "services/brush_mask_carry.h"
 #include "services/edit_history.h"
 #include "services/file_operations.h"
 #include "services/prepared_copy.h"
@@ -73,9 +74,22 @@ struct TWindowCrop {
     return ViewRect(w.lomo_photo_->PictureRect().translated(w.lomo_photo_->pos()));
   }
 
-  void SaveHistory() { w.SaveUndoHistory(w.undo_->History()); }
-  void Reload() {
+  // An edit still waiting for the undo timer goes with the geometry.
+  void SaveHistory() {
+    w.FlushPendingHistory();
+    w.SaveUndoHistory(w.undo_->History());
+  }
+  // Opens the picture again with the geometry `before` changed into the state's: the painted
+  // masks go into the new picture's frame first.
+  void Reload(const TEditGeometry& before) {
     const std::filesystem::path file = w.state_.sFileName;
+    try {
+      CarryBrushMasks(file, before, w.state_.Geometry);
+    } catch (const std::exception& failure) {
+      const std::string message = std::string("The brush masks could not follow the new geometry: ") + failure.what();
+      LogLine(message);
+      w.ShowInformation(QString::fromStdString(message));
+    }
     w.FileLoad(file);
   }
 
@@ -182,6 +196,7 @@ struct TWindowCrop {
     for (TLomoProcessor* engine : {w.engines_.LomoProcessor.get(), w.engines_.DetailedPartLomoProcessor.get(),
                                    w.engines_.SecondMonitorLomoProcessor.get()})
       engine->SetGeneralCrop(crop);
+    const TEditGeometry before = w.state_.Geometry;
     TEditGeometry& geometry = w.state_.Geometry;
     geometry.CropRectangle = crop;
     HideFrame();
@@ -192,11 +207,12 @@ struct TWindowCrop {
     w.engines_.DetailedPartLomoProcessor->SetForceFullReload();
     SaveHistory();
     HidePanel();
-    Reload();
+    Reload(before);
   }
 
   void actResetWithCropAndRotation() {
     if (!CommandAllowed()) return;
+    const TEditGeometry before = w.state_.Geometry;
     TEditGeometry& geometry = w.state_.Geometry;
     const int quarterTurns = geometry.OrientationCorectionAngle;
     geometry = TEditGeometry{};
@@ -216,7 +232,7 @@ struct TWindowCrop {
     w.ControlsToParams();
     w.undo_->PushToUndoHistory(w.state_.LomoProcessorParams);
     SaveHistory();
-    Reload();
+    Reload(before);
   }
 
   // --- quarter turns ---
@@ -228,9 +244,10 @@ struct TWindowCrop {
       HideFrame();
       HidePanel();
     }
+    const TEditGeometry before = w.state_.Geometry;
     w.state_.Geometry.OrientationCorectionAngle = turn(w.state_.Geometry.OrientationCorectionAngle);
     SaveHistory();
-    Reload();
+    Reload(before);
     actCrop();
   }
 
@@ -306,9 +323,10 @@ struct TWindowCrop {
   }
 
   void LineDrawn(TViewPoint start, std::optional<TViewPoint> end) {
+    const TEditGeometry before = w.state_.Geometry;
     w.state_.Geometry.RotationAngle = StraightenAngle(start, end);
     SaveHistory();
-    Reload();
+    Reload(before);
     straighten->hide();
     // Crop mode brings the panel back; a picture that failed to open leaves it closed.
     HidePanel();

@@ -105,8 +105,7 @@ class TWindowPictureLoad : public TPictureLoadWindow {
   void ResetUndoHistory(const TLomoProcessorParamsV2& record) override { w_.ResetUndoHistory(record); }
   void RestoreUndoHistory(const TEditHistory& history) override { w_.RestoreUndoHistory(history); }
   void FitView() override {
-    w_.state_.PhotoZoomedIn = true;
-    w_.zoom_->actPhotosMagnifyChange();
+    w_.zoom_->FitView();
     w_.zoom_->ClearPriorPosition();
   }
   void ScheduleEffectsRefresh() override { w_.preview_->ScheduleEffectsRefresh(kEffectsRefreshInterval); }

@@ -55,9 +55,15 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   PrepareCurveTables();
 
   const BrushTestStates brushes = BrushChangeStates();
+  // A change a fast path would show otherwise than the stages goes through the stages.
+  const bool inexactFastPath =
+      (TonesChanged(tests.n, tests.p) && !TonesFastPathExact(tests.n)) ||
+      (SharpAndCleanChanged(tests.n, tests.p, SharpAndCleanHelperStates()) &&
+       !SharpAndCleanFastPathExact(tests.n, brushes)) ||
+      (BrushesPartBChanged(tests.n, tests.p, brushes) && !BrushesFastPathExact(tests.n, brushes));
   const bool staged = full || SavingMode || BrushesPartAChanged(tests.n, tests.p, brushes) ||
                       BasicColoursChanged(tests.n, tests.p) || ColoursChanged(tests.n, tests.p) ||
-                      GeneralEffectsChanged(tests.n, tests.p);
+                      GeneralEffectsChanged(tests.n, tests.p) || inexactFastPath;
   if (staged) {
     LastTrace.stagedPath = true;
     helperReady_[hChromaNoise] = helperReady_[hChromaticAberration] = false;

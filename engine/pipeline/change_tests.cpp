@@ -129,6 +129,63 @@ bool SharpAndCleanEmpty(const TLomoProcessorParamsV2& r) {
          r.LuminanceNoiseReduction == 0 && r.ChromaNoiseReduction == 0;
 }
 
+bool BasicColoursHaveWork(const TLomoProcessorParamsV2& r) {
+  return r.Vibrance != 0 || r.Saturation != 0 || r.DeepSkyRange != 0 || IsTrue(r.ApplyRoseNGreen) ||
+         IsTrue(r.ApplyInfraRed);
+}
+
+bool ColourLooksHaveWork(const TLomoProcessorParamsV2& r) {
+  return IsTrue(r.ApplyCrossProcess) || IsTrue(r.ApplyPolaroid) || IsTrue(r.ApplyBadPrint);
+}
+
+bool GeneralEffectsHaveWork(const TLomoProcessorParamsV2& r) {
+  // From the table, so an effect added to the group counts: any switch of the group, and a
+  // flash by its alpha.
+  const std::uint8_t* bytes = RecordBytes(r).data();
+  for (const RecordField& field : kRecordFields) {
+    if ((field.groups & kGroupGeneralEffects) == 0) continue;
+    if (field.type == FieldType::Boolean && bytes[field.offset] != 0) return true;
+    if (field.type == FieldType::Flash) {
+      TFlashParams flash;
+      std::memcpy(&flash, bytes + field.offset, sizeof flash);
+      if (flash.alpha > 0) return true;
+    }
+  }
+  return false;
+}
+
+namespace {
+
+// The brush changes the picture when the stages reach it.
+bool BrushInEffect(const TLomoProcessorParamsV2& r, const BrushTestStates& brushes, Brush brush) {
+  const BrushTestState& s = StateOf(brushes, brush);
+  return s.assigned && s.shown && (brush == Brush::RedEyesRemoval || BrushStrength(r, brush) != 0);
+}
+
+// What the stages apply after the brushes has work.
+bool AfterBrushesHaveWork(const TLomoProcessorParamsV2& r) {
+  return ColoursHaveWork(r) || ColourLooksHaveWork(r) || BasicsHaveWork(r) || GeneralEffectsHaveWork(r);
+}
+
+}  // namespace
+
+bool TonesFastPathExact(const TLomoProcessorParamsV2& n) {
+  // Tones that ask for nothing are skipped by the stages; the fast path would map them.
+  return BasicsHaveWork(n) && !BasicColoursHaveWork(n) && !GeneralEffectsHaveWork(n);
+}
+
+bool SharpAndCleanFastPathExact(const TLomoProcessorParamsV2& n, const BrushTestStates& brushes) {
+  if (IsTrue(n.ApplyLightBalance) || AfterBrushesHaveWork(n)) return false;
+  for (int b = 0; b < kBrushCount; ++b)
+    if (BrushInEffect(n, brushes, static_cast<Brush>(b))) return false;
+  return true;
+}
+
+bool BrushesFastPathExact(const TLomoProcessorParamsV2& n, const BrushTestStates& brushes) {
+  return !AfterBrushesHaveWork(n) && !BrushInEffect(n, brushes, Brush::Saturation) &&
+         !BrushInEffect(n, brushes, Brush::RedEyesRemoval);
+}
+
 int BrushStrength(const TLomoProcessorParamsV2& r, Brush brush) {
   switch (brush) {
     case Brush::Lighten: return r.LightenBrush;

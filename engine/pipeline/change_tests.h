@@ -53,6 +53,19 @@ bool BasicsHaveWork(const TLomoProcessorParamsV2& r);
 // No field of the sharp-and-clean group asks for anything.
 bool SharpAndCleanEmpty(const TLomoProcessorParamsV2& r);
 
+bool BasicColoursHaveWork(const TLomoProcessorParamsV2& r);
+// Cross-processing, polaroid or bad print.
+bool ColourLooksHaveWork(const TLomoProcessorParamsV2& r);
+bool GeneralEffectsHaveWork(const TLomoProcessorParamsV2& r);
+
+// A fast path applies its group last, on a cached picture of everything else; it shows the
+// picture of the stages in their own order only where what the stages apply after that group
+// does nothing (operations that do not commute: saturation after contrast is not contrast
+// after saturation). Elsewhere the stages run.
+bool TonesFastPathExact(const TLomoProcessorParamsV2& n);
+bool SharpAndCleanFastPathExact(const TLomoProcessorParamsV2& n, const BrushTestStates& brushes);
+bool BrushesFastPathExact(const TLomoProcessorParamsV2& n, const BrushTestStates& brushes);
+
 // The brush strength a brush's test compares (red-eye removal has none: 0).
 int BrushStrength(const TLomoProcessorParamsV2& r, Brush brush);
 

@@ -1,6 +1,6 @@
 // The fast paths: when only the tones, only the sharp-and-clean group or only the sharpen,
 // lighten and darken brushes changed, that group is applied last, on a cached image of
-// everything else.
+// everything else, where that gives the picture of the stages (TonesFastPathExact and its kin).
 #include "engine/lomo_processor.h"
 
 namespace quintaro {

@@ -125,7 +125,7 @@ class Oracle {
   // The living engine's picture must be a fresh engine's that took the same steps since the
   // last step that ran a stage or a fast path, from where the living engine stood before it:
   // every cache, fast-path image and helper reused since then must hold what it would hold
-  // if made now. After a staged run the picture is also a fresh engine's in one application.
+  // if made now. Whatever path ran, the picture is also a fresh engine's in one application.
   ::testing::AssertionResult SameAsFresh() {
     std::size_t first = steps_.size() - 1;
     while (first > 0 && !steps_[first].ranSomething) --first;
@@ -146,7 +146,7 @@ class Oracle {
       fresh.ApplyEffects(steps_[i].after.input);
     }
     auto same = Compare(living_.BitmapWithEffects(), fresh.BitmapWithEffects(), "taking the same steps");
-    if (!same || !steps_.back().staged) return same;
+    if (!same) return same;
     TLomoProcessor once;
     Setup(once);
     StandAt(once, scene_);
@@ -384,6 +384,56 @@ TEST(CacheOracleFinds, HelpersFollowThePictureTheyWereMadeFrom) {
     const Bitmap shown = render(living, c.secondHeight, second);
     ASSERT_TRUE(living.LastStageTrace().stagedPath) << c.name;
     EXPECT_TRUE(shown == render(fresh, c.secondHeight, second)) << c.name;
+  }
+}
+
+
+// A fast path applies one group on a cached picture of everything else; it may be taken only
+// where that gives the picture of the stages in their own order. Each case renders a first
+// record, then a second that changes only the fast path's group, and wants a fresh engine's
+// picture of the second.
+TEST(CacheOracleFinds, FastPathsShowWhatTheStagesShow) {
+  struct Case {
+    const char* name;
+    std::function<void(TLomoProcessorParamsV2&)> both, second;
+    bool lightenMask = false;
+  };
+  const Case cases[] = {
+      {"contrast after saturation", [](auto& r) { r.Saturation = 50; }, [](auto& r) { r.Contrast = -50; }},
+      {"brightness after saturation", [](auto& r) { r.Saturation = 50; }, [](auto& r) { r.Brightness = 2; }},
+      {"contrast under a vignette", [](auto& r) { r.ApplyVignette = 1, r.VignetteStregth = 80; },
+       [](auto& r) { r.Contrast = 40; }},
+      {"contrast alone", [](auto&) {}, [](auto& r) { r.Contrast = -50; }},
+      {"sharpness under warmer colours", [](auto& r) { r.ApplySharpen = 1, r.Temperature = 40; },
+       [](auto& r) { r.Sharpness = 60; }},
+      {"sharpness alone", [](auto& r) { r.ApplySharpen = 1; }, [](auto& r) { r.Sharpness = 60; }},
+      {"lighten brush under more contrast", [](auto& r) { r.Contrast = 60; },
+       [](auto& r) { r.LightenBrush = 200; }, true},
+      {"lighten brush alone", [](auto&) {}, [](auto& r) { r.LightenBrush = 200; }, true},
+  };
+  testing_support::TempFolder folder;
+  const fs::path picture = folder / "picture.png";
+  SaveImageFile(SourcePicture(), picture);
+  fs::create_directories(BrushMaskFileName(picture, Brush::Lighten).parent_path());
+  Bitmap mask(kWidth, kHeight, PixelFormat::Gray8);
+  for (int y = 10; y < 60; ++y)
+    for (int x = 20; x < 90; ++x) mask.Row(y)[x] = static_cast<std::uint8_t>(3 * x);
+  for (const Case& c : cases) {
+    fs::remove(BrushMaskFileName(picture, Brush::Lighten));
+    if (c.lightenMask) SaveImageFile(mask, BrushMaskFileName(picture, Brush::Lighten));
+    TLomoProcessorParamsV2 first = NeutralParams(), second = NeutralParams();
+    c.both(first), c.both(second), c.second(second);
+    TLomoProcessor living, fresh;
+    for (TLomoProcessor* e : {&living, &fresh}) {
+      LomoProcessorTestAccess::SetEffectsFolder(*e, fs::path(QUINTARO_BIN_DIR) / "effects");
+      e->SetResultImageHeight(48);
+      e->PrepairImage(picture);
+    }
+    living.ApplyEffects(first);
+    living.PrepairImage(picture);
+    living.ApplyEffects(second);
+    fresh.ApplyEffects(second);
+    EXPECT_TRUE(living.BitmapWithEffects() == fresh.BitmapWithEffects()) << c.name;
   }
 }
 

@@ -147,7 +147,6 @@ TEST(SharpAndCleanTest, EveryMultiplierInOnePassMatchesStepByStep) {
       SmartContrast(r, 20);
       Glow(r, 70);
       r.ApplyNoise = 1, r.Noise = 120;
-      r.Brightness = 20;  // a later stage at work, so the cache is not the prepared image
     });
   };
   auto engineAfter = [&](TLomoProcessor& engine, int firstSharpness) {

@@ -1,0 +1,421 @@
+// The editing oracle: seeded random sequences of what a user does in the editor (typed
+// values, slider steps, undo and redo, presets stored and recalled, brush strokes, quarter
+// turns, closing and opening the picture again) go through the window's own models and
+// preview loop with the real engines. After every step the picture shown must be the one a
+// fresh engine renders from what the history and geometry files now hold, byte for byte; a
+// reopened picture shows the controls and the picture it showed before. A failure prints
+// the seed and the steps, shortened to the fewest that still fail.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "editor/brushes/brush_painting.h"
+#include "editor/controls/control_table.h"
+#include "editor/crop/crop_frame.h"
+#include "editor/history/undo_history.h"
+#include "editor/window/picture_widget.h"
+#include "engine/brush_masks.h"
+#include "engine/lomo_processor.h"
+#include "engine/record_file.h"
+#include "platform/bitmap_ops.h"
+#include "platform/image_file.h"
+#include "platform/numeric.h"
+#include "platform/qt/bitmap_qimage.h"
+#include "platform/quarter_turn.h"
+#include "platform/resample.h"
+#include "preview_window_fixture.h"
+#include "services/edit_geometry.h"
+#include "services/quintaro_io.h"
+#include "services/prepared_copy.h"
+#include "services/sidecar_names.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Kind { Typed, SliderStep, Undo, Redo, StorePreset, RecallPreset, Stroke, QuarterTurn, Crop, Reopen, RandomDirt, ZoomAndBack };
+
+// One step, replayable from its numbers.
+struct Step {
+  Kind kind;
+  int a = 0, b = 0, c = 0;
+};
+
+constexpr const char* kSliders[] = {"gbrSaturation", "gbrContrast", "gbrBrightness", "gbrTemperature", "gbrVibrance"};
+// A channel of the export may differ from the preview's by this much: both resample the same
+// source to the same height, and only their rounding may part (measured: not at all). A lost
+// stroke or a missed effect differs by far more.
+constexpr int kExportTolerance = 2;
+
+constexpr int kSliderCount = static_cast<int>(std::size(kSliders));
+
+std::string Describe(const Step& s) {
+  std::ostringstream out;
+  switch (s.kind) {
+    case Kind::Typed: out << "type " << kSliders[s.a] << " " << s.b; break;
+    case Kind::SliderStep: out << "step " << kSliders[s.a] << (s.b > 0 ? " right" : " left"); break;
+    case Kind::Undo: out << "undo"; break;
+    case Kind::Redo: out << "redo"; break;
+    case Kind::StorePreset: out << "store preset " << s.a; break;
+    case Kind::RecallPreset: out << "recall preset " << s.a; break;
+    case Kind::Stroke: out << (s.a ? "darken" : "lighten") << " stroke at " << s.b << "% " << s.c << "%"; break;
+    case Kind::QuarterTurn: out << "quarter turn " << (s.a ? "right" : "left"); break;
+    case Kind::Crop: out << "crop dragging the top-left node by " << s.a << ", " << s.b; break;
+    case Kind::Reopen: out << "close and reopen"; break;
+    case Kind::RandomDirt: out << "Ctrl+F5"; break;
+    case Kind::ZoomAndBack: out << "1:1 zoom and back"; break;
+  }
+  return out.str();
+}
+
+std::vector<Step> RandomSteps(std::uint32_t seed, int count) {
+  std::mt19937 rng(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  std::vector<Step> steps;
+  for (int i = 0; i < count; ++i) {
+    const int roll = pick(0, 99);
+    Step s{Kind::Typed};
+    if (roll < 30) s = {Kind::Typed, pick(0, kSliderCount - 1), pick(-100, 100)};
+    else if (roll < 45) s = {Kind::SliderStep, pick(0, kSliderCount - 1), pick(0, 1) ? 1 : -1};
+    else if (roll < 55) s = {Kind::Undo};
+    else if (roll < 62) s = {Kind::Redo};
+    else if (roll < 67) s = {Kind::StorePreset, pick(1, 2)};
+    else if (roll < 72) s = {Kind::RecallPreset, pick(1, 2)};
+    else if (roll < 84) s = {Kind::Stroke, pick(0, 1), pick(15, 85), pick(15, 85)};
+    else if (roll < 89) s = {Kind::QuarterTurn, pick(0, 1)};
+    else if (roll < 93) s = {Kind::Crop, pick(0, 40), pick(0, 40)};
+    else if (roll < 96) s = {Kind::Reopen};
+    else if (roll < 98) s = {Kind::RandomDirt};
+    else s = {Kind::ZoomAndBack};
+    steps.push_back(s);
+  }
+  return steps;
+}
+
+class EditingOracle : public testing_support::PreviewWindow {
+ protected:
+  // Runs the steps in a new window on a new picture; the first failure, or nothing.
+  std::optional<std::string> Run(const std::vector<Step>& steps) {
+    window_.reset();
+    fs::remove_all(pictures_ / "Quintaro");
+    TfrmMorvanePhotosMain& window = CreateWithPicture(720, 480);
+    window.Settings().SetNoEffectsWhileChanging(false);
+    picture_ = window.State().sFileName;
+    window.FileLoad(picture_);
+    if (!Idle(window)) return "the first preview run never ended";
+    // Both preset slots start from the opened picture's record.
+    for (int slot : {1, 2}) window.Action("actSavePreset" + std::to_string(slot))->trigger();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      std::optional<std::string> failure = Take(window, steps[i]);
+      if (!failure) failure = ShownIsStored(window);
+      if (failure) return "step " + std::to_string(i) + " (" + Describe(steps[i]) + "): " + *failure;
+    }
+    return std::nullopt;
+  }
+
+  // The preview loop has finished every run it was asked for, its refresh timer included.
+  bool Idle(TfrmMorvanePhotosMain& window) {
+    return dispatcher_->PumpUntil([&] {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      return !window.State().ThreadRunning && !window.Preview().RefreshTimer().Enabled();
+    });
+  }
+
+  std::optional<std::string> Take(TfrmMorvanePhotosMain& window, const Step& s) {
+    TParameterPanels& panels = window.Panels();
+    switch (s.kind) {
+      case Kind::Typed:
+        panels.SetSliderValueFinished(*SliderIndex(kSliders[s.a]), s.b);
+        break;
+      case Kind::SliderStep: {
+        const int slider = *SliderIndex(kSliders[s.a]);
+        panels.SliderMoved(slider, panels.SliderValue(slider) + s.b);
+        panels.SliderChangeFinished();
+        break;
+      }
+      case Kind::Undo: window.Action("actUndo")->trigger(); break;
+      case Kind::Redo: window.Action("actRedo")->trigger(); break;
+      case Kind::StorePreset: window.Action("actSavePreset" + std::to_string(s.a))->trigger(); break;
+      case Kind::RecallPreset: window.Action("actUsePreset" + std::to_string(s.a))->trigger(); break;
+      case Kind::Stroke: {
+        if (!Idle(window)) return "a preview run never ended";
+        const Brush brush = s.a ? Brush::Darken : Brush::Lighten;
+        window.ToggleBrushMode(brush);
+        TBrushPainting& painting = *window.BrushPainting();
+        const Bitmap& shown = window.Engines().LomoProcessor->IEBitmapWithEffects();
+        const TViewRect picture = DisplayedPictureRect(window.imgLomoPhoto()->width(), window.imgLomoPhoto()->height(),
+                                                       shown.Width(), shown.Height());
+        const TViewPoint at{picture.Left + (picture.Right - picture.Left) * s.b / 100,
+                            picture.Top + (picture.Bottom - picture.Top) * s.c / 100};
+        painting.Controls().BrushSize = 6;
+        painting.MouseDown(TBrushButton::Left, {at});
+        painting.MouseMove({TViewPoint{at.X + 5, at.Y + 3}});
+        painting.MouseUp();
+        window.Action("actMasksAreDone")->trigger();
+        if (painting.IsBrushModeOn()) return std::string("Done left the brush mode on");
+        break;
+      }
+      case Kind::QuarterTurn: {
+        if (!Idle(window)) return "a preview run never ended";
+        const int angle = window.State().Geometry.OrientationCorectionAngle;
+        const Masks before = StoredMasks(window);
+        window.Action(s.a ? "actRotateRight" : "actRotateLeft")->trigger();
+        if (window.State().Geometry.OrientationCorectionAngle == angle) return std::string("the picture did not turn");
+        window.Action("actCrop")->trigger();  // the turn leaves crop mode on
+        // The painting turned with the picture. (A crop stays where it was in the frame, so
+        // over a cropped picture a turn shows another part of it.)
+        if (window.State().Geometry.CropRectangle != kFullPictureCrop) break;
+        const int turn = (window.State().Geometry.OrientationCorectionAngle - angle + 360) % 360;
+        if (auto lost = MasksFollow(before, StoredMasks(window), [&](const Bitmap& m) { return QuarterTurn(m, turn); }))
+          return lost;
+        break;
+      }
+      case Kind::Crop: {
+        if (!Idle(window)) return "a preview run never ended";
+        const Rect cropBefore = window.State().Geometry.CropRectangle;
+        const Masks before = StoredMasks(window);
+        window.Action("actCrop")->trigger();
+        QWidget* frame = window.findChild<QWidget*>(QStringLiteral("shpCrop"));
+        if (!frame || frame->isHidden()) return std::string("crop mode did not start");
+        const TPictureWidget& photo = *window.imgLomoPhoto();
+        const QRect shown = photo.PictureRect().translated(photo.pos());
+        const TViewRect R{shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
+        const TViewRect bounds{photo.x(), photo.y(), photo.x() + photo.width(), photo.y() + photo.height()};
+        const TCropFrameLayout layout = CropFrameLayout(CropFrameOverPicture(window.State().Geometry.CropRectangle, R),
+                                                        bounds, frame->height());
+        const QPointF node(layout.nodes[0].X + kCropNodeSize / 2, layout.nodes[0].Y + kCropNodeSize / 2);
+        const QPointF to = node + QPointF(s.a, s.b);
+        QMouseEvent press(QEvent::MouseButtonPress, node, frame->mapToGlobal(node), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, frame->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, frame->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        for (QMouseEvent* event : {&press, &move, &release}) QCoreApplication::sendEvent(frame, event);
+        window.Action("actCropNow")->trigger();
+        if (frame->isVisible()) return std::string("crop mode did not end");
+        if (cropBefore == kFullPictureCrop && s.a >= 10 && window.State().Geometry.CropRectangle.left == 0)
+          return std::string("the drag did not crop");
+        // Over the uncropped picture the painting is cropped with it.
+        if (cropBefore == kFullPictureCrop) {
+          const Rect crop = window.State().Geometry.CropRectangle;
+          auto edge = [](int size, int percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); };
+          if (auto lost = MasksFollow(before, StoredMasks(window), [&](const Bitmap& m) {
+                return Crop(m, Rect{edge(m.Width(), crop.left), edge(m.Height(), crop.top), edge(m.Width(), crop.right),
+                                    edge(m.Height(), crop.bottom)});
+              }))
+            return lost;
+        }
+        break;
+      }
+      case Kind::RandomDirt: window.Action("actRandomLightsDirtAndScratches")->trigger(); break;
+      case Kind::ZoomAndBack:
+        for (int toggle = 0; toggle < 2; ++toggle) {
+          if (!Idle(window)) return "a preview run never ended";
+          window.Action("actPhotosMagnifyChange")->trigger();
+        }
+        if (window.State().PhotoZoomedIn) return std::string("the view stayed at 1:1");
+        break;
+      case Kind::Reopen: {
+        if (!Idle(window)) return "a preview run never ended";
+        window.UndoHistory().FlushPendingPush();
+        const auto sliders = panels.State().Sliders;
+        const QImage before = window.imgLomoPhoto()->Picture();
+        window.FileLoad(picture_);
+        if (!Idle(window)) return "the preview run after reopening never ended";
+        if (panels.State().Sliders != sliders) return std::string("the controls changed on reopening");
+        if (window.imgLomoPhoto()->Picture() != before) return std::string("the picture changed on reopening");
+        return ExportIsShown(window);
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The headless renderer's export of the stored history at the shown size is the shown
+  // picture, up to resampling: the preview resamples the source before the effects, the
+  // export its prepared copy, each with its own filter.
+  std::optional<std::string> ExportIsShown(TfrmMorvanePhotosMain& window) {
+    const QImage shown = window.imgLomoPhoto()->Picture();
+    const fs::path exported = exports_ / "export.png";
+    TQuintaroIO io;
+    io.Load(window.State().sFileName, shown.height());
+    io.Save(exported, shown.height(), 100);
+    const Bitmap out = LoadImageFile(exported);
+    const QImage want = ToQImage(out);
+    if (want.size() != shown.size()) {
+      std::ostringstream size;
+      size << "the export is " << want.width() << "x" << want.height() << ", the preview " << shown.width() << "x"
+           << shown.height();
+      return size.str();
+    }
+    int largest = 0, far = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) {
+        const QRgb a = shown.pixel(x, y), b = want.pixel(x, y);
+        const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        largest = std::max(largest, d);
+        far += d > kExportTolerance;
+      }
+    if (far == 0) return std::nullopt;
+    std::ostringstream out2;
+    out2 << "the export differs from the preview: " << far << " pixels by more than " << kExportTolerance
+         << ", by up to " << largest;
+    return out2.str();
+  }
+
+  using Masks = std::array<Bitmap, kBrushCount>;
+
+  // Each mask painted before is, after a geometry change, the old one moved as `move` moves
+  // the picture (then brought to the new mask's size).
+  static std::optional<std::string> MasksFollow(const Masks& before, const Masks& after,
+                                                const std::function<Bitmap(const Bitmap&)>& move) {
+    for (int b = 0; b < kBrushCount; ++b) {
+      if (before[b].Empty()) continue;
+      if (after[b].Empty()) return "the mask of brush " + std::to_string(b) + " was lost";
+      const Bitmap moved = Resample(move(before[b]), after[b].Width(), after[b].Height(), ResampleFilter::Linear);
+      int differing = 0, painted = 0;
+      for (int y = 0; y < moved.Height(); ++y)
+        for (int x = 0; x < moved.Width(); ++x) {
+          const bool want = moved.Row(y)[x] > 127, got = after[b].Row(y)[x] > 127;
+          differing += want != got;
+          painted += want + got;
+        }
+      // Resampled twice on its way: its edges may move by a pixel.
+      if (differing * 3 > painted)
+        return "the mask of brush " + std::to_string(b) + " did not follow the picture";
+    }
+    return std::nullopt;
+  }
+  // The mask files of the picture the engines prepare, grey; empty where there is none.
+  static Masks StoredMasks(TfrmMorvanePhotosMain& window) {
+    const fs::path working = window.State().sFileName;
+    const fs::path source = CurrentSourceFileName(working, PreparedCopyNeeded(working, window.State().Geometry));
+    Masks masks;
+    for (int b = 0; b < kBrushCount; ++b) {
+      const fs::path file = BrushMaskFileName(source, static_cast<Brush>(b));
+      if (fs::exists(file)) masks[b] = ToGray(LoadImageFile(file));
+    }
+    return masks;
+  }
+
+  // What the window shows is a fresh engine's picture of the stored history and geometry.
+  std::optional<std::string> ShownIsStored(TfrmMorvanePhotosMain& window) {
+    if (!Idle(window)) return "a preview run never ended";
+    // The undo timer's push, as when it fires.
+    window.UndoHistory().FlushPendingPush();
+    const fs::path working = window.State().sFileName;
+    const RecordFileContent history = ReadRecordFile(HistoryFileName(working));
+    if (history.records.empty()) return "no history stored";
+    const TEditGeometry geometry = ReadGeometryFile(GeometryFileName(working)).geometry;
+    if (!(geometry == window.State().Geometry)) return "the stored geometry is not the window's";
+    const QImage shown = window.imgLomoPhoto()->Picture();
+    TLomoProcessor fresh;
+    fresh.SetResultImageHeight(shown.height());
+    fresh.PrepairImage(CurrentSourceFileName(working, PreparedCopyNeeded(working, geometry)));
+    fresh.ApplyEffects(history.records.back());
+    const Bitmap& expected = fresh.BitmapWithEffects();
+    if (shown == ToQImage(expected)) return std::nullopt;
+    const QImage want = ToQImage(expected);
+    int differing = 0;
+    if (shown.size() == want.size())
+      for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += shown.pixel(x, y) != want.pixel(x, y);
+    std::ostringstream out;
+    out << "shown " << shown.width() << "x" << shown.height() << " vs stored " << want.width() << "x"
+        << want.height() << ", " << differing << " pixels differ";
+    return out.str();
+  }
+
+  // The fewest steps, one left out at a time, that still fail.
+  std::vector<Step> Shorten(std::vector<Step> steps) {
+    for (bool shorter = true; shorter;) {
+      shorter = false;
+      for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::vector<Step> fewer = steps;
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Run(fewer)) {
+          steps = std::move(fewer);
+          shorter = true;
+          break;
+        }
+      }
+    }
+    return steps;
+  }
+
+  void Check(std::uint32_t seed, int count) {
+    const std::vector<Step> steps = RandomSteps(seed, count);
+    const std::optional<std::string> failure = Run(steps);
+    if (!failure) return;
+    const std::vector<Step> fewest = Shorten(steps);
+    std::string list;
+    for (const Step& s : fewest) list += "\n  " + Describe(s);
+    FAIL() << "seed " << seed << ": " << *failure << "\nfewest steps that fail (" << *Run(fewest) << "):" << list;
+  }
+
+  fs::path picture_;
+  testing_support::TempFolder exports_;
+};
+
+// A few hundred steps in the plain suite; the sanitized builds run many times slower and
+// take a short walk with the preview worker live.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+#define QUINTARO_ORACLE_SHORT 1
+#endif
+#endif
+#ifdef QUINTARO_ORACLE_SHORT
+constexpr int kSeeds = 2, kStepsPerSeed = 12;
+#else
+constexpr int kSeeds = 5, kStepsPerSeed = 50;
+#endif
+
+// QUINTARO_ORACLE_SEEDS=n walks n seeds instead, for a long run by hand.
+TEST_F(EditingOracle, TheShownPictureIsWhatTheHistoryKeeps) {
+  const char* asked = std::getenv("QUINTARO_ORACLE_SEEDS");
+  const int seeds = asked ? std::max(1, std::atoi(asked)) : kSeeds;
+  for (int seed = 1; seed <= seeds; ++seed) Check(static_cast<std::uint32_t>(seed), kStepsPerSeed);
+}
+
+// The sequences that showed one picture and kept another.
+TEST_F(EditingOracle, StepsThatOnceLostTheUsersWork) {
+  const std::vector<std::vector<Step>> cases = {
+      // Contrast over a cached picture that already held the saturation.
+      {{Kind::Stroke, 1, 44, 16}, {Kind::Reopen}, {Kind::Typed, 0, -74}},
+      {{Kind::Typed, 0, 50}, {Kind::Typed, 1, -50}},
+      {{Kind::Typed, 0, 50}, {Kind::SliderStep, 2, 1}},
+      // A stroke's strength, set as its mode ends, kept; and after a turn right away.
+      {{Kind::Stroke, 0, 50, 50}, {Kind::Reopen}},
+      {{Kind::Stroke, 1, 30, 40}, {Kind::QuarterTurn, 1}, {Kind::Reopen}},
+      {{Kind::RandomDirt}, {Kind::ZoomAndBack}, {Kind::Reopen}},
+      // A crop that moves the left and top edges keeps the painting, after a turn as well.
+      {{Kind::Stroke, 0, 60, 60}, {Kind::Crop, 30, 20}, {Kind::Reopen}, {Kind::Typed, 1, 30}},
+      {{Kind::QuarterTurn, 1}, {Kind::Stroke, 0, 60, 60}, {Kind::Crop, 30, 20}},
+      // Painting that follows the picture through turns.
+      {{Kind::Stroke, 0, 30, 40}, {Kind::QuarterTurn, 1}, {Kind::QuarterTurn, 1}, {Kind::QuarterTurn, 0}},
+  };
+  for (const auto& steps : cases) {
+    const std::optional<std::string> failure = Run(steps);
+    std::string list;
+    for (const Step& s : steps) list += "\n  " + Describe(s);
+    EXPECT_FALSE(failure) << *failure << list;
+  }
+}
+
+}  // namespace
+}  // namespace quintaro

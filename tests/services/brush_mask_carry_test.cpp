@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/brush_masks.h"
+#include "platform/bitmap_ops.h"
+#include "platform/image_file.h"
+#include "platform/resample.h"
+#include "services/brush_mask_carry.h"
+#include "services/prepared_copy.h"
+#include "services/sidecar_names.h"
+#include "test_folders.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 120, kHeight = 80;
+
+// A dark picture with a bright patch off centre and a bright band along the left edge.
+Bitmap Picture() {
+  Bitmap b(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool bright = (x >= 70 && x < 100 && y >= 15 && y < 45) || x < 10;
+      for (int c = 0; c < 3; ++c) b.Row(y)[3 * x + c] = bright ? 250 : 10;
+    }
+  return b;
+}
+
+// The mask a user paints over the bright parts of a frame.
+Bitmap PaintedOver(const Bitmap& frame) {
+  Bitmap mask(frame.Width(), frame.Height(), PixelFormat::Gray8);
+  for (int y = 0; y < frame.Height(); ++y)
+    for (int x = 0; x < frame.Width(); ++x) mask.Row(y)[x] = frame.Row(y)[3 * x] > 128 ? 255 : 0;
+  return mask;
+}
+
+// Pixels whose painting differs (one above half, the other not).
+double DifferingShare(const Bitmap& a, const Bitmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return 1.0;
+  int differing = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) differing += (a.Row(y)[x] > 127) != (b.Row(y)[x] > 127);
+  return static_cast<double>(differing) / (a.Width() * a.Height());
+}
+
+TEditGeometry Turned(int degrees) {
+  TEditGeometry g;
+  g.OrientationCorectionAngle = degrees;
+  return g;
+}
+TEditGeometry Cropped(Rect crop, int degrees = 0) {
+  TEditGeometry g = Turned(degrees);
+  g.CropRectangle = crop;
+  return g;
+}
+
+// A mask painted over the picture in one frame, carried into another, covers what the
+// picture shows there: the painting follows turns, crops, straightening and the lens.
+TEST(BrushMaskCarry, ThePaintingFollowsThePictureIntoTheNewFrame) {
+  TEditGeometry straightened, lens;
+  straightened.RotationAngle = 7.5;
+  lens.LensDistortion = 400;
+  struct Case {
+    const char* name;
+    TEditGeometry before, after;
+  };
+  const Case cases[] = {
+      {"a quarter turn", {}, Turned(90)},
+      {"a half turn after a quarter", Turned(90), Turned(270)},
+      {"a crop of the left and top edges", {}, Cropped({25, 20, 100, 100})},
+      {"a crop, then a half turn of the same part", Cropped({25, 20, 100, 90}), Cropped({0, 10, 75, 80}, 180)},
+      {"a crop taken back", Cropped({0, 10, 80, 100}), {}},
+      {"straightening", {}, straightened},
+      {"the lens", Turned(90), lens},
+  };
+  const Bitmap picture = Picture();
+  for (const Case& c : cases) {
+    const Bitmap before = MakePreparedBitmap(picture, c.before, 0);
+    const Bitmap after = MakePreparedBitmap(picture, c.after, 0);
+    // Painted at half the frame's resolution, as on the screen.
+    const Bitmap painted = PaintedOver(before);
+    const Bitmap carried = CarryMask(painted, kWidth, kHeight, 0, c.before, c.after);
+    ASSERT_EQ(carried.Width(), after.Width()) << c.name;
+    ASSERT_EQ(carried.Height(), after.Height()) << c.name;
+    const Bitmap expected = PaintedOver(after);
+    if (c.after == TEditGeometry{} && c.before != TEditGeometry{}) {
+      // What the old crop cut away was never painted: only the shown part must match.
+      const Bitmap shown = Crop(carried, {0, 8, 96, 80});
+      EXPECT_LT(DifferingShare(shown, Crop(expected, {0, 8, 96, 80})), 0.02) << c.name;
+      EXPECT_EQ(carried.Row(2)[5], 0) << c.name;
+    } else {
+      EXPECT_LT(DifferingShare(carried, expected), 0.02) << c.name;
+    }
+  }
+}
+
+TEST(BrushMaskCarry, AMaskOfAnotherResolutionIsCarriedAtItsOwn) {
+  const Bitmap small = Resample(PaintedOver(Picture()), 60, 40, ResampleFilter::Linear);
+  const Bitmap carried = CarryMask(small, kWidth, kHeight, 0, {}, Turned(90));
+  EXPECT_EQ(carried.Width(), 80);
+  EXPECT_EQ(carried.Height(), 120);
+  const Bitmap expected = PaintedOver(MakePreparedBitmap(Picture(), Turned(90), 0));
+  EXPECT_LT(DifferingShare(carried, expected), 0.03);
+}
+
+// The files: a turn moves the working file's masks to the prepared copy's names, turned;
+// masks painted on the working file before any geometry are adopted at opening.
+TEST(BrushMaskCarry, MaskFilesFollowTheGeometryAndOldNamesAreStillRead) {
+  testing_support::TempFolder folder;
+  const fs::path working = folder / "a.png";
+  SaveImageFile(Picture(), working);
+  MakeSidecarFolder(working);
+  const Bitmap painted = PaintedOver(Picture());
+  SaveImageFile(ToColor(painted), BrushMaskFileName(working, Brush::Lighten));
+
+  const TEditGeometry turned = Turned(90);
+  CarryBrushMasks(working, {}, turned);
+  const fs::path copy = PreparedCopyFileName(working);
+  EXPECT_FALSE(fs::exists(BrushMaskFileName(working, Brush::Lighten)));
+  const Bitmap moved = ToGray(LoadImageFile(BrushMaskFileName(copy, Brush::Lighten)));
+  EXPECT_LT(DifferingShare(moved, PaintedOver(MakePreparedBitmap(Picture(), turned, 0))), 0.02);
+  EXPECT_FALSE(fs::exists(BrushMaskFileName(copy, Brush::Darken)));
+
+  // A crop of the turned picture: same name, the mask cropped in place.
+  const TEditGeometry cropped = Cropped({0, 30, 100, 100}, 90);
+  CarryBrushMasks(working, turned, cropped);
+  const Bitmap croppedMask = ToGray(LoadImageFile(BrushMaskFileName(copy, Brush::Lighten)));
+  EXPECT_LT(DifferingShare(croppedMask, PaintedOver(MakePreparedBitmap(Picture(), cropped, 0))), 0.02);
+
+  // Stored under the working file's name by an earlier turn that left them there.
+  fs::remove(BrushMaskFileName(copy, Brush::Lighten));
+  SaveImageFile(ToColor(painted), BrushMaskFileName(working, Brush::Darken));
+  AdoptMasksPaintedBeforeGeometry(working, cropped);
+  const Bitmap adopted = ToGray(LoadImageFile(BrushMaskFileName(copy, Brush::Darken)));
+  EXPECT_LT(DifferingShare(adopted, PaintedOver(MakePreparedBitmap(Picture(), cropped, 0))), 0.02);
+  // A mask the copy has is its own: never replaced by an older one.
+  SaveImageFile(ToColor(Bitmap(10, 10, PixelFormat::Gray8)), BrushMaskFileName(copy, Brush::Lighten));
+  SaveImageFile(ToColor(painted), BrushMaskFileName(working, Brush::Lighten));
+  AdoptMasksPaintedBeforeGeometry(working, cropped);
+  EXPECT_EQ(LoadImageFile(BrushMaskFileName(copy, Brush::Lighten)).Width(), 10);
+}
+
+}  // namespace
+}  // namespace quintaro
