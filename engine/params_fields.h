@@ -1,10 +1,14 @@
 #pragma once
 // The field table of the parameter record: every field with its offset, type, the range the
-// engine accepts and the cached stage groups whose change test compares it. Code walks this
-// table (validation, conversion of old records, tests) instead of naming fields one by one;
-// params_fields.cpp checks at compile time that the struct's offsets agree with it.
+// engine accepts, the cached stage groups whose change test compares it, its baseline value,
+// whether adding settings takes it and whether the 1:1 detail view switches it off. Code
+// walks this table (validation, conversion of old records, the baseline reset, adding
+// settings, tests) instead of naming fields one by one; params_fields.cpp checks at compile
+// time that the struct's offsets agree with it.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -67,36 +71,62 @@ struct RecordField {
   int max = 0;
   unsigned groups = kGroupNone;
   std::span<const RecordField> members;  // members of a sub-record
+  // What every preparation of the source resets the field to (engine/baseline_record); none:
+  // it keeps the last application's value. A sub-record's members carry their own.
+  std::optional<std::int32_t> baseline;
+  // Adding settings takes the field (a sub-record whole) when the source's differs from the
+  // reset record's (services/non_default_settings).
+  bool added = false;
+  // The switch of an effect that belongs to the whole picture: off in the record the 1:1
+  // detail view renders, since on a crop it would fall in the wrong place.
+  bool wholePicture = false;
   constexpr int Size() const { return FieldTypeSize(type); }
+
+  // The columns beside the type, set row by row in the table.
+  constexpr RecordField Reset(std::int32_t value = 0) const {
+    RecordField f = *this;
+    f.baseline = value;
+    return f;
+  }
+  constexpr RecordField Added() const {
+    RecordField f = *this;
+    f.added = true;
+    return f;
+  }
+  constexpr RecordField WholePicture() const {
+    RecordField f = *this;
+    f.wholePicture = true;
+    return f;
+  }
 };
 
 namespace record_fields {
 
 constexpr RecordField Integer(std::string_view n, int offset, int lo, int hi, unsigned g) {
-  return {n, offset, FieldType::Integer, true, lo, hi, g, {}};
+  return {n, offset, FieldType::Integer, true, lo, hi, g, {}, {}, false, false};
 }
 constexpr RecordField Unchecked(std::string_view n, int offset, FieldType t, unsigned g) {
-  return {n, offset, t, false, 0, 0, g, {}};
+  return {n, offset, t, false, 0, 0, g, {}, {}, false, false};
 }
 constexpr RecordField Boolean(std::string_view n, int offset, unsigned g) {
-  return {n, offset, FieldType::Boolean, true, 0, 1, g, {}};
+  return {n, offset, FieldType::Boolean, true, 0, 1, g, {}, {}, false, false};
 }
 constexpr RecordField Enumeration(std::string_view n, int offset, int last, unsigned g) {
-  return {n, offset, FieldType::Enumeration, true, 0, last, g, {}};
+  return {n, offset, FieldType::Enumeration, true, 0, last, g, {}, {}, false, false};
 }
 constexpr RecordField Set(std::string_view n, int offset, int mask, unsigned g) {
-  return {n, offset, FieldType::Set, true, 0, mask, g, {}};
+  return {n, offset, FieldType::Set, true, 0, mask, g, {}, {}, false, false};
 }
 // A Double that the engine reads as a fraction 0..1 (the quatro shift).
 constexpr RecordField Fraction(std::string_view n, int offset, unsigned g) {
-  return {n, offset, FieldType::Double, true, 0, 1, g, {}};
+  return {n, offset, FieldType::Double, true, 0, 1, g, {}, {}, false, false};
 }
 constexpr RecordField Curve(std::string_view n, int offset, unsigned g) {
-  return {n, offset, FieldType::Curve, true, -1, kCurveGridMax, g, {}};
+  return {n, offset, FieldType::Curve, true, -1, kCurveGridMax, g, {}, {}, false, false};
 }
 constexpr RecordField Composite(std::string_view n, int offset, FieldType t,
                                 std::span<const RecordField> members, unsigned g) {
-  return {n, offset, t, true, 0, 0, g, members};
+  return {n, offset, t, true, 0, 0, g, members, {}, false, false};
 }
 
 inline constexpr std::array kColorsParamsFields{
@@ -106,137 +136,138 @@ inline constexpr std::array kColorsParamsFields{
 };
 
 inline constexpr std::array kFlashParamsFields{
-    Integer("position", 0, 1, 7, kGroupNone),
-    Integer("alpha", 4, 0, 255, kGroupNone),
+    Integer("position", 0, 1, 7, kGroupNone).Reset(1),
+    Integer("alpha", 4, 0, 255, kGroupNone).Reset(),
 };
 
 inline constexpr std::array kLayerParamsFields{
-    Enumeration("LayerBlendMode", 0, kLastRenderOperation, kGroupNone),
-    Enumeration("LayerBaseImageSource", 1, lisFinal, kGroupNone),
-    Enumeration("LayerPosition", 2, lpBottom, kGroupNone),
-    Integer("LayerTransparency", 4, 0, 255, kGroupNone),
-    Integer("LayerBrightnes", 8, -100, 100, kGroupNone),
-    Integer("LayerContrast", 12, -100, 100, kGroupNone),
-    Integer("LayerSaturation", 16, -100, 100, kGroupNone),
-    Integer("LayerBlur", 20, 0, 50, kGroupNone),
-    Boolean("LayerNegative", 24, kGroupNone),
+    Enumeration("LayerBlendMode", 0, kLastRenderOperation, kGroupNone).Reset(ielAdd),
+    Enumeration("LayerBaseImageSource", 1, lisFinal, kGroupNone).Reset(),
+    Enumeration("LayerPosition", 2, lpBottom, kGroupNone).Reset(),
+    Integer("LayerTransparency", 4, 0, 255, kGroupNone).Reset(),
+    Integer("LayerBrightnes", 8, -100, 100, kGroupNone).Reset(),
+    Integer("LayerContrast", 12, -100, 100, kGroupNone).Reset(),
+    Integer("LayerSaturation", 16, -100, 100, kGroupNone).Reset(),
+    Integer("LayerBlur", 20, 0, 50, kGroupNone).Reset(),
+    Boolean("LayerNegative", 24, kGroupNone).Reset(),
 };
 
-// The 146 fields of the record in the order of their offsets.
+// The 146 fields of the record in the order of their offsets. The curves' baseline is not
+// one value: engine/baseline_record sets their points.
 inline constexpr std::array kRecordFields{
-    Unchecked("ResultHeight", 0, FieldType::Integer, kGroupNone),
-    Boolean("ApplyContrast", 4, kGroupNone),
-    Integer("Contrast", 8, -200, 200, kGroupTones),
-    Boolean("ApplySmartContrast", 12, kGroupSharpAndClean),
-    Unchecked("Rotation", 16, FieldType::Integer, kGroupNone),
-    Boolean("ApplySaturation", 20, kGroupNone),
-    Integer("Saturation", 24, -100, 100, kGroupBasicColours),
-    Boolean("ApplySmartSaturation", 28, kGroupNone),
-    Integer("Vibrance", 32, -200, 200, kGroupBasicColours),
-    Boolean("ApplyVividColors", 36, kGroupNone),
-    Integer("SoftenBrushNoise", 40, 0, 255, kGroupBrushes),
-    Boolean("ApplyTemperature", 44, kGroupNone),
-    Integer("Temperature", 48, -180, 180, kGroupColours),
-    Boolean("ApplyTint", 52, kGroupNone),
-    Integer("Tint", 56, -180, 180, kGroupColours),
-    Boolean("ApplyBrightness", 60, kGroupNone),
-    Integer("Brightness", 64, -256, 256, kGroupTones),
-    Boolean("ApplyExposure", 68, kGroupNone),
-    Unchecked("TopCrop", 72, FieldType::Integer, kGroupTones | kGroupBasicColours),
-    Boolean("ApplyLightBalance", 76, kGroupBrushes),
-    Integer("LeftCrop", 80, 0, 255, kGroupBrushes),
-    Boolean("ApplySmoothSkin", 84, kGroupNone),
-    Unchecked("BottomCrop", 88, FieldType::Integer, kGroupNone),
-    Boolean("ApplySharpen", 92, kGroupSharpAndClean),
-    Integer("Sharpness", 96, 0, 64, kGroupSharpAndClean),
-    Boolean("ApplyUnsharpMask", 100, kGroupNone),
-    Unchecked("RightCrop", 104, FieldType::Integer, kGroupSharpAndClean),
+    Unchecked("ResultHeight", 0, FieldType::Integer, kGroupNone).Added(),
+    Boolean("ApplyContrast", 4, kGroupNone).Reset().Added(),
+    Integer("Contrast", 8, -200, 200, kGroupTones).Reset().Added(),
+    Boolean("ApplySmartContrast", 12, kGroupSharpAndClean).Reset().Added(),
+    Unchecked("Rotation", 16, FieldType::Integer, kGroupNone).Reset().Added(),
+    Boolean("ApplySaturation", 20, kGroupNone).Reset().Added(),
+    Integer("Saturation", 24, -100, 100, kGroupBasicColours).Reset().Added(),
+    Boolean("ApplySmartSaturation", 28, kGroupNone).Reset().Added(),
+    Integer("Vibrance", 32, -200, 200, kGroupBasicColours).Reset().Added(),
+    Boolean("ApplyVividColors", 36, kGroupNone).Reset().Added(),
+    Integer("SoftenBrushNoise", 40, 0, 255, kGroupBrushes).Reset().Added(),
+    Boolean("ApplyTemperature", 44, kGroupNone).Reset().Added(),
+    Integer("Temperature", 48, -180, 180, kGroupColours).Reset().Added(),
+    Boolean("ApplyTint", 52, kGroupNone).Reset().Added(),
+    Integer("Tint", 56, -180, 180, kGroupColours).Reset().Added(),
+    Boolean("ApplyBrightness", 60, kGroupNone).Reset().Added(),
+    Integer("Brightness", 64, -256, 256, kGroupTones).Reset().Added(),
+    Boolean("ApplyExposure", 68, kGroupNone).Reset().Added(),
+    Unchecked("TopCrop", 72, FieldType::Integer, kGroupTones | kGroupBasicColours).Reset().Added(),
+    Boolean("ApplyLightBalance", 76, kGroupBrushes).Reset().Added(),
+    Integer("LeftCrop", 80, 0, 255, kGroupBrushes).Reset().Added(),
+    Boolean("ApplySmoothSkin", 84, kGroupNone).Added(),
+    Unchecked("BottomCrop", 88, FieldType::Integer, kGroupNone).Added(),
+    Boolean("ApplySharpen", 92, kGroupSharpAndClean).Reset().Added(),
+    Integer("Sharpness", 96, 0, 64, kGroupSharpAndClean).Reset().Added(),
+    Boolean("ApplyUnsharpMask", 100, kGroupNone).Reset().Added(),
+    Unchecked("RightCrop", 104, FieldType::Integer, kGroupSharpAndClean).Reset().Added(),
     Boolean("ApplyFillLight", 108, kGroupNone),
-    Integer("SmartContrast", 112, 0, 64, kGroupSharpAndClean),
-    Boolean("ApplyNoise", 116, kGroupSharpAndClean),
-    Integer("Noise", 120, 0, 255, kGroupSharpAndClean),
-    Boolean("ApplyRGBIntensity", 124, kGroupNone),
-    Composite("RGBIntensityParams", 128, FieldType::Colors, kColorsParamsFields, kGroupColours),
-    Boolean("ApplyLightsColor", 140, kGroupColours),
-    Integer("LightsHue", 144, 0, 360, kGroupColours),
-    Integer("LightsSaturation", 148, 0, 100, kGroupColours),
-    Boolean("ApplyShadowsColor", 152, kGroupColours),
-    Integer("ShadowsHue", 156, 0, 360, kGroupColours),
-    Integer("ShadowsSaturation", 160, 0, 100, kGroupColours),
-    Boolean("ApplyBlur", 164, kGroupNone),
-    Unchecked("Blur", 168, FieldType::Integer, kGroupSharpAndClean),
-    Boolean("ApplyGlow", 172, kGroupSharpAndClean),
-    Integer("Glow", 176, 0, 192, kGroupSharpAndClean),
-    Boolean("ApplyVioletFlash", 180, kGroupNone),
-    Composite("VioletFlashParms", 184, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects),
-    Boolean("ApplyRedFlash", 192, kGroupNone),
-    Composite("RedFlashParms", 196, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects),
-    Boolean("ApplyOrangeFlash", 204, kGroupNone),
-    Composite("OrangeFlashParms", 208, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects),
-    Boolean("ApplyYellowFlash", 216, kGroupNone),
-    Composite("YellowFlashParms", 220, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects),
-    Boolean("ApplyGreenFlash", 228, kGroupNone),
-    Composite("GreenFlashParms", 232, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects),
-    Boolean("ApplyBlueFlash", 240, kGroupNone),
-    Composite("BlueFlashParms", 244, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects),
-    Boolean("ApplyVignette", 252, kGroupGeneralEffects),
-    Integer("CrossProcessStrength", 256, 0, 255, kGroupColours),
-    Integer("VignetteStregth", 260, -255, 255, kGroupGeneralEffects),
-    Boolean("ApplyQuatro", 264, kGroupGeneralEffects),
-    Fraction("QuatroOneShift", 272, kGroupGeneralEffects),
-    Boolean("ApplyFilm", 280, kGroupGeneralEffects),
-    Boolean("ApplySecondLayer", 281, kGroupNone),
-    Boolean("ApplyGhost", 282, kGroupGeneralEffects),
-    Boolean("ApplyColorPopup", 283, kGroupNone),
-    Set("PopupColors", 284, 0x3F, kGroupColours),
-    Integer("PopupSurroundingSaturation", 288, 0, 255, kGroupColours),
+    Integer("SmartContrast", 112, 0, 64, kGroupSharpAndClean).Reset().Added(),
+    Boolean("ApplyNoise", 116, kGroupSharpAndClean).Reset().Added(),
+    Integer("Noise", 120, 0, 255, kGroupSharpAndClean).Reset().Added(),
+    Boolean("ApplyRGBIntensity", 124, kGroupNone).Reset().Added(),
+    Composite("RGBIntensityParams", 128, FieldType::Colors, kColorsParamsFields, kGroupColours).Reset().Added(),
+    Boolean("ApplyLightsColor", 140, kGroupColours).Reset().Added(),
+    Integer("LightsHue", 144, 0, 360, kGroupColours).Reset().Added(),
+    Integer("LightsSaturation", 148, 0, 100, kGroupColours).Reset().Added(),
+    Boolean("ApplyShadowsColor", 152, kGroupColours).Reset().Added(),
+    Integer("ShadowsHue", 156, 0, 360, kGroupColours).Reset().Added(),
+    Integer("ShadowsSaturation", 160, 0, 100, kGroupColours).Reset().Added(),
+    Boolean("ApplyBlur", 164, kGroupNone).Reset().Added(),
+    Unchecked("Blur", 168, FieldType::Integer, kGroupSharpAndClean).Reset().Added(),
+    Boolean("ApplyGlow", 172, kGroupSharpAndClean).Reset().Added(),
+    Integer("Glow", 176, 0, 192, kGroupSharpAndClean).Reset().Added(),
+    Boolean("ApplyVioletFlash", 180, kGroupNone).Reset().Added().WholePicture(),
+    Composite("VioletFlashParms", 184, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added(),
+    Boolean("ApplyRedFlash", 192, kGroupNone).Reset().Added().WholePicture(),
+    Composite("RedFlashParms", 196, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added(),
+    Boolean("ApplyOrangeFlash", 204, kGroupNone).Reset().Added().WholePicture(),
+    Composite("OrangeFlashParms", 208, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added(),
+    Boolean("ApplyYellowFlash", 216, kGroupNone).Reset().Added().WholePicture(),
+    Composite("YellowFlashParms", 220, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added(),
+    Boolean("ApplyGreenFlash", 228, kGroupNone).Reset().Added().WholePicture(),
+    Composite("GreenFlashParms", 232, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added(),
+    Boolean("ApplyBlueFlash", 240, kGroupNone).Reset().Added().WholePicture(),
+    Composite("BlueFlashParms", 244, FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added(),
+    Boolean("ApplyVignette", 252, kGroupGeneralEffects).Reset().Added().WholePicture(),
+    Integer("CrossProcessStrength", 256, 0, 255, kGroupColours).Reset(1).Added(),
+    Integer("VignetteStregth", 260, -255, 255, kGroupGeneralEffects).Reset().Added(),
+    Boolean("ApplyQuatro", 264, kGroupGeneralEffects).Reset().Added().WholePicture(),
+    Fraction("QuatroOneShift", 272, kGroupGeneralEffects).Reset().Added(),
+    Boolean("ApplyFilm", 280, kGroupGeneralEffects).Reset().Added().WholePicture(),
+    Boolean("ApplySecondLayer", 281, kGroupNone).Added(),
+    Boolean("ApplyGhost", 282, kGroupGeneralEffects).Reset().Added().WholePicture(),
+    Boolean("ApplyColorPopup", 283, kGroupNone).Reset().Added(),
+    Set("PopupColors", 284, 0x3F, kGroupColours).Reset().Added(),
+    Integer("PopupSurroundingSaturation", 288, 0, 255, kGroupColours).Reset().Added(),
     Unchecked("PopupColorsTolerance", 292, FieldType::Integer, kGroupColours),
-    Boolean("ApplyBadPrint", 296, kGroupColours),
-    Boolean("ApplyLights", 297, kGroupNone),
-    Integer("Lights", 300, -64, 64, kGroupTones),
-    Boolean("ApplyShadows", 304, kGroupNone),
-    Integer("Shadows", 308, -64, 64, kGroupTones),
-    Boolean("ApplyDesaturation", 312, kGroupNone),
-    Enumeration("DesaturationType", 313, 11, kGroupColours),
-    Boolean("ApplyRemoveBlueChanel", 314, kGroupColours),
-    Boolean("ApplyRemoveGreenChanel", 315, kGroupColours),
-    Boolean("ApplyRemoveRedChanel", 316, kGroupColours),
-    Boolean("ApplyScratchesDustDirt", 317, kGroupGeneralEffects),
-    Integer("ScratchesDustDirtIndex", 320, 0, 50, kGroupGeneralEffects),
-    Boolean("ApplyRoseNGreen", 324, kGroupBasicColours),
-    Boolean("ApplyTekniKolor", 325, kGroupColours),
-    Boolean("ApplyInfraRed", 326, kGroupBasicColours),
-    Boolean("ApplyCrossProcess", 327, kGroupColours),
-    Boolean("ApplyPolaroid", 328, kGroupColours),
-    Boolean("ApplyRedContrast", 329, kGroupNone),
-    Integer("RedContrast", 332, -255, 255, kGroupColours),
-    Boolean("ApplyGreenContrast", 336, kGroupNone),
-    Integer("GreenContrast", 340, -255, 255, kGroupColours),
-    Boolean("ApplyBlueContrast", 344, kGroupNone),
-    Integer("BlueContrast", 348, -255, 255, kGroupColours),
-    Boolean("ApplyDeepSky", 352, kGroupNone),
-    Unchecked("DeepSkyHue", 356, FieldType::Integer, kGroupGeneralEffects),
-    Unchecked("DeepSkySaturation", 360, FieldType::Integer, kGroupGeneralEffects),
-    Integer("DeepSkyRange", 364, 0, 100, kGroupBasicColours),
-    Unchecked("DeepSkyLightness", 368, FieldType::Integer, kGroupGeneralEffects),
-    Boolean("ApplyChromaNoiseReduction", 372, kGroupSharpAndClean),
-    Integer("ChromaNoiseReduction", 376, 0, 255, kGroupSharpAndClean),
-    Boolean("ApplyLuminanceNoiseReduction", 380, kGroupSharpAndClean | kGroupBrushes),
-    Integer("LuminanceNoiseReduction", 384, 0, 255, kGroupSharpAndClean | kGroupBrushes),
-    Unchecked("LuminanceNoiseTreshold", 388, FieldType::Integer, kGroupNone),
-    Unchecked("LuminanceNoiseRestore", 392, FieldType::Integer, kGroupNone),
-    Boolean("ApplyLayer", 396, kGroupLayerAndFrame),
-    Composite("LayerParams", 400, FieldType::Layer, kLayerParamsFields, kGroupLayerAndFrame),
-    Boolean("ApplyLensFlare", 428, kGroupNone),
-    Unchecked("LensFlarePosition", 432, FieldType::Integer, kGroupNone),
-    Boolean("ApplyBlurChannel", 436, kGroupNone),
-    Integer("SharpenRadius", 440, 0, 100, kGroupSharpAndClean),
-    Integer("SharpenMasking", 444, 0, 100, kGroupSharpAndClean),
-    Integer("BiColorBalance", 448, -100, 100, kGroupColours),
+    Boolean("ApplyBadPrint", 296, kGroupColours).Reset().Added(),
+    Boolean("ApplyLights", 297, kGroupNone).Added(),
+    Integer("Lights", 300, -64, 64, kGroupTones).Added(),
+    Boolean("ApplyShadows", 304, kGroupNone).Added(),
+    Integer("Shadows", 308, -64, 64, kGroupTones).Added(),
+    Boolean("ApplyDesaturation", 312, kGroupNone).Reset().Added(),
+    Enumeration("DesaturationType", 313, 11, kGroupColours).Reset().Added(),
+    Boolean("ApplyRemoveBlueChanel", 314, kGroupColours).Reset().Added(),
+    Boolean("ApplyRemoveGreenChanel", 315, kGroupColours).Reset().Added(),
+    Boolean("ApplyRemoveRedChanel", 316, kGroupColours).Reset().Added(),
+    Boolean("ApplyScratchesDustDirt", 317, kGroupGeneralEffects).Reset().Added().WholePicture(),
+    Integer("ScratchesDustDirtIndex", 320, 0, 50, kGroupGeneralEffects).Reset().Added(),
+    Boolean("ApplyRoseNGreen", 324, kGroupBasicColours).Reset().Added(),
+    Boolean("ApplyTekniKolor", 325, kGroupColours).Reset().Added(),
+    Boolean("ApplyInfraRed", 326, kGroupBasicColours).Reset().Added(),
+    Boolean("ApplyCrossProcess", 327, kGroupColours).Reset().Added(),
+    Boolean("ApplyPolaroid", 328, kGroupColours).Reset().Added(),
+    Boolean("ApplyRedContrast", 329, kGroupNone).Added(),
+    Integer("RedContrast", 332, -255, 255, kGroupColours).Reset().Added(),
+    Boolean("ApplyGreenContrast", 336, kGroupNone).Added(),
+    Integer("GreenContrast", 340, -255, 255, kGroupColours).Reset().Added(),
+    Boolean("ApplyBlueContrast", 344, kGroupNone).Added(),
+    Integer("BlueContrast", 348, -255, 255, kGroupColours).Reset().Added(),
+    Boolean("ApplyDeepSky", 352, kGroupNone).Added().WholePicture(),
+    Unchecked("DeepSkyHue", 356, FieldType::Integer, kGroupGeneralEffects).Reset(190).Added(),
+    Unchecked("DeepSkySaturation", 360, FieldType::Integer, kGroupGeneralEffects).Reset().Added(),
+    Integer("DeepSkyRange", 364, 0, 100, kGroupBasicColours).Reset().Added(),
+    Unchecked("DeepSkyLightness", 368, FieldType::Integer, kGroupGeneralEffects).Reset().Added(),
+    Boolean("ApplyChromaNoiseReduction", 372, kGroupSharpAndClean).Reset().Added(),
+    Integer("ChromaNoiseReduction", 376, 0, 255, kGroupSharpAndClean).Reset().Added(),
+    Boolean("ApplyLuminanceNoiseReduction", 380, kGroupSharpAndClean | kGroupBrushes).Reset().Added(),
+    Integer("LuminanceNoiseReduction", 384, 0, 255, kGroupSharpAndClean | kGroupBrushes).Reset().Added(),
+    Unchecked("LuminanceNoiseTreshold", 388, FieldType::Integer, kGroupNone).Reset(255).Added(),
+    Unchecked("LuminanceNoiseRestore", 392, FieldType::Integer, kGroupNone).Reset().Added(),
+    Boolean("ApplyLayer", 396, kGroupLayerAndFrame).Reset().Added(),
+    Composite("LayerParams", 400, FieldType::Layer, kLayerParamsFields, kGroupLayerAndFrame).Added(),
+    Boolean("ApplyLensFlare", 428, kGroupNone).Reset().Added().WholePicture(),
+    Unchecked("LensFlarePosition", 432, FieldType::Integer, kGroupNone).Reset(4).Added(),
+    Boolean("ApplyBlurChannel", 436, kGroupNone).Reset().Added(),
+    Integer("SharpenRadius", 440, 0, 100, kGroupSharpAndClean).Reset().Added(),
+    Integer("SharpenMasking", 444, 0, 100, kGroupSharpAndClean).Reset().Added(),
+    Integer("BiColorBalance", 448, -100, 100, kGroupColours).Reset().Added(),
     Boolean("ApplyChromaticAberrationRemoval", 452, kGroupSharpAndClean),
-    Integer("ChromaticAberrationRemoval", 456, 0, 255, kGroupSharpAndClean),
-    Boolean("ApplyFrame", 460, kGroupLayerAndFrame),
-    Integer("FrameWidth", 464, 0, 100, kGroupLayerAndFrame),
+    Integer("ChromaticAberrationRemoval", 456, 0, 255, kGroupSharpAndClean).Added(),
+    Boolean("ApplyFrame", 460, kGroupLayerAndFrame).Added(),
+    Integer("FrameWidth", 464, 0, 100, kGroupLayerAndFrame).Added(),
     Integer("LightenBrush", 468, 0, 255, kGroupBrushes),
     Integer("DarkenBrush", 472, 0, 255, kGroupBrushes),
     Integer("SoftenBrush", 476, 0, 255, kGroupBrushes),
@@ -296,6 +327,20 @@ constexpr const RecordField* FindRecordField(std::string_view name) {
   for (const RecordField& f : record_fields::kRecordFields)
     if (f.name == name) return &f;
   return nullptr;
+}
+
+// The names of the top-level fields a column marks, in record order: a compile-time view of
+// the table.
+template <bool RecordField::*Column>
+constexpr auto RecordFieldNamesWith() {
+  constexpr std::size_t count = static_cast<std::size_t>(
+      std::count_if(record_fields::kRecordFields.begin(), record_fields::kRecordFields.end(),
+                    [](const RecordField& f) { return f.*Column; }));
+  std::array<std::string_view, count> names{};
+  std::size_t i = 0;
+  for (const RecordField& f : record_fields::kRecordFields)
+    if (f.*Column) names[i++] = f.name;
+  return names;
 }
 
 // Where a field lies in the record: a top-level name ("Contrast") or a member of a

@@ -15,16 +15,6 @@ namespace quintaro {
 
 namespace {
 
-std::string FailureText(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 // Every thread started by Run, so that shut-down can join them instead of leaving them to
 // run into freed state.
 class RunnerRegistry {
@@ -111,14 +101,14 @@ void TThreadRuner::Run(Procedure async, FinishProcedure onFinish) {
       failure = std::current_exception();
     }
     if (!onFinish) {
-      if (failure) LogLine("Background procedure failed: " + FailureText(failure));
+      if (failure) LogLine("Background procedure failed: " + FailureText(failure, "unknown exception"));
       return;
     }
     Dispatcher().RunOnUiThread([&] {
       try {
         onFinish(failure);
       } catch (...) {
-        LogLine("Finishing procedure failed: " + FailureText(std::current_exception()));
+        LogLine("Finishing procedure failed: " + FailureText(std::current_exception(), "unknown exception"));
       }
     });
   });

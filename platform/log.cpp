@@ -40,4 +40,14 @@ void LogOnce(const std::string& key, const std::string& text) {
   LogLine(text);
 }
 
+std::string FailureText(const std::exception_ptr& failure, std::string_view unknown) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return std::string(unknown);
+  }
+}
+
 }  // namespace quintaro

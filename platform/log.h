@@ -3,8 +3,10 @@
 // (a skipped overlay, an unknown blend code). The program decides where it goes
 // (the editor appends to its log file); by default it goes to standard error.
 
+#include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quintaro {
 
@@ -18,5 +20,9 @@ void LogLine(const std::string& text);
 
 // Logs `text` only the first time this key is seen (per process).
 void LogOnce(const std::string& key, const std::string& text);
+
+// A caught failure as a line of text: what() of a standard exception, `unknown` for
+// anything else thrown.
+std::string FailureText(const std::exception_ptr& failure, std::string_view unknown = "unknown failure");
 
 }  // namespace quintaro

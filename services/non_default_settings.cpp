@@ -10,44 +10,8 @@ namespace quintaro {
 
 namespace {
 
-using namespace std::string_view_literals;
-
-constexpr std::array kAddedFields{
-    "ResultHeight"sv, "ApplyContrast"sv, "Contrast"sv, "ApplySmartContrast"sv, "Rotation"sv, "ApplySaturation"sv,
-    "Saturation"sv, "ApplySmartSaturation"sv, "Vibrance"sv, "ApplyVividColors"sv, "SoftenBrushNoise"sv,
-    "ApplyTemperature"sv, "Temperature"sv, "ApplyTint"sv, "Tint"sv, "ApplyBrightness"sv, "Brightness"sv,
-    "ApplyExposure"sv, "TopCrop"sv, "ApplyLightBalance"sv, "LeftCrop"sv, "ApplySmoothSkin"sv, "BottomCrop"sv,
-    "ApplySharpen"sv, "Sharpness"sv, "ApplyUnsharpMask"sv, "RightCrop"sv, "SmartContrast"sv, "ApplyNoise"sv,
-    "Noise"sv, "ApplyRGBIntensity"sv, "RGBIntensityParams"sv, "ApplyLightsColor"sv, "LightsHue"sv,
-    "LightsSaturation"sv, "ApplyShadowsColor"sv, "ShadowsHue"sv, "ShadowsSaturation"sv, "ApplyBlur"sv, "Blur"sv,
-    "ApplyGlow"sv, "Glow"sv, "ApplyVioletFlash"sv, "VioletFlashParms"sv, "ApplyRedFlash"sv, "RedFlashParms"sv,
-    "ApplyOrangeFlash"sv, "OrangeFlashParms"sv, "ApplyYellowFlash"sv, "YellowFlashParms"sv, "ApplyGreenFlash"sv,
-    "GreenFlashParms"sv, "ApplyBlueFlash"sv, "BlueFlashParms"sv, "ApplyVignette"sv, "CrossProcessStrength"sv,
-    "VignetteStregth"sv, "ApplyQuatro"sv, "QuatroOneShift"sv, "ApplyFilm"sv, "ApplySecondLayer"sv, "ApplyGhost"sv,
-    "ApplyColorPopup"sv, "PopupColors"sv, "PopupSurroundingSaturation"sv, "ApplyBadPrint"sv, "ApplyLights"sv,
-    "Lights"sv, "ApplyShadows"sv, "Shadows"sv, "ApplyDesaturation"sv, "DesaturationType"sv,
-    "ApplyRemoveBlueChanel"sv, "ApplyRemoveGreenChanel"sv, "ApplyRemoveRedChanel"sv, "ApplyScratchesDustDirt"sv,
-    "ScratchesDustDirtIndex"sv, "ApplyRoseNGreen"sv, "ApplyTekniKolor"sv, "ApplyInfraRed"sv, "ApplyCrossProcess"sv,
-    "ApplyPolaroid"sv, "ApplyRedContrast"sv, "RedContrast"sv, "ApplyGreenContrast"sv, "GreenContrast"sv,
-    "ApplyBlueContrast"sv, "BlueContrast"sv, "ApplyDeepSky"sv, "DeepSkyHue"sv, "DeepSkySaturation"sv,
-    "DeepSkyRange"sv, "DeepSkyLightness"sv, "ApplyChromaNoiseReduction"sv, "ChromaNoiseReduction"sv,
-    "ApplyLuminanceNoiseReduction"sv, "LuminanceNoiseReduction"sv, "LuminanceNoiseTreshold"sv,
-    "LuminanceNoiseRestore"sv, "ApplyLayer"sv, "LayerParams"sv, "ApplyLensFlare"sv, "LensFlarePosition"sv,
-    "ApplyBlurChannel"sv, "SharpenRadius"sv, "SharpenMasking"sv, "BiColorBalance"sv, "ChromaticAberrationRemoval"sv,
-    "ApplyFrame"sv, "FrameWidth"sv,
-};
-
-// Every name is a field of the record, and they come in record order.
-constexpr bool NamesInRecordOrder() {
-  int last = -1;
-  for (std::string_view name : kAddedFields) {
-    const RecordField* field = FindRecordField(name);
-    if (!field || field->offset <= last) return false;
-    last = field->offset;
-  }
-  return true;
-}
-static_assert(NamesInRecordOrder());
+// The field table's `added` column.
+constexpr auto kAddedFields = RecordFieldNamesWith<&RecordField::added>();
 
 // Where each field lies, resolved once.
 const std::array<const RecordField*, kAddedFields.size()>& AddedFields() {

@@ -12,7 +12,8 @@
 
 namespace quintaro {
 
-// The fields the add rule looks at, in record order. The others (the fill light, the popup
+// The fields the add rule looks at, in record order: those the field table marks as added
+// (engine/params_fields.h). The others (the fill light, the popup
 // tolerance, the aberration switch, the brush strengths, the curves, the spare integers)
 // never change.
 extern const std::span<const std::string_view> kAddedFieldNames;

@@ -60,6 +60,8 @@ inline constexpr std::array<TColumnPanelRow, kColumnPanelCount> kColumnPanels{{
 enum TFlagRule : std::uint8_t { frNone, frNonZero, frPositive };
 // What its edit box shows: percent of the range's end, or degrees (the hue sliders).
 enum TSliderScale : std::uint8_t { ssPercent, ssDegrees };
+// The skin's ruler under it: the long one, the short one, or one of its own.
+enum TSliderRuler : std::uint8_t { srLong, srShort, srTemperature, srTint, srHue };
 
 struct TSliderRow {
   std::string_view name;
@@ -75,12 +77,19 @@ struct TSliderRow {
   bool withPopupColors = false;
   std::string_view caption;
   std::string_view hint;
+  TSliderRuler ruler = srLong;
+
+  constexpr TSliderRow Ruler(TSliderRuler picture) const {
+    TSliderRow row = *this;
+    row.ruler = picture;
+    return row;
+  }
 };
 
 namespace control_rows {
 constexpr TSliderRow Slider(std::string_view name, TPanelGroup group, int min, int max, std::string_view field,
                             std::string_view flag, TFlagRule rule, std::string_view caption, int increment = 10) {
-  return {name, group, min, max, increment, field, flag, rule, ssPercent, false, caption, {}};
+  return {name, group, min, max, increment, field, flag, rule, ssPercent, false, caption, {}, srLong};
 }
 }  // namespace control_rows
 
@@ -98,26 +107,30 @@ inline constexpr std::array<TSliderRow, kSliderCount> kSliders = [] {
       Slider("gbrContrast", pgBasics, -200, 200, "Contrast", "ApplyContrast", frNonZero, "Contrast"),
       Slider("gbrLights", pgBasics, -64, 64, "Lights", "ApplyLights", frNonZero, "Lights"),
       Slider("gbrShadows", pgBasics, -64, 64, "Shadows", "ApplyShadows", frNonZero, "Shadows"),
-      Slider("gbrTemperature", pgBasics, -180, 180, "Temperature", "ApplyTemperature", frNonZero, "Temperature", 100),
-      Slider("gbrTint", pgBasics, -180, 180, "Tint", "ApplyTint", frNonZero, "Tint", 100),
+      Slider("gbrTemperature", pgBasics, -180, 180, "Temperature", "ApplyTemperature", frNonZero, "Temperature", 100)
+          .Ruler(srTemperature),
+      Slider("gbrTint", pgBasics, -180, 180, "Tint", "ApplyTint", frNonZero, "Tint", 100).Ruler(srTint),
       Slider("gbrSaturation", pgBasics, -100, 100, "Saturation", "ApplySaturation", frNonZero, "Saturation"),
       Slider("gbrVibrance", pgBasics, -200, 200, "Vibrance", "ApplySmartSaturation", frNonZero, "Vibrance"),
       // Colors
       Slider("gbrColorBalanceRed", pgColors, -100, 100, "RGBIntensityParams.Red", "ApplyRGBIntensity", frNonZero,
-             "Red"),
+             "Red").Ruler(srShort),
       Slider("gbrColorBalanceGreen", pgColors, -100, 100, "RGBIntensityParams.Green", "ApplyRGBIntensity",
-             frNonZero, "Green"),
+             frNonZero, "Green").Ruler(srShort),
       Slider("gbrColorBalanceBlue", pgColors, -100, 100, "RGBIntensityParams.Blue", "ApplyRGBIntensity", frNonZero,
-             "Blue"),
-      Slider("gbrRedContrast", pgColors, -255, 255, "RedContrast", "ApplyRedContrast", frNonZero, "Red"),
-      Slider("gbrGreenContrast", pgColors, -255, 255, "GreenContrast", "ApplyGreenContrast", frNonZero, "Green"),
-      Slider("gbrBlueContrast", pgColors, -255, 255, "BlueContrast", "ApplyBlueContrast", frNonZero, "Blue"),
-      Slider("gbrLightsHue", pgColors, 0, 360, "LightsHue", "", frNone, "Lights hue"),
+             "Blue").Ruler(srShort),
+      Slider("gbrRedContrast", pgColors, -255, 255, "RedContrast", "ApplyRedContrast", frNonZero, "Red")
+          .Ruler(srShort),
+      Slider("gbrGreenContrast", pgColors, -255, 255, "GreenContrast", "ApplyGreenContrast", frNonZero, "Green")
+          .Ruler(srShort),
+      Slider("gbrBlueContrast", pgColors, -255, 255, "BlueContrast", "ApplyBlueContrast", frNonZero, "Blue")
+          .Ruler(srShort),
+      Slider("gbrLightsHue", pgColors, 0, 360, "LightsHue", "", frNone, "Lights hue").Ruler(srHue),
       Slider("gbrLightsSaturation", pgColors, 0, 100, "LightsSaturation", "ApplyLightsColor", frPositive,
-             "Lights tint"),
-      Slider("gbrShadowsHue", pgColors, 0, 360, "ShadowsHue", "", frNone, "Shadows hue"),
+             "Lights tint").Ruler(srShort),
+      Slider("gbrShadowsHue", pgColors, 0, 360, "ShadowsHue", "", frNone, "Shadows hue").Ruler(srHue),
       Slider("gbrShadowsSaturation", pgColors, 0, 100, "ShadowsSaturation", "ApplyShadowsColor", frPositive,
-             "Shadows tint"),
+             "Shadows tint").Ruler(srShort),
       Slider("gbrCrossProcessStrength", pgColors, 0, 255, "CrossProcessStrength", "ApplyCrossProcess", frPositive,
              "Cross process"),
       Slider("gbrBiColorBalance", pgColors, -100, 100, "BiColorBalance", "", frNone, "Tint balance"),
@@ -167,7 +180,7 @@ inline constexpr std::array<TSliderRow, kSliderCount> kSliders = [] {
              "ApplyChromaticAberrationRemoval", frPositive, "Chromatic aberration removal"),
       // The crop panel's rotation, in eighths of a degree.
       {"gbrRotationAngle", std::nullopt, -360, 360, 10, "Rotation", "", frNone, ssPercent, false, "Rotation angle",
-       {}},
+       {}, srLong},
   }};
   for (TSliderRow& row : rows) {
     if (row.name == "gbrLightsHue" || row.name == "gbrShadowsHue") row.scale = ssDegrees;

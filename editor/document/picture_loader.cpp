@@ -45,16 +45,6 @@ QString CannotOpen(const fs::path& fileName) {
   return Tr("The file can not be opened. Sorry.") + QStringLiteral("\n\n") + QFile::decodeName(fileName.c_str());
 }
 
-std::string Describe(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (...) {
-    return "unknown failure";
-  }
-}
-
 }  // namespace
 
 // The new picture as read, before anything of the editor changes.
@@ -282,7 +272,7 @@ void TPictureLoader::FullSizeFinished(TFullSizeResult result) {
   }
   if (result.failure) {
     // The half-size picture stays, and the zoom label says so.
-    const std::string message = "The full-size RAW development failed: " + Describe(result.failure);
+    const std::string message = "The full-size RAW development failed: " + FailureText(result.failure);
     LogLine(message);
     window_.ShowInformation(QString::fromStdString(message));
     return;

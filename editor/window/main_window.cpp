@@ -54,16 +54,6 @@ TfrmMorvanePhotosMain* g_main_window = nullptr;
 // The language whose texts are shown untranslated.
 constexpr int kUntranslatedLanguage = 6;
 
-std::string FailureText(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (...) {
-    return "unknown failure";
-  }
-}
-
 // A step of the window's creation that may fail without stopping the start: its failure
 // is logged and start-up goes on.
 void Guarded(const char* step, const std::function<void()>& body) {

@@ -2,8 +2,13 @@
 // Which picture of the skin each control of the parameter panels takes, by the control's
 // name: the table LoadSkinPictures walks.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
+
+#include "editor/controls/control_table.h"
 
 namespace quintaro {
 
@@ -22,40 +27,27 @@ enum class TSkinPicture {
 };
 inline constexpr int kSkinPictureCount = 11;
 
-// The eight sliders with the short ruler.
-inline constexpr std::array<std::string_view, 8> kShortRulerSliders{
-    "gbrRedContrast",      "gbrGreenContrast",    "gbrBlueContrast",     "gbrColorBalanceRed",
-    "gbrColorBalanceGreen", "gbrColorBalanceBlue", "gbrLightsSaturation", "gbrShadowsSaturation"};
+// The sliders of the control table whose ruler column holds `ruler` (all but `ruler` when
+// `other` is set), then the `extra` names: a compile-time view of the table.
+template <TSliderRuler ruler, bool other, std::size_t extra>
+constexpr auto SlidersByRuler(const std::array<std::string_view, extra>& extraNames) {
+  constexpr std::size_t count = static_cast<std::size_t>(std::count_if(
+      kSliders.begin(), kSliders.end(), [](const TSliderRow& row) { return (row.ruler == ruler) != other; }));
+  std::array<std::string_view, count + extra> names{};
+  std::size_t i = 0;
+  for (const TSliderRow& row : kSliders)
+    if ((row.ruler == ruler) != other) names[i++] = row.name;
+  for (std::string_view name : extraNames) names[i++] = name;
+  return names;
+}
 
-// The 45 sliders with the long ruler (temperature, tint and the two hues have their own).
-inline constexpr std::array<std::string_view, 45> kLongRulerSliders{
-    "gbrBrightness",          "gbrContrast",          "gbrLights",
-    "gbrShadows",             "gbrSaturation",        "gbrVibrance",
-    "gbrTemperature",         "gbrTint",              "gbrSmartContrast",
-    "gbrSkyRange",            "gbrSurroundingSaturation", "gbrBiColorBalance",
-    "gbrLightsHue",           "gbrShadowsHue",        "gbrCrossProcessStrength",
-    "gbrSharpen",             "gbrSharpenRadius",     "gbrSharpenMasking",
-    "gbrNoise",               "gbrLuminanceNoiseReduction", "gbrChromaticNoiseReduction",
-    "gbrChromaticAberationRemoval", "gbrGlow",        "gbrVignetteStrength",
-    "gbrFrameWidth",          "gbrRotationAngle",     "gbrVioletFlashAlpha",
-    "gbrRedFlashAlpha",       "gbrOrangeFlashAlpha",  "gbrYellowFlashAlpha",
-    "gbrGreenFlashAlpha",     "gbrBlueFlashAlpha",    "gbrLayerTransparency",
-    "gbrLayerBrightness",     "gbrLayerContrast",     "gbrLayerSaturation",
-    "gbrLayerBlur",           "gbrLightenBrush",      "gbrDarkenBrush",
-    "gbrSoftenBrush",         "gbrSharpenBrush",      "gbrSaturationBrush",
-    "gbrBrushSize",           "gbrBrushStrength",     "gbrMaskValue"};
+// The sliders with the short ruler.
+inline constexpr auto kShortRulerSliders = SlidersByRuler<srShort, false>(std::array<std::string_view, 0>{});
 
-// Sliders whose ruler replaces the long one.
-struct TOwnRuler {
-  std::string_view slider;
-  TSkinPicture ruler;
-};
-inline constexpr std::array<TOwnRuler, 4> kOwnRulerSliders{{
-    {"gbrTemperature", TSkinPicture::RulerTemp},
-    {"gbrTint", TSkinPicture::RulerTint},
-    {"gbrLightsHue", TSkinPicture::RulerHue},
-    {"gbrShadowsHue", TSkinPicture::RulerHue},
-}};
+// The sliders with the long ruler or one of their own (temperature, tint and the two hues):
+// the rest of the table and the brush controls' three.
+inline constexpr auto kLongRulerSliders =
+    SlidersByRuler<srShort, true>(std::array<std::string_view, 3>{"gbrBrushSize", "gbrBrushStrength", "gbrMaskValue"});
 
 // The 14 check boxes (checked and unchecked pictures).
 inline constexpr std::array<std::string_view, 14> kSkinnedCheckBoxes{
@@ -74,12 +66,17 @@ inline constexpr std::array<std::string_view, 9> kSkinnedResetButtons{
     "btnResetBasics",      "btnResetColor", "btnResetCurves", "btnResetLayer",        "btnResetLensAndFrame",
     "btnResetLomoEffects", "btnResetNoise", "btnResetMasks",  "btnResetScratchesType"};
 
-// The ruler picture of a slider by its name: its own, the short or the long one.
+// The ruler picture of a slider by its name: its own, the short or the long one (also for a
+// slider outside the table).
 constexpr TSkinPicture RulerOf(std::string_view slider) {
-  for (const TOwnRuler& own : kOwnRulerSliders)
-    if (own.slider == slider) return own.ruler;
-  for (std::string_view name : kShortRulerSliders)
-    if (name == slider) return TSkinPicture::RulerShort;
+  const std::optional<int> row = SliderIndex(slider);
+  switch (row ? kSliders[static_cast<std::size_t>(*row)].ruler : srLong) {
+    case srShort: return TSkinPicture::RulerShort;
+    case srTemperature: return TSkinPicture::RulerTemp;
+    case srTint: return TSkinPicture::RulerTint;
+    case srHue: return TSkinPicture::RulerHue;
+    case srLong: break;
+  }
   return TSkinPicture::RulerLong;
 }
 

@@ -73,8 +73,24 @@ TEST_F(PreviewWindow, FreeingTheWindowDuringARunEndsTheWorkersFirst) {
   window.SecondMonitorForm()->show();
   window.Preview().StartEffectsNow();
   window.SecondMonitorWorker().Start();
-  window_.reset();  // joins both workers before the engines go
-  SUCCEED();
+  ASSERT_TRUE(window.Preview().ThreadRunning());
+  // The window's stoppers run in the order they were added, before its members (the
+  // engines among them) go: one added last sees what the workers' stoppers left.
+  struct {
+    bool ran = false, previewRunning = true, secondMonitorAlive = true, enginesThere = false;
+  } seen;
+  window.AddThreadStopper([&] {
+    seen.ran = true;
+    seen.previewRunning = window.Preview().ThreadRunning();
+    seen.secondMonitorAlive = window.SecondMonitorWorker().Alive();
+    const TEditorEngines& engines = window.Engines();
+    seen.enginesThere = engines.LomoProcessor && engines.DetailedPartLomoProcessor && engines.SecondMonitorLomoProcessor;
+  });
+  window_.reset();
+  ASSERT_TRUE(seen.ran);
+  EXPECT_FALSE(seen.previewRunning);
+  EXPECT_FALSE(seen.secondMonitorAlive);
+  EXPECT_TRUE(seen.enginesThere);
 }
 
 }  // namespace

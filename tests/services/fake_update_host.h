@@ -6,20 +6,15 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QThread>
 
 #include <map>
 #include <mutex>
 #include <vector>
 
+#include "fake_server.h"
 #include "signing_fixtures.h"
 
-class QSslServer;
-class QSslSocket;
-
 namespace quintaro::testing_support {
-
-enum class Delivery { Whole, CutShort, Stall, NoLength };
 
 struct Answer {
   Answer(QByteArray body = {}, int status = 200, Delivery delivery = Delivery::Whole,
@@ -34,7 +29,6 @@ struct Answer {
 class FakeUpdateHost {
  public:
   explicit FakeUpdateHost(const HostCertificate& certificate);
-  ~FakeUpdateHost();
   FakeUpdateHost(const FakeUpdateHost&) = delete;
   FakeUpdateHost& operator=(const FakeUpdateHost&) = delete;
 
@@ -47,15 +41,13 @@ class FakeUpdateHost {
   int RequestsFor(const QString& path) const;
 
  private:
-  void Respond(QSslSocket* socket, const QByteArray& request);
+  void Respond(QTcpSocket* socket, const WebRequest& request);
 
-  QThread thread_;
-  QObject* anchor_ = nullptr;  // lives in thread_
-  QSslServer* server_ = nullptr;
-  quint16 port_ = 0;
   mutable std::mutex lock_;
   std::map<QString, Answer> answers_;
   std::vector<QString> requests_;
+  // Last: its thread answers from the members above until it goes.
+  FakeServer server_;
 };
 
 }  // namespace quintaro::testing_support

@@ -8,22 +8,18 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QThread>
 
 #include <map>
 #include <mutex>
-#include <optional>
 #include <vector>
 
+#include "fake_server.h"
 #include "signing_fixtures.h"
-
-class QTcpServer;
-class QTcpSocket;
 
 namespace quintaro::testing_support {
 
 struct WebAnswer {
-  enum class Delivery { Whole, Stall, NoLength };
+  using Delivery = testing_support::Delivery;
   WebAnswer(QByteArray body = {}, int status = 200, Delivery delivery = Delivery::Whole)
       : body(std::move(body)), status(status), delivery(delivery) {}
   QByteArray body;
@@ -33,25 +29,18 @@ struct WebAnswer {
   QByteArray location;  // set: sent as the Location of a redirect
 };
 
-struct WebRequest {
-  QByteArray method;
-  QByteArray path;
-  std::map<QByteArray, QByteArray> headers;  // names in lower case
-  QByteArray body;
-  // The operation named by the action of a SOAP request's content type; empty otherwise.
-  QString Operation(const QString& serviceNamespace) const;
-};
+// The namespace the tests configure for the service.
+inline const QString kTestNamespace = QStringLiteral("http://tarvolt.test/");
 
 class FakeWebService {
  public:
   // Plain HTTP without a certificate, HTTPS with one.
   explicit FakeWebService(const HostCertificate* certificate = nullptr);
-  ~FakeWebService();
   FakeWebService(const FakeWebService&) = delete;
   FakeWebService& operator=(const FakeWebService&) = delete;
 
   // "http(s)://127.0.0.1:<port>/".
-  QString BaseAddress() const;
+  QString BaseAddress() const { return server_.BaseAddress(); }
   QString Address(const QString& path) const { return BaseAddress() + path; }
   // The answer to a SOAP call of `operation` (any path).
   void AnswerOperation(const QString& operation, WebAnswer answer);
@@ -62,20 +51,14 @@ class FakeWebService {
  private:
   void Respond(QTcpSocket* socket, const WebRequest& request);
 
-  bool tls_;
-  QThread thread_;
-  QObject* anchor_ = nullptr;  // lives in thread_
-  QTcpServer* server_ = nullptr;
-  quint16 port_ = 0;
-  QString namespace_;
+  QString namespace_ = kTestNamespace;
   mutable std::mutex lock_;
   std::map<QString, WebAnswer> operations_;
   std::map<QByteArray, WebAnswer> paths_;
   std::vector<WebRequest> requests_;
+  // Last: its thread answers from the members above until it goes.
+  FakeServer server_;
 };
-
-// The namespace the tests configure for the service.
-inline const QString kTestNamespace = QStringLiteral("http://tarvolt.test/");
 
 // A SOAP 1.2 reply envelope with `inner` inside the body.
 QByteArray SoapReply(const QByteArray& inner);

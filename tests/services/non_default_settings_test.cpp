@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -45,8 +46,16 @@ bool SameField(TLomoProcessorParamsV2& a, TLomoProcessorParamsV2& b, const Recor
                      [&](const RecordField& m) { return same(f.offset + m.offset, m.Size()); });
 }
 
+// Written out here rather than read from the add list: the fields adding never takes are
+// the fill light switch, the popup tolerance, the aberration switch, the brush strengths,
+// the eight curves and the spare integers; every other field is taken.
 bool Listed(std::string_view name) {
-  return std::find(kAddedFieldNames.begin(), kAddedFieldNames.end(), name) != kAddedFieldNames.end();
+  constexpr std::array<std::string_view, 8> kNeverTaken{
+      "ApplyFillLight", "PopupColorsTolerance", "ApplyChromaticAberrationRemoval", "LightenBrush",
+      "DarkenBrush",    "SoftenBrush",          "SharpenBrush",                    "SaturationBrush"};
+  const bool curve = name.ends_with("CurvePoints") || name.ends_with("ForHuePoints");
+  const bool spare = name.starts_with("Param") && name.size() <= 7;
+  return !curve && !spare && std::find(kNeverTaken.begin(), kNeverTaken.end(), name) == kNeverTaken.end();
 }
 
 TEST(AddNonDefaultSettings, EveryListedFieldIsTakenAndEveryOtherStays) {
@@ -68,7 +77,6 @@ TEST(AddNonDefaultSettings, EveryListedFieldIsTakenAndEveryOtherStays) {
       EXPECT_TRUE(SameField(kept, current, f));
     }
   }
-  
 }
 
 TEST(AddNonDefaultSettings, AGroupIsTakenWholeWhenOneMemberDiffers) {
