@@ -3,7 +3,7 @@
 // camera file, saved as baseline 4:2:0 at quality 92: 6000x4000 (about 8 MB) and 1620x1080.
 // BM_RatioToTurbo times both decoders in turn on every iteration and reports
 // ours / libjpeg-turbo as the counter `ratio` (goal: at most 1.5).
-// BM_SplitToSerial times the program's libjpeg decode of a file split over three
+// BM_SplitToSerial times the program's libjpeg decode of a file split over several
 // decompressors and in one, in turn, and reports split / serial as `ratio` (with the CPU
 // time of both: the split pays for skipping rows with CPU time of other threads).
 
@@ -200,7 +200,7 @@ void BM_SplitToSerial(benchmark::State& state) {
   for (auto _ : state) {
     const double c0 = bench::ProcessCpuSeconds();
     auto t0 = Clock::now();
-    benchmark::DoNotOptimize(DecodeJpegWithSessions(bytes, "split", 3));
+    benchmark::DoNotOptimize(DecodeJpegWithSessions(bytes, "split", 0));
     auto t1 = Clock::now();
     const double c1 = bench::ProcessCpuSeconds();
     benchmark::DoNotOptimize(DecodeJpegWithSessions(bytes, "serial", 1));

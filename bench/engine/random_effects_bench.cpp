@@ -13,6 +13,7 @@
 
 #include "bench/platform/bench_pictures.h"
 #include "bench_baseline.h"
+#include "engine/film/shared_effects_pictures.h"
 #include "engine/lomo_processor.h"
 #include "engine/params_record.h"
 #include "platform/image_file.h"
@@ -38,6 +39,7 @@ const fs::path& SourceJpeg(int megapixels) {
 
 void BM_RandomEffectsPress(benchmark::State& state) {
   const fs::path& file = SourceJpeg(static_cast<int>(state.range(0)));
+  ForgetSharedEffectsPictures();  // every size starts as a fresh editor does
   TLomoProcessor engine;
   engine.SetResultImageHeight(1080);
   engine.PrepairImage(file);

@@ -15,8 +15,8 @@ namespace quintaro {
 Bitmap DecodeJpeg(ByteSpan data, const std::string& name);
 PictureSize JpegPictureSize(ByteSpan data, const std::string& name);
 // The same decode with the split of a large picture over several decompressors chosen by
-// `sessions`: 0 as it pays (jpeg_row_segments.h: today never), 1 never, more forces that
-// many even on a small picture (for comparisons). The result is the same in every case.
+// `sessions`: 0 as it pays, 1 never, more forces that many even on a small picture (for
+// comparisons). The result is the same in every case.
 Bitmap DecodeJpegWithSessions(ByteSpan data, const std::string& name, int sessions);
 
 // Decoded at the smallest DCT scale n/8 (n = 1..8) whose output is still at least as large

@@ -21,6 +21,13 @@ using libjpeg::DecoderPtr;
 // so that a late thread rather leaves a segment to the top decoder than makes it wait.
 constexpr double kSkipCost = 0.72;
 
+// Below this many pixels the threads cost more than the split saves.
+constexpr long kSplitFromPixels = 4L << 20;
+
+// With skipping at ~0.7 of decoding, a third decompressor ends the decode at 0.73 of its
+// serial time, a fourth at 0.72: not worth its skipping.
+constexpr int kMostSessions = 3;
+
 // Threads beside the decompressors that fault in the picture's fresh pages ahead of them:
 // the system clears a page on first touch, which took a quarter of the top decoder's time.
 constexpr int kMostPopulators = 2;
@@ -224,12 +231,8 @@ int JpegDecodeSessions(const jpeg_decompress_struct& cinfo, int asked) {
   if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height) return 1;
   const int steps = static_cast<int>((cinfo.output_height + JpegRowsPerStep(cinfo) - 1) / JpegRowsPerStep(cinfo));
   if (asked > 1) return std::max(1, std::min(asked, steps));
-  // Every segment but the first entropy-decodes all the rows above it again: three
-  // decompressors take 2.7 times the processor time of one. Only on otherwise idle cores
-  // does that end the decode sooner (at about 0.73 of one decompressor's time); on a busy
-  // machine, or beside the other threads of an opening or a render, a 24 MP camera file took
-  // 1.4 times as long split as in one pass. So a decode is split only when asked to.
-  return 1;
+  if (RunningInBand() || static_cast<long>(cinfo.output_width) * cinfo.output_height < kSplitFromPixels) return 1;
+  return std::min(kMostSessions, LogicalProcessorCount());
 }
 
 std::vector<int> PlannedSegmentStarts(int height, int step, int sessions, double skipCost) {

@@ -1,9 +1,8 @@
 #pragma once
-// A large baseline JPEG decoded in row segments on several threads, when asked for. Each
-// segment has a libjpeg decompressor of its own over the same bytes, which reads the header
-// again and skips to the segment's first row (rows above it are only entropy-decoded: no
-// inverse DCT, upsampling or colour conversion), then decodes the segment straight into the
-// picture.
+// A large baseline JPEG decoded in row segments on several threads. Each segment has a
+// libjpeg decompressor of its own over the same bytes, which reads the header again and
+// skips to the segment's first row (rows above it are only entropy-decoded: no inverse DCT,
+// upsampling or colour conversion), then decodes the segment straight into the picture.
 // The output is the same, byte for byte, as one decompressor's.
 //
 // A later segment pays for skipping everything above it, so segments shrink downwards. The
@@ -36,9 +35,9 @@ struct JpegRowsTarget {
 
 // How many decompressors a full-size decode of this file (its header read, its output
 // worked out at full scale) should be split over: 1 for anything the split is not built for
-// (progressive, arithmetic coding, more than one scan, CMYK and YCCK). `asked` > 0 forces
-// that many for a picture the split suits, whatever its size (1: never split); 0 chooses,
-// and chooses one: the rows skipped cost more processor time than the split saves.
+// (progressive, arithmetic coding, more than one scan, CMYK and YCCK, a small picture, a
+// call inside a band). `asked` > 0 forces that many for a picture the split suits, whatever
+// its size (1: never split); 0 chooses.
 int JpegDecodeSessions(const jpeg_decompress_struct& cinfo, int asked);
 
 // The rows of one iMCU row of a header read at full scale.
