@@ -2,7 +2,8 @@
 // a new record from a new seed and applies it to the 1620 x 1080 preview, as the editor does.
 // The baseline is one plain copy of the preview bitmap timed in the same run (x_memcpy),
 // at 6, 24 and 48 megapixels of source. The engine lives across presses like the editor's,
-// so effects pictures fitted for an earlier press are found again. Every run draws the same
+// so effects pictures fitted for an earlier press are found again; earlier_presses > 0 times
+// the presses of a session already under way. Every run draws the same
 // 64 records, so runs compare; cpu_ms is the process's CPU time per press (all threads).
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,12 @@ void BM_RandomEffectsPress(benchmark::State& state) {
   engine.SetResultImageHeight(1080);
   engine.PrepairImage(file);
   engine.ApplyEffects(NeutralParams());
+  // A session already under way: presses drawn from other seeds before the timed ones.
+  for (int i = 0; i < state.range(1); ++i) {
+    engine.RandomGenerator().Seed(static_cast<std::uint32_t>(100000 + i));
+    engine.PrepairImage(file);
+    engine.ApplyEffects(engine.RandomParams(NeutralParams()));
+  }
   const double baseline = bench::MemcpySeconds(engine.BitmapWithEffects().SizeBytes());
   double total = 0;
   unsigned seed = 0;
@@ -67,7 +74,10 @@ void BM_RandomEffectsPress(benchmark::State& state) {
   state.SetLabel(std::to_string(engine.BitmapWithEffects().Width()) + "x" +
                  std::to_string(engine.BitmapWithEffects().Height()));
 }
-BENCHMARK(BM_RandomEffectsPress)->Arg(6)->Arg(24)->Arg(48)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_RandomEffectsPress)
+    ->ArgsProduct({{6, 24, 48}, {0, 128}})
+    ->ArgNames({"MP", "earlier_presses"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(64);
 
 }  // namespace
