@@ -3,8 +3,8 @@
 // The baseline is one plain copy of the preview bitmap timed in the same run (x_memcpy),
 // at 6, 24 and 48 megapixels of source. The engine lives across presses like the editor's,
 // so effects pictures fitted for an earlier press are found again; earlier_presses > 0 times
-// the presses of a session already under way. Every run draws the same
-// 64 records, so runs compare; cpu_ms is the process's CPU time per press (all threads).
+// the presses of a session already under way. Every run draws the same 64 records, so runs
+// compare; cpu_ms is the process's CPU time per press (all threads).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
