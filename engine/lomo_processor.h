@@ -34,6 +34,7 @@
 #include "engine/tones/basic_tones.h"
 #include "engine/tones/curves.h"
 #include "platform/bitmap.h"
+#include "platform/buffer_pool.h"
 #include "platform/histogram.h"
 #include "platform/numeric.h"
 
@@ -346,6 +347,11 @@ class TLomoProcessor {
 
  private:
   friend struct LomoProcessorTestAccess;  // tests set the saving mode and helper flags
+
+  // Large buffers are kept for reuse while any engine lives, so a preview's pictures and
+  // bands land in mappings whose pages are already there instead of fresh pages the system
+  // must clear. First, so it closes after every picture of the engine has gone back.
+  PooledPixelBuffers PooledBuffers;
 
   // Helper images of the effect bodies whose ready flags a rebuild of the prepared image
   // clears (the zoomed grain tile survives it while the zoom stays).

@@ -18,10 +18,10 @@ constexpr std::size_t kAlignment = 64;
 // 24-megapixel bitmap in 4 KiB pages costs more than decoding a JPEG into it.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // Buffers of full-size pictures (and the bands of their filters) are mapped straight from the
-// system (buffer_pool.h kMappedFrom; smaller ones too while a render to a file pools them):
+// system (buffer_pool.h kMappedFrom; smaller ones too while the pool is open):
 // their pages are zero until written, so a zeroed mask that stays empty costs no memory, and
 // a freed one goes back at once (or to the pool) instead of staying in a thread's heap.
-// Screen-sized buffers come from the heap, which recycles them between preview renders.
+// Without the pool, screen-sized buffers come from the heap.
 
 // A mapping of at least `bytes` starting on a huge-page boundary; nullptr when refused.
 std::uint8_t* MapAligned(std::size_t bytes, std::size_t& mapped) {

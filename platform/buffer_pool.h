@@ -1,9 +1,10 @@
 #pragma once
-// Large pixel buffers kept for reuse while a render to a file runs. Such a render makes and
-// drops dozens of full-size pictures and filter bands; every fresh mapping costs a page
-// fault and a cleared page per page touched, on whichever thread touches it first. While a
-// PooledPixelBuffers object lives (on any thread), the mappings that large buffers give
-// back are kept and handed to the next buffer that fits, without being cleared.
+// Large pixel buffers kept for reuse while an engine lives or a render to a file runs. A
+// render makes and drops dozens of full-size pictures and filter bands, a preview a dozen
+// screen-sized ones per change; every fresh mapping costs a page fault and a cleared page
+// per page touched, on whichever thread touches it first. While a PooledPixelBuffers object
+// lives (on any thread), the mappings that large buffers give back are kept and handed to
+// the next buffer that fits, without being cleared.
 //
 // The pool never makes the process larger than its buffers alone would: the mappings it
 // keeps idle together with those in use stay within the most that was in use at one time

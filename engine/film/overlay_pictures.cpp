@@ -112,6 +112,13 @@ std::shared_ptr<const Bitmap> OverlayPictures::Stored(std::string_view name,
     entries_.splice(entries_.begin(), entries_, found);
     return found->picture;
   }
+  std::shared_ptr<const Bitmap> loaded = Read(file, stamp);
+  if (!loaded) return nullptr;
+  const int width = loaded->Width(), height = loaded->Height();
+  return Insert(Entry{std::string(name), OverlayCut{}, stamp, width, height, std::move(loaded)});
+}
+
+std::shared_ptr<const Bitmap> OverlayPictures::Read(const std::filesystem::path& file, const Stamp& stamp) {
   std::shared_ptr<const Bitmap> loaded;
   try {
     loaded = SharedEffectsPicture(file, stamp);
@@ -126,8 +133,14 @@ std::shared_ptr<const Bitmap> OverlayPictures::Stored(std::string_view name,
             "Effect picture " + file.string() + " has no pixels; the effect is skipped");
     return nullptr;
   }
-  const int width = loaded->Width(), height = loaded->Height();
-  return Insert(Entry{std::string(name), OverlayCut{}, stamp, width, height, std::move(loaded)});
+  return loaded;
+}
+
+std::shared_ptr<const Bitmap> OverlayPictures::Source(std::string_view name, const std::filesystem::path& file,
+                                                      const Stamp& stamp) {
+  auto found = Find(name, OverlayCut{});
+  if (found != entries_.end()) return found->picture;
+  return Read(file, stamp);
 }
 
 namespace {
@@ -192,9 +205,10 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const 
     }
 
   // A cut made before is found without the stored picture (which may have left the cache).
+  // A picture only cut is not kept as stored: the cuts in use fill the budget instead.
   std::shared_ptr<const Bitmap> stored;
   if (storedWidth == 0) {
-    stored = Stored(name, file, stamp);
+    stored = Source(name, file, stamp);
     if (!stored) return nullptr;
     storedWidth = stored->Width();
     storedHeight = stored->Height();
@@ -209,9 +223,9 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const 
     return nullptr;
   }
   const OverlayCut cut = Normalised(wanted, width, height);
-  if (cut == OverlayCut{}) return stored ? stored : Stored(name, file, stamp);
+  if (cut == OverlayCut{}) return Stored(name, file, stamp);
   return Cached(name, cut, stamp, storedWidth, storedHeight, [&]() -> std::shared_ptr<const Bitmap> {
-    if (!stored) stored = Stored(name, file, stamp);
+    if (!stored) stored = Source(name, file, stamp);
     if (!stored) return nullptr;
     // Made from the stored picture and turned last, when it is smallest: the part in the
     // stored picture's pixels, scaled to the size before the turn.

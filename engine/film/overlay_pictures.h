@@ -89,9 +89,15 @@ class OverlayPictures {
   template <typename Make>
   std::shared_ptr<const Bitmap> Cached(std::string_view name, const OverlayCut& cut, const Stamp& stamp,
                                        int storedWidth, int storedHeight, Make make);
-  // The stored picture, read when it is not cached (nullptr when unreadable, logged).
+  // The stored picture, read (and cached) when it is not cached (nullptr when unreadable,
+  // logged).
   std::shared_ptr<const Bitmap> Stored(std::string_view name, const std::filesystem::path& file,
                                        const Stamp& stamp);
+  // The same to cut from: from the cache or the process's store, not cached here.
+  std::shared_ptr<const Bitmap> Source(std::string_view name, const std::filesystem::path& file,
+                                       const Stamp& stamp);
+  // The decoded picture from the process's store (nullptr when unreadable, logged).
+  std::shared_ptr<const Bitmap> Read(const std::filesystem::path& file, const Stamp& stamp);
   void Forget(std::string_view name);
   std::shared_ptr<const Bitmap> Insert(Entry entry);
   void Trim();

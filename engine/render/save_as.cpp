@@ -27,8 +27,13 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     throw ImageError("Cannot save \"" + fileName.string() + "\": the height " +
                      std::to_string(resultImageHeight) + " is not a picture height");
 
-  // The many full-size pictures and bands of one render reuse each other's buffers.
+  // The many full-size pictures and bands of one render reuse each other's buffers; when it
+  // ends (the preview restored), those left idle go back to the system instead of staying
+  // kept for as long as the engines live.
   const PooledPixelBuffers pooled;
+  struct GiveIdleBackAtEnd {
+    ~GiveIdleBackAtEnd() { PooledPixelBuffers::GiveIdleBack(); }
+  } const idleBack;
   const TLomoProcessorParamsV2 params = processorParams;  // may be our own record
   const std::filesystem::path source = sBaseImageFileName;
   const int previewHeight = nResultImageHeight;

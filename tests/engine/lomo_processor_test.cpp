@@ -12,6 +12,7 @@
 #include "engine/baseline_record.h"
 #include "engine/lomo_processor.h"
 #include "platform/bitmap_ops.h"
+#include "platform/buffer_pool.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
@@ -374,6 +375,21 @@ TEST_F(EngineTest, ResultViewsHistogramAndTonesMedian) {
   EXPECT_EQ(p[0], p[1]);
   EXPECT_EQ(p[1], p[2]);
   EXPECT_EQ(p[0], GreyOf(200, 0, 0));
+}
+
+// While an engine lives, a large buffer given back is handed to the next one of its size
+// (no fresh pages for the system to clear); when the last engine ends, all go back.
+TEST(EngineBuffers, LargeBuffersAreReusedWhileAnEngineLives) {
+  ASSERT_FALSE(PooledPixelBuffers::Open());
+  {
+    TLomoProcessor engine;
+    const std::uint8_t* first = nullptr;
+    { first = Bitmap::Uninitialized(1620, 1080).Data(); }
+    const Bitmap next = Bitmap::Uninitialized(1620, 1080);
+    EXPECT_EQ(next.Data(), first);
+  }
+  EXPECT_FALSE(PooledPixelBuffers::Open());
+  EXPECT_EQ(PooledPixelBuffers::IdleCount(), 0u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "engine/lomo_processor.h"
+#include "platform/buffer_pool.h"
 #include "platform/image_file.h"
 #include "platform/process_runner.h"
 #include "test_pictures.h"
@@ -252,6 +253,21 @@ TEST_F(SaveAsTest, ThePreviewComesBackAfterASaveThatWorkedOrFailed) {
   engine.SaveAs(out, NeutralParams(), 300, 90);
   EXPECT_EQ(ReadPictureSize(out), (PictureSize{400, 300}));
   expectPreviewAsBefore("after a save that worked");
+}
+
+// The render's full-size buffers go back to the system when it ends, not kept idle beside
+// the preview's for as long as the editor's engines live.
+TEST_F(SaveAsTest, TheRendersBuffersAreGivenBackAfterIt) {
+  const fs::path large = folder.path / "large.jpg";
+  SaveImageFile(test::RandomPicture(1200, 900, PixelFormat::Bgr24, 4, 64), large);
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(60);
+  engine.PrepairImage(large);
+  engine.ApplyEffects(EditedRecord());
+  engine.SaveAs(folder.path / "out.jpg", EditedRecord(), 900, 90);
+  EXPECT_EQ(ReadPictureSize(folder.path / "out.jpg"), (PictureSize{1200, 900}));
+  EXPECT_TRUE(PooledPixelBuffers::Open());
+  EXPECT_EQ(PooledPixelBuffers::IdleCount(), 0u);
 }
 
 TEST_F(SaveAsTest, AnEngineWithoutASourceFileCannotSave) {

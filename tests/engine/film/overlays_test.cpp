@@ -344,6 +344,22 @@ TEST(OverlayPictures, CachesEachSizeOnceAndRereadsChangedFiles) {
   EXPECT_EQ(pictures.Get("a.jpg", 32, 24), changed);
 }
 
+// The cuts in use fill the budget: the stored pictures they were made from do not push them
+// out, so a picture shown again at the same size is not decoded and scaled again.
+TEST(OverlayPictures, CutsStayCachedWithoutTheStoredPictures) {
+  EffectsFolder folder;
+  folder.Put("a.jpg", test::RandomPicture(160, 120, PixelFormat::Bgr24, 1));
+  folder.Put("b.jpg", test::RandomPicture(160, 120, PixelFormat::Bgr24, 2));
+  OverlayPictures pictures(folder.path());
+  pictures.SetBudget(2 * 16 * 12 * 3);  // two cuts, far from one stored picture
+  const auto a = pictures.Get("a.jpg", 16, 12);
+  const auto b = pictures.Get("b.jpg", 16, 12);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(pictures.Get("a.jpg", 16, 12), a);
+  EXPECT_EQ(pictures.Get("b.jpg", 16, 12), b);
+  EXPECT_EQ(pictures.CachedCount(), 2u);
+}
+
 TEST(OverlayPictures, CutsTurnCropAndScaleTheStoredPicture) {
   EffectsFolder folder;
   LogCatcher log;

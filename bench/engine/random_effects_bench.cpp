@@ -1,0 +1,84 @@
+// F5 (random effects) on the screen engine: the source prepared once, then each press draws
+// a new record from a new seed and applies it to the 1620 x 1080 preview, as the editor does.
+// The baseline is one plain copy of the preview bitmap timed in the same run (x_memcpy),
+// at 6, 24 and 48 megapixels of source. The engine lives across presses like the editor's,
+// so effects pictures fitted for an earlier press are found again; earlier_presses > 0 times
+// the presses of a session already under way. Every run draws the same 64 records, so runs
+// compare; cpu_ms is the process's CPU time per press (all threads).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bench/platform/bench_pictures.h"
+#include "bench_baseline.h"
+#include "engine/film/shared_effects_pictures.h"
+#include "engine/lomo_processor.h"
+#include "engine/params_record.h"
+#include "platform/image_file.h"
+
+namespace quintaro {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A camera-like JPEG of `megapixels` (3:2) in the run's folder, written once.
+const fs::path& SourceJpeg(int megapixels) {
+  static std::map<int, fs::path> files;
+  auto it = files.find(megapixels);
+  if (it != files.end()) return it->second;
+  const int width = megapixels == 6 ? 3000 : megapixels == 24 ? 6000 : 8490;
+  const int height = width * 2 / 3;
+  const fs::path path = bench::Folder().path() / ("source" + std::to_string(megapixels) + ".jpg");
+  SaveOptions options;
+  options.jpegQuality = 92;
+  SaveImageFile(bench::CameraLikePicture(width, height), path, options);
+  return files.emplace(megapixels, path).first->second;
+}
+
+void BM_RandomEffectsPress(benchmark::State& state) {
+  const fs::path& file = SourceJpeg(static_cast<int>(state.range(0)));
+  ForgetSharedEffectsPictures();  // every size starts as a fresh editor does
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(1080);
+  engine.PrepairImage(file);
+  engine.ApplyEffects(NeutralParams());
+  // A session already under way: presses drawn from other seeds before the timed ones.
+  for (int i = 0; i < state.range(1); ++i) {
+    engine.RandomGenerator().Seed(static_cast<std::uint32_t>(100000 + i));
+    engine.PrepairImage(file);
+    engine.ApplyEffects(engine.RandomParams(NeutralParams()));
+  }
+  const double baseline = bench::MemcpySeconds(engine.BitmapWithEffects().SizeBytes());
+  double total = 0;
+  unsigned seed = 0;
+  const double cpu0 = bench::ProcessCpuSeconds();
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.RandomGenerator().Seed(++seed);
+    engine.SetImageSimplification(1);
+    engine.PrepairImage(file);
+    const TLomoProcessorParamsV2 record = engine.RandomParams(NeutralParams());
+    engine.ApplyEffects(record);
+    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = (bench::ProcessCpuSeconds() - cpu0) / n * 1e3;
+  state.counters["x_memcpy"] = total / static_cast<double>(state.iterations()) / baseline;
+  state.counters["memcpy_ms"] = baseline * 1e3;
+  state.SetLabel(std::to_string(engine.BitmapWithEffects().Width()) + "x" +
+                 std::to_string(engine.BitmapWithEffects().Height()));
+}
+BENCHMARK(BM_RandomEffectsPress)
+    ->ArgsProduct({{6, 24, 48}, {0, 128}})
+    ->ArgNames({"MP", "earlier_presses"})
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(64);
+
+}  // namespace
+}  // namespace quintaro
