@@ -5,9 +5,12 @@
 // all in one shown offscreen window.
 //
 // The time is from the slider's move to the photo widget's paint of the new picture
-// (`picture_ms` its mean and `median_ms`, the iteration time); `run_ms` goes on to the end of the run, `ui_ms` is the
-// UI thread's share of it. Baseline: one copy of the preview bitmap in the same run
-// (x_memcpy = picture time / that copy).
+// (`picture_ms` its mean and `median_ms`, the iteration time), split into `result_ms` (the
+// start of the run and the engine), `convert_ms` (the picture made ready for the widget on
+// the worker), `handover_ms` (the switch to the UI thread) and `paint_ms` (the swap and the
+// paint); `run_ms` goes on to the end of the run, `ui_ms` is the UI thread's share of it.
+// Baseline: one copy of the preview bitmap in the same run (x_memcpy = picture time / that
+// copy).
 
 #include <benchmark/benchmark.h>
 
@@ -103,9 +106,14 @@ void BM_SliderStep24MP(benchmark::State& state) {
   hooks.ControlsToParams = [&] { editor.LomoProcessorParams = panels.ControlsToParams(); };
   hooks.CurrentSourceFileName = [&] { return photo.file; };
   TPictureExchange exchange;
-  hooks.PrepareScreenPicture = [&](const Bitmap* result) { exchange.Prepare(result); };
+  Clock::time_point applied, prepared, showing;
+  hooks.PrepareScreenPicture = [&](const Bitmap* result) {
+    applied = Clock::now();
+    exchange.Prepare(result);
+    prepared = Clock::now();
+  };
   hooks.ShowScreenPicture = [&](const Bitmap& result) {
-    const auto t0 = Clock::now();
+    const auto t0 = showing = Clock::now();
     if (std::optional<QImage> ready = exchange.Take(result))
       exchange.GiveBack(picture.SwapPicture(std::move(*ready)));
     else
@@ -136,6 +144,11 @@ void BM_SliderStep24MP(benchmark::State& state) {
   const Bitmap& preview = engine.BitmapWithEffects();
   const double baseline = bench::MemcpySeconds(preview.SizeBytes());
   double pictureTotal = 0, runTotal = 0;
+  // The picture's way: to the engine's result, its conversion, the hand-over, the paint.
+  double toApplied = 0, preparing = 0, handing = 0, painting = 0;
+  const auto seconds = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+  };
   std::vector<double> times;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -143,6 +156,10 @@ void BM_SliderStep24MP(benchmark::State& state) {
     const auto t1 = Clock::now();
     const double toPicture = std::chrono::duration<double>(shown - t0).count();
     pictureTotal += toPicture;
+    toApplied += seconds(t0, applied);
+    preparing += seconds(applied, prepared);
+    handing += seconds(prepared, showing);
+    painting += seconds(showing, shown);
     times.push_back(toPicture);
     runTotal += std::chrono::duration<double>(t1 - t0).count();
     state.SetIterationTime(toPicture);
@@ -154,6 +171,10 @@ void BM_SliderStep24MP(benchmark::State& state) {
   state.counters["picture_ms"] = 1e3 * pictureTotal / n;
   state.counters["median_ms"] = times.empty() ? 0 : 1e3 * times[times.size() / 2];
   state.counters["run_ms"] = 1e3 * runTotal / n;
+  state.counters["result_ms"] = 1e3 * toApplied / n;
+  state.counters["convert_ms"] = 1e3 * preparing / n;
+  state.counters["handover_ms"] = 1e3 * handing / n;
+  state.counters["paint_ms"] = 1e3 * painting / n;
   state.counters["ui_ms"] = 1e3 * uiSeconds / n;
   state.counters["x_memcpy"] = pictureTotal / n / baseline;
   state.counters["memcpy_ms"] = 1e3 * baseline;
