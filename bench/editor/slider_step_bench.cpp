@@ -1,8 +1,8 @@
-// A live slider step on a 24-megapixel photo, as the window does it: the brightness slider
-// moved in the panel model, the preview loop's run on its worker (the screen engine's fast
-// path on the 1538 x 1025 preview that fits the photo area of a 1920 x 1080 screen), the
-// picture handed to the photo widget and painted, and the histogram handed to its widget,
-// all in one shown offscreen window.
+// A live slider step on a photo of 6, 24 or 48 megapixels (the argument), as the window
+// does it: the brightness slider moved in the panel model, the preview loop's run on its
+// worker (the screen engine's fast path on the 1538 x 1025 preview that fits the photo area
+// of a 1920 x 1080 screen), the picture handed to the photo widget and painted, and the
+// histogram handed to its widget, all in one shown offscreen window.
 //
 // The time is from the slider's move to the photo widget's paint of the new picture
 // (`picture_ms` its mean and `median_ms`, the iteration time), split into `result_ms` (the
@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,14 +45,17 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSourceWidth = 6000, kSourceHeight = 4000, kPreviewHeight = 1025;
+constexpr int kPreviewHeight = 1025;
 
-// A noisy 24-megapixel photo in a temporary folder.
+// A noisy 3:2 photo of about `megapixels` in a temporary folder.
 struct BigPhoto {
-  BigPhoto() {
-    folder = fs::temp_directory_path() / ("quintaro-step-bench-" + std::to_string(::getpid()));
+  explicit BigPhoto(int megapixels) {
+    const int kSourceHeight = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 / 1.5)));
+    const int kSourceWidth = kSourceHeight * 3 / 2;
+    folder = fs::temp_directory_path() /
+             ("quintaro-step-bench-" + std::to_string(::getpid()) + "-" + std::to_string(megapixels));
     fs::create_directories(folder);
-    file = folder / "big24.jpg";
+    file = folder / "big.jpg";
     Bitmap picture = Bitmap::Uninitialized(kSourceWidth, kSourceHeight);
     std::minstd_rand noise(7);
     for (int y = 0; y < kSourceHeight; ++y) {
@@ -72,10 +76,10 @@ struct BigPhoto {
   fs::path folder, file;
 };
 
-void BM_SliderStep24MP(benchmark::State& state) {
+void BM_SliderStep(benchmark::State& state) {
   QApplication& application = bench::Application();
   (void)application;
-  static const BigPhoto photo;
+  const BigPhoto photo(static_cast<int>(state.range(0)));
 
   QWidget window;
   window.resize(1920, 1080);
@@ -180,7 +184,7 @@ void BM_SliderStep24MP(benchmark::State& state) {
   state.counters["memcpy_ms"] = 1e3 * baseline;
   state.counters["preview_w"] = preview.Width();
 }
-BENCHMARK(BM_SliderStep24MP)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SliderStep)->Arg(6)->Arg(24)->Arg(48)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace quintaro
