@@ -154,11 +154,14 @@ void TEffectsRefreshScheduler::RunEffectsInline() {
 
 // The UI steps that follow one another without work of the worker between them share one
 // synchronised call: the order and what each step sees stay the same, with fewer hand-overs.
+// The histogram is counted once the picture is on its way to the screen and is drawn in the
+// run's last call, so neither its counting nor its paint comes before the picture's.
 void TEffectsRefreshScheduler::ExecuteRun() {
   const auto ui = [this](const std::function<void()>& call) {
     if (Stopping()) throw TRunStopped{};
     Dispatcher().RunOnUiThread(call);
   };
+  std::optional<Histogram> histogram;
   try {
     std::optional<TPreviewSnapshot> snapshot;
     ui([&] { snapshot = BeginRun(); });
@@ -171,12 +174,15 @@ void TEffectsRefreshScheduler::ExecuteRun() {
         });
       } else {
         const std::optional<TLomoProcessorParamsV2> applied = ApplyEffectsToScreenImage(*snapshot);
+        CallIfSet(hooks_.PrepareScreenPicture, ScreenPictureToShow(*snapshot));
         ui([&] {
           if (applied) StoreAppliedRecord(*applied, snapshot->generation);
           CallIfSet(hooks_.RestartUndoTimer);
           ShowScreenResult();
-          CallIfSet(hooks_.RefreshHistogram);
         });
+        if (Stopping()) throw TRunStopped{};
+        // The engine is still the run's: the UI thread reads it only between runs.
+        histogram = ComputeHistogram(engines_.screen.BitmapWithEffects());
       }
     }
   } catch (const TRunStopped&) {
@@ -186,8 +192,15 @@ void TEffectsRefreshScheduler::ExecuteRun() {
     LogRunFailure("unknown failure");
   }
   // The indicator goes and the flag clears on every path.
-  FinalUiCall([this] {
+  FinalUiCall([&] {
     try {
+      if (histogram && !Stopping()) {
+        try {
+          CallIfSet(hooks_.RefreshHistogram, *histogram);
+        } catch (const std::exception& error) {
+          LogRunFailure(error.what());
+        }
+      }
       indicator_.HideWaitingAnimation();
     } catch (...) {
       EndRun();
@@ -205,6 +218,8 @@ std::optional<TPreviewSnapshot> TEffectsRefreshScheduler::BeginRun() {
   snapshot.record = state_.LomoProcessorParams;
   snapshot.generation = generation_;
   snapshot.zoomedIn = state_.PhotoZoomedIn;
+  snapshot.refreshOutputImage = state_.RefreshOutputImage;
+  snapshot.showBurnedMode = state_.ShowBurnedMode;
   if (snapshot.zoomedIn) {
     snapshot.detailRecord = MakeDetailRecord(snapshot.record);
     if (hooks_.VisiblePart) snapshot.visiblePart = hooks_.VisiblePart();
@@ -224,6 +239,13 @@ void TEffectsRefreshScheduler::ShowScreenResult() {
   const Bitmap& picture = state_.ShowBurnedMode ? engines_.screen.BitmapWithBlackAndWhitePixelsMarked()
                                                 : engines_.screen.BitmapWithEffects();
   if (!picture.Empty()) CallIfSet(hooks_.ShowScreenPicture, picture);
+}
+
+const Bitmap* TEffectsRefreshScheduler::ScreenPictureToShow(const TPreviewSnapshot& snapshot) {
+  // The marked picture is made when it is asked for: the UI thread asks for it itself.
+  if (!snapshot.refreshOutputImage || snapshot.showBurnedMode) return nullptr;
+  const Bitmap& picture = engines_.screen.BitmapWithEffects();
+  return picture.Empty() ? nullptr : &picture;
 }
 
 void TEffectsRefreshScheduler::ShowDetailedPartResult(const TPreviewSnapshot& snapshot) {

@@ -5,8 +5,10 @@
 // timer retries until it has ended. The runs happen on one long-lived worker thread: the
 // screen engine renders the fitted view (or the detail engine the visible part in 1:1
 // zoom), and the result, the undo timer and the histogram are handed to the UI thread
-// through synchronised calls (the installed UI dispatcher). The same steps also run inline
-// on the UI thread (the end of a navigator move, brush modes, crop).
+// through synchronised calls (the installed UI dispatcher). What the UI thread does is kept
+// short: the worker makes the picture ready for the view before it hands it over, and counts
+// the histogram after the picture was shown, in the run's last call. The same steps also run
+// inline on the UI thread (the end of a navigator move, brush modes, crop).
 //
 // Every public member is called on the UI thread, which owns the editor state. The busy
 // flag `ThreadRunning` is set when a run is requested and cleared when the last one ends;
@@ -27,6 +29,7 @@
 #include "editor/preview/preview_snapshot.h"
 #include "editor/preview/ui_timer.h"
 #include "editor/preview/waiting_indicator.h"
+#include "platform/histogram.h"
 
 namespace quintaro {
 
@@ -34,8 +37,9 @@ namespace quintaro {
 inline constexpr std::chrono::milliseconds kEffectsRefreshInterval{20};
 inline constexpr std::chrono::milliseconds kEffectsRefreshSoonInterval{1};
 
-// What the loop needs of the rest of the window; each runs on the UI thread. Steps left
-// empty do nothing (the features that provide them arrive one by one).
+// What the loop needs of the rest of the window; each runs on the UI thread but
+// PrepareScreenPicture. Steps left empty do nothing (the features that provide them arrive
+// one by one).
 struct TPreviewHooks {
   // The parameter panels: the controls into the state's working record.
   std::function<void()> ControlsToParams;
@@ -53,7 +57,11 @@ struct TPreviewHooks {
   std::function<void()> StartSecondMonitor;
   // Restarts the one-second undo timer.
   std::function<void()> RestartUndoTimer;
-  std::function<void()> RefreshHistogram;
+  // The histogram of the screen engine's result, after its picture was shown.
+  std::function<void(const Histogram& histogram)> RefreshHistogram;
+  // On the worker (or inline), before ShowScreenPicture: the result the run is going to show,
+  // to be made ready for the view there; nullptr when the run shows another picture.
+  std::function<void(const Bitmap* picture)> PrepareScreenPicture;
   // Shows the fitted picture.
   std::function<void(const Bitmap& picture)> ShowScreenPicture;
   // Places the 1:1 detail picture at (0, 0) with the container's size and shows it.
@@ -138,6 +146,8 @@ class TEffectsRefreshScheduler {
   std::optional<TPreviewSnapshot> BeginRun();
   void StoreAppliedRecord(const TLomoProcessorParamsV2& applied, std::uint64_t generation);
   void ShowScreenResult();
+  // The picture ShowScreenResult will show, as the snapshot sees the view (worker).
+  const Bitmap* ScreenPictureToShow(const TPreviewSnapshot& snapshot);
   void ShowDetailedPartResult(const TPreviewSnapshot& snapshot);
   void EndRun();
   // The computing steps (worker).

@@ -27,6 +27,9 @@ struct TPreviewSnapshot {
   TLomoProcessorParamsV2 detailRecord{};
   std::filesystem::path sourceFile;  // the file the screen engine prepares
   bool zoomedIn = false;
+  // What the view shows of the screen result: the picture at all, its clipped pixels marked.
+  bool refreshOutputImage = true;
+  bool showBurnedMode = false;
   TVisiblePart visiblePart;  // 1:1 zoom only
   // The working record's version when the snapshot was taken.
   std::uint64_t generation = 0;

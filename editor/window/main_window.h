@@ -48,6 +48,7 @@
 #include "editor/preview/second_monitor_worker.h"
 #include "editor/window/cursor_table.h"
 #include "editor/window/information_line.h"
+#include "editor/window/picture_widget_exchange.h"
 #include "editor/window/screen_dimensions.h"
 #include "editor/window/skin_pictures.h"
 #include "engine/film/random_generator.h"
@@ -493,7 +494,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   TViewHooks ViewHooks();
   void actPhotosMagnifyChangeExecute();
   TVisiblePart VisiblePart() const;
-  void RefreshHistogram();
+  // A preview run's histogram (fitted view only).
+  void RefreshHistogram(const Histogram& histogram);
   bool WaitForPreviewRun();
   std::optional<TViewSize> ZoomSourceSize() const;
   TViewMouse ViewMouse(TViewMouse::TSource source, const QMouseEvent* event) const;
@@ -566,6 +568,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   // The preview loop: after the engines and the state it uses, ended (EndThreads) before them.
   TQtUiTimer tmr_refreshing_detailed_image_;  // the refresh timer
   TQtUiTimer tmr_waiting_animation_;
+  // The fitted result made ready for lomo_photo_ on the preview worker (before preview_: its
+  // worker uses it).
+  TPictureExchange screen_pictures_;
   std::unique_ptr<TLomoPreviewEngine> screen_preview_engine_, detail_preview_engine_, second_monitor_preview_engine_;
   std::unique_ptr<TEffectsRefreshScheduler> preview_;
   std::unique_ptr<TSecondMonitorWorker> second_monitor_worker_;

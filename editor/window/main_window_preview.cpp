@@ -34,7 +34,8 @@ TPreviewHooks TfrmMorvanePhotosMain::PreviewHooks() {
   hooks.EndBrushMode = [this] { EndBrushMode(); };
   hooks.StartSecondMonitor = [this] { second_monitor_worker_->Start(); };
   hooks.RestartUndoTimer = [this] { RestartUndoTimer(); };
-  hooks.RefreshHistogram = [this] { RefreshHistogram(); };
+  hooks.RefreshHistogram = [this](const Histogram& histogram) { RefreshHistogram(histogram); };
+  hooks.PrepareScreenPicture = [this](const Bitmap* picture) { screen_pictures_.Prepare(picture); };
   hooks.ShowScreenPicture = [this](const Bitmap& picture) { ShowScreenPicture(picture); };
   hooks.ShowDetailedPartPicture = [this](const Bitmap& picture, int width, int height) {
     ShowDetailedPartPicture(picture, width, height);
@@ -61,7 +62,10 @@ TSecondMonitorHooks TfrmMorvanePhotosMain::SecondMonitorHooks() {
 void TfrmMorvanePhotosMain::ShowScreenPicture(const Bitmap& picture) {
   // Crop mode shows the unedited picture with the geometry being tried.
   if (CropFrameShown()) return;
-  lomo_photo_->SetPicture(picture);
+  if (std::optional<QImage> ready = screen_pictures_.Take(picture))
+    screen_pictures_.GiveBack(lomo_photo_->SwapPicture(std::move(*ready)));
+  else
+    lomo_photo_->SetPicture(picture);
   picture_views_->PhotoPictureReplaced();
   lomo_photo_->repaint();
 }

@@ -156,8 +156,8 @@ void TfrmMorvanePhotosMain::actPhotosMagnifyChangeExecute() {
 
 TVisiblePart TfrmMorvanePhotosMain::VisiblePart() const { return zoom_ ? zoom_->VisiblePart() : TVisiblePart{}; }
 
-void TfrmMorvanePhotosMain::RefreshHistogram() {
-  if (!state_.PhotoZoomedIn) DrawHistogram();
+void TfrmMorvanePhotosMain::RefreshHistogram(const Histogram& histogram) {
+  if (!state_.PhotoZoomedIn) img_histogram_->SetPicture(quintaro::DrawHistogram(histogram, state_.ShowBurnedMode));
 }
 
 void TfrmMorvanePhotosMain::DrawHistogram() {

@@ -6,6 +6,7 @@
 #include <QRegion>
 
 #include <cmath>
+#include <utility>
 
 #include "editor/preview/view_geometry.h"
 #include "platform/qt/bitmap_qimage.h"
@@ -22,6 +23,12 @@ void TPictureWidget::SetPicture(const Bitmap& picture) {
 void TPictureWidget::SetPicture(QImage picture) {
   picture_ = std::move(picture);
   update();
+}
+
+QImage TPictureWidget::SwapPicture(QImage picture) {
+  std::swap(picture_, picture);
+  update();
+  return picture;
 }
 
 void TPictureWidget::ClearPicture() { SetPicture(QImage()); }

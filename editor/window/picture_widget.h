@@ -28,6 +28,8 @@ class TPictureWidget : public QWidget {
 
   void SetPicture(const Bitmap& picture);
   void SetPicture(QImage picture);
+  // Shows `picture` and returns the one shown before (its pixels can be used again).
+  QImage SwapPicture(QImage picture);
   void ClearPicture();
   // A smaller picture is enlarged to fill the widget, keeping its proportions (Fit).
   void SetStretch(bool stretch);

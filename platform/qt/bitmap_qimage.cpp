@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/band_runner.h"
 #include "platform/imageops/vector_kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -46,6 +47,9 @@ void RowToRgb32Vector(const std::uint8_t* source, std::uint32_t* target, int cou
 }
 #endif
 
+// Pictures from this size on are converted on several threads.
+constexpr std::size_t kPixelsToSplit = std::size_t{1} << 19;
+
 }  // namespace
 
 QImage ToQImage(const Bitmap& bitmap) {
@@ -72,13 +76,21 @@ void ToQImage(const Bitmap& bitmap, QImage& image) {
   const bool vector = VectorKernelsEnabled();
   std::uint8_t* const pixels = image.bits();
   const qsizetype stride = image.bytesPerLine();
-  for (int y = 0; y < height; ++y) {
-    auto* target = reinterpret_cast<std::uint32_t*>(pixels + stride * y);
-    if (vector)
-      RowToRgb32Vector(bitmap.Row(y), target, width);
-    else
-      RowToRgb32(bitmap.Row(y), target, width);
-  }
+  const auto convert = [&](int begin, int end) {
+    for (int y = begin; y < end; ++y) {
+      auto* target = reinterpret_cast<std::uint32_t*>(pixels + stride * y);
+      if (vector)
+        RowToRgb32Vector(bitmap.Row(y), target, width);
+      else
+        RowToRgb32(bitmap.Row(y), target, width);
+    }
+  };
+  // A preview-sized picture is handed over while the user waits for it: its rows go to the
+  // processors that are free.
+  if (bitmap.PixelCount() < kPixelsToSplit)
+    convert(0, height);
+  else
+    RunChunksOnEveryProcessor(height, 4, convert);
 }
 
 Bitmap FromQImage(const QImage& image) {

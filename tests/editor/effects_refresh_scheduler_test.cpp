@@ -75,9 +75,17 @@ class PreviewScheduler : public testing::Test {
     hooks.EndBrushMode = [this] { Event("end brush mode"); };
     hooks.StartSecondMonitor = [this] { Event("second monitor"); };
     hooks.RestartUndoTimer = [this] { Event("undo timer"); };
-    hooks.RefreshHistogram = [this] { Event("histogram"); };
+    hooks.RefreshHistogram = [this](const Histogram& histogram) {
+      histograms_.push_back(histogram);
+      Event("histogram");
+    };
+    hooks.PrepareScreenPicture = [this](const Bitmap* picture) {
+      prepared_ = picture;
+      prepared_on_ui_thread_ = Dispatcher().IsUiThread();
+    };
     hooks.ShowScreenPicture = [this](const Bitmap& picture) {
       if (fail_show_) throw std::runtime_error("no screen");
+      shown_from_prepared_.push_back(prepared_ == &picture);
       shown_.push_back(picture);
       Event("show " + std::to_string(MarkOf(picture)));
     };
@@ -139,6 +147,10 @@ class PreviewScheduler : public testing::Test {
   bool no_effects_while_changing_ = false;
   bool fail_show_ = false;
   std::vector<Bitmap> shown_;
+  std::vector<Histogram> histograms_;
+  const Bitmap* prepared_ = nullptr;
+  bool prepared_on_ui_thread_ = false;
+  std::vector<bool> shown_from_prepared_;
   std::unique_ptr<TEffectsRefreshScheduler> scheduler_;
 
  private:
@@ -433,6 +445,32 @@ TEST_F(PreviewScheduler, ShowsThePictureTheViewAsksFor) {
   ASSERT_TRUE(PumpUntilIdle());
   ASSERT_EQ(shown_.size(), 1u);
   EXPECT_EQ(MarkOf(shown_.back()), 200);
+}
+
+// The worker makes the result ready for the view and counts its histogram; the UI thread
+// shows the very picture made ready and draws the histogram of it.
+TEST_F(PreviewScheduler, TheWorkerPreparesTheShownPictureAndCountsItsHistogram) {
+  TEffectsRefreshScheduler& scheduler = Scheduler();
+  for (int brightness : {1, 2}) {
+    SetControls(brightness);
+    scheduler.StartEffectsNow();
+    ASSERT_TRUE(PumpUntilIdle());
+  }
+  EXPECT_FALSE(prepared_on_ui_thread_);
+  EXPECT_EQ(shown_from_prepared_, (std::vector<bool>{true, true}));
+  ASSERT_EQ(histograms_.size(), 2u);
+  EXPECT_EQ(histograms_.back(), ComputeHistogram(shown_.back()));
+  EXPECT_NE(histograms_.front(), histograms_.back());
+
+  // The marked picture is made on the UI thread when it is shown; the histogram stays the
+  // result's.
+  state_.ShowBurnedMode = true;
+  SetControls(3);
+  scheduler.StartEffectsNow();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(prepared_, nullptr);
+  EXPECT_EQ(MarkOf(shown_.back()), 200);
+  EXPECT_EQ(histograms_.back(), ComputeHistogram(screen_.BitmapWithEffects()));
 }
 
 TEST_F(PreviewScheduler, OneToOneRendersTheVisiblePartAndSkipsWhenNothingChanged) {
