@@ -1,6 +1,6 @@
 #include "editor/brushes/brush_painting.h"
 
-#include "editor/controls/call_if_set.h"
+#include "platform/call_if_set.h"
 
 #include <algorithm>
 #include <utility>

@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/document/raw_development.h"
 #include "engine/params_record.h"
 #include "platform/bitmap.h"

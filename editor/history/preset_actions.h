@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "services/presets.h"
 
 namespace quintaro {

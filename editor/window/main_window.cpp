@@ -14,7 +14,7 @@
 #include <exception>
 #include <string>
 
-#include "editor/app/startup_opening.h"
+#include "editor/session/startup_opening.h"
 #include "editor/controls/effect_pickers.h"
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/document/toolbar_layout.h"

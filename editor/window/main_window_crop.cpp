@@ -12,7 +12,7 @@
 
 #include "editor/crop/crop_session.h"
 #include "editor/window/crop_frame_widget.h"
-#include "editor/window/cursor_table.h"
+#include "editor/preview/cursor_table.h"
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/rotate_crop_panel_widget.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <vector>
 
-#include "editor/app/escape_close.h"
+#include "editor/session/escape_close.h"
 #include "manual_clock.h"
 #include "services/qv_settings.h"
 #include "test_folders.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/app/online_services.h"
+#include "editor/session/online_services.h"
 #include "engine/export_settings.h"
 #include "platform/clock.h"
 #include "services/photo_service_set.h"

@@ -1,4 +1,4 @@
-#include "editor/app/editor_engines.h"
+#include "editor/session/editor_engines.h"
 
 namespace quintaro {
 

@@ -1,4 +1,4 @@
-#include "editor/app/close_sequence.h"
+#include "editor/session/close_sequence.h"
 
 #include <exception>
 #include <string>

@@ -1,4 +1,4 @@
-#include "editor/app/startup_opening.h"
+#include "editor/session/startup_opening.h"
 
 #include "services/file_name_bytes.h"
 

@@ -1,4 +1,4 @@
-#include "editor/app/escape_close.h"
+#include "editor/session/escape_close.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "editor/app/online_services.h"
+#include "editor/session/online_services.h"
 
 #include <memory>
 
