@@ -24,10 +24,10 @@
 #include "editor/document/raw_development.h"
 #include "engine/params_record.h"
 #include "platform/bitmap.h"
-#include "services/edit_history.h"
-#include "services/files_in_a_folder_list.h"
-#include "services/qv_settings.h"
-#include "services/screen_copies.h"
+#include "services/sidecars/edit_history.h"
+#include "services/files/files_in_a_folder_list.h"
+#include "services/settings/qv_settings.h"
+#include "services/sidecars/screen_copies.h"
 
 namespace quintaro {
 

@@ -19,7 +19,7 @@
 #include "editor/session/editor_state.h"
 #include "editor/preview/coalescing_thread.h"
 #include "editor/preview/preview_engine.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 
 namespace quintaro {
 

@@ -12,8 +12,8 @@
 #include "editor/session/online_services.h"
 #include "engine/export_settings.h"
 #include "platform/clock.h"
-#include "services/photo_service_set.h"
-#include "services/template_service_link.h"
+#include "services/photo_services/photo_service_set.h"
+#include "services/web/template_service_link.h"
 
 namespace quintaro {
 

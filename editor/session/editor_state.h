@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/params_record.h"
-#include "services/edit_geometry.h"
+#include "services/sidecars/edit_geometry.h"
 
 namespace quintaro {
 

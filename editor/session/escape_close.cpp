@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "platform/log.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 
 namespace quintaro {
 

@@ -2,14 +2,14 @@
 
 #include <memory>
 
-#include "services/exception_log.h"
-#include "services/internet_connection.h"
-#include "services/program_swap.h"
-#include "services/qv_settings.h"
-#include "services/register_soap_blocking.h"
-#include "services/update_setup.h"
-#include "services/updater.h"
-#include "services/web_service_setup.h"
+#include "services/program/exception_log.h"
+#include "services/web/internet_connection.h"
+#include "services/updater/program_swap.h"
+#include "services/settings/qv_settings.h"
+#include "services/web/register_soap_blocking.h"
+#include "services/updater/update_setup.h"
+#include "services/updater/updater.h"
+#include "services/web/web_service_setup.h"
 
 namespace quintaro {
 

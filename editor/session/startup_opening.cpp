@@ -1,6 +1,6 @@
 #include "editor/session/startup_opening.h"
 
-#include "services/file_name_bytes.h"
+#include "services/files/file_name_bytes.h"
 
 namespace quintaro {
 

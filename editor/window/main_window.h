@@ -51,9 +51,9 @@
 #include "editor/window/screen_dimensions.h"
 #include "editor/window/skin_pictures.h"
 #include "engine/film/random_generator.h"
-#include "services/edit_geometry.h"
-#include "services/presets.h"
-#include "services/qv_settings.h"
+#include "services/sidecars/edit_geometry.h"
+#include "services/templates/presets.h"
+#include "services/settings/qv_settings.h"
 
 class QAbstractButton;
 class QKeyEvent;

@@ -22,11 +22,11 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
-#include "services/brush_mask_carry.h"
-#include "services/edit_history.h"
-#include "services/file_operations.h"
-#include "services/prepared_copy.h"
-#include "services/translation_dictionary.h"
+#include "services/sidecars/brush_mask_carry.h"
+#include "services/sidecars/edit_history.h"
+#include "services/files/file_operations.h"
+#include "services/sidecars/prepared_copy.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

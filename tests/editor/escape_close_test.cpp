@@ -5,7 +5,7 @@
 
 #include "editor/session/escape_close.h"
 #include "manual_clock.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 #include "test_folders.h"
 
 namespace quintaro {
