@@ -8,11 +8,12 @@ set(rules
   "platform|platform"
   "engine|platform engine"
   "services|platform engine services"
-  "filmroll|platform engine services filmroll"
-  "editor|platform engine services filmroll editor"
-  "rawfront|platform engine services filmroll rawfront"
+  "dialogs|platform engine services dialogs"
+  "filmroll|platform engine services dialogs filmroll"
+  "editor|platform engine services dialogs filmroll editor"
+  "rawfront|platform engine services dialogs filmroll rawfront"
   "tools|platform engine services tools")
-set(project_folders platform engine services filmroll editor rawfront tools)
+set(project_folders platform engine services dialogs filmroll editor rawfront tools)
 # Outside libraries that only the platform layer (and our stand-in tools) may use directly.
 set(codec_headers
   "^(jpeglib|jerror|jconfig|jmorecfg|turbojpeg|png|pngconf|tiff|tiffio|tiffconf|gif_lib|openjpeg|ft2build|zlib|zconf)\\.h$"

@@ -1,8 +1,8 @@
 // quintaro [picture | template.qtp]: the photo editor.
 
 #include "editor/app/quintaro_program.h"
-#include "services/file_name_bytes.h"
-#include "services/program_options.h"
+#include "services/files/file_name_bytes.h"
+#include "services/program/program_options.h"
 
 namespace {
 

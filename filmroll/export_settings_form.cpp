@@ -25,9 +25,9 @@
 #include <exception>
 #include <string>
 
-#include "filmroll/form_translate.h"
+#include "dialogs/form_translate.h"
 #include "platform/log.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 
 namespace quintaro {
 

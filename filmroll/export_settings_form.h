@@ -2,7 +2,7 @@
 // The export dialog: where the pictures go (a folder or a photo service's album), how the
 // files are named, their format, height and JPEG quality, and a text or picture watermark.
 // Black and borderless over the main window; its rules live in TExportSettingsModel
-// (services/export_settings_model.h), the widgets only show the model and forward changes.
+// (services/export/export_settings_model.h), the widgets only show the model and forward changes.
 
 #include <QDialog>
 
@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "engine/export_settings.h"
-#include "services/export_settings_model.h"
+#include "services/export/export_settings_model.h"
 
 class QButtonGroup;
 class QComboBox;

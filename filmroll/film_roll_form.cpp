@@ -17,10 +17,10 @@
 
 #include "filmroll/thumbnail_view_widget.h"
 #include "platform/qt/bitmap_qimage.h"
-#include "services/files_in_a_folder_list.h"
-#include "services/film_roll_layout.h"
-#include "services/film_roll_thumbnails.h"
-#include "services/translation_dictionary.h"
+#include "services/files/files_in_a_folder_list.h"
+#include "services/film_roll/film_roll_layout.h"
+#include "services/film_roll/film_roll_thumbnails.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

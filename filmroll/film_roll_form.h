@@ -20,9 +20,9 @@
 #include "engine/export_settings.h"
 #include "filmroll/export_settings_form.h"
 #include "platform/clock.h"
-#include "services/batch_export.h"
-#include "services/film_roll_model.h"
-#include "services/thumbnail_loader.h"
+#include "services/export/batch_export.h"
+#include "services/film_roll/film_roll_model.h"
+#include "services/film_roll/thumbnail_loader.h"
 
 class QKeyEvent;
 class QSlider;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "services/film_roll_model.h"
+#include "services/film_roll/film_roll_model.h"
 
 namespace quintaro {
 

@@ -18,9 +18,9 @@
 #include "rawfront/kelvaro_window.h"
 #include "rawfront/purple_glow.h"
 #include "rawfront/work_folder.h"
-#include "services/dcraw_runner.h"
-#include "services/file_name_bytes.h"
-#include "services/translation_dictionary.h"
+#include "services/raw/dcraw_runner.h"
+#include "services/files/file_name_bytes.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -4,7 +4,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
-#include "services/file_operations.h"
+#include "services/files/file_operations.h"
 
 namespace quintaro {
 

@@ -13,16 +13,16 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "filmroll/form_translate.h"
-#include "filmroll/translations_window.h"
+#include "dialogs/form_translate.h"
+#include "dialogs/translations_window.h"
 #include "platform/log.h"
 #include "rawfront/development_files.h"
 #include "rawfront/histogram_view.h"
 #include "rawfront/jpeg_output.h"
 #include "rawfront/picture_view.h"
-#include "services/dcraw_runner.h"
-#include "services/file_name_bytes.h"
-#include "services/translation_dictionary.h"
+#include "services/raw/dcraw_runner.h"
+#include "services/files/file_name_bytes.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

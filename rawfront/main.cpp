@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "rawfront/kelvaro_program.h"
-#include "services/file_name_bytes.h"
-#include "services/program_options.h"
+#include "services/files/file_name_bytes.h"
+#include "services/program/program_options.h"
 
 namespace {
 

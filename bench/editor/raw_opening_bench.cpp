@@ -13,7 +13,7 @@
 #include "../../tests/raw_test_files.h"
 #include "bench_application.h"
 #include "editor/document/picture_loader.h"
-#include "services/dcraw_runner.h"
+#include "services/raw/dcraw_runner.h"
 
 namespace quintaro {
 namespace {

@@ -23,9 +23,9 @@
 #include "engine/record_file.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
-#include "services/export_run.h"
-#include "services/quintaro_io.h"
-#include "services/sidecar_names.h"
+#include "services/export/export_run.h"
+#include "services/export/quintaro_io.h"
+#include "services/sidecars/sidecar_names.h"
 
 extern char** environ;
 

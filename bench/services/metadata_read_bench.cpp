@@ -18,7 +18,7 @@
 
 #include "platform/log.h"
 #include "platform/process_runner.h"
-#include "services/metadata_reader.h"
+#include "services/metadata/metadata_reader.h"
 
 namespace quintaro {
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/atomic_file.h"
 #include "platform/bitmap.h"
 #include "platform/log.h"
-#include "services/screen_copies.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/screen_copies.h"
+#include "services/sidecars/sidecar_names.h"
 
 namespace quintaro {
 namespace {

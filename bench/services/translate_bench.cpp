@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/atomic_file.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 namespace {

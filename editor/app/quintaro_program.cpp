@@ -11,8 +11,8 @@
 #include "platform/process_runner.h"
 #include "platform/qt/dark_palette.h"
 #include "platform/qt/qt_ui_dispatcher.h"
-#include "services/exception_log.h"
-#include "services/translation_dictionary.h"
+#include "services/program/exception_log.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -1,6 +1,6 @@
 #include "editor/brushes/brush_painting.h"
 
-#include "editor/controls/call_if_set.h"
+#include "platform/call_if_set.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,7 +16,7 @@
 #include "platform/imageops/red_eye.h"
 #include "platform/numeric.h"
 #include "platform/resample.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/sidecar_names.h"
 
 namespace quintaro {
 

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/brushes/brush_colour.h"
 #include "editor/brushes/brush_dabs.h"
 #include "editor/brushes/brush_engine.h"

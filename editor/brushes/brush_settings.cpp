@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 
 namespace quintaro {
 

@@ -1,6 +1,6 @@
 #include "editor/brushes/mask_panel.h"
 
-#include "editor/controls/call_if_set.h"
+#include "platform/call_if_set.h"
 
 #include <array>
 #include <utility>

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/brushes/brush_engine.h"
 #include "editor/brushes/brush_painting.h"
 #include "editor/controls/physical_keys.h"

@@ -1,6 +1,6 @@
 #include "editor/controls/key_router.h"
 
-#include "editor/controls/call_if_set.h"
+#include "platform/call_if_set.h"
 #include "editor/controls/key_map.h"
 
 namespace quintaro {

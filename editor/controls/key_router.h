@@ -21,7 +21,7 @@
 #include <optional>
 #include <string_view>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/controls/adjust_modes.h"
 #include "editor/controls/physical_keys.h"
 #include "editor/preview/ui_timer.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/controls/panel_record.h"
 #include "editor/controls/panel_state.h"
 

@@ -1,6 +1,6 @@
 #include "editor/controls/pickers.h"
 
-#include "editor/controls/call_if_set.h"
+#include "platform/call_if_set.h"
 
 #include <algorithm>
 #include <exception>

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/numeric.h"
-#include "services/edit_geometry.h"
+#include "services/sidecars/edit_geometry.h"
 
 namespace quintaro {
 

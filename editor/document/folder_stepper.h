@@ -14,7 +14,7 @@
 
 #include "editor/document/quick_preview.h"
 #include "editor/preview/ui_timer.h"
-#include "services/files_in_a_folder_list.h"
+#include "services/files/files_in_a_folder_list.h"
 
 namespace quintaro {
 

@@ -9,12 +9,12 @@
 #include "editor/document/quick_preview.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
-#include "services/brush_mask_carry.h"
-#include "services/file_operations.h"
-#include "services/file_name_bytes.h"
-#include "services/prepared_copy.h"
-#include "services/sidecar_names.h"
-#include "services/translation_dictionary.h"
+#include "services/sidecars/brush_mask_carry.h"
+#include "services/files/file_operations.h"
+#include "services/files/file_name_bytes.h"
+#include "services/sidecars/prepared_copy.h"
+#include "services/sidecars/sidecar_names.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -20,14 +20,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/document/raw_development.h"
 #include "engine/params_record.h"
 #include "platform/bitmap.h"
-#include "services/edit_history.h"
-#include "services/files_in_a_folder_list.h"
-#include "services/qv_settings.h"
-#include "services/screen_copies.h"
+#include "services/sidecars/edit_history.h"
+#include "services/files/files_in_a_folder_list.h"
+#include "services/settings/qv_settings.h"
+#include "services/sidecars/screen_copies.h"
 
 namespace quintaro {
 

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "services/file_operations.h"
-#include "services/prepared_descriptions.h"
-#include "services/sidecar_names.h"
+#include "services/files/file_operations.h"
+#include "services/sidecars/prepared_descriptions.h"
+#include "services/sidecars/sidecar_names.h"
 
 namespace quintaro {
 

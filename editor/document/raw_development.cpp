@@ -7,12 +7,12 @@
 #include "engine/thread_runner.h"
 #include "platform/image_file.h"
 #include "platform/private_temp_folder.h"
-#include "services/file_operations.h"
-#include "services/dcraw_runner.h"
-#include "services/picture_lock.h"
-#include "services/prepared_copy.h"
-#include "services/sidecar_names.h"
-#include "services/working_jpeg.h"
+#include "services/files/file_operations.h"
+#include "services/raw/dcraw_runner.h"
+#include "services/files/picture_lock.h"
+#include "services/sidecars/prepared_copy.h"
+#include "services/sidecars/sidecar_names.h"
+#include "services/raw/working_jpeg.h"
 
 namespace quintaro {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/bitmap.h"
-#include "services/edit_geometry.h"
+#include "services/sidecars/edit_geometry.h"
 
 namespace quintaro {
 

@@ -1,6 +1,6 @@
 #include "editor/history/preset_actions.h"
 
-#include "services/non_default_settings.h"
+#include "services/templates/non_default_settings.h"
 
 namespace quintaro {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The commands of the twenty preset slots (services/presets.h): save the working record to
+// The commands of the twenty preset slots (services/templates/presets.h): save the working record to
 // a slot, use a replacing slot, add an adding slot's settings to the working record. While
 // the masks panel is shown a digit sets the brush strength instead, adding does nothing and
 // saving still saves. Touched on the UI thread only.
@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "editor/app/editor_state.h"
-#include "services/presets.h"
+#include "editor/session/editor_state.h"
+#include "services/templates/presets.h"
 
 namespace quintaro {
 

@@ -1,6 +1,6 @@
 #include "editor/history/save_failure_report.h"
 
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -13,10 +13,10 @@
 #include <functional>
 #include <vector>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/preview/ui_timer.h"
 #include "engine/params_record.h"
-#include "services/edit_history.h"
+#include "services/sidecars/edit_history.h"
 
 namespace quintaro {
 

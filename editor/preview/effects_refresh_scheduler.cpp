@@ -1,6 +1,6 @@
 #include "editor/preview/effects_refresh_scheduler.h"
 
-#include "editor/controls/call_if_set.h"
+#include "platform/call_if_set.h"
 
 #include <exception>
 #include <string>

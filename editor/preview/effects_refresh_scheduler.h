@@ -23,7 +23,7 @@
 #include <memory>
 #include <optional>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/preview/coalescing_thread.h"
 #include "editor/preview/preview_engine.h"
 #include "editor/preview/preview_snapshot.h"

@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/preview/histogram_painter.h"
 #include "editor/preview/ui_timer.h"
 #include "editor/preview/view_ports.h"

@@ -16,10 +16,10 @@
 #include <optional>
 #include <string>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/preview/coalescing_thread.h"
 #include "editor/preview/preview_engine.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 
 namespace quintaro {
 

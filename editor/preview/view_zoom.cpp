@@ -1,6 +1,6 @@
 #include "editor/preview/view_zoom.h"
 
-#include "editor/controls/call_if_set.h"
+#include "platform/call_if_set.h"
 
 #include <algorithm>
 #include <exception>
@@ -8,7 +8,7 @@
 
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/navigator_picture.h"
-#include "editor/window/cursor_table.h"
+#include "editor/preview/cursor_table.h"
 #include "engine/geometry/crop.h"
 #include "platform/log.h"
 

@@ -14,7 +14,7 @@
 
 #include <array>
 
-#include "editor/app/editor_state.h"
+#include "editor/session/editor_state.h"
 #include "editor/preview/preview_snapshot.h"
 #include "editor/preview/view_geometry.h"
 #include "editor/preview/view_ports.h"

@@ -7,7 +7,7 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
-#include "services/file_operations.h"
+#include "services/files/file_operations.h"
 
 namespace quintaro {
 

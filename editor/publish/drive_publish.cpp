@@ -3,9 +3,9 @@
 #include "engine/lomo_processor.h"
 #include "engine/thread_runner.h"
 #include "platform/log.h"
-#include "services/file_operations.h"
-#include "services/photo_choices.h"
-#include "services/translation_dictionary.h"
+#include "services/files/file_operations.h"
+#include "services/photo_services/photo_choices.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "engine/params_record.h"
-#include "services/photo_service.h"
+#include "services/photo_services/photo_service.h"
 
 namespace quintaro {
 

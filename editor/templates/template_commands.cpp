@@ -1,7 +1,7 @@
 #include "editor/templates/template_commands.h"
 
-#include "services/template_importer.h"
-#include "services/template_names.h"
+#include "services/templates/template_importer.h"
+#include "services/templates/template_names.h"
 
 namespace quintaro {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/params_record.h"
-#include "services/template_store.h"
+#include "services/templates/template_store.h"
 
 namespace quintaro {
 

@@ -5,9 +5,9 @@
 #include "engine/lomo_processor.h"
 #include "platform/atomic_file.h"
 #include "platform/log.h"
-#include "services/file_operations.h"
-#include "services/translation_dictionary.h"
-#include "services/web_service_setup.h"
+#include "services/files/file_operations.h"
+#include "services/dictionary/translation_dictionary.h"
+#include "services/web/web_service_setup.h"
 
 namespace quintaro {
 

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "engine/params_record.h"
-#include "filmroll/send_template_model.h"
-#include "services/web_service.h"
+#include "dialogs/send_template_model.h"
+#include "services/web/web_service.h"
 
 namespace quintaro {
 

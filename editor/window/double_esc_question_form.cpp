@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "filmroll/form_translate.h"
+#include "dialogs/form_translate.h"
 
 namespace quintaro {
 

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "editor/app/escape_close.h"
+#include "editor/session/escape_close.h"
 
 class QCheckBox;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "editor/window/help_lines.h"
-#include "filmroll/form_translate.h"
+#include "dialogs/form_translate.h"
 
 namespace quintaro {
 

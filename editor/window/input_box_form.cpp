@@ -7,7 +7,7 @@
 
 #include "editor/window/main_window.h"
 #include "editor/window/small_forms_layout.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

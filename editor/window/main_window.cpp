@@ -14,7 +14,7 @@
 #include <exception>
 #include <string>
 
-#include "editor/app/startup_opening.h"
+#include "editor/session/startup_opening.h"
 #include "editor/controls/effect_pickers.h"
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/document/toolbar_layout.h"
@@ -28,20 +28,20 @@
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "engine/thread_runner.h"
 #include "filmroll/film_roll_form.h"
-#include "filmroll/form_translate.h"
-#include "filmroll/template_discovery_window.h"
+#include "dialogs/form_translate.h"
+#include "dialogs/template_discovery_window.h"
 #include "editor/templates/template_sharing.h"
-#include "filmroll/translations_window.h"
+#include "dialogs/translations_window.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
-#include "services/exception_log.h"
-#include "services/file_operations.h"
-#include "services/last_template_id.h"
-#include "services/photo_service_links.h"
-#include "services/file_name_bytes.h"
-#include "services/program_data_folders.h"
-#include "services/template_association.h"
-#include "services/translation_dictionary.h"
+#include "services/program/exception_log.h"
+#include "services/files/file_operations.h"
+#include "services/templates/last_template_id.h"
+#include "services/export/photo_service_links.h"
+#include "services/files/file_name_bytes.h"
+#include "services/program/program_data_folders.h"
+#include "services/templates/template_association.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

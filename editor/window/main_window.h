@@ -25,11 +25,11 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/app/close_sequence.h"
-#include "editor/app/editor_engines.h"
-#include "editor/app/editor_environment.h"
-#include "editor/app/editor_state.h"
-#include "editor/app/escape_close.h"
+#include "editor/session/close_sequence.h"
+#include "editor/session/editor_engines.h"
+#include "editor/session/editor_environment.h"
+#include "editor/session/editor_state.h"
+#include "editor/session/escape_close.h"
 #include "editor/brushes/brush_settings.h"
 #include "editor/controls/parameter_panels.h"
 #include "editor/curves/curves_model.h"
@@ -46,15 +46,15 @@
 #include "editor/preview/qt_ui_timer.h"
 #include "editor/preview/view_zoom.h"
 #include "editor/preview/second_monitor_worker.h"
-#include "editor/window/cursor_table.h"
+#include "editor/preview/cursor_table.h"
 #include "editor/window/information_line.h"
 #include "editor/window/picture_widget_exchange.h"
 #include "editor/window/screen_dimensions.h"
 #include "editor/window/skin_pictures.h"
 #include "engine/film/random_generator.h"
-#include "services/edit_geometry.h"
-#include "services/presets.h"
-#include "services/qv_settings.h"
+#include "services/sidecars/edit_geometry.h"
+#include "services/templates/presets.h"
+#include "services/settings/qv_settings.h"
 
 class QAbstractButton;
 class QKeyEvent;

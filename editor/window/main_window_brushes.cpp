@@ -20,7 +20,7 @@
 #include "engine/layer_merge.h"
 #include "platform/log.h"
 #include "platform/qt/tablet.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -23,7 +23,7 @@
 #include "editor/window/splash_form.h"
 #include "editor/window/title_strip_layout.h"
 #include "editor/window/title_strip_widget.h"
-#include "filmroll/settings_window.h"
+#include "dialogs/settings_window.h"
 #include "platform/cursor_file.h"
 #include "platform/log.h"
 #include "platform/ui_dispatcher.h"

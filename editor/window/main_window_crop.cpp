@@ -12,7 +12,7 @@
 
 #include "editor/crop/crop_session.h"
 #include "editor/window/crop_frame_widget.h"
-#include "editor/window/cursor_table.h"
+#include "editor/preview/cursor_table.h"
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
 #include "editor/window/rotate_crop_panel_widget.h"
@@ -22,11 +22,11 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
-#include "services/brush_mask_carry.h"
-#include "services/edit_history.h"
-#include "services/file_operations.h"
-#include "services/prepared_copy.h"
-#include "services/translation_dictionary.h"
+#include "services/sidecars/brush_mask_carry.h"
+#include "services/sidecars/edit_history.h"
+#include "services/files/file_operations.h"
+#include "services/sidecars/prepared_copy.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

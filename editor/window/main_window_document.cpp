@@ -19,13 +19,13 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/private_temp_folder.h"
-#include "services/dcraw_runner.h"
-#include "services/file_name_bytes.h"
-#include "services/file_operations.h"
-#include "services/internet_connection.h"
-#include "services/prepared_copy.h"
-#include "services/sidecar_names.h"
-#include "services/translation_dictionary.h"
+#include "services/raw/dcraw_runner.h"
+#include "services/files/file_name_bytes.h"
+#include "services/files/file_operations.h"
+#include "services/web/internet_connection.h"
+#include "services/sidecars/prepared_copy.h"
+#include "services/sidecars/sidecar_names.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

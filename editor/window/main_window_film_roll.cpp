@@ -11,9 +11,9 @@
 
 #include "editor/window/main_window.h"
 #include "filmroll/film_roll_form.h"
-#include "services/photo_service_links.h"
-#include "services/film_roll_layout.h"
-#include "services/translation_dictionary.h"
+#include "services/export/photo_service_links.h"
+#include "services/film_roll/film_roll_layout.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

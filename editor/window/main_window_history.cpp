@@ -9,8 +9,8 @@
 #include "editor/history/history_keys.h"
 #include "editor/window/main_window.h"
 #include "editor/window/second_monitor_form.h"
-#include "services/edit_history.h"
-#include "services/file_operations.h"
+#include "services/sidecars/edit_history.h"
+#include "services/files/file_operations.h"
 
 namespace quintaro {
 namespace {

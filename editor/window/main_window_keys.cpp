@@ -22,8 +22,8 @@
 #include "editor/window/main_window.h"
 #include "editor/window/main_window_keys.h"
 #include "editor/window/picture_widget.h"
-#include "filmroll/translations_window.h"
-#include "services/translation_dictionary.h"
+#include "dialogs/translations_window.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

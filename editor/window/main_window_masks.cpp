@@ -22,7 +22,7 @@
 #include "editor/window/picture_widget.h"
 #include "platform/log.h"
 #include "platform/qt/bitmap_qimage.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -12,9 +12,9 @@
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/window/main_window.h"
 #include "editor/window/metadata_panel_widget.h"
-#include "services/metadata_reader.h"
-#include "services/metadata_write_report.h"
-#include "services/translation_dictionary.h"
+#include "services/metadata/metadata_reader.h"
+#include "services/metadata/metadata_write_report.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -7,10 +7,10 @@
 
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/window/main_window.h"
-#include "filmroll/send_template_dialog.h"
-#include "filmroll/template_discovery_window.h"
+#include "dialogs/send_template_dialog.h"
+#include "dialogs/template_discovery_window.h"
 #include "editor/templates/template_sharing.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -15,7 +15,7 @@
 #include "editor/preview/preview_wait.h"
 #include "editor/window/main_window.h"
 #include "platform/log.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -13,9 +13,9 @@
 #include "editor/window/toolbar_widget.h"
 #include "filmroll/film_roll_form.h"
 #include "platform/log.h"
-#include "services/photo_service_links.h"
-#include "services/secret_store.h"
-#include "services/translation_dictionary.h"
+#include "services/export/photo_service_links.h"
+#include "services/settings/secret_store.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

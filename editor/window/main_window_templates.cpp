@@ -14,12 +14,12 @@
 #include "editor/window/main_window.h"
 #include "editor/window/main_window_keys.h"
 #include "platform/log.h"
-#include "services/file_name_bytes.h"
-#include "services/file_operations.h"
-#include "services/non_default_settings.h"
-#include "services/template_importer.h"
-#include "services/template_list_model.h"
-#include "services/translation_dictionary.h"
+#include "services/files/file_name_bytes.h"
+#include "services/files/file_operations.h"
+#include "services/templates/non_default_settings.h"
+#include "services/templates/template_importer.h"
+#include "services/templates/template_list_model.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

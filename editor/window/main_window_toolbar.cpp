@@ -11,7 +11,7 @@
 #include "editor/window/main_window.h"
 #include "editor/window/main_window_keys.h"
 #include "editor/window/toolbar_widget.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "services/metadata_model.h"
+#include "services/metadata/metadata_model.h"
 
 class QLabel;
 class QLineEdit;

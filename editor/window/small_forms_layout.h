@@ -8,7 +8,7 @@
 
 #include "editor/window/screen_dimensions.h"
 #include "platform/numeric.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 
 namespace quintaro {
 

@@ -6,7 +6,7 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/qt/bitmap_qimage.h"
-#include "services/exe_version.h"
+#include "services/program/exe_version.h"
 
 namespace quintaro {
 

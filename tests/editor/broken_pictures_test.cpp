@@ -21,7 +21,7 @@
 #include "platform/image_fixture_writers.h"
 #include "preview_window_fixture.h"
 #include "raw_test_files.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/sidecar_names.h"
 
 namespace quintaro {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/brushes/brush_settings.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 #include "test_folders.h"
 
 namespace quintaro {

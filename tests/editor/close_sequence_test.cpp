@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/app/close_sequence.h"
+#include "editor/session/close_sequence.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "manual_clock.h"
 #include "platform/log.h"

@@ -7,8 +7,8 @@
 #include "editor/controls/skin_slider_widget.h"
 #include "editor/window/picture_widget.h"
 #include "preview_window_fixture.h"
-#include "services/edit_geometry.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/edit_geometry.h"
+#include "services/sidecars/sidecar_names.h"
 
 namespace quintaro {
 namespace {

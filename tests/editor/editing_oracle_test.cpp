@@ -39,10 +39,10 @@
 #include "platform/quarter_turn.h"
 #include "platform/resample.h"
 #include "preview_window_fixture.h"
-#include "services/edit_geometry.h"
-#include "services/quintaro_io.h"
-#include "services/prepared_copy.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/edit_geometry.h"
+#include "services/export/quintaro_io.h"
+#include "services/sidecars/prepared_copy.h"
+#include "services/sidecars/sidecar_names.h"
 
 namespace quintaro {
 namespace {

@@ -29,10 +29,10 @@
 #include "filmroll/film_roll_form.h"
 #include "platform/image_file.h"
 #include "preview_window_fixture.h"
-#include "services/exiftool_metadata.h"
-#include "services/file_operations.h"
-#include "services/files_in_a_folder_list.h"
-#include "services/metadata_write_queue.h"
+#include "services/exiftool/exiftool_metadata.h"
+#include "services/files/file_operations.h"
+#include "services/files/files_in_a_folder_list.h"
+#include "services/exiftool/metadata_write_queue.h"
 
 namespace quintaro {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/process_runner.h"
 #include "platform/ui_dispatcher.h"
 #include "qt_application.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 #include "test_folders.h"
 
 namespace quintaro::testing_support {

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <vector>
 
-#include "editor/app/escape_close.h"
+#include "editor/session/escape_close.h"
 #include "manual_clock.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 #include "test_folders.h"
 
 namespace quintaro {

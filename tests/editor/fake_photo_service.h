@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/photo_service.h"
+#include "services/photo_services/photo_service.h"
 
 namespace quintaro::testing_support {
 

@@ -15,7 +15,7 @@
 #include "fake_ui_timer.h"
 #include "platform/atomic_file.h"
 #include "services/raw_fixtures.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/sidecar_names.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -26,10 +26,10 @@
 #include "platform/process_runner.h"
 #include "platform/ui_dispatcher.h"
 #include "qt_application.h"
-#include "services/edit_history.h"
-#include "services/file_operations.h"
-#include "services/sidecar_names.h"
-#include "services/translation_dictionary.h"
+#include "services/sidecars/edit_history.h"
+#include "services/files/file_operations.h"
+#include "services/sidecars/sidecar_names.h"
+#include "services/dictionary/translation_dictionary.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -14,7 +14,7 @@
 #include "engine/record_file.h"
 #include "platform/atomic_file.h"
 #include "preview_window_fixture.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/sidecar_names.h"
 
 namespace quintaro {
 namespace {

@@ -33,9 +33,9 @@
 #include "platform/process_runner.h"
 #include "platform/ui_dispatcher.h"
 #include "qt_application.h"
-#include "services/translation_dictionary.h"
-#include "services/dictionary_files.h"
-#include "services/keyboard_language.h"
+#include "services/dictionary/translation_dictionary.h"
+#include "services/dictionary/dictionary_files.h"
+#include "services/dictionary/keyboard_language.h"
 #include "test_folders.h"
 
 namespace quintaro {

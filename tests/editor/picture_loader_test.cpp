@@ -16,8 +16,8 @@
 #include "platform/process_runner.h"
 #include "services/fake_tool.h"
 #include "services/raw_fixtures.h"
-#include "services/prepared_copy.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/prepared_copy.h"
+#include "services/sidecars/sidecar_names.h"
 #include "test_folders.h"
 
 namespace quintaro {

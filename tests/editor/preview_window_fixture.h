@@ -21,7 +21,7 @@
 #include "platform/qt/bitmap_qimage.h"
 #include "platform/ui_dispatcher.h"
 #include "qt_application.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 #include "test_folders.h"
 
 namespace quintaro::testing_support {

@@ -17,8 +17,8 @@
 #include "platform/qt/bitmap_qimage.h"
 #include "platform/ui_dispatcher.h"
 #include "qt_application.h"
-#include "services/file_operations.h"
-#include "services/translation_dictionary.h"
+#include "services/files/file_operations.h"
+#include "services/dictionary/translation_dictionary.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -14,8 +14,8 @@
 #include "filmroll/export_settings_form.h"
 #include "filmroll/film_roll_form.h"
 #include "preview_window_fixture.h"
-#include "services/file_operations.h"
-#include "services/files_in_a_folder_list.h"
+#include "services/files/file_operations.h"
+#include "services/files/files_in_a_folder_list.h"
 
 namespace quintaro {
 namespace {

@@ -18,9 +18,9 @@
 #include "platform/process_runner.h"
 #include "platform/registry.h"
 #include "qt_application.h"
-#include "services/exception_log.h"
-#include "services/exe_version.h"
-#include "services/file_operations.h"
+#include "services/program/exception_log.h"
+#include "services/program/exe_version.h"
+#include "services/files/file_operations.h"
 #include "test_folders.h"
 
 extern char** environ;

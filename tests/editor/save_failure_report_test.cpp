@@ -8,7 +8,7 @@
 #include "editor/history/save_failure_report.h"
 #include "platform/atomic_file.h"
 #include "services/dictionary_fixture.h"
-#include "services/dictionary_files.h"
+#include "services/dictionary/dictionary_files.h"
 
 namespace quintaro {
 namespace {

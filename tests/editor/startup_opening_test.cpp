@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "editor/app/startup_opening.h"
+#include "editor/session/startup_opening.h"
 #include "platform/atomic_file.h"
 #include "test_folders.h"
 

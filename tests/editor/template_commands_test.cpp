@@ -6,7 +6,7 @@
 
 #include "engine/params_record.h"
 #include "engine/record_file.h"
-#include "services/template_store.h"
+#include "services/templates/template_store.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -7,10 +7,10 @@
 #include "engine/lomo_processor.h"
 #include "platform/log.h"
 #include "qt_application.h"
-#include "services/file_operations.h"
-#include "services/quintaro_io.h"
-#include "services/register_soap_client.h"
-#include "services/web_service_setup.h"
+#include "services/files/file_operations.h"
+#include "services/export/quintaro_io.h"
+#include "services/web/register_soap_client.h"
+#include "services/web/web_service_setup.h"
 
 namespace quintaro {
 namespace {

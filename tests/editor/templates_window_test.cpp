@@ -24,9 +24,9 @@
 #include "platform/process_runner.h"
 #include "platform/ui_dispatcher.h"
 #include "qt_application.h"
-#include "services/file_operations.h"
-#include "services/template_store.h"
-#include "services/translation_dictionary.h"
+#include "services/files/file_operations.h"
+#include "services/templates/template_store.h"
+#include "services/dictionary/translation_dictionary.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -24,7 +24,7 @@
 #include "filmroll/film_roll_form.h"
 #include "platform/atomic_file.h"
 #include "services/dictionary_fixture.h"
-#include "services/dictionary_files.h"
+#include "services/dictionary/dictionary_files.h"
 #include "preview_window_fixture.h"
 #include "raw_test_files.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/preview/view_zoom.h"
-#include "editor/window/cursor_table.h"
+#include "editor/preview/cursor_table.h"
 #include "fake_view_ports.h"
 
 namespace quintaro {

@@ -18,7 +18,7 @@
 
 #include "filmroll/export_settings_form.h"
 #include "qt_application.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 #include "test_folders.h"
 
 namespace quintaro {

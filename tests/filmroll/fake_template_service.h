@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "services/web_service.h"
+#include "services/web/web_service.h"
 
 namespace quintaro::testing_support {
 

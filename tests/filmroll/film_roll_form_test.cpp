@@ -20,7 +20,7 @@
 #include "platform/image_file.h"
 #include "platform/ui_dispatcher.h"
 #include "qt_application.h"
-#include "services/film_roll_layout.h"
+#include "services/film_roll/film_roll_layout.h"
 #include "test_folders.h"
 
 namespace quintaro {

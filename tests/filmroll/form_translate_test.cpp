@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "../services/dictionary_fixture.h"
-#include "filmroll/form_translate.h"
+#include "dialogs/form_translate.h"
 #include "qt_application.h"
 
 namespace quintaro {

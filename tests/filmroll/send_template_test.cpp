@@ -16,11 +16,11 @@
 
 #include "../services/dictionary_fixture.h"
 #include "../services/memory_secret_store.h"
-#include "filmroll/send_template_dialog.h"
+#include "dialogs/send_template_dialog.h"
 #include "platform/atomic_file.h"
 #include "qt_application.h"
-#include "services/qv_settings.h"
-#include "services/remembered_sign_in.h"
+#include "services/settings/qv_settings.h"
+#include "services/web/remembered_sign_in.h"
 
 namespace quintaro {
 namespace {

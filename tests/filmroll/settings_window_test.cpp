@@ -10,10 +10,10 @@
 #include <map>
 
 #include "../services/dictionary_fixture.h"
-#include "filmroll/settings_window.h"
+#include "dialogs/settings_window.h"
 #include "platform/registry.h"
 #include "qt_application.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 
 namespace quintaro {
 namespace {

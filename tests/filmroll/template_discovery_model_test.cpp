@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "fake_template_service.h"
-#include "filmroll/template_discovery_model.h"
+#include "dialogs/template_discovery_model.h"
 #include "picture_bytes.h"
 #include "qt_application.h"
-#include "services/template_importer.h"
-#include "services/template_store.h"
+#include "services/templates/template_importer.h"
+#include "services/templates/template_store.h"
 
 namespace quintaro {
 namespace {

@@ -10,12 +10,12 @@
 
 #include "../services/fake_web_service.h"
 #include "fake_template_service.h"
-#include "filmroll/template_discovery_window.h"
+#include "dialogs/template_discovery_window.h"
 #include "picture_bytes.h"
 #include "qt_application.h"
-#include "services/qv_settings.h"
-#include "services/register_soap_client.h"
-#include "services/web_service_setup.h"
+#include "services/settings/qv_settings.h"
+#include "services/web/register_soap_client.h"
+#include "services/web/web_service_setup.h"
 
 namespace quintaro {
 namespace {

@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "fake_template_service.h"
-#include "filmroll/template_discovery_window.h"
+#include "dialogs/template_discovery_window.h"
 #include "picture_bytes.h"
 #include "qt_application.h"
-#include "services/last_template_id.h"
-#include "services/qv_settings.h"
-#include "services/template_store.h"
+#include "services/templates/last_template_id.h"
+#include "services/settings/qv_settings.h"
+#include "services/templates/template_store.h"
 
 namespace quintaro {
 namespace {

@@ -6,8 +6,8 @@
 #include <QTableWidget>
 
 #include "../services/dictionary_fixture.h"
-#include "filmroll/translation_editor.h"
-#include "filmroll/translations_window.h"
+#include "dialogs/translation_editor.h"
+#include "dialogs/translations_window.h"
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
 #include "qt_application.h"

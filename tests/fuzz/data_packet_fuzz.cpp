@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "fuzz/fuzz_support.h"
-#include "services/dictionary_files.h"
+#include "services/dictionary/dictionary_files.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "services/dcraw_runner.h"
+#include "services/raw/dcraw_runner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quintaro::ParseDcrawInformation(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -11,9 +11,9 @@
 
 #include "engine/params_fields.h"
 #include "fuzz/fuzz_support.h"
-#include "services/develop_preset_conversion.h"
-#include "services/develop_preset_text.h"
-#include "services/template_names.h"
+#include "services/templates/develop_preset_conversion.h"
+#include "services/templates/develop_preset_text.h"
+#include "services/templates/template_names.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_support.h"
-#include "services/facebook_client.h"
-#include "services/oauth_photo_client.h"
-#include "services/oauth_tokens.h"
-#include "services/photo_service_replies.h"
+#include "services/photo_services/facebook_client.h"
+#include "services/photo_services/oauth_photo_client.h"
+#include "services/photo_services/oauth_tokens.h"
+#include "services/photo_services/photo_service_replies.h"
 
 namespace {
 

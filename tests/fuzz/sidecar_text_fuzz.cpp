@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "services/edit_geometry.h"
-#include "services/prepared_descriptions.h"
-#include "services/sidecar_text.h"
+#include "services/sidecars/edit_geometry.h"
+#include "services/sidecars/prepared_descriptions.h"
+#include "services/sidecars/sidecar_text.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "editor/window/main_window.h"
 #include "filmroll/film_roll_form.h"
 #include "filmroll/thumbnail_view_widget.h"
-#include "services/files_in_a_folder_list.h"
+#include "services/files/files_in_a_folder_list.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "rawfront/dcraw_runs.h"
 #include "rawfront/kelvaro_controls.h"
 #include "rawfront/kelvaro_prompts.h"
-#include "services/file_operations.h"
+#include "services/files/file_operations.h"
 
 namespace quintaro {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/image_file.h"
 #include "services/fake_tool.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 #include "test_folders.h"
 
 namespace quintaro::testing_support {

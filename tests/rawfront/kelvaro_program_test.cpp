@@ -13,7 +13,7 @@
 #include "platform/process_runner.h"
 #include "platform/registry.h"
 #include "raw_test_files.h"
-#include "services/exe_version.h"
+#include "services/program/exe_version.h"
 
 extern char** environ;
 

@@ -18,7 +18,7 @@
 #include "raw_test_files.h"
 #include "rawfront/histogram_view.h"
 #include "rawfront/picture_view.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 namespace {

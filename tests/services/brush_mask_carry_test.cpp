@@ -7,9 +7,9 @@
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
 #include "platform/resample.h"
-#include "services/brush_mask_carry.h"
-#include "services/prepared_copy.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/brush_mask_carry.h"
+#include "services/sidecars/prepared_copy.h"
+#include "services/sidecars/sidecar_names.h"
 #include "test_folders.h"
 
 namespace quintaro {

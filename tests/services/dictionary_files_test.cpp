@@ -5,8 +5,8 @@
 #include <set>
 
 #include "platform/atomic_file.h"
-#include "services/data_packet.h"
-#include "services/dictionary_files.h"
+#include "services/dictionary/data_packet.h"
+#include "services/dictionary/dictionary_files.h"
 
 namespace quintaro {
 namespace {

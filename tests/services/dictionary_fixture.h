@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "services/dictionary_files.h"
-#include "services/keyboard_language.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/dictionary_files.h"
+#include "services/dictionary/keyboard_language.h"
+#include "services/dictionary/translation_dictionary.h"
 #include "test_folders.h"
 
 // Readable QString values in test failures.

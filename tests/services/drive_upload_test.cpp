@@ -10,10 +10,10 @@
 #include "core_application.h"
 #include "fake_web_service.h"
 #include "memory_secret_store.h"
-#include "services/browser_sign_in.h"
-#include "services/drive_upload.h"
-#include "services/onedrive_client.h"
-#include "services/rest_call.h"
+#include "services/photo_services/browser_sign_in.h"
+#include "services/photo_services/drive_upload.h"
+#include "services/photo_services/onedrive_client.h"
+#include "services/photo_services/rest_call.h"
 
 namespace quintaro {
 namespace {

@@ -13,8 +13,8 @@
 #include "engine/params_record_v1.h"
 #include "engine/record_file.h"
 #include "platform/atomic_file.h"
-#include "services/edit_history.h"
-#include "services/sidecar_names.h"
+#include "services/sidecars/edit_history.h"
+#include "services/sidecars/sidecar_names.h"
 #include "sidecar_fixtures.h"
 #include "test_folders.h"
 

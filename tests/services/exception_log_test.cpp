@@ -8,7 +8,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/log.h"
-#include "services/exception_log.h"
+#include "services/program/exception_log.h"
 #include "test_folders.h"
 
 namespace quintaro {

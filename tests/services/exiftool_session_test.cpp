@@ -13,8 +13,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/process_runner.h"
-#include "services/exiftool_metadata.h"
-#include "services/exiftool_session.h"
+#include "services/exiftool/exiftool_metadata.h"
+#include "services/exiftool/exiftool_session.h"
 #include "raw_fixtures.h"
 #include "test_folders.h"
 

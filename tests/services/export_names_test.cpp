@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/atomic_file.h"
-#include "services/export_names.h"
-#include "services/plain_file_name.h"
+#include "services/export/export_names.h"
+#include "services/export/plain_file_name.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -8,9 +8,9 @@
 
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
-#include "services/photo_service.h"
-#include "services/export_settings_model.h"
-#include "services/file_operations.h"
+#include "services/photo_services/photo_service.h"
+#include "services/export/export_settings_model.h"
+#include "services/files/file_operations.h"
 #include "sidecar_fixtures.h"
 #include "test_folders.h"
 

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 #include "fake_tool.h"
 #include "test_folders.h"
 

@@ -1,4 +1,4 @@
-#include "services/file_name_bytes.h"
+#include "services/files/file_name_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "platform/atomic_file.h"
 #include "platform/image_file.h"
-#include "services/export_run.h"
-#include "services/export_settings_model.h"
-#include "services/qv_settings.h"
+#include "services/export/export_run.h"
+#include "services/export/export_settings_model.h"
+#include "services/settings/qv_settings.h"
 #include "sidecar_fixtures.h"
 #include "test_folders.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/atomic_file.h"
-#include "services/file_operations.h"
+#include "services/files/file_operations.h"
 #include "fake_tool.h"
 #include "raw_fixtures.h"
 #include "test_folders.h"

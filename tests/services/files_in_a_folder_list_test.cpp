@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "services/files_in_a_folder_list.h"
+#include "services/files/files_in_a_folder_list.h"
 #include "test_folders.h"
 
 namespace quintaro {

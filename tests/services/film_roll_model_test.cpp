@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "manual_clock.h"
-#include "services/film_roll_layout.h"
-#include "services/film_roll_model.h"
+#include "services/film_roll/film_roll_layout.h"
+#include "services/film_roll/film_roll_model.h"
 
 namespace quintaro {
 namespace {

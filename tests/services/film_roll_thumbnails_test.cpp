@@ -18,10 +18,10 @@
 #include "platform/image_file.h"
 #include "platform/ui_dispatcher.h"
 #include "raw_fixtures.h"
-#include "services/file_operations.h"
-#include "services/film_roll_thumbnails.h"
-#include "services/qv_settings.h"
-#include "services/thumbnail_loader.h"
+#include "services/files/file_operations.h"
+#include "services/film_roll/film_roll_thumbnails.h"
+#include "services/settings/qv_settings.h"
+#include "services/film_roll/thumbnail_loader.h"
 #include "test_folders.h"
 
 namespace quintaro {

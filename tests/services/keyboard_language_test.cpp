@@ -3,7 +3,7 @@
 #include <map>
 
 #include "platform/atomic_file.h"
-#include "services/keyboard_language.h"
+#include "services/dictionary/keyboard_language.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/last_template_id.h"
+#include "services/templates/last_template_id.h"
 
 namespace quintaro {
 namespace {

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "services/secret_store.h"
+#include "services/settings/secret_store.h"
 
 namespace quintaro::testing_support {
 

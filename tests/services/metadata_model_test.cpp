@@ -1,4 +1,4 @@
-#include "services/metadata_model.h"
+#include "services/metadata/metadata_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/metadata_reader.h"
+#include "services/metadata/metadata_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "log_capture.h"
 #include "platform/log.h"
 #include "platform/ui_dispatcher.h"
-#include "services/metadata_model.h"
-#include "services/metadata_write_queue.h"
+#include "services/metadata/metadata_model.h"
+#include "services/exiftool/metadata_write_queue.h"
 
 namespace quintaro {
 namespace {

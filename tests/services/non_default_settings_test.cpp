@@ -1,4 +1,4 @@
-#include "services/non_default_settings.h"
+#include "services/templates/non_default_settings.h"
 
 #include <gtest/gtest.h>
 

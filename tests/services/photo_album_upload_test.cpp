@@ -6,8 +6,8 @@
 #include "core_application.h"
 #include "fake_web_service.h"
 #include "memory_secret_store.h"
-#include "services/google_photos_client.h"
-#include "services/photo_service_links.h"
+#include "services/photo_services/google_photos_client.h"
+#include "services/export/photo_service_links.h"
 
 namespace quintaro {
 namespace {

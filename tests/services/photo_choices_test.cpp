@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "services/oauth_tokens.h"
-#include "services/photo_choices.h"
+#include "services/photo_services/oauth_tokens.h"
+#include "services/photo_services/photo_choices.h"
 
 namespace quintaro {
 namespace {

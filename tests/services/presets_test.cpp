@@ -1,4 +1,4 @@
-#include "services/presets.h"
+#include "services/templates/presets.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "platform/atomic_file.h"
-#include "services/file_operations.h"
-#include "services/program_data_folders.h"
+#include "services/files/file_operations.h"
+#include "services/program/program_data_folders.h"
 #include "test_folders.h"
 
 namespace quintaro {

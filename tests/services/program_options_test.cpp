@@ -1,4 +1,4 @@
-#include "services/program_options.h"
+#include "services/program/program_options.h"
 
 #include <gtest/gtest.h>
 

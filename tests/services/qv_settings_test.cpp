@@ -5,7 +5,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
-#include "services/qv_settings.h"
+#include "services/settings/qv_settings.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -2,8 +2,8 @@
 
 #include "memory_secret_store.h"
 #include "platform/log.h"
-#include "services/qv_settings.h"
-#include "services/remembered_sign_in.h"
+#include "services/settings/qv_settings.h"
+#include "services/web/remembered_sign_in.h"
 #include "test_folders.h"
 
 namespace quintaro {

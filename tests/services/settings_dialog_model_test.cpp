@@ -5,8 +5,8 @@
 
 #include "dictionary_fixture.h"
 #include "platform/registry.h"
-#include "services/qv_settings.h"
-#include "services/settings_dialog_model.h"
+#include "services/settings/qv_settings.h"
+#include "services/settings/settings_dialog_model.h"
 
 namespace quintaro {
 namespace {

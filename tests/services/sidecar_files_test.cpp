@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "services/edit_geometry.h"
-#include "services/prepared_descriptions.h"
-#include "services/sidecar_names.h"
-#include "services/sidecar_text.h"
+#include "services/sidecars/edit_geometry.h"
+#include "services/sidecars/prepared_descriptions.h"
+#include "services/sidecars/sidecar_names.h"
+#include "services/sidecars/sidecar_text.h"
 #include "sidecar_fixtures.h"
 #include "test_folders.h"
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "services/update_signature.h"
+#include "services/updater/update_signature.h"
 
 struct evp_pkey_st;
 

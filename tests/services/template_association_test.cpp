@@ -11,7 +11,7 @@
 #include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/process_runner.h"
-#include "services/template_association.h"
+#include "services/templates/template_association.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -15,11 +15,11 @@
 #include "engine/record_file.h"
 #include "engine/test_pictures.h"
 #include "platform/atomic_file.h"
-#include "services/develop_preset_conversion.h"
-#include "services/exception_log.h"
-#include "services/template_importer.h"
-#include "services/template_names.h"
-#include "services/template_store.h"
+#include "services/templates/develop_preset_conversion.h"
+#include "services/program/exception_log.h"
+#include "services/templates/template_importer.h"
+#include "services/templates/template_names.h"
+#include "services/templates/template_store.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -5,8 +5,8 @@
 
 #include "engine/record_file.h"
 #include "platform/atomic_file.h"
-#include "services/template_list_model.h"
-#include "services/template_store.h"
+#include "services/templates/template_list_model.h"
+#include "services/templates/template_store.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -10,8 +10,8 @@
 #include "engine/params_record.h"
 #include "engine/record_file.h"
 #include "platform/atomic_file.h"
-#include "services/template_names.h"
-#include "services/template_store.h"
+#include "services/templates/template_names.h"
+#include "services/templates/template_store.h"
 #include "test_folders.h"
 
 namespace quintaro {

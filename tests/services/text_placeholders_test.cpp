@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "services/text_placeholders.h"
+#include "services/dictionary/text_placeholders.h"
 
 namespace quintaro {
 namespace {

@@ -9,7 +9,7 @@
 #include "dictionary_fixture.h"
 #include "platform/registry.h"
 #include "platform/ui_dispatcher.h"
-#include "services/translation_dictionary.h"
+#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 namespace {

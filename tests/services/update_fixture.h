@@ -21,8 +21,8 @@
 #include "platform/atomic_file.h"
 #include "platform/log.h"
 #include "platform/process_runner.h"
-#include "services/qv_settings.h"
-#include "services/update_setup.h"
+#include "services/settings/qv_settings.h"
+#include "services/updater/update_setup.h"
 #include "signing_fixtures.h"
 #include "test_folders.h"
 

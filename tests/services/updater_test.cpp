@@ -9,9 +9,9 @@
 
 #include "platform/image_file.h"
 #include "platform/process_runner.h"
-#include "services/program_swap.h"
-#include "services/update_error.h"
-#include "services/updater.h"
+#include "services/updater/program_swap.h"
+#include "services/updater/update_error.h"
+#include "services/updater/updater.h"
 #include "update_fixture.h"
 
 namespace quintaro {

@@ -2,9 +2,9 @@
 
 #include <QNetworkInformation>
 
-#include "services/exe_version.h"
-#include "services/internet_connection.h"
-#include "services/version_file.h"
+#include "services/program/exe_version.h"
+#include "services/web/internet_connection.h"
+#include "services/updater/version_file.h"
 #include "signing_fixtures.h"
 
 namespace quintaro {

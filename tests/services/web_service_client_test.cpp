@@ -11,10 +11,10 @@
 #include "core_application.h"
 #include "fake_web_service.h"
 #include "platform/atomic_file.h"
-#include "services/register_soap_blocking.h"
-#include "services/register_soap_client.h"
-#include "services/soap_envelope.h"
-#include "services/web_service_setup.h"
+#include "services/web/register_soap_blocking.h"
+#include "services/web/register_soap_client.h"
+#include "services/web/soap_envelope.h"
+#include "services/web/web_service_setup.h"
 #include "update_fixture.h"
 
 namespace quintaro {

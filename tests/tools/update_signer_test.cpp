@@ -9,8 +9,8 @@
 
 #include "platform/atomic_file.h"
 #include "platform/process_runner.h"
-#include "services/update_signature.h"
-#include "services/version_file.h"
+#include "services/updater/update_signature.h"
+#include "services/updater/version_file.h"
 #include "test_folders.h"
 
 namespace quintaro {

@@ -1,0 +1,142 @@
+#include "services/sidecars/prepared_copy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <system_error>
+
+#include "engine/geometry/crop.h"
+#include "engine/geometry/transform.h"
+#include "platform/image_file.h"
+#include "platform/numeric.h"
+#include "platform/quarter_turn.h"
+#include "services/files/file_operations.h"
+#include "services/files/picture_lock.h"
+#include "services/sidecars/sidecar_names.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The prepared copy is the source of every export of the picture.
+constexpr int kPreparedJpegQuality = 95;
+
+std::string LowerExtension(const fs::path& file) {
+  std::string extension = file.extension().string();
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return extension;
+}
+
+double FiniteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
+
+int CropEdge(int size, int percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); }
+
+bool Exists(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec);
+}
+
+}  // namespace
+
+bool EngineReadsExtension(const fs::path& file) {
+  const std::string extension = LowerExtension(file);
+  for (const char* readable : {".jpg", ".jpeg", ".png", ".bmp", ".tiff", ".tif"})
+    if (extension == readable) return true;
+  return false;
+}
+
+bool PreparedCopyNeeded(const fs::path& workingFile, int exifAngle, const TEditGeometry& geometry) {
+  // The engines keep only the general crop's record, so a crop of the right or bottom edge
+  // alone must be in the copy too.
+  return geometry.RotationAngle != 0.0 || geometry.OrientationCorectionAngle != 0 || exifAngle != 0 ||
+         !EngineReadsExtension(workingFile) || geometry.CropRectangle != kFullPictureCrop ||
+         geometry.LensDistortion != 0.0 || geometry.PerspectiveCorrection != 0;
+}
+
+bool PreparedCopyNeeded(const fs::path& workingFile, const TEditGeometry& geometry) {
+  return PreparedCopyNeeded(workingFile, TFileOperations::GetRotationAngleFromExifData(workingFile), geometry);
+}
+
+fs::path CurrentSourceFileName(const fs::path& workingFile, bool preparedCopyNeeded) {
+  if (preparedCopyNeeded) return PreparedCopyFileName(workingFile);
+  const fs::path sidecarSource = SidecarSourceFileName(workingFile);
+  return Exists(sidecarSource) ? sidecarSource : workingFile;
+}
+
+double LensCorrectionScale(const Bitmap& picture, double lensCorrection) {
+  const double height = picture.Height();
+  if (!(height > 0.0)) return 1.0;
+  const PixelPoint start = LensCorrectionCropPoint(picture, lensCorrection, 1.0);
+  const double scale = (height + 2.0 * start.y) / height;
+  if (!(scale > 0.0)) return 1.0;  // a lens term beyond any picture's reach would mirror it
+  return std::min(scale, 1.0);
+}
+
+Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exifAngle) {
+  const int quarter = SplitQuarterTurns(exifAngle + geometry.OrientationCorectionAngle).quarter;
+  if (quarter != 0) picture = QuarterTurn(picture, quarter);
+
+  const double rotation = FiniteOrZero(geometry.RotationAngle);
+  const double lens = FiniteOrZero(geometry.LensDistortion) / 2000.0;
+  const double perspective = geometry.PerspectiveCorrection / 8.0;
+  // The transform resamples by nearest pixel and blackens edge columns: only when needed.
+  if (rotation != 0.0 || lens != 0.0 || perspective != 0.0) {
+    ThreadedTransform(picture, lens, LensCorrectionScale(picture, lens), rotation, perspective);
+  }
+
+  const Rect crop = IsPercentCrop(geometry.CropRectangle) ? geometry.CropRectangle : kFullPictureCrop;
+  const int width = picture.Width(), height = picture.Height();
+  CropBitmap(picture, Rect{CropEdge(width, crop.left), CropEdge(height, crop.top), CropEdge(width, crop.right),
+                           CropEdge(height, crop.bottom)});
+  return picture;
+}
+
+void SavePreparedPicture(const Bitmap& picture, const fs::path& file, const fs::path& metadataSource) {
+  SaveOptions options;
+  options.jpegQuality = kPreparedJpegQuality;
+  options.tiffCompression = TiffCompression::None;
+  options.copyMetadataFrom = metadataSource;
+  if (SaveFormatForFile(file) != ImageFileFormat::Unknown) {
+    SaveImageFile(picture, file, options);
+    return;
+  }
+  // A GIF, JPEG 2000 or PNM picture: its copy keeps the name and holds PNG data, which every
+  // reader of ours detects by content.
+  const fs::path asPng = file.string() + ".png";
+  SaveImageFile(picture, asPng, options);
+  std::error_code ec;
+  fs::rename(asPng, file, ec);
+  if (ec) {
+    fs::remove(asPng, ec);
+    throw ImageError("Cannot write \"" + file.string() + "\"");
+  }
+}
+
+void MakePreparedCopyFile(const fs::path& workingFile, const TEditGeometry& geometry, const fs::path& target) {
+  const int exifAngle = TFileOperations::GetRotationAngleFromExifData(workingFile);
+  const fs::path sidecarSource = SidecarSourceFileName(workingFile);
+  const fs::path source = Exists(sidecarSource) ? sidecarSource : workingFile;
+  SavePreparedPicture(MakePreparedBitmap(LoadImageFile(source), geometry, exifAngle), target, source);
+}
+
+TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometry& geometry) {
+  TPictureLock lock(workingFile);
+  const TPreparedDescription wanted =
+      DescribePreparedCopy(geometry, TFileOperations::GetRotationAngleFromExifData(workingFile));
+  const fs::path copy = PreparedCopyFileName(workingFile);
+  const fs::path description = PreparedDescriptionFileName(workingFile);
+  if (Exists(copy) && SameDescription(ReadPreparedDescription(description), wanted)) return {copy, false};
+
+  MakeSidecarFolder(workingFile);
+  // Without a description the copy counts as stale, whatever happens below.
+  std::error_code ec;
+  fs::remove(description, ec);
+  MakePreparedCopyFile(workingFile, geometry, copy);
+  WritePreparedDescription(description, wanted);
+  return {copy, true};
+}
+
+}  // namespace quintaro

@@ -1,0 +1,65 @@
+#pragma once
+// The prepared copy of a working file: the picture turned by its Exif orientation and the
+// user's quarter turns, straightened, corrected for lens and perspective and cropped, so
+// the engines never do geometry. It lies in the sidecar folder with a description (".nfo")
+// of the geometry it was made with and is made again only when that differs.
+//
+// Quarter turns are lossless (every pixel kept, width and height swapped); only the
+// straightening angle, lens and perspective go through the size-keeping transform, and
+// not at all when the three are 0.
+
+#include <filesystem>
+
+#include "platform/bitmap.h"
+#include "services/sidecars/edit_geometry.h"
+#include "services/sidecars/prepared_descriptions.h"
+
+namespace quintaro {
+
+// Pictures of these extensions (any case) are read by the engines as they are.
+bool EngineReadsExtension(const std::filesystem::path& file);
+
+// Whether the engines need a prepared copy: any turn, straightening, lens or perspective
+// correction, any crop other than the full picture, or an extension the engines do not
+// read as it is.
+bool PreparedCopyNeeded(const std::filesystem::path& workingFile, int exifAngle, const TEditGeometry& geometry);
+// The same with the working file's own Exif orientation.
+bool PreparedCopyNeeded(const std::filesystem::path& workingFile, const TEditGeometry& geometry);
+
+// The file the engines load: the prepared copy when one is needed, else the sidecar file
+// of the working file's name when it exists, else the working file.
+std::filesystem::path CurrentSourceFileName(const std::filesystem::path& workingFile, bool preparedCopyNeeded);
+
+// The scale that keeps the lens correction's corners inside the picture: (H + 2y) / H with y
+// the top of the corner the radial term alone reaches (lensCorrection = lens value / 2000),
+// at most 1; 1 when that is 0 or less (a term no picture can absorb) or the picture is empty.
+// The crop panel's preview and the prepared copy both use it, so they agree.
+double LensCorrectionScale(const Bitmap& picture, double lensCorrection);
+
+// The picture with the geometry applied (turns, transform, percent crop rounded half to
+// even on (size - 1)).
+Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exifAngle);
+
+// Saves a prepared picture in the format its name's extension asks for (JPEG quality 95
+// with `metadataSource`'s Exif made to describe it; TIFF uncompressed; a name whose
+// extension no format is written for gets PNG data), atomically.
+void SavePreparedPicture(const Bitmap& picture, const std::filesystem::path& file,
+                         const std::filesystem::path& metadataSource);
+
+struct TPreparedCopy {
+  std::filesystem::path file;  // the prepared copy
+  bool made = false;           // false: the existing copy matched
+};
+
+// Makes the prepared copy of the working file for this geometry unless the copy and a
+// description that matches it exist; the copy and its description are written under the
+// picture's lock, copy first, so they never disagree. Throws (ImageError, file errors,
+// "Quintaro can't be created.") when the picture cannot be read or the files not written.
+TPreparedCopy EnsurePreparedCopy(const std::filesystem::path& workingFile, const TEditGeometry& geometry);
+
+// Makes the prepared copy of `workingFile` into `target` without description or lock: for
+// pictures in a private folder.
+void MakePreparedCopyFile(const std::filesystem::path& workingFile, const TEditGeometry& geometry,
+                          const std::filesystem::path& target);
+
+}  // namespace quintaro

@@ -1,0 +1,154 @@
+#include "services/sidecars/screen_copies.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/bitmap_io/jpeg_bitmap.h"
+#include "platform/bitmap_ops.h"
+#include "platform/log.h"
+#include "platform/numeric.h"
+#include "platform/quarter_turn.h"
+#include "platform/resample.h"
+#include "services/files/file_operations.h"
+#include "services/files/picture_lock.h"
+#include "services/sidecars/prepared_descriptions.h"
+#include "services/sidecars/sidecar_names.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int ScaledSide(int side, int to, int from) {
+  return std::max(1, static_cast<int>(RoundHalfEven(static_cast<double>(side) * to / from)));
+}
+
+bool Exists(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_regular_file(file, ec);
+}
+
+// The screen engines work on colour pictures; a grey file gives a colour copy, as the
+// cached JPEG decodes.
+Bitmap Fitted(const Bitmap& picture, TScreenBox box) {
+  const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
+  // A picture that already fits is taken as it is.
+  Bitmap resized = size.width == picture.Width() && size.height == picture.Height()
+                       ? picture
+                       : Resample(picture, size.width, size.height, ResampleFilter::FastLinear);
+  return resized.IsGray() ? ToColor(resized) : resized;
+}
+
+// The size the working file, turned by `quarter`, fits the box at; nullopt when its header
+// cannot be read.
+std::optional<PictureSize> ExpectedScreenSize(const fs::path& workingFile, int quarter, TScreenBox box) {
+  try {
+    PictureSize size = ReadPictureSize(workingFile);
+    if (quarter == 90 || quarter == 270) std::swap(size.width, size.height);
+    return FitIntoBox(size.width, size.height, box);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<Bitmap> CachedScreenCopy(const fs::path& workingFile, int orientation, int quarter, TScreenBox box) {
+  const fs::path image = ScreenCopyFileName(workingFile);
+  const TScreenCopyDescription description = ReadScreenCopyDescription(ScreenCopyDescriptionFileName(workingFile));
+  if (!description.Valid || !Exists(image) || description.Orientation != orientation) return std::nullopt;
+  const std::optional<PictureSize> expected = ExpectedScreenSize(workingFile, quarter, box);
+  if (!expected || expected->width != description.Width || expected->height != description.Height)
+    return std::nullopt;
+  Bitmap decoded;
+  try {
+    // A copy that does not decode (or decodes to another size) is no cache.
+    if (!LoadJpegToBitmap(decoded, image) || decoded.Width() != description.Width ||
+        decoded.Height() != description.Height)
+      return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return decoded;
+}
+
+}  // namespace
+
+TScreenBox ScreenBoxOfWindow(int windowWidth, int windowHeight) {
+  return {std::max(1, windowWidth - 301), std::max(1, windowHeight - 55)};
+}
+
+PictureSize FitIntoBox(int width, int height, TScreenBox box) {
+  const int boxWidth = std::max(1, box.Width), boxHeight = std::max(1, box.Height);
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width < height) {
+    const int fittedWidth = ScaledSide(width, boxHeight, height);
+    if (fittedWidth <= boxWidth) return {fittedWidth, boxHeight};
+    return {boxWidth, ScaledSide(height, boxWidth, width)};
+  }
+  const int fittedHeight = ScaledSide(height, boxWidth, width);
+  if (fittedHeight <= boxHeight) return {boxWidth, fittedHeight};
+  return {ScaledSide(width, boxHeight, height), boxHeight};
+}
+
+bool RememberOriginalResized(Bitmap& originalResizedToScreenSize, const fs::path& workingFile,
+                             int orientationCorrection, TScreenBox box) {
+  LogLine("GetResizedOriginalInfo Enter");
+  TPictureLock lock(workingFile);
+  const int orientation = TFileOperations::GetRotationAngleFromExifData(workingFile) + orientationCorrection;
+  const int quarter = SplitQuarterTurns(orientation).quarter;
+  if (std::optional<Bitmap> cached = CachedScreenCopy(workingFile, orientation, quarter, box)) {
+    originalResizedToScreenSize = std::move(*cached);
+    return true;
+  }
+
+  LogLine("trying to create TWicImage");
+  LogLine("Load From File on TWicImage");
+  LogLine("Creating TImageEnView");
+  LogLine("Assigning tWicImage");
+  Bitmap picture = LoadImageFile(workingFile);
+  // Only once the picture was read: a broken one leaves no sidecar folder beside it.
+  MakeSidecarFolder(workingFile);
+  LogLine("Rotating if needed");
+  if (quarter != 0) picture = QuarterTurn(picture, quarter);
+  const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
+  LogLine("Resample size: " + std::to_string(picture.Height()) + " " + std::to_string(picture.Width()) + "-> " +
+          std::to_string(size.height) + " " + std::to_string(size.width));
+  LogLine("Trying to Resize");
+  Bitmap resized = Fitted(picture, box);
+  if (originalResizedToScreenSize.Empty()) LogLine("Creating OriginalResizedToScreenSize");
+  LogLine("Assigning to OriginalResized");
+  originalResizedToScreenSize = std::move(resized);
+  LogLine("Saving resized original");
+  // The description goes first, so a copy written without one is never taken for current.
+  const fs::path description = ScreenCopyDescriptionFileName(workingFile);
+  std::error_code ec;
+  fs::remove(description, ec);
+  SaveBitmapAsJpeg(originalResizedToScreenSize, ScreenCopyFileName(workingFile));
+  LogLine("SaveResizedOriginalInfo Enter");
+  WriteScreenCopyDescription(description, {true, originalResizedToScreenSize.Width(),
+                                           originalResizedToScreenSize.Height(), orientation});
+  return false;
+}
+
+TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFile, const TEditGeometry& geometry,
+                                                      TScreenBox box) {
+  TPictureLock lock(workingFile);
+  TPreparedScreenImage result;
+  result.copy = EnsurePreparedCopy(workingFile, geometry);
+  result.screenImage = Fitted(LoadImageFile(result.copy.file), box);
+  const fs::path description = ScreenPreparedDescriptionFileName(workingFile);
+  std::error_code ec;
+  fs::remove(description, ec);
+  SavePreparedPicture(result.screenImage, ScreenPreparedCopyFileName(workingFile), {});
+  const int orientation =
+      TFileOperations::GetRotationAngleFromExifData(workingFile) + geometry.OrientationCorectionAngle;
+  WriteScreenCopyDescription(description, {true, result.screenImage.Width(), result.screenImage.Height(),
+                                           orientation});
+  return result;
+}
+
+}  // namespace quintaro
