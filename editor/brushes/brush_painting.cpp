@@ -14,6 +14,7 @@
 #include "platform/image_file.h"
 #include "platform/imageops/adjust.h"
 #include "platform/imageops/red_eye.h"
+#include "platform/log.h"
 #include "platform/numeric.h"
 #include "platform/resample.h"
 #include "services/sidecars/sidecar_names.h"
@@ -79,15 +80,21 @@ Bitmap& TBrushPainting::ActiveMask() { return state_.PhotoZoomedIn ? zoomed_in_m
 // --- mode commands ------------------------------------------------------------------------
 
 void TBrushPainting::ToggleBrushMode(Brush mode) {
-  if (command_running_ || !state_.PictureLoaded() || screen_.Result().Empty()) return;
+  if (command_running_ || !state_.PictureLoaded()) return;
   TFlagScope running(command_running_, true);
+  // The engines are the preview run's until it ends: nothing is read or assigned before.
+  std::optional<TEngineAccess> access;
+  if (hooks_.TakeEngines && !(access = hooks_.TakeEngines())) {
+    LogLine("Brush mode: prior image processing still in progress");
+    return;
+  }
+  if (screen_.Result().Empty()) return;
   if (hooks_.Busy) hooks_.Busy(true);
   std::exception_ptr failure;
   try {
     MaskBlurModeOn = false;
     CallIfSet(hooks_.EndMaskBlurMode);
     if (mode_ && *mode_ != mode) Leave(*mode_);
-    CallIfSet(hooks_.WaitForPreviewRun);
     if (mode_ == mode)
       Leave(mode);
     else

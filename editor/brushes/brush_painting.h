@@ -21,6 +21,7 @@
 #include "editor/brushes/brush_dabs.h"
 #include "editor/brushes/brush_engine.h"
 #include "editor/brushes/brush_settings.h"
+#include "editor/preview/engine_guard.h"
 #include "editor/preview/ui_timer.h"
 #include "engine/brush_masks.h"
 #include "engine/filters/scratch_set.h"
@@ -56,8 +57,9 @@ struct TBrushMouse {
 enum class TBrushButton { Left, Right };
 
 struct TBrushPaintingHooks {
-  // Waits until no preview run is in progress, serving only the runs' synchronised calls.
-  std::function<void()> WaitForPreviewRun;
+  // The engines for the UI: waits until no preview run is in progress, serving only the runs'
+  // synchronised calls; nothing when one still is.
+  std::function<std::optional<TEngineAccess>()> TakeEngines;
   // The preview computation on the UI thread (it reads the controls' record).
   std::function<void()> RunEffectsInline;
   // The brush's strength slider (record field LightenBrush and so on); setting it changes the

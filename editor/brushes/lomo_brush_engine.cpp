@@ -4,21 +4,21 @@ namespace quintaro {
 
 void TLomoBrushEngine::RemoveBrushEffect(Brush brush) {
   switch (brush) {
-    case Brush::Lighten: engine_.RemoveLightenBrushEffect(); break;
-    case Brush::Darken: engine_.RemoveDarkenBrushEffect(); break;
-    case Brush::Sharpen: engine_.RemoveSharpenBrushEffect(); break;
+    case Brush::Lighten: UiEngine(engine_).RemoveLightenBrushEffect(); break;
+    case Brush::Darken: UiEngine(engine_).RemoveDarkenBrushEffect(); break;
+    case Brush::Sharpen: UiEngine(engine_).RemoveSharpenBrushEffect(); break;
     default: break;
   }
 }
 
 Bitmap TLomoBrushEngine::MultiplierLayer(Brush brush) {
-  Bitmap layer = engine_.IEBitmapWithEffects();
+  Bitmap layer = UiEngine(engine_).IEBitmapWithEffects();
   switch (brush) {
-    case Brush::Lighten: screen_.ApplyMultiplierImage(layer, engine_.GetScreenMultiplier(), 255); break;
-    case Brush::Darken: screen_.ApplyMultiplierImage(layer, engine_.GetDarkenMultiplier(), 255); break;
+    case Brush::Lighten: UiEngine(screen_).ApplyMultiplierImage(layer, UiEngine(engine_).GetScreenMultiplier(), 255); break;
+    case Brush::Darken: UiEngine(screen_).ApplyMultiplierImage(layer, UiEngine(engine_).GetDarkenMultiplier(), 255); break;
     case Brush::Sharpen: {
-      const Bitmap multiplier = engine_.GetSharpenMultiplier(0, 0);
-      screen_.ApplyMultiplierImage(layer, multiplier, 255);
+      const Bitmap multiplier = UiEngine(engine_).GetSharpenMultiplier(0, 0);
+      UiEngine(screen_).ApplyMultiplierImage(layer, multiplier, 255);
       break;
     }
     default: break;

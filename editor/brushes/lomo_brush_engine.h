@@ -1,7 +1,8 @@
 #pragma once
-// A TLomoProcessor as a brush engine.
+// A TLomoProcessor as a brush engine; every call is the UI thread's, checked by the engine guard.
 
 #include "editor/brushes/brush_engine.h"
+#include "editor/preview/engine_guard.h"
 #include "engine/film/random_generator.h"
 #include "engine/lomo_processor.h"
 
@@ -12,25 +13,25 @@ class TLomoBrushEngine : public TBrushEngine {
   // `screen` runs ApplyMultiplierImage for both engines, as the screen engine does.
   TLomoBrushEngine(TLomoProcessor& engine, TLomoProcessor& screen) : engine_(engine), screen_(screen) {}
 
-  const Bitmap& BrushMask(Brush brush) override { return engine_.GetBrushBitmap(brush); }
-  void AssignBrush(Brush brush, const Bitmap& mask) override { engine_.AssignBrush(brush, mask); }
+  const Bitmap& BrushMask(Brush brush) override { return UiEngine(engine_).GetBrushBitmap(brush); }
+  void AssignBrush(Brush brush, const Bitmap& mask) override { UiEngine(engine_).AssignBrush(brush, mask); }
   void ShowBrush(Brush brush, bool shown) override {
     if (shown)
-      engine_.TurnBrushOn(brush);
+      UiEngine(engine_).TurnBrushOn(brush);
     else
-      engine_.TurnBrushOff(brush);
+      UiEngine(engine_).TurnBrushOff(brush);
   }
   void RemoveBrushEffect(Brush brush) override;
   Bitmap MultiplierLayer(Brush brush) override;
-  const Bitmap& Result() override { return engine_.IEBitmapWithEffects(); }
-  const Bitmap& Source() override { return engine_.BitmapBeforeEffects(); }
+  const Bitmap& Result() override { return UiEngine(engine_).IEBitmapWithEffects(); }
+  const Bitmap& Source() override { return UiEngine(engine_).BitmapBeforeEffects(); }
   TViewSize FullSize() override {
-    const TPoint full = engine_.GetImageFullSize();
+    const TPoint full = UiEngine(engine_).GetImageFullSize();
     return {full.X, full.Y};
   }
-  bool BrushAssigned(Brush brush) override { return engine_.BrushAssigned(brush); }
-  std::uint32_t GrainSeed() override { return SeedFromFileSize(engine_.FileName()); }
-  std::filesystem::path BrushFileName(Brush brush) override { return engine_.GetBrushFileName(brush); }
+  bool BrushAssigned(Brush brush) override { return UiEngine(engine_).BrushAssigned(brush); }
+  std::uint32_t GrainSeed() override { return SeedFromFileSize(UiEngine(engine_).FileName()); }
+  std::filesystem::path BrushFileName(Brush brush) override { return UiEngine(engine_).GetBrushFileName(brush); }
 
  private:
   TLomoProcessor& engine_;

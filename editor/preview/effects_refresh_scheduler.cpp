@@ -108,6 +108,12 @@ void TEffectsRefreshScheduler::StartOrScheduleSoon() {
     StartEffectsNow();
 }
 
+std::optional<TEngineAccess> TEffectsRefreshScheduler::TakeEngines(Clock& clock, int steps,
+                                                                  std::chrono::milliseconds step) {
+  return quintaro::TakeEngines({engines_.screen.Identity(), engines_.detail.Identity()},
+                               [this] { return state_.ThreadRunning; }, clock, steps, step);
+}
+
 void TEffectsRefreshScheduler::StartSecondMonitor() { CallIfSet(hooks_.StartSecondMonitor); }
 
 // --- what the controls call ---------------------------------------------------------------
@@ -264,6 +270,7 @@ void TEffectsRefreshScheduler::EndRun() {
 std::optional<TLomoProcessorParamsV2> TEffectsRefreshScheduler::ApplyEffectsToScreenImage(
     const TPreviewSnapshot& snapshot) {
   TPreviewEngine& screen = engines_.screen;
+  const TEngineRunHold hold(screen.Identity());
   if (screen.CompareWithPriorParams(snapshot.record) && !screen.GeneralCropChanged() && !screen.BrushesChanged())
     return std::nullopt;
   screen.PrepairImage(snapshot.sourceFile);
@@ -273,6 +280,9 @@ std::optional<TLomoProcessorParamsV2> TEffectsRefreshScheduler::ApplyEffectsToSc
 
 void TEffectsRefreshScheduler::ApplyEffectsToDetailedPart(const TPreviewSnapshot& snapshot) {
   TPreviewEngine& detail = engines_.detail;
+  // The detail part is cut from the screen engine's picture: the run holds both.
+  const TEngineRunHold holdScreen(engines_.screen.Identity());
+  const TEngineRunHold holdDetail(detail.Identity());
   const TVisiblePart& part = snapshot.visiblePart;
   if (detail.CompareWithPriorParams(snapshot.detailRecord) && detail.CompareWithPriorCrop(part.visibleRect) &&
       !detail.BrushesChanged())

@@ -25,8 +25,10 @@
 
 #include "editor/session/editor_state.h"
 #include "editor/preview/coalescing_thread.h"
+#include "editor/preview/engine_guard.h"
 #include "editor/preview/preview_engine.h"
 #include "editor/preview/preview_snapshot.h"
+#include "editor/preview/preview_wait.h"
 #include "editor/preview/ui_timer.h"
 #include "editor/preview/waiting_indicator.h"
 #include "platform/histogram.h"
@@ -124,6 +126,10 @@ class TEffectsRefreshScheduler {
   // --- state ---
 
   bool ThreadRunning() const { return state_.ThreadRunning; }
+  // The UI thread's one way to the screen and detail engines: waits for the run in progress
+  // (see TakeEngines); nothing when it has not ended in time.
+  std::optional<TEngineAccess> TakeEngines(Clock& clock, int steps = kPreviewWaitSteps,
+                                           std::chrono::milliseconds step = kPreviewWaitStep);
   TUiTimer& RefreshTimer() { return refresh_timer_; }
   const TWaitingIndicator& WaitingIndicator() const { return indicator_; }
   // Ends the worker (the run in progress stops at its next step, a waiting one is dropped);

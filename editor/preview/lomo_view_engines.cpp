@@ -3,12 +3,12 @@
 namespace quintaro {
 
 TViewSize TLomoViewEngines::ScreenFullSize() const {
-  const TPoint full = screen_.GetImageFullSize();
+  const TPoint full = UiEngine(screen_).GetImageFullSize();
   return {full.X, full.Y};
 }
 
 const Bitmap& TLomoViewEngines::Picture(bool detail, TEngineView view) {
-  TLomoProcessor& engine = detail ? detail_ : screen_;
+  TLomoProcessor& engine = UiEngine(detail ? detail_ : screen_);
   switch (view) {
     case TEngineView::WithEffects: return engine.BitmapWithEffects();
     case TEngineView::BeforeEffects: return engine.BitmapBeforeEffects();

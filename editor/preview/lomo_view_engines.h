@@ -2,6 +2,7 @@
 // The view models' access to the editor's screen and detail engines. The detail engine is
 // prepared through the preview loop's wrapper, so the loop knows which part it holds.
 
+#include "editor/preview/engine_guard.h"
 #include "editor/preview/preview_engine.h"
 #include "editor/preview/view_ports.h"
 #include "engine/lomo_processor.h"
@@ -14,13 +15,14 @@ class TLomoViewEngines : public TViewEngines {
       : screen_(screen), detail_(detail), detail_preview_(detailPreview) {}
 
   TViewSize ScreenFullSize() const override;
-  const Bitmap& ScreenFullSource() const override { return screen_.FullBitmapBeforeEffects(); }
-  std::uint8_t ScreenTonesMedian() const override { return screen_.GetTonesMedian(); }
-  void SetScreenResultHeight(int height) override { screen_.SetResultImageHeight(height); }
+  const Bitmap& ScreenFullSource() const override { return UiEngine(screen_).FullBitmapBeforeEffects(); }
+  std::uint8_t ScreenTonesMedian() const override { return UiEngine(screen_).GetTonesMedian(); }
+  void SetScreenResultHeight(int height) override { UiEngine(screen_).SetResultImageHeight(height); }
   void PrepareDetail(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) override {
+    CheckEngineFree(detail_preview_.Identity());
     detail_preview_.PrepairImage(part, fullHeight, fullWidth, visibleRect);
   }
-  void ForceDetailTonesMedian(int median) override { detail_.ForceTonesMedian(median); }
+  void ForceDetailTonesMedian(int median) override { UiEngine(detail_).ForceTonesMedian(median); }
   const Bitmap& Picture(bool detail, TEngineView view) override;
 
  private:

@@ -2,7 +2,7 @@
 // What the preview workers ask of an engine (engine/lomo_processor.h), behind an interface
 // so the refresh loop can be tested with an engine that only counts and waits.
 // An engine is used by one thread at a time: its worker, or the UI thread while no run is
-// in progress or inside a run's synchronised call.
+// in progress or inside a run's synchronised call (engine_guard.h enforces it).
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +14,9 @@ namespace quintaro {
 class TPreviewEngine {
  public:
   virtual ~TPreviewEngine() = default;
+
+  // What the engine guard knows the engine by: the engine object itself.
+  virtual const void* Identity() const { return this; }
 
   // The record equals the one of the last application.
   virtual bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const = 0;
@@ -37,6 +40,7 @@ class TPreviewEngine {
 class TLomoPreviewEngine : public TPreviewEngine {
  public:
   explicit TLomoPreviewEngine(TLomoProcessor& engine) : engine_(engine) {}
+  const void* Identity() const override { return &engine_; }
   // An engine that renders parts of the picture `whole` holds: each part takes its place and
   // the file's seed from it, so its grain is the picture's own there.
   TLomoPreviewEngine(TLomoProcessor& engine, const TLomoProcessor& whole) : engine_(engine), whole_(&whole) {}

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/preview/engine_guard.h"
 #include "editor/preview/view_geometry.h"
 #include "engine/brush_masks.h"
 #include "platform/bitmap.h"
@@ -132,9 +133,9 @@ struct TViewHooks {
   std::function<void(std::chrono::milliseconds)> ScheduleEffectsRefresh;
   std::function<void()> StopEffectsRefreshTimer;
   std::function<void()> RunEffectsInline;
-  // Waits, serving the workers' synchronised calls, until no preview run is in progress;
-  // false when one still is.
-  std::function<bool()> WaitForPreviewRun;
+  // The engines for the UI: waits, serving the workers' synchronised calls, until no preview
+  // run is in progress; nothing when one still is.
+  std::function<std::optional<TEngineAccess>()> TakeEngines;
   // The size of the picture the fitted view's result is made from; nothing when unknown.
   std::function<std::optional<TViewSize>()> ZoomSourceSize;
   // Redraws the histogram from the screen engine.

@@ -53,7 +53,8 @@ void TViewZoom::actPhotosMagnifyChange() {
   }
   if (Ask(hooks_.MasksPanelVisible)) return;
   // The engines are read and prepared below: a run in progress is waited for.
-  if (hooks_.WaitForPreviewRun && !hooks_.WaitForPreviewRun()) return;
+  std::optional<TEngineAccess> access;
+  if (hooks_.TakeEngines && !(access = hooks_.TakeEngines())) return;
   if (!state_.PhotoZoomedIn && !CanZoomIn(FullSize(), display_.FittedBox())) return;
   CallIfSet(hooks_.EndBrushMode);
   state_.PhotoZoomedIn = !state_.PhotoZoomedIn;
@@ -234,7 +235,8 @@ void TViewZoom::CtrlUp() {
 
 void TViewZoom::HandMasksOver() {
   // The detail engine takes the masks: a run that uses it is waited for first.
-  if (Busy() && hooks_.WaitForPreviewRun && !hooks_.WaitForPreviewRun()) return;
+  std::optional<TEngineAccess> access;
+  if (Busy() && hooks_.TakeEngines && !(access = hooks_.TakeEngines())) return;
   CallIfSet(hooks_.HandMasksToDetailEngine);
 }
 
@@ -275,7 +277,7 @@ void TViewZoom::BeginNavigatorMove() {
   miniture_down_ = true;
   if (Ask(hooks_.MasksPanelVisible)) {
     CallIfSet(hooks_.MasksAreDone);
-    CallIfSet(hooks_.WaitForPreviewRun);
+    if (hooks_.TakeEngines) hooks_.TakeEngines();
   }
   display_.HideDetailPicture();
 }

@@ -470,7 +470,7 @@ void TfrmMorvanePhotosMain::FormCloseQuery() {
 }
 
 void TfrmMorvanePhotosMain::SaveLastPicture() {
-  const Bitmap& result = engines_.LomoProcessor->BitmapWithEffects();
+  const Bitmap& result = UiEngine(*engines_.LomoProcessor).BitmapWithEffects();
   if (result.Empty()) return;  // no picture: nothing to show at the next start
   SaveBitmapAsJpeg(result, TFileOperations::GetTemp() / "last.jpg");
 }

@@ -496,7 +496,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   TVisiblePart VisiblePart() const;
   // A preview run's histogram (fitted view only).
   void RefreshHistogram(const Histogram& histogram);
-  bool WaitForPreviewRun();
+  // The UI thread's way to the screen and detail engines: waits for the preview run in
+  // progress (at most ten seconds); nothing when it still runs.
+  std::optional<TEngineAccess> TakePreviewEngines();
   std::optional<TViewSize> ZoomSourceSize() const;
   TViewMouse ViewMouse(TViewMouse::TSource source, const QMouseEvent* event) const;
 

@@ -124,7 +124,7 @@ struct TWindowBrushes {
     const QRect shown = w.lomo_photo_->PictureRect().translated(w.lomo_photo_->pos());
     if (!shown.isEmpty()) return {shown.left(), shown.top(), shown.left() + shown.width(), shown.top() + shown.height()};
     const int wc = w.lomo_photo_->width(), hc = w.lomo_photo_->height();
-    const TPoint size = w.engines_.LomoProcessor->GetStartImagesSizeWhenNoSmallerThen(wc, hc);
+    const TPoint size = UiEngine(*w.engines_.LomoProcessor).GetStartImagesSizeWhenNoSmallerThen(wc, hc);
     return DisplayedPictureRect(wc, hc, size.X, size.Y);
   }
 };
@@ -136,7 +136,7 @@ void TfrmMorvanePhotosMain::CreateBrushBitmaps() {
   b.controls = new TBrushControlsWidget([this](const QString& text) { return dictionary_->Translate(text); }, this);
 
   TBrushPaintingHooks hooks;
-  hooks.WaitForPreviewRun = [this] { WaitForPreviewRun(); };
+  hooks.TakeEngines = [this] { return TakePreviewEngines(); };
   hooks.RunEffectsInline = [this] { preview_->RunEffectsInline(); };
   hooks.BrushStrength = [this](Brush brush) {
     const std::optional<int> slider = SliderIndex(RowOf(brush).slider);

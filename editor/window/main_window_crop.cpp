@@ -111,7 +111,13 @@ struct TWindowCrop {
     }
     if (Original().Empty()) return;
     if (StraightenOn()) SetStraighten(false, false);
-    const Rect stored = w.engines_.LomoProcessor->GetGeneralCrop();
+    std::optional<TEngineAccess> access = w.TakePreviewEngines();
+    if (!access) {
+      LogLine("Crop: prior image processing still in progress");
+      return;
+    }
+    const Rect stored = UiEngine(*w.engines_.LomoProcessor).GetGeneralCrop();
+    access.reset();
     w.lomo_photo_->SetPicture(Original());
     size_before_rotate_and_crop = FileSizeAsDisplayed();
     const TViewRect R = DisplayedRect();
@@ -192,10 +198,16 @@ struct TWindowCrop {
 
   void actCropNow() {
     if (!CommandAllowed() || !Shown()) return;
+    // A preview run reads and writes the engines' crop: it ends before they take the new one.
+    std::optional<TEngineAccess> access = w.TakePreviewEngines();
+    if (!access) {
+      LogLine("Crop: prior image processing still in progress");
+      return;
+    }
     const Rect crop = session.PercentCrop();
     for (TLomoProcessor* engine : {w.engines_.LomoProcessor.get(), w.engines_.DetailedPartLomoProcessor.get(),
                                    w.engines_.SecondMonitorLomoProcessor.get()})
-      engine->SetGeneralCrop(crop);
+      UiEngine(*engine).SetGeneralCrop(crop);
     const TEditGeometry before = w.state_.Geometry;
     TEditGeometry& geometry = w.state_.Geometry;
     geometry.CropRectangle = crop;
@@ -203,8 +215,9 @@ struct TWindowCrop {
     geometry.RotationAngle = static_cast<double>(panel->Value(TRotateCropPanelWidget::Rotation)) / kRotationStepsPerDegree;
     geometry.LensDistortion = panel->Value(TRotateCropPanelWidget::Lens);
     geometry.PerspectiveCorrection = panel->Value(TRotateCropPanelWidget::Perspective);
-    w.engines_.LomoProcessor->SetForceFullReload();
-    w.engines_.DetailedPartLomoProcessor->SetForceFullReload();
+    UiEngine(*w.engines_.LomoProcessor).SetForceFullReload();
+    UiEngine(*w.engines_.DetailedPartLomoProcessor).SetForceFullReload();
+    access.reset();
     SaveHistory();
     HidePanel();
     Reload(before);
@@ -212,6 +225,11 @@ struct TWindowCrop {
 
   void actResetWithCropAndRotation() {
     if (!CommandAllowed()) return;
+    std::optional<TEngineAccess> access = w.TakePreviewEngines();
+    if (!access) {
+      LogLine("Reset: prior image processing still in progress");
+      return;
+    }
     const TEditGeometry before = w.state_.Geometry;
     TEditGeometry& geometry = w.state_.Geometry;
     const int quarterTurns = geometry.OrientationCorectionAngle;
@@ -223,7 +241,8 @@ struct TWindowCrop {
     SetBoxText(&w, "edtCropTop", QStringLiteral("0"));
     SetBoxText(&w, "edtCropRight", QStringLiteral("100"));
     SetBoxText(&w, "edtCropBottom", QStringLiteral("100"));
-    w.engines_.LomoProcessor->SetGeneralCrop(kFullPictureCrop);
+    UiEngine(*w.engines_.LomoProcessor).SetGeneralCrop(kFullPictureCrop);
+    access.reset();
     if (Shown()) {
       HideFrame();
       HidePanel();

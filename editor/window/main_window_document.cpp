@@ -74,15 +74,15 @@ class TWindowPictureLoad : public TPictureLoadWindow {
   void HandGeometryToEngines(double rotationAngle, Rect crop) override {
     for (TLomoProcessor* engine : {w_.engines_.LomoProcessor.get(), w_.engines_.DetailedPartLomoProcessor.get(),
                                    w_.engines_.SecondMonitorLomoProcessor.get()}) {
-      engine->SetRotationAngle(rotationAngle);
-      engine->SetGeneralCrop(crop);
+      UiEngine(*engine).SetRotationAngle(rotationAngle);
+      UiEngine(*engine).SetGeneralCrop(crop);
     }
-    w_.engines_.LomoProcessor->SetSecondLayerFileName({});
+    UiEngine(*w_.engines_.LomoProcessor).SetSecondLayerFileName({});
   }
-  Rect ScreenEngineGeneralCrop() const override { return w_.engines_.LomoProcessor->GetGeneralCrop(); }
-  void PrepairImage(const Bitmap& screenImage) override { w_.engines_.LomoProcessor->PrepairImage(screenImage); }
+  Rect ScreenEngineGeneralCrop() const override { return UiEngine(*w_.engines_.LomoProcessor).GetGeneralCrop(); }
+  void PrepairImage(const Bitmap& screenImage) override { UiEngine(*w_.engines_.LomoProcessor).PrepairImage(screenImage); }
   void SetBaseImageFull(const Bitmap& picture) override {
-    w_.engines_.LomoProcessor->SetBaseImageFull(picture);
+    UiEngine(*w_.engines_.LomoProcessor).SetBaseImageFull(picture);
     if (w_.zoom_) w_.zoom_->RawFullSizeArrived();
   }
   void RetryLater(std::function<void()> step) override { QTimer::singleShot(100, &w_, std::move(step)); }

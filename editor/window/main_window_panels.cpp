@@ -157,11 +157,12 @@ void TfrmMorvanePhotosMain::actResetExecute() {
 void TfrmMorvanePhotosMain::actApplyRandomEffectsExecute() {
   if (MasksPanelVisible()) return;
   // The screen engine is the preview worker's while a run is in progress.
-  if (!WaitWhilePreviewBusy([this] { return state_.ThreadRunning; }, *clock_)) {
+  const std::optional<TEngineAccess> access = Preview().TakeEngines(*clock_);
+  if (!access) {
     LogLine("Random effects: prior image processing still in progress");
     return;
   }
-  TLomoProcessor& engine = *engines_.LomoProcessor;
+  TLomoProcessor& engine = UiEngine(*engines_.LomoProcessor);
   engine.RandomGenerator().Seed(ClockSeed(*clock_));
   ResetAllPanels();
   ControlsToParams();

@@ -141,7 +141,7 @@ TViewHooks TfrmMorvanePhotosMain::ViewHooks() {
   };
   hooks.StopEffectsRefreshTimer = [this] { preview_->StopEffectsRefreshTimer(); };
   hooks.RunEffectsInline = [this] { preview_->RunEffectsInline(); };
-  hooks.WaitForPreviewRun = [this] { return WaitForPreviewRun(); };
+  hooks.TakeEngines = [this] { return TakePreviewEngines(); };
   hooks.ZoomSourceSize = [this] { return ZoomSourceSize(); };
   hooks.DrawHistogram = [this] { DrawHistogram(); };
   return hooks;
@@ -163,7 +163,7 @@ void TfrmMorvanePhotosMain::RefreshHistogram(const Histogram& histogram) {
 void TfrmMorvanePhotosMain::DrawHistogram() {
   // Drawn where it lies: a panel shown over the settings column (the masks panel) stays
   // over it.
-  img_histogram_->SetPicture(quintaro::DrawHistogram(engines_.LomoProcessor->GetHistogram(), state_.ShowBurnedMode));
+  img_histogram_->SetPicture(quintaro::DrawHistogram(UiEngine(*engines_.LomoProcessor).GetHistogram(), state_.ShowBurnedMode));
 }
 
 void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {
@@ -171,18 +171,13 @@ void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {
       button, [this] { picture_views_->ShowOriginalImage(); }, [this] { picture_views_->ShowImageWithEffects(); }));
 }
 
-bool TfrmMorvanePhotosMain::WaitForPreviewRun() {
-  UiDispatcher& dispatcher = Dispatcher();
-  for (int step = 0; state_.ThreadRunning && step < kRunWaitSteps; ++step) {
-    dispatcher.ProcessQueuedCalls();
-    if (!state_.ThreadRunning) break;
-    std::this_thread::sleep_for(kRunWaitStep);
-  }
-  return !state_.ThreadRunning;
+std::optional<TEngineAccess> TfrmMorvanePhotosMain::TakePreviewEngines() {
+  if (!preview_) return TEngineAccess({});  // no loop yet: nothing runs
+  return preview_->TakeEngines(SystemClock(), kRunWaitSteps, kRunWaitStep);
 }
 
 std::optional<TViewSize> TfrmMorvanePhotosMain::ZoomSourceSize() const {
-  return GetZoomSourceSize(ZoomSourceFileName(), engines_.LomoProcessor->GetGeneralCrop());
+  return GetZoomSourceSize(ZoomSourceFileName(), UiEngine(*engines_.LomoProcessor).GetGeneralCrop());
 }
 
 TViewMouse TfrmMorvanePhotosMain::ViewMouse(TViewMouse::TSource source, const QMouseEvent* event) const {

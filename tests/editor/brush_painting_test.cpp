@@ -26,6 +26,10 @@ struct BrushModesFixture : ::testing::Test {
   BrushModesFixture() : screen(60, 40, folder.path()), detail(30, 20, folder.path()), timer(time) {
     state.sFileName = folder / "pic.jpg";
     TBrushPaintingHooks hooks;
+    hooks.TakeEngines = [this]() -> std::optional<TEngineAccess> {
+      if (!runEnds) return std::nullopt;
+      return TEngineAccess({});
+    };
     hooks.RunEffectsInline = [this] {
       ++runs;
       runsWithoutOutput += state.RefreshOutputImage ? 0 : 1;
@@ -56,6 +60,7 @@ struct BrushModesFixture : ::testing::Test {
   FakeUiTimer timer;
   std::map<Brush, int> strengths;
   int runs = 0, runsWithoutOutput = 0, repaints = 0;
+  bool runEnds = true;  // the preview run in progress ends within the wait
   std::unique_ptr<TBrushPainting> painting;
 };
 
@@ -89,6 +94,23 @@ TEST_F(BrushModesFixture, AnotherModeLeavesTheFirstWithItsMaskAndStrength) {
   const Bitmap& dark = screen.masks_[Brush::Darken];
   ASSERT_EQ(dark.Width(), 60);
   EXPECT_TRUE(std::all_of(dark.Data(), dark.Data() + dark.SizeBytes(), [](std::uint8_t v) { return v == 0; }));
+}
+
+TEST_F(BrushModesFixture, APreviewRunThatDoesNotEndLeavesTheModesAndTheEnginesAsTheyWere) {
+  runEnds = false;
+  painting->ToggleBrushMode(Brush::Lighten);
+  EXPECT_FALSE(painting->IsBrushModeOn());
+  EXPECT_TRUE(screen.removed.empty());
+
+  runEnds = true;
+  painting->ToggleBrushMode(Brush::Lighten);
+  Stroke({{30, 30}});
+  const int runsBefore = runs;
+  runEnds = false;
+  painting->ToggleBrushMode(Brush::Darken);
+  EXPECT_EQ(painting->ActiveMode(), Brush::Lighten);
+  EXPECT_TRUE(screen.masks_[Brush::Lighten].Empty());  // the stroke is not handed over behind the run's back
+  EXPECT_EQ(runs, runsBefore);
 }
 
 TEST_F(BrushModesFixture, RedEyeFixesTheSlidersAtFull) {

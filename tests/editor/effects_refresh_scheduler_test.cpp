@@ -14,6 +14,7 @@
 #include "engine/same_pixels.h"
 #include "fake_preview_engine.h"
 #include "fake_ui_timer.h"
+#include "manual_clock.h"
 #include "platform/log.h"
 #include "platform/ui_dispatcher.h"
 #include "test_folders.h"
@@ -617,6 +618,30 @@ TEST_F(PreviewScheduler, RendersARealPictureAndKeepsItWhenItsSourceVanishes) {
   EXPECT_EQ(shown_.size(), 1u);
   EXPECT_TRUE(Contains(Log(), "b.jpg"));
   EXPECT_TRUE(SamePixels(screen.BitmapWithEffects(), shown_[0]));
+}
+
+TEST_F(PreviewScheduler, TheUiTakesTheEnginesOnlyOnceTheRunHasEnded) {
+  SetControls(1);
+  screen_.HoldNextApply();
+  Scheduler().StartEffectsNow();
+  ASSERT_TRUE(PumpUntilHolding(screen_));
+
+  // A run that does not end in time gives nothing, and leaves the run alone.
+  testing_support::ManualClock clock;
+  EXPECT_FALSE(Scheduler().TakeEngines(clock, 3, 10ms));
+  EXPECT_TRUE(screen_.Holding());
+
+  // The worker ends its run through the synchronised calls the wait serves.
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(20ms);
+    screen_.Release();
+  });
+  const std::optional<TEngineAccess> access = Scheduler().TakeEngines(SystemClock(), 500, 10ms);
+  releaser.join();
+  ASSERT_TRUE(access);
+  EXPECT_FALSE(state_.ThreadRunning);
+  EXPECT_EQ(AppliedBrightness(screen_), std::vector<int>{1});
+  EXPECT_EQ(MarkOf(shown_.back()), 1);  // the run was shown before the UI had the engines
 }
 
 TEST(PreviewEngine, RemembersThePartOfItsLastApplication) {

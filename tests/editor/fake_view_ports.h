@@ -153,9 +153,10 @@ struct FakeViewHooks {
     };
     hooks.StopEffectsRefreshTimer = [this] { events.push_back("stop refresh"); };
     hooks.RunEffectsInline = [this] { events.push_back("run inline"); };
-    hooks.WaitForPreviewRun = [this] {
+    hooks.TakeEngines = [this]() -> std::optional<TEngineAccess> {
       events.push_back("wait");
-      return runFinishes;
+      if (!runFinishes) return std::nullopt;
+      return TEngineAccess({});
     };
     hooks.ZoomSourceSize = [this] { return sourceSize; };
     hooks.DrawHistogram = [this] { events.push_back("histogram"); };
