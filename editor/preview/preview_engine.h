@@ -15,7 +15,9 @@ class TPreviewEngine {
  public:
   virtual ~TPreviewEngine() = default;
 
-  // The record equals the one of the last application.
+  // The record equals the one of the last application, whose picture the engine still
+  // holds: a preparation since (the random effects command prepares the screen engine too)
+  // starts the working picture over, so the record must be applied again.
   virtual bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const = 0;
   // The rectangle equals the one the last application's picture was cut to.
   virtual bool CompareWithPriorCrop(Rect visibleRect) const = 0;
@@ -42,7 +44,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
   TLomoPreviewEngine(TLomoProcessor& engine, const TLomoProcessor& whole) : engine_(engine), whole_(&whole) {}
 
   bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const override {
-    return engine_.CompareWithPriorParams(params);
+    return engine_.CompareWithPriorParams(params) && engine_.WorkingImageIsApplied();
   }
   // An engine prepared from a bitmap does not know what part of the picture it holds, so
   // the rectangle is remembered here: the one of the last application since the last
