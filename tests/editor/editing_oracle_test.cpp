@@ -474,7 +474,8 @@ class EditingOracle : public testing_support::PreviewWindow {
         }
       // Resampled twice on its way: its edges may move by a pixel.
       if (differing * 3 > painted)
-        return "the mask of brush " + std::to_string(b) + " did not follow the picture";
+        return "the mask of brush " + BrushName(b) + " did not follow the picture: " + std::to_string(differing) +
+               " of " + std::to_string(painted) + " painted pixels differ";
     }
     return std::nullopt;
   }
