@@ -1,10 +1,12 @@
 // The editing oracle: seeded random sequences of what a user does in the editor (typed
-// values, slider steps, undo and redo, presets stored and recalled, brush strokes, quarter
-// turns, closing and opening the picture again) go through the window's own models and
-// preview loop with the real engines. After every step the picture shown must be the one a
-// fresh engine renders from what the history and geometry files now hold, byte for byte; a
-// reopened picture shows the controls and the picture it showed before. A failure prints
-// the seed and the steps, shortened to the fewest that still fail.
+// values, slider steps and the wheel, undo and redo, presets stored and recalled, templates,
+// random effects, strokes of every brush and switches between brush modes, quarter turns,
+// crops, straightening, the lens, the 1:1 view, closing and opening the picture again) go
+// through the window's own models and preview loop with the real engines. After every step
+// the picture shown must be the one a fresh engine renders from what the history and
+// geometry files now hold, byte for byte; a reopened picture shows the controls and the
+// picture it showed before. A failure prints the seed and the steps, shortened to the
+// fewest that still fail.
 
 #include <gtest/gtest.h>
 
@@ -90,7 +92,8 @@ struct WheelSlider {
   const char* name;
   int min, max;
 };
-constexpr WheelSlider kWheelSliders[] = {{"gbrSaturation", -100, 100}, {"gbrContrast", -200, 200}, {"gbrBrightness", -256, 256}};
+constexpr WheelSlider kWheelSliders[] = {
+    {"gbrSaturation", -100, 100}, {"gbrContrast", -200, 200}, {"gbrBrightness", -256, 256}};
 
 std::string BrushName(int brush) { return std::string(DescriptionOf(static_cast<Brush>(brush)).name); }
 
@@ -358,7 +361,8 @@ class EditingOracle : public testing_support::PreviewWindow {
         const QPointF to = from + QPointF(200, s.a);
         Drag(overlay, from, to);
         window.Action("actCrop")->trigger();  // straightening leaves crop mode on
-        if (s.a != 0 && window.State().Geometry.RotationAngle == angle) return std::string("the picture was not turned");
+        if (s.a != 0 && window.State().Geometry.RotationAngle == angle)
+          return std::string("the picture was not turned");
         return MasksKept(before, StoredMasks(window));
       }
       case Kind::Lens: {
@@ -382,9 +386,9 @@ class EditingOracle : public testing_support::PreviewWindow {
         QWidget* slider = column.Slider(index);
         const QPoint centre = slider->rect().center(), at = slider->mapToGlobal(centre);
         QCursor::setPos(at);
-        if (QApplication::widgetAt(at) != slider)
+        if (const QWidget* under = QApplication::widgetAt(at); under != slider)
           return "the slider is not under the mouse but " +
-                 (QApplication::widgetAt(at) ? QApplication::widgetAt(at)->objectName().toStdString() + " of " + QApplication::widgetAt(at)->metaObject()->className() : std::string("nothing"));
+                 (under ? under->objectName().toStdString() : std::string("nothing"));
         // The wheel steps a slider the mouse has rested on.
         QMouseEvent move(QEvent::MouseMove, centre, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(slider, &move);
@@ -579,8 +583,9 @@ TEST_F(EditingOracle, TheShownPictureIsWhatTheHistoryKeeps) {
 // The sequences that showed one picture and kept another.
 TEST_F(EditingOracle, StepsThatOnceLostTheUsersWork) {
   const std::vector<std::vector<Step>> cases = {
-      {{Kind::Wheel, 0, -2}, {Kind::Wheel, 2, 1}},
-      {{Kind::RandomEffects}, {Kind::RandomEffects}},
+      // The same random draw again: the command's own preparation of the screen engine had
+      // left the bare picture showing under the unchanged record.
+      {{Kind::RandomEffects, 1}, {Kind::RandomEffects, 1}},
       // Contrast over a cached picture that already held the saturation.
       {{Kind::Stroke, 1, 44, 16}, {Kind::Reopen}, {Kind::Typed, 0, -74}},
       {{Kind::Typed, 0, 50}, {Kind::Typed, 1, -50}},
