@@ -295,6 +295,7 @@ void TLomoProcessor::StartWorkingImage() {
     CopyPixelsInto(imgBaseWithEffects, imgBase);
   WorkingImageRecipe = PreparedRecipe();
   PositionTaken.reset();
+  WorkingImageApplied = false;
 }
 
 void TLomoProcessor::RunBandWorkers(const TLomoProcessorParamsV2& params,

@@ -134,6 +134,9 @@ class TLomoProcessor {
     return params == PriorLomoProcessorParams;
   }
   bool CompareWithPriorCrop(Rect newCrop) const { return newCrop == PriorCropRect; }
+  // The working image is the picture the last application made: false after a preparation
+  // (which starts it over from the prepared image) until an application completes.
+  bool WorkingImageIsApplied() const { return WorkingImageApplied; }
 
   void SetSecondLayerFileName(const std::filesystem::path& fileName) {
     sSecondLayerFileName = fileName;
@@ -680,6 +683,7 @@ class TLomoProcessor {
   bool PreparedImageRebuilt = false;
   // An application ended by an exception: its caches may be ahead of the comparison base.
   bool ApplicationInterrupted = false;
+  bool WorkingImageApplied = false;
   ChannelLuts BasicTonesLuts{};
   BasicTonesSettings BasicTonesLutsSettings{};
   bool BasicTonesLutsReady = false;

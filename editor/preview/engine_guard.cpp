@@ -84,7 +84,7 @@ TEngineRunHold::~TEngineRunHold() {
   ClaimOf(engine_).runHolder = {};
 }
 
-void CheckEngineFree(const void* engine, std::source_location where) {
+void CheckEngineFree(const void* engine, const char* file, int line, const char* function) {
   const std::thread::id self = std::this_thread::get_id();
   bool taken = false;
   {
@@ -93,7 +93,7 @@ void CheckEngineFree(const void* engine, std::source_location where) {
       if (claim.engine == engine) taken = claim.runHolder != std::thread::id{} && claim.runHolder != self;
   }
   if (taken)
-    Fault(std::string(where.file_name()) + ":" + std::to_string(where.line()) + " (" + where.function_name() +
+    Fault(std::string(file) + ":" + std::to_string(line) + " (" + function +
           ") uses an engine a preview run holds; the UI takes engines through TakeEngines");
 }
 

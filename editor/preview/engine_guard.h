@@ -10,7 +10,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <vector>
 
 #include "platform/clock.h"
@@ -32,13 +31,17 @@ class TEngineRunHold {
   bool held_ = false;
 };
 
-// A fault when another thread holds `engine` for a run; the message names the caller.
-void CheckEngineFree(const void* engine, std::source_location where = std::source_location::current());
+// A fault when another thread holds `engine` for a run; the message names the caller. The
+// caller's place comes from the compilers' builtins as default arguments (std::source_location
+// is missing from the clang that the sanitized builds use).
+void CheckEngineFree(const void* engine, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                     const char* function = __builtin_FUNCTION());
 
 // `engine` for a UI-thread call, checked as above.
 template <class TEngine>
-TEngine& UiEngine(TEngine& engine, std::source_location where = std::source_location::current()) {
-  CheckEngineFree(&engine, where);
+TEngine& UiEngine(TEngine& engine, const char* file = __builtin_FILE(), int line = __builtin_LINE(),
+                  const char* function = __builtin_FUNCTION()) {
+  CheckEngineFree(&engine, file, line, function);
   return engine;
 }
 

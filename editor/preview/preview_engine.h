@@ -18,7 +18,9 @@ class TPreviewEngine {
   // What the engine guard knows the engine by: the engine object itself.
   virtual const void* Identity() const { return this; }
 
-  // The record equals the one of the last application.
+  // The record equals the one of the last application, whose picture the engine still
+  // holds: a preparation since (the random effects command prepares the screen engine too)
+  // starts the working picture over, so the record must be applied again.
   virtual bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const = 0;
   // The rectangle equals the one the last application's picture was cut to.
   virtual bool CompareWithPriorCrop(Rect visibleRect) const = 0;
@@ -46,7 +48,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
   TLomoPreviewEngine(TLomoProcessor& engine, const TLomoProcessor& whole) : engine_(engine), whole_(&whole) {}
 
   bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const override {
-    return engine_.CompareWithPriorParams(params);
+    return engine_.CompareWithPriorParams(params) && engine_.WorkingImageIsApplied();
   }
   // An engine prepared from a bitmap does not know what part of the picture it holds, so
   // the rectangle is remembered here: the one of the last application since the last

@@ -48,6 +48,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   PreparedImageRebuilt = false;
   // Cleared again only when this application completes.
   ApplicationInterrupted = true;
+  WorkingImageApplied = false;
   LastTrace.full = full;
 
   LomoProcessorParams = tests.n;
@@ -111,6 +112,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   PriorCropRect = VisibleRect;
   rectPriorGeneralCrop = rectGeneralCrop;
   ApplicationInterrupted = false;
+  WorkingImageApplied = true;
   return WithWrittenFields(input, tests.n, LomoProcessorParams);
 }
 

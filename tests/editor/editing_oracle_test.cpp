@@ -1,16 +1,23 @@
 // The editing oracle: seeded random sequences of what a user does in the editor (typed
-// values, slider steps, undo and redo, presets stored and recalled, brush strokes, quarter
-// turns, closing and opening the picture again) go through the window's own models and
-// preview loop with the real engines. After every step the picture shown must be the one a
-// fresh engine renders from what the history and geometry files now hold, byte for byte; a
-// reopened picture shows the controls and the picture it showed before. A failure prints
-// the seed and the steps, shortened to the fewest that still fail.
+// values, slider steps and the wheel, undo and redo, presets stored and recalled, templates,
+// random effects, strokes of every brush and switches between brush modes, quarter turns,
+// crops, straightening, the lens, the 1:1 view, closing and opening the picture again) go
+// through the window's own models and preview loop with the real engines. After every step
+// the picture shown must be the one a fresh engine renders from what the history and
+// geometry files now hold, byte for byte; a reopened picture shows the controls and the
+// picture it showed before. A failure prints the seed and the steps, shortened to the
+// fewest that still fail.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
+#include <QListWidget>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +33,9 @@
 
 #include "editor/brushes/brush_painting.h"
 #include "editor/controls/control_table.h"
+#include "editor/controls/parameter_panels_widget.h"
+#include "editor/controls/skin_slider_widget.h"
+#include "editor/window/main_window_keys.h"
 #include "editor/crop/crop_frame.h"
 #include "editor/history/undo_history.h"
 #include "editor/window/picture_widget.h"
@@ -43,13 +53,19 @@
 #include "services/export/quintaro_io.h"
 #include "services/sidecars/prepared_copy.h"
 #include "services/sidecars/sidecar_names.h"
+#include "services/files/file_operations.h"
+#include "services/templates/template_store.h"
+#include "editor/controls/panel_record.h"
 
 namespace quintaro {
 namespace {
 
 namespace fs = std::filesystem;
 
-enum class Kind { Typed, SliderStep, Undo, Redo, StorePreset, RecallPreset, Stroke, QuarterTurn, Crop, Reopen, RandomDirt, ZoomAndBack };
+enum class Kind {
+  Typed, SliderStep, Undo, Redo, StorePreset, RecallPreset, Stroke, QuarterTurn, Crop, Reopen, RandomDirt,
+  ZoomAndBack, RandomEffects, SwitchStroke, Template, Straighten, Lens, Wheel
+};
 
 // One step, replayable from its numbers.
 struct Step {
@@ -64,6 +80,22 @@ constexpr const char* kSliders[] = {"gbrSaturation", "gbrContrast", "gbrBrightne
 constexpr int kExportTolerance = 2;
 
 constexpr int kSliderCount = static_cast<int>(std::size(kSliders));
+// The brushes a stroke paints with (the red-eye removal clicks, it does not paint).
+constexpr int kPaintingBrushes = 5;
+// Two templates in the templates folder, and the ways of applying one.
+constexpr const char* kTemplates[] = {"Contrasty", "Vignetted"};
+enum TemplateWay { UseSelected, AddSettings, HoverAndLeave, HoverUseAndLeave };
+constexpr const char* kTemplateWays[] = {"use the selected", "add settings from", "hover over and leave",
+                                         "hover over, use and leave"};
+// The sliders of the Basics panel the wheel steps, with their ranges.
+struct WheelSlider {
+  const char* name;
+  int min, max;
+};
+constexpr WheelSlider kWheelSliders[] = {
+    {"gbrSaturation", -100, 100}, {"gbrContrast", -200, 200}, {"gbrBrightness", -256, 256}};
+
+std::string BrushName(int brush) { return std::string(DescriptionOf(static_cast<Brush>(brush)).name); }
 
 std::string Describe(const Step& s) {
   std::ostringstream out;
@@ -74,12 +106,20 @@ std::string Describe(const Step& s) {
     case Kind::Redo: out << "redo"; break;
     case Kind::StorePreset: out << "store preset " << s.a; break;
     case Kind::RecallPreset: out << "recall preset " << s.a; break;
-    case Kind::Stroke: out << (s.a ? "darken" : "lighten") << " stroke at " << s.b << "% " << s.c << "%"; break;
+    case Kind::Stroke: out << BrushName(s.a) << " stroke at " << s.b << "% " << s.c << "%"; break;
     case Kind::QuarterTurn: out << "quarter turn " << (s.a ? "right" : "left"); break;
     case Kind::Crop: out << "crop dragging the top-left node by " << s.a << ", " << s.b; break;
     case Kind::Reopen: out << "close and reopen"; break;
     case Kind::RandomDirt: out << "Ctrl+F5"; break;
     case Kind::ZoomAndBack: out << "1:1 zoom and back"; break;
+    case Kind::RandomEffects: out << "F5 at " << s.a << " s"; break;
+    case Kind::SwitchStroke:
+      out << BrushName(s.a) << " stroke, switch to " << BrushName(s.b) << " and stroke, at " << s.c << "%";
+      break;
+    case Kind::Template: out << kTemplateWays[s.b] << " template " << kTemplates[s.a]; break;
+    case Kind::Straighten: out << "straighten along a line falling " << s.a << " in 200"; break;
+    case Kind::Lens: out << "lens " << s.a; break;
+    case Kind::Wheel: out << "wheel " << s.b << " notches on " << kWheelSliders[s.a].name; break;
   }
   return out.str();
 }
@@ -91,17 +131,25 @@ std::vector<Step> RandomSteps(std::uint32_t seed, int count) {
   for (int i = 0; i < count; ++i) {
     const int roll = pick(0, 99);
     Step s{Kind::Typed};
-    if (roll < 30) s = {Kind::Typed, pick(0, kSliderCount - 1), pick(-100, 100)};
-    else if (roll < 45) s = {Kind::SliderStep, pick(0, kSliderCount - 1), pick(0, 1) ? 1 : -1};
-    else if (roll < 55) s = {Kind::Undo};
-    else if (roll < 62) s = {Kind::Redo};
-    else if (roll < 67) s = {Kind::StorePreset, pick(1, 2)};
-    else if (roll < 72) s = {Kind::RecallPreset, pick(1, 2)};
-    else if (roll < 84) s = {Kind::Stroke, pick(0, 1), pick(15, 85), pick(15, 85)};
-    else if (roll < 89) s = {Kind::QuarterTurn, pick(0, 1)};
-    else if (roll < 93) s = {Kind::Crop, pick(0, 40), pick(0, 40)};
-    else if (roll < 96) s = {Kind::Reopen};
-    else if (roll < 98) s = {Kind::RandomDirt};
+    if (roll < 24) s = {Kind::Typed, pick(0, kSliderCount - 1), pick(-100, 100)};
+    else if (roll < 36) s = {Kind::SliderStep, pick(0, kSliderCount - 1), pick(0, 1) ? 1 : -1};
+    else if (roll < 45) s = {Kind::Undo};
+    else if (roll < 51) s = {Kind::Redo};
+    else if (roll < 55) s = {Kind::StorePreset, pick(1, 2)};
+    else if (roll < 59) s = {Kind::RecallPreset, pick(1, 2)};
+    else if (roll < 68) s = {Kind::Stroke, pick(0, kPaintingBrushes - 1), pick(15, 85), pick(15, 85)};
+    else if (roll < 71) {
+      const int first = pick(0, kPaintingBrushes - 1);
+      s = {Kind::SwitchStroke, first, (first + pick(1, kPaintingBrushes - 1)) % kPaintingBrushes, pick(15, 45)};
+    } else if (roll < 75) s = {Kind::QuarterTurn, pick(0, 1)};
+    else if (roll < 78) s = {Kind::Crop, pick(0, 40), pick(0, 40)};
+    else if (roll < 80) s = {Kind::Straighten, pick(-30, 30)};
+    else if (roll < 82) s = {Kind::Lens, pick(0, 1) ? pick(10, 100) : -pick(10, 100)};
+    else if (roll < 86) s = {Kind::Template, pick(0, 1), pick(0, 3)};
+    else if (roll < 89) s = {Kind::Wheel, pick(0, 2), pick(0, 1) ? pick(1, 3) : -pick(1, 3)};
+    else if (roll < 92) s = {Kind::Reopen};
+    else if (roll < 94) s = {Kind::RandomDirt};
+    else if (roll < 97) s = {Kind::RandomEffects, pick(0, 3)};
     else s = {Kind::ZoomAndBack};
     steps.push_back(s);
   }
@@ -110,12 +158,35 @@ std::vector<Step> RandomSteps(std::uint32_t seed, int count) {
 
 class EditingOracle : public testing_support::PreviewWindow {
  protected:
+  void SetUp() override {
+    PreviewWindow::SetUp();
+    const fs::path folder = TFileOperations::GetTemplatesDirectory();
+    fs::create_directories(folder);
+    TLomoProcessorParamsV2 record = ZeroParams();
+    record.ApplyContrast = 1;
+    record.Contrast = 55;
+    record.ApplySaturation = 1;
+    record.Saturation = -30;
+    WriteTemplateFile(folder / kTemplates[0], record);
+    record = ZeroParams();
+    record.ApplyVignette = 1;
+    record.VignetteStregth = 70;
+    record.ApplyBrightness = 1;
+    record.Brightness = 25;
+    WriteTemplateFile(folder / kTemplates[1], record);
+  }
+
   // Runs the steps in a new window on a new picture; the first failure, or nothing.
   std::optional<std::string> Run(const std::vector<Step>& steps) {
     window_.reset();
     fs::remove_all(pictures_ / "Quintaro");
     TfrmMorvanePhotosMain& window = CreateWithPicture(720, 480);
     window.Settings().SetNoEffectsWhileChanging(false);
+    // Shown, so the wheel finds the slider under the mouse; which steps it once the mouse
+    // rested on it, here at once.
+    window.show();
+    QApplication::setActiveWindow(&window);
+    window.Keys().tmrSliderMouseChangeStarting.SetInterval(std::chrono::milliseconds(1));
     picture_ = window.State().sFileName;
     window.FileLoad(picture_);
     if (!Idle(window)) return "the first preview run never ended";
@@ -137,6 +208,59 @@ class EditingOracle : public testing_support::PreviewWindow {
     });
   }
 
+  // A short stroke of the brush whose mode is on, at a place given in percent of the picture.
+  static void Paint(TfrmMorvanePhotosMain& window, int xPercent, int yPercent) {
+    TBrushPainting& painting = *window.BrushPainting();
+    const Bitmap& shown = window.Engines().LomoProcessor->IEBitmapWithEffects();
+    const TViewRect picture = DisplayedPictureRect(window.imgLomoPhoto()->width(), window.imgLomoPhoto()->height(),
+                                                   shown.Width(), shown.Height());
+    const TViewPoint at{picture.Left + (picture.Right - picture.Left) * xPercent / 100,
+                        picture.Top + (picture.Bottom - picture.Top) * yPercent / 100};
+    painting.Controls().BrushSize = 6;
+    painting.MouseDown(TBrushButton::Left, {at});
+    painting.MouseMove({TViewPoint{at.X + 5, at.Y + 3}});
+    painting.MouseUp();
+  }
+  static std::optional<std::string> BrushModeDone(TfrmMorvanePhotosMain& window) {
+    window.Action("actMasksAreDone")->trigger();
+    if (window.BrushPainting()->IsBrushModeOn()) return std::string("Done left the brush mode on");
+    return std::nullopt;
+  }
+  static void Drag(QWidget* target, QPointF from, QPointF to) {
+    QMouseEvent press(QEvent::MouseButtonPress, from, target->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, to, target->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, target->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    for (QMouseEvent* event : {&press, &move, &release}) QCoreApplication::sendEvent(target, event);
+  }
+
+  // A template applied from the list: picked and used, its settings added, or previewed by
+  // the mouse over its row (live preview on) and left, used or not.
+  std::optional<std::string> ApplyTemplate(TfrmMorvanePhotosMain& window, const char* name, TemplateWay way) {
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("flbTemplates"));
+    if (!list) return std::string("no templates list");
+    const QList<QListWidgetItem*> found = list->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+    if (found.isEmpty()) return std::string("the template is not listed");
+    if (way == UseSelected || way == AddSettings) {
+      list->setCurrentItem(found.front());
+      window.Action(way == UseSelected ? "actUseTemplate" : "actAddSettingsFromTemplate")->trigger();
+      return std::nullopt;
+    }
+    window.Settings().SetTemplateLivePreview(true);
+    const QPoint at = list->visualItemRect(found.front()).center();
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(list, &enter);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &move);
+    if (!Idle(window)) return "the preview run of the hovered template never ended";
+    if (way == HoverUseAndLeave) window.Action("actUseTemplate")->trigger();
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list, &leave);
+    return std::nullopt;
+  }
+
   std::optional<std::string> Take(TfrmMorvanePhotosMain& window, const Step& s) {
     TParameterPanels& panels = window.Panels();
     switch (s.kind) {
@@ -153,24 +277,20 @@ class EditingOracle : public testing_support::PreviewWindow {
       case Kind::Redo: window.Action("actRedo")->trigger(); break;
       case Kind::StorePreset: window.Action("actSavePreset" + std::to_string(s.a))->trigger(); break;
       case Kind::RecallPreset: window.Action("actUsePreset" + std::to_string(s.a))->trigger(); break;
-      case Kind::Stroke: {
+      case Kind::Stroke:
         if (!Idle(window)) return "a preview run never ended";
-        const Brush brush = s.a ? Brush::Darken : Brush::Lighten;
-        window.ToggleBrushMode(brush);
-        TBrushPainting& painting = *window.BrushPainting();
-        const Bitmap& shown = window.Engines().LomoProcessor->IEBitmapWithEffects();
-        const TViewRect picture = DisplayedPictureRect(window.imgLomoPhoto()->width(), window.imgLomoPhoto()->height(),
-                                                       shown.Width(), shown.Height());
-        const TViewPoint at{picture.Left + (picture.Right - picture.Left) * s.b / 100,
-                            picture.Top + (picture.Bottom - picture.Top) * s.c / 100};
-        painting.Controls().BrushSize = 6;
-        painting.MouseDown(TBrushButton::Left, {at});
-        painting.MouseMove({TViewPoint{at.X + 5, at.Y + 3}});
-        painting.MouseUp();
-        window.Action("actMasksAreDone")->trigger();
-        if (painting.IsBrushModeOn()) return std::string("Done left the brush mode on");
-        break;
-      }
+        window.ToggleBrushMode(static_cast<Brush>(s.a));
+        Paint(window, s.b, s.c);
+        return BrushModeDone(window);
+      case Kind::SwitchStroke:
+        // From one brush mode straight into another, as Shift+1 then Shift+2 do.
+        if (!Idle(window)) return "a preview run never ended";
+        window.ToggleBrushMode(static_cast<Brush>(s.a));
+        Paint(window, s.c, s.c);
+        window.ToggleBrushMode(static_cast<Brush>(s.b));
+        if (!window.BrushPainting()->BrushModesOn()[s.b]) return std::string("the second brush mode did not start");
+        Paint(window, 100 - s.c, s.c);
+        return BrushModeDone(window);
       case Kind::QuarterTurn: {
         if (!Idle(window)) return "a preview run never ended";
         const int angle = window.State().Geometry.OrientationCorectionAngle;
@@ -224,6 +344,67 @@ class EditingOracle : public testing_support::PreviewWindow {
         break;
       }
       case Kind::RandomDirt: window.Action("actRandomLightsDirtAndScratches")->trigger(); break;
+      case Kind::RandomEffects:
+        // The draw is seeded from the clock: the same time, the same draw.
+        clock_.Set(Clock::time_point(std::chrono::seconds(s.a)));
+        window.Action("actApplyRandomEffects")->trigger();
+        break;
+      case Kind::Template: return ApplyTemplate(window, kTemplates[s.a], static_cast<TemplateWay>(s.b));
+      case Kind::Straighten: {
+        if (!Idle(window)) return "a preview run never ended";
+        const Masks before = StoredMasks(window);
+        const double angle = window.State().Geometry.RotationAngle;
+        window.Action("actImageStraightenModeSwitch")->trigger();
+        QWidget* overlay = window.findChild<QWidget*>(QStringLiteral("imgStraigten"));
+        if (!overlay || overlay->isHidden()) return std::string("the straighten tool did not start");
+        const QPointF from(overlay->width() / 2 - 100, overlay->height() / 2);
+        const QPointF to = from + QPointF(200, s.a);
+        Drag(overlay, from, to);
+        window.Action("actCrop")->trigger();  // straightening leaves crop mode on
+        if (s.a != 0 && window.State().Geometry.RotationAngle == angle)
+          return std::string("the picture was not turned");
+        return MasksKept(before, StoredMasks(window));
+      }
+      case Kind::Lens: {
+        if (!Idle(window)) return "a preview run never ended";
+        const Masks before = StoredMasks(window);
+        window.Action("actCrop")->trigger();
+        auto* lens = window.findChild<TSkinSlider*>(QStringLiteral("gbrLensDistortion"));
+        if (!lens || lens->isHidden()) return std::string("crop mode did not show the lens slider");
+        lens->SetValue(s.a);
+        window.Action("actCropNow")->trigger();
+        if (window.State().Geometry.LensDistortion != s.a) return std::string("the lens was not stored");
+        return MasksKept(before, StoredMasks(window));
+      }
+      case Kind::Wheel: {
+        if (!Idle(window)) return "a preview run never ended";
+        TParameterPanelsWidget& column = *window.SettingsPanels();
+        if (column.Content(pgBasics)->isHidden()) window.Action("actShowBasics")->trigger();  // it folds and unfolds
+        QCoreApplication::processEvents();
+        const WheelSlider& wheeled = kWheelSliders[s.a];
+        const int index = *SliderIndex(wheeled.name);
+        QWidget* slider = column.Slider(index);
+        const QPoint centre = slider->rect().center(), at = slider->mapToGlobal(centre);
+        QCursor::setPos(at);
+        if (const QWidget* under = QApplication::widgetAt(at); under != slider)
+          return "the slider is not under the mouse but " +
+                 (under ? under->objectName().toStdString() : std::string("nothing"));
+        // The wheel steps a slider the mouse has rested on.
+        QMouseEvent move(QEvent::MouseMove, centre, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        if (!dispatcher_->PumpUntil([&] {
+              QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+              return window.Keys().rest.Allowed();
+            }))
+          return std::string("the mouse never rested on the slider");
+        const int value = panels.SliderValue(index);
+        QWheelEvent wheel(centre, at, QPoint(), QPoint(0, 120 * s.b), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(slider, &wheel);
+        if (panels.SliderValue(index) != std::clamp(value + s.b, wheeled.min, wheeled.max))
+          return "the wheel left the slider at " + std::to_string(panels.SliderValue(index));
+        break;
+      }
       case Kind::ZoomAndBack:
         for (int toggle = 0; toggle < 2; ++toggle) {
           if (!Idle(window)) return "a preview run never ended";
@@ -297,8 +478,15 @@ class EditingOracle : public testing_support::PreviewWindow {
         }
       // Resampled twice on its way: its edges may move by a pixel.
       if (differing * 3 > painted)
-        return "the mask of brush " + std::to_string(b) + " did not follow the picture";
+        return "the mask of brush " + BrushName(b) + " did not follow the picture: " + std::to_string(differing) +
+               " of " + std::to_string(painted) + " painted pixels differ";
     }
+    return std::nullopt;
+  }
+  // Every mask painted before is still there after a geometry change.
+  static std::optional<std::string> MasksKept(const Masks& before, const Masks& after) {
+    for (int b = 0; b < kBrushCount; ++b)
+      if (!before[b].Empty() && after[b].Empty()) return "the mask of brush " + BrushName(b) + " was lost";
     return std::nullopt;
   }
   // The mask files of the picture the engines prepare, grey; empty where there is none.
@@ -395,6 +583,9 @@ TEST_F(EditingOracle, TheShownPictureIsWhatTheHistoryKeeps) {
 // The sequences that showed one picture and kept another.
 TEST_F(EditingOracle, StepsThatOnceLostTheUsersWork) {
   const std::vector<std::vector<Step>> cases = {
+      // The same random draw again: the command's own preparation of the screen engine had
+      // left the bare picture showing under the unchanged record.
+      {{Kind::RandomEffects, 1}, {Kind::RandomEffects, 1}},
       // Contrast over a cached picture that already held the saturation.
       {{Kind::Stroke, 1, 44, 16}, {Kind::Reopen}, {Kind::Typed, 0, -74}},
       {{Kind::Typed, 0, 50}, {Kind::Typed, 1, -50}},

@@ -659,6 +659,29 @@ TEST(PreviewEngine, RemembersThePartOfItsLastApplication) {
   EXPECT_FALSE(adapter.CompareWithPriorCrop(rect));  // a preparation alone leaves an unprocessed picture
 }
 
+// A preparation outside the preview loop (the random effects command prepares the screen
+// engine to draw its record) starts the working picture over: the record last applied must
+// be applied again, else the loop would show the bare picture under it.
+TEST(PreviewEngine, AFreshPreparationNeedsTheRecordAppliedAgain) {
+  testing_support::TempFolder folder;
+  SaveBitmapAsJpeg(Bitmap(48, 32), folder / "a.jpg");
+  TLomoProcessorParamsV2 record = NeutralParams();
+  record.ApplyBrightness = 1;
+  record.Brightness = 60;
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(32);
+  TLomoPreviewEngine adapter(engine);
+  adapter.PrepairImage(folder / "a.jpg");
+  adapter.ApplyEffects(record);
+  const Bitmap applied = engine.BitmapWithEffects();
+  EXPECT_TRUE(adapter.CompareWithPriorParams(record));
+  engine.PrepairImage(folder / "a.jpg");
+  EXPECT_FALSE(adapter.CompareWithPriorParams(record));
+  adapter.PrepairImage(folder / "a.jpg");
+  adapter.ApplyEffects(record);
+  EXPECT_EQ(engine.BitmapWithEffects(), applied);
+}
+
 // The 1:1 part shows the full-size render's own pixels there, grain included: it takes its
 // place and the file's seed from the screen engine.
 TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
