@@ -25,6 +25,11 @@ namespace {
 // side; each pixel of the grid carries its own position through the geometry, in 12 bits
 // an axis.
 constexpr int kLongestGridSide = 2048;
+// The geometry resamples by nearest pixel: on a grid as coarse as the frame, two frames of
+// one picture (through the lens, say) show it shifted by different fractions of a pixel, and
+// a mask carried between them gets ragged edges. The mapping runs on a grid up to this many
+// times finer (within the bound above), whose result is then brought back to the frame's size.
+constexpr int kFinerGrid = 4;
 
 // A picture whose every pixel holds its position (x + 1, y + 1) packed into its 24 bits;
 // 0 is the black the geometry adds where it shows no picture.
@@ -74,8 +79,13 @@ Bitmap CarryMask(const Bitmap& mask, int workingWidth, int workingHeight, int ex
   const double longest = std::max(workingWidth, workingHeight);
   const double wanted = std::clamp<double>(2.0 * std::max(mask.Width(), mask.Height()), 16.0, kLongestGridSide);
   const double scale = std::min(1.0, wanted / longest);
-  const int gridWidth = std::max(1, static_cast<int>(std::lround(workingWidth * scale)));
-  const int gridHeight = std::max(1, static_cast<int>(std::lround(workingHeight * scale)));
+  const int frameGridWidth = std::max(1, static_cast<int>(std::lround(workingWidth * scale)));
+  const int frameGridHeight = std::max(1, static_cast<int>(std::lround(workingHeight * scale)));
+  // The size the carried mask gets: the new frame's on that grid.
+  const Bitmap sized = MakePreparedBitmap(Bitmap(frameGridWidth, frameGridHeight, PixelFormat::Gray8), after, exifAngle);
+  if (sized.Empty()) return Bitmap();
+  const int finer = std::clamp(kLongestGridSide / std::max(frameGridWidth, frameGridHeight), 1, kFinerGrid);
+  const int gridWidth = frameGridWidth * finer, gridHeight = frameGridHeight * finer;
   const Bitmap grid = PositionPicture(gridWidth, gridHeight);
   const Bitmap oldFrame = MakePreparedBitmap(grid, before, exifAngle);
   const Bitmap newFrame = MakePreparedBitmap(grid, after, exifAngle);
@@ -121,7 +131,8 @@ Bitmap CarryMask(const Bitmap& mask, int workingWidth, int workingHeight, int ex
       const int at = PositionAt(newFrame, x, y, gridWidth, gridHeight);
       carried.Row(y)[x] = at < 0 ? 0 : filled[static_cast<std::size_t>(at)];
     }
-  return carried;
+  if (carried.Width() == sized.Width() && carried.Height() == sized.Height()) return carried;
+  return Resample(carried, sized.Width(), sized.Height(), ResampleFilter::Linear);
 }
 
 void CarryBrushMasks(const fs::path& workingFile, const TEditGeometry& before, const TEditGeometry& after) {

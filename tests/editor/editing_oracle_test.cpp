@@ -599,6 +599,8 @@ TEST_F(EditingOracle, StepsThatOnceLostTheUsersWork) {
       {{Kind::QuarterTurn, 1}, {Kind::Stroke, 0, 60, 60}, {Kind::Crop, 30, 20}},
       // Painting that follows the picture through turns.
       {{Kind::Stroke, 0, 30, 40}, {Kind::QuarterTurn, 1}, {Kind::QuarterTurn, 1}, {Kind::QuarterTurn, 0}},
+      // Through the lens of a small picture: the turned painting kept its smooth edges.
+      {{Kind::Lens, 95}, {Kind::QuarterTurn, 0}, {Kind::Stroke, 3, 73, 39}, {Kind::QuarterTurn, 0}},
   };
   for (const auto& steps : cases) {
     const std::optional<std::string> failure = Run(steps);

@@ -6,6 +6,7 @@
 #include "engine/brush_masks.h"
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
+#include "platform/quarter_turn.h"
 #include "platform/resample.h"
 #include "services/sidecars/brush_mask_carry.h"
 #include "services/sidecars/prepared_copy.h"
@@ -105,6 +106,37 @@ TEST(BrushMaskCarry, AMaskOfAnotherResolutionIsCarriedAtItsOwn) {
   EXPECT_EQ(carried.Height(), 120);
   const Bitmap expected = PaintedOver(MakePreparedBitmap(Picture(), Turned(90), 0));
   EXPECT_LT(DifferingShare(carried, expected), 0.03);
+}
+
+// Through the lens, a turn of a small picture turns its painting as it is, edges and all:
+// the frames show the picture shifted by different fractions of a pixel, which a carry at
+// the frame's own resolution turned into ragged edges.
+TEST(BrushMaskCarry, ATurnThroughTheLensKeepsThePaintingsEdges) {
+  for (const int lens : {76, 95, 400})
+    for (const int width : {120, 90, 61}) {
+      // A dark picture with a bright disc: its mask's edge runs every way.
+      const int height = width * 2 / 3, r2 = width * width / 25;
+      Bitmap picture(width, height);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const int dx = x - width / 2, dy = y - height / 2;
+          for (int c = 0; c < 3; ++c) picture.Row(y)[3 * x + c] = dx * dx + dy * dy < r2 ? 250 : 10;
+        }
+      TEditGeometry before = Turned(90), after = Turned(180);
+      before.LensDistortion = after.LensDistortion = lens;
+      const Bitmap painted = PaintedOver(MakePreparedBitmap(picture, before, 0));
+      const Bitmap carried = CarryMask(painted, width, height, 0, before, after);
+      const Bitmap turned = Resample(QuarterTurn(painted, 90), carried.Width(), carried.Height(), ResampleFilter::Linear);
+      int differing = 0, paintedPixels = 0;
+      for (int y = 0; y < carried.Height(); ++y)
+        for (int x = 0; x < carried.Width(); ++x) {
+          const bool want = turned.Row(y)[x] > 127, got = carried.Row(y)[x] > 127;
+          differing += want != got;
+          paintedPixels += want + got;
+        }
+      EXPECT_LT(differing * 100, paintedPixels) << "lens " << lens << ", " << width << " pixels wide: " << differing
+                                                << " of " << paintedPixels << " painted pixels differ";
+    }
 }
 
 // The files: a turn moves the working file's masks to the prepared copy's names, turned;
