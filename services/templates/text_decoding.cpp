@@ -3,29 +3,13 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace quintaro {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Windows-1252 bytes 0x80..0x9F; the five it leaves undefined keep their own code point,
 // as Windows itself converts them. Bytes from 0xA0 on are Latin-1.
@@ -39,39 +23,12 @@ char32_t FromCp1252(std::uint8_t byte) {
   return byte;
 }
 
-// The length of the valid UTF-8 sequence at `at`, or 0 when it is not one.
-std::size_t ValidSequenceLength(std::string_view bytes, std::size_t at, char32_t& code) {
-  const auto b = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[at + i]); };
-  const std::uint8_t lead = b(0);
-  std::size_t length;
-  char32_t min;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code = lead & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > bytes.size()) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (b(i) & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
 std::string DecodeUtf8WithFallback(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
     char32_t code = 0;
-    const std::size_t length = ValidSequenceLength(bytes, at, code);
+    const std::size_t length = Utf8SequenceAt(bytes, at, code);
     if (length == 0) {
       AppendUtf8(out, FromCp1252(static_cast<std::uint8_t>(bytes[at])));
       ++at;
