@@ -50,9 +50,12 @@ double Correlation(const std::vector<double>& p, int lag) {
 double PeakNear(const std::vector<double>& p, int lag, int reach) {
   const int last = static_cast<int>(p.size()) - 2;
   int best = std::clamp(lag, 1, last);
-  for (int l = std::max(1, lag - reach); l <= std::min(last, lag + reach); ++l)
-    if (Correlation(p, l) > Correlation(p, best)) best = l;
-  const double left = Correlation(p, best - 1), mid = Correlation(p, best), right = Correlation(p, best + 1);
+  double mid = Correlation(p, best);
+  for (int l = std::max(1, lag - reach); l <= std::min(last, lag + reach); ++l) {
+    const double r = l == best ? mid : Correlation(p, l);
+    if (r > mid) best = l, mid = r;
+  }
+  const double left = Correlation(p, best - 1), right = Correlation(p, best + 1);
   const double curve = left - 2 * mid + right;
   return curve < 0 ? best + std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : best;
 }

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "platform/call_if_set.h"
+
 namespace quintaro {
 
 namespace {
@@ -53,9 +55,7 @@ TTerminationSignals::~TTerminationSignals() {
 
 void TTerminationSignals::Read() {
   unsigned char number = 0;
-  while (::read(g_pipe[0], &number, 1) == 1) {
-    if (on_signal_) on_signal_(number);
-  }
+  while (::read(g_pipe[0], &number, 1) == 1) CallIfSet(on_signal_, number);
 }
 
 }  // namespace quintaro
