@@ -86,14 +86,19 @@ PictureSize HeaderSize(ImageFileFormat format, ByteSpan data, const std::string&
   ThrowLoadError(name, data.empty() ? "the file is empty" : "not a picture file of a known format");
 }
 
+}  // namespace
+
 std::string LowerExtension(const fs::path& file) {
   std::string ext = file.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return ext;
 }
 
-}  // namespace
+bool IsJpegName(const fs::path& file) {
+  const std::string ext = LowerExtension(file);
+  return ext == ".jpg" || ext == ".jpeg";
+}
 
 ImageFileFormat DetectImageFormat(const std::uint8_t* data, std::size_t size) {
   for (const Magic& m : kMagics)

@@ -33,6 +33,11 @@ namespace quintaro {
 
 enum class ImageFileFormat { Unknown, Jpeg, Png, Tiff, Bmp, Gif, Jpeg2000, OpenExr, Pnm };
 
+// A file name's extension with its dot, in lower case (ASCII): ".jpg" for "A.JPG".
+std::string LowerExtension(const std::filesystem::path& file);
+// The name ends in .jpg or .jpeg, in any case.
+bool IsJpegName(const std::filesystem::path& file);
+
 // By the first bytes of the file, never by its extension. Unknown when the file cannot
 // be read or holds none of the formats above.
 ImageFileFormat DetectImageFormat(const std::filesystem::path& file);

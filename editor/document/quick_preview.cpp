@@ -1,3 +1,4 @@
+#include "platform/image_file.h"
 #include "editor/document/quick_preview.h"
 
 #include <system_error>
@@ -17,11 +18,6 @@ bool Exists(const fs::path& file) {
   return fs::is_regular_file(file, ec);
 }
 
-bool IsJpegName(const fs::path& file) {
-  std::string extension = file.extension().string();
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return extension == ".jpg" || extension == ".jpeg";
-}
 
 }  // namespace
 

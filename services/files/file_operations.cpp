@@ -1,3 +1,4 @@
+#include "platform/image_file.h"
 #include "services/files/file_operations.h"
 
 #include <fcntl.h>
@@ -31,16 +32,7 @@ fs::path SidecarFolderOf(const fs::path& fileName) {
   return fileName.parent_path() / kSidecarFolderName;
 }
 
-// ASCII lower case is enough: every extension we compare with is ASCII.
-std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
-std::string LowerExtension(const fs::path& fileName) {
-  return LowerAscii(fileName.extension().string());
-}
 
 fs::path UserFolder(QStandardPaths::StandardLocation location, const char* missingMessage) {
   const QString folder = QStandardPaths::writableLocation(location);
@@ -87,11 +79,6 @@ fs::path TFileOperations::GetMyPictures() {
 }
 
 namespace {
-
-bool IsJpegName(const fs::path& fileName) {
-  const std::string extension = LowerExtension(fileName);
-  return extension == ".jpg" || extension == ".jpeg";
-}
 
 fs::path WorkingJpegInSidecar(const fs::path& fileName) {
   return SidecarFolderOf(fileName) / (fileName.filename().string() + ".jpg");

@@ -23,12 +23,6 @@ namespace {
 // The prepared copy is the source of every export of the picture.
 constexpr int kPreparedJpegQuality = 95;
 
-std::string LowerExtension(const fs::path& file) {
-  std::string extension = file.extension().string();
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return extension;
-}
 
 double FiniteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 

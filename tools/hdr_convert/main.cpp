@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/image_file.h"
 #include "tools/hdr_common/command_line.h"
 #include "tools/hdr_common/jpeg_writer.h"
 #include "tools/hdr_common/linear_image.h"
@@ -39,12 +40,7 @@ const char* const kUsage =
 
 // This tool writes JPEG only: a name that says another format would be a lie to every
 // program that opens it by its name.
-bool IsJpegName(const std::string& file) {
-  std::string extension = std::filesystem::path(file).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".jpg" || extension == ".jpeg";
-}
+using quintaro::IsJpegName;
 
 int Convert(const quintaro::hdr::ToolArguments& arguments) {
   using namespace quintaro::hdr;
