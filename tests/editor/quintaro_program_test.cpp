@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "desktop_tools.h"
+#include "option_answers.h"
 #include "platform/atomic_file.h"
 #include "platform/process_runner.h"
 #include "platform/registry.h"
@@ -72,30 +73,15 @@ TEST(QuintaroProgram, OptionsAreAnsweredOnTheTerminalWithoutAWindow) {
   ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
   ScopedEnv x11("DISPLAY", std::nullopt);
   ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
-  struct Case {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::string output, error;
-  };
   const std::string version = "quintaro " + GetExeVersionText().toStdString() + "\n";
-  const Case cases[] = {
+  const testing_support::OptionAnswer cases[] = {
       {{"--help"}, 0, "Usage: quintaro", ""},
       {{"-h"}, 0, "Usage: quintaro", ""},
       {{"--version"}, 0, version, ""},
       {{"-V", "picture.jpg"}, 0, version, ""},
       {{"--open"}, 2, "", "unknown option \"--open\"\nUsage: quintaro"},
   };
-  for (const Case& c : cases) {
-    ProcessOptions options;
-    options.program = fs::path(QUINTARO_BIN_DIR) / "quintaro";
-    options.arguments = c.arguments;
-    options.timeout = std::chrono::seconds(60);
-    const ProcessResult result = RunChildProcess(std::move(options));
-    EXPECT_EQ(result.end, ProcessEnd::Exited) << c.arguments[0];
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
-    EXPECT_EQ(result.standardOutput.rfind(c.output, 0), 0u) << result.standardOutput;
-    EXPECT_NE(result.standardError.find(c.error), std::string::npos) << result.standardError;
-  }
+  testing_support::ExpectOptionAnswers(fs::path(QUINTARO_BIN_DIR) / "quintaro", cases);
   // Nothing was started: no program data, no settings.
   EXPECT_FALSE(fs::exists(home.data() / "Tarvolt"));
   EXPECT_FALSE(fs::exists(home.config() / "Tarvolt"));

@@ -47,6 +47,17 @@ Bitmap SourcePicture() {
   return b;
 }
 
+// Saves the source picture at `picture`, makes its masks' folder and gives a painted mask
+// (a ramp over part of the picture) for the cases to save under a brush.
+Bitmap SaveSourceAndMaskFolder(const fs::path& picture) {
+  SaveImageFile(SourcePicture(), picture);
+  fs::create_directories(BrushMaskFileName(picture, Brush::Lighten).parent_path());
+  Bitmap mask(kWidth, kHeight, PixelFormat::Gray8);
+  for (int y = 10; y < 60; ++y)
+    for (int x = 20; x < 90; ++x) mask.Row(y)[x] = static_cast<std::uint8_t>(3 * x);
+  return mask;
+}
+
 using Masks = std::array<Bitmap, kBrushCount>;
 using Helpers = LomoProcessorTestAccess::CleaningHelpers;
 
@@ -361,11 +372,7 @@ TEST(CacheOracleFinds, HelpersFollowThePictureTheyWereMadeFrom) {
   };
   testing_support::TempFolder folder;
   const fs::path picture = folder / "picture.png";
-  SaveImageFile(SourcePicture(), picture);
-  fs::create_directories(BrushMaskFileName(picture, Brush::Lighten).parent_path());
-  Bitmap mask(kWidth, kHeight, PixelFormat::Gray8);
-  for (int y = 10; y < 60; ++y)
-    for (int x = 20; x < 90; ++x) mask.Row(y)[x] = static_cast<std::uint8_t>(3 * x);
+  const Bitmap mask = SaveSourceAndMaskFolder(picture);
   for (const Case& c : cases) {
     for (const Brush b : {Brush::Soften, Brush::Darken}) fs::remove(BrushMaskFileName(picture, b));
     if (c.paint) SaveImageFile(mask, BrushMaskFileName(picture, c.brush));
@@ -413,11 +420,7 @@ TEST(CacheOracleFinds, FastPathsShowWhatTheStagesShow) {
   };
   testing_support::TempFolder folder;
   const fs::path picture = folder / "picture.png";
-  SaveImageFile(SourcePicture(), picture);
-  fs::create_directories(BrushMaskFileName(picture, Brush::Lighten).parent_path());
-  Bitmap mask(kWidth, kHeight, PixelFormat::Gray8);
-  for (int y = 10; y < 60; ++y)
-    for (int x = 20; x < 90; ++x) mask.Row(y)[x] = static_cast<std::uint8_t>(3 * x);
+  const Bitmap mask = SaveSourceAndMaskFolder(picture);
   for (const Case& c : cases) {
     fs::remove(BrushMaskFileName(picture, Brush::Lighten));
     if (c.lightenMask) SaveImageFile(mask, BrushMaskFileName(picture, Brush::Lighten));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "kelvaro_fixtures.h"
+#include "option_answers.h"
 #include "platform/process_runner.h"
 #include "platform/registry.h"
 #include "raw_test_files.h"
@@ -111,13 +112,8 @@ TEST(KelvaroProgram, OptionsAreAnsweredBeforeAnyWindowOrDevelopment) {
   ScopedEnv platform("QT_QPA_PLATFORM", std::nullopt);
   ScopedEnv x11("DISPLAY", std::nullopt);
   ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
-  struct Case {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::string output, error;
-  };
   const std::string version = "kelvaro " + GetExeVersionText().toStdString() + "\n";
-  const Case cases[] = {
+  const testing_support::OptionAnswer cases[] = {
       {{"--help"}, 0, "Usage: kelvaro", ""},
       {{"-h", home.raw.string()}, 0, "Usage: kelvaro", ""},
       {{"--version"}, 0, version, ""},
@@ -125,13 +121,7 @@ TEST(KelvaroProgram, OptionsAreAnsweredBeforeAnyWindowOrDevelopment) {
       {{"--frobnicate"}, 2, "", "unknown option \"--frobnicate\"\nUsage: kelvaro"},
       {{home.raw.string(), "-x", "simple"}, 2, "", "Usage: kelvaro"},
   };
-  for (const Case& c : cases) {
-    const ProcessResult result = RunKelvaro(c.arguments);
-    EXPECT_EQ(result.end, ProcessEnd::Exited) << c.arguments[0];
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.arguments[0];
-    EXPECT_EQ(result.standardOutput.rfind(c.output, 0), 0u) << result.standardOutput;
-    EXPECT_NE(result.standardError.find(c.error), std::string::npos) << result.standardError;
-  }
+  testing_support::ExpectOptionAnswers(fs::path(QUINTARO_BIN_DIR) / "kelvaro", cases);
   EXPECT_TRUE(home.dcraw.Calls().empty());
 }
 
