@@ -8,19 +8,15 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <stdexcept>
-#include <string>
-#include <system_error>
 #include <utility>
+
+#include "test_folders.h"
 
 namespace quintaro::testing_support {
 
 class PrivateHome {
  public:
-  PrivateHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quintaro-home-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary home folder");
-    path_ = pattern;
+  PrivateHome() : folder_("quintaro-home-"), path_(folder_.path()) {
     ::setenv("HOME", path_.c_str(), 1);
     for (const auto& [variable, folder] : kFolders) {
       const std::filesystem::path path = path_ / folder;
@@ -35,10 +31,6 @@ class PrivateHome {
     // The session bus leads to the user's keyring: the tests reach none.
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   }
-  ~PrivateHome() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
   PrivateHome(const PrivateHome&) = delete;
   PrivateHome& operator=(const PrivateHome&) = delete;
   const std::filesystem::path& path() const { return path_; }
@@ -49,7 +41,8 @@ class PrivateHome {
       {"XDG_CACHE_HOME", ".cache"},      {"XDG_STATE_HOME", ".local/state"},
       {"XDG_RUNTIME_DIR", "runtime"},
   };
-  std::filesystem::path path_;
+  TempFolder folder_;
+  const std::filesystem::path& path_;
 };
 
 }  // namespace quintaro::testing_support
