@@ -49,6 +49,7 @@
 #include "editor/preview/second_monitor_worker.h"
 #include "editor/preview/cursor_table.h"
 #include "editor/window/information_line.h"
+#include "editor/window/main_window_view_display.h"
 #include "editor/window/picture_widget_exchange.h"
 #include "editor/window/screen_dimensions.h"
 #include "editor/window/skin_pictures.h"
@@ -82,7 +83,6 @@ class TTemplateSharing;
 class TTitlePicture;
 class TToolbarWidget;
 class TranslationDictionary;
-class TWindowViewDisplay;
 struct TWindowBrushes;
 struct TWindowMasks;
 class TBrushControlsWidget;
@@ -97,7 +97,7 @@ inline constexpr int kHintHidePauseMs = 8000;
 // The start-up continuation runs this long after the first show.
 inline constexpr int kStartupContinuationDelayMs = 100;
 
-class TfrmMorvanePhotosMain : public QWidget, private TCropHost {
+class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDisplayHost {
  public:
   explicit TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent = nullptr);
   // Ends the threads (EndThreads), then frees the engines.
@@ -501,8 +501,9 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost {
   friend struct TWindowMetadata;
   void CreateMetadata();
 
-  // View and zoom, histogram (main_window_view.cpp).
-  friend class TWindowViewDisplay;
+  // View and zoom, histogram (main_window_view.cpp); what the view display asks of the window.
+  void PlaceViews() override;
+  const QCursor& ViewCursor(int number) const override;
   void CreateViews();
   // The view widgets call nothing once the window is being freed.
   void DisconnectViews();
