@@ -11,6 +11,12 @@
 
 namespace quintaro {
 
+namespace {
+
+TViewRect ViewRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+}  // namespace
+
 void TfrmMorvanePhotosMain::CreateCropNodes() {
   QAction* cropNow = AddAction("actCropNow", {}, [this] { crop_->actCropNow(); });
   cropNow->setText(TranslateText(QStringLiteral("Crop")));
@@ -80,14 +86,10 @@ void TfrmMorvanePhotosMain::ShowCropPicture(const Bitmap& picture, bool repaintN
   if (repaintNow) lomo_photo_->repaint();
 }
 
-TViewRect TfrmMorvanePhotosMain::CropPhotoPlace() const {
-  const QRect r = lomo_photo_->geometry();
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
+TViewRect TfrmMorvanePhotosMain::CropPhotoPlace() const { return ViewRect(lomo_photo_->geometry()); }
 
 TViewRect TfrmMorvanePhotosMain::CropPictureRect() const {
-  const QRect r = lomo_photo_->PictureRect().translated(lomo_photo_->pos());
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return ViewRect(lomo_photo_->PictureRect().translated(lomo_photo_->pos()));
 }
 
 }  // namespace quintaro

@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <array>
@@ -14,6 +16,7 @@
 #include "editor/controls/parameter_panels.h"
 #include "editor/crop/crop_controller.h"
 #include "editor/crop/rotate_crop_panel_widget.h"
+#include "editor/crop/rotation_model.h"
 #include "editor/history/undo_history.h"
 #include "editor/session/editor_engines.h"
 #include "editor/session/editor_state.h"
@@ -152,6 +155,29 @@ TEST_F(CropController, AQuarterTurnLeavesCropModeStoresTheTurnAndComesBackToCrop
   EXPECT_FALSE(crop_->FrameShown());
   EXPECT_TRUE(host_.histogramShown);
   EXPECT_EQ(host_.steps, (std::vector<std::string>{"end brush mode", "show effects"}));
+}
+
+TEST_F(CropController, ALineDrawnOnTheStraightenOverlayLevelsThePictureAndReturnsToCropMode) {
+  crop_->actImageStraightenModeSwitch();
+  ASSERT_TRUE(crop_->StraightenOn());
+  EXPECT_FALSE(crop_->Panel()->isHidden());
+  EXPECT_FALSE(host_.histogramShown);
+  auto* overlay = area_->findChild<QWidget*>(QStringLiteral("imgStraigten"));
+  ASSERT_NE(overlay, nullptr);
+  const auto mouse = [overlay](QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, at, overlay->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(overlay, &event);
+  };
+  host_.steps.clear();
+  mouse(QEvent::MouseButtonPress, {20, 100});
+  mouse(QEvent::MouseMove, {220, 120});
+  mouse(QEvent::MouseButtonRelease, {220, 120});
+  EXPECT_DOUBLE_EQ(state_.Geometry.RotationAngle, StraightenAngle({20, 100}, TViewPoint{220, 120}));
+  EXPECT_NE(state_.Geometry.RotationAngle, 0.0);
+  EXPECT_FALSE(crop_->StraightenOn());
+  EXPECT_TRUE(crop_->FrameShown());
+  EXPECT_EQ(host_.steps, (std::vector<std::string>{"save history", "reopen a.jpg", "end brush mode"}));
 }
 
 TEST_F(CropController, TheResetKeepsTheTurnsAndClearsTheRestAndTheBoxes) {
