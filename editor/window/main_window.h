@@ -32,6 +32,7 @@
 #include "editor/session/escape_close.h"
 #include "editor/brushes/brush_settings.h"
 #include "editor/controls/parameter_panels.h"
+#include "editor/crop/crop_controller.h"
 #include "editor/curves/curves_model.h"
 #include "editor/history/preset_actions.h"
 #include "editor/history/save_failure_report.h"
@@ -48,6 +49,7 @@
 #include "editor/preview/second_monitor_worker.h"
 #include "editor/preview/cursor_table.h"
 #include "editor/window/information_line.h"
+#include "editor/window/main_window_view_display.h"
 #include "editor/window/picture_widget_exchange.h"
 #include "editor/window/screen_dimensions.h"
 #include "editor/window/skin_pictures.h"
@@ -81,11 +83,9 @@ class TTemplateSharing;
 class TTitlePicture;
 class TToolbarWidget;
 class TranslationDictionary;
-class TWindowViewDisplay;
 struct TWindowBrushes;
 struct TWindowMasks;
 class TBrushControlsWidget;
-struct TWindowCrop;
 struct TWindowTemplates;
 struct TWindowMetadata;
 class TWindowPictureLoad;
@@ -97,7 +97,7 @@ inline constexpr int kHintHidePauseMs = 8000;
 // The start-up continuation runs this long after the first show.
 inline constexpr int kStartupContinuationDelayMs = 100;
 
-class TfrmMorvanePhotosMain : public QWidget {
+class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDisplayHost {
  public:
   explicit TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent = nullptr);
   // Ends the threads (EndThreads), then frees the engines.
@@ -453,8 +453,23 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::optional<TPickedColor> ColorUnderMouse(const TViewMouse& mouse) const;
   void ShowExifLabels(bool shown);
 
-  // Crop, rotation, straightening and lens (main_window_crop.cpp).
-  friend struct TWindowCrop;
+  // What crop mode asks of the window (main_window_crop.cpp).
+  const Bitmap* CropSourcePicture() const override;
+  bool CropLockedOut() const override;
+  std::optional<TEngineAccess> LeaseEnginesForCrop() override;
+  void EndBrushModeForCrop() override;
+  void LeaveZoomForCrop() override;
+  void SaveCropHistory(const TEditHistory& history) override;
+  void ShowCropMessage(const QString& message) override;
+  void ReopenAfterCrop(const std::filesystem::path& fileName) override;
+  void ResetControlsForCrop() override;
+  void ShowEffectsAfterCrop() override;
+  void RefreshEffectsAfterCrop(std::chrono::milliseconds delay) override;
+  void ShowHistogramBesideCrop(bool shown) override;
+  const QCursor& StraightenCursor() const override;
+  void ShowCropPicture(const Bitmap& picture, bool repaintNow) override;
+  TViewRect CropPhotoPlace() const override;
+  TViewRect CropPictureRect() const override;
 
   // Brush modes and painting (main_window_brushes.cpp).
   friend struct TWindowBrushes;
@@ -486,8 +501,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   friend struct TWindowMetadata;
   void CreateMetadata();
 
-  // View and zoom, histogram (main_window_view.cpp).
-  friend class TWindowViewDisplay;
+  // View and zoom, histogram (main_window_view.cpp); what the view display asks of the window.
+  void PlaceViews() override;
+  const QCursor& ViewCursor(int number) const override;
   void CreateViews();
   // The view widgets call nothing once the window is being freed.
   void DisconnectViews();
@@ -604,7 +620,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Brush modes and painting: over the engines, the panels and the view.
   std::shared_ptr<TWindowBrushes> brushes_;
   std::shared_ptr<TWindowMasks> masks_;
-  std::shared_ptr<TWindowCrop> crop_;
+  // Crop, rotation, straightening and lens: over the state, the engines, the panels and the
+  // undo history.
+  std::unique_ptr<TCropController> crop_;
   // The templates list: over the panels, the undo history and the preview loop.
   std::shared_ptr<TWindowTemplates> templates_;
   // Opening pictures: after the preview loop and the views it hands the picture to.

@@ -81,7 +81,11 @@ void TfrmMorvanePhotosMain::CreateViews() {
 
   view_engines_ = std::make_unique<TLomoViewEngines>(*engines_.LomoProcessor, *engines_.DetailedPartLomoProcessor,
                                                      *detail_preview_engine_);
-  view_display_ = std::make_unique<TWindowViewDisplay>(*this);
+  TViewDisplayHost& displayHost = *this;
+  view_display_ = std::make_unique<TWindowViewDisplay>(
+      TViewDisplayWidgets{*this, *image_container_, *lomo_photo_, *lomo_photo_part_, *btn_miniture_, *img_miniture_,
+                          lblZoomPercentage()},
+      displayHost);
   zoom_ = std::make_unique<TViewZoom>(state_, *view_engines_, *view_display_, ViewHooks());
   picture_views_ = std::make_unique<TPictureViews>(state_, *view_engines_, *view_display_, ViewHooks(),
                                                    tmr_show_burned_outs_delay_);
@@ -180,6 +184,10 @@ std::optional<TViewSize> TfrmMorvanePhotosMain::ZoomSourceSize() const {
   return GetZoomSourceSize(ZoomSourceFileName(), UiEngine(*engines_.LomoProcessor).GetGeneralCrop());
 }
 
+void TfrmMorvanePhotosMain::PlaceViews() { PlacePictureArea(); }
+
+const QCursor& TfrmMorvanePhotosMain::ViewCursor(int number) const { return Cursor(number); }
+
 TViewMouse TfrmMorvanePhotosMain::ViewMouse(TViewMouse::TSource source, const QMouseEvent* event) const {
   const QPoint position = event->position().toPoint();
   const QPoint global = event->globalPosition().toPoint();
@@ -193,95 +201,5 @@ TViewMouse TfrmMorvanePhotosMain::ViewMouse(TViewMouse::TSource source, const QM
   mouse.ctrl = event->modifiers() & Qt::ControlModifier;
   return mouse;
 }
-
-// --- the widgets as the view models see them ------------------------------------------------
-
-TWindowViewDisplay::~TWindowViewDisplay() {
-  if (drag_cursor_) QGuiApplication::restoreOverrideCursor();
-}
-
-TViewSize TWindowViewDisplay::ContainerSize() const {
-  return {window_.image_container_->width(), window_.image_container_->height()};
-}
-
-TViewSize TWindowViewDisplay::FittedBox() const {
-  // The fitted photo's place in the container (PlacePictureArea).
-  return {std::max(0, window_.image_container_->width() - 20), std::max(0, window_.height() - 55)};
-}
-
-void TWindowViewDisplay::ShowFitted() {
-  window_.lomo_photo_->SetPlacement(TPictureWidget::TPlacement::Fit);
-  window_.PlacePictureArea();
-  window_.lomo_photo_part_->hide();
-}
-
-void TWindowViewDisplay::ShowZoomed(const Bitmap& screenResult, TViewSize full) {
-  TPictureWidget* photo = window_.lomo_photo_;
-  if (!screenResult.Empty()) photo->SetPicture(screenResult);
-  photo->SetEnlargement(QSize(full.Width, full.Height), photo->EnlargedOffset());
-  photo->SetPlacement(TPictureWidget::TPlacement::Enlarged);
-  window_.PlacePictureArea();
-}
-
-void TWindowViewDisplay::SetPhotoPosition(TViewPoint position) {
-  TPictureWidget* photo = window_.lomo_photo_;
-  photo->SetEnlargement(photo->EnlargedSize(), QPoint(position.X, position.Y));
-}
-
-void TWindowViewDisplay::SetPhotoPicture(const Bitmap& picture) { window_.lomo_photo_->SetPicture(picture); }
-
-void TWindowViewDisplay::SetPartPicture(const Bitmap& picture) { window_.lomo_photo_part_->SetPicture(picture); }
-
-void TWindowViewDisplay::HideDetailPicture() { window_.lomo_photo_part_->hide(); }
-
-void TWindowViewDisplay::RepaintPhoto() { window_.lomo_photo_->repaint(); }
-
-void TWindowViewDisplay::SetPhotoCursor(int cursor) { window_.lomo_photo_->setCursor(window_.Cursor(cursor)); }
-
-void TWindowViewDisplay::SetPartCursor(int cursor) { window_.lomo_photo_part_->setCursor(window_.Cursor(cursor)); }
-
-void TWindowViewDisplay::SetDragCursor(std::optional<int> cursor) {
-  if (cursor) {
-    if (drag_cursor_) QGuiApplication::changeOverrideCursor(window_.Cursor(*cursor));
-    else QGuiApplication::setOverrideCursor(window_.Cursor(*cursor));
-    drag_cursor_ = true;
-  } else if (drag_cursor_) {
-    QGuiApplication::restoreOverrideCursor();
-    drag_cursor_ = false;
-  }
-}
-
-// Qt shows a widget's new cursor at once when the pointer is over it: nothing to nudge.
-void TWindowViewDisplay::NudgeCursor() {}
-
-void TWindowViewDisplay::CaptureMouse(bool capture) {
-  if (capture) window_.lomo_photo_->grabMouse();
-  else if (QWidget::mouseGrabber() == window_.lomo_photo_) window_.lomo_photo_->releaseMouse();
-}
-
-void TWindowViewDisplay::SetZoomLabel(const std::string& text) {
-  if (QLabel* label = window_.lblZoomPercentage()) label->setText(QString::fromStdString(text));
-}
-
-void TWindowViewDisplay::ShowNavigatorButton(const Bitmap& glyph, const TViewRect& rect) {
-  TPictureWidget* button = window_.btn_miniture_;
-  button->SetPicture(glyph);
-  button->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
-  button->show();
-  button->raise();
-  if (window_.img_miniture_->isVisible()) window_.img_miniture_->raise();
-}
-
-void TWindowViewDisplay::HideNavigatorButton() { window_.btn_miniture_->hide(); }
-
-void TWindowViewDisplay::ShowLargeNavigator(const Bitmap& picture, const TViewRect& rect) {
-  TPictureWidget* navigator = window_.img_miniture_;
-  navigator->SetPicture(picture);
-  navigator->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
-  navigator->show();
-  navigator->raise();
-}
-
-void TWindowViewDisplay::HideLargeNavigator() { window_.img_miniture_->hide(); }
 
 }  // namespace quintaro

@@ -1,19 +1,50 @@
 #pragma once
 // The picture area's widgets as the view models see them: the container, the fitted and
-// enlarged photo, the 1:1 detail picture, the navigators, the cursors and the zoom label of
-// the main window.
+// enlarged photo, the 1:1 detail picture, the navigators and the zoom label. It is given the
+// widgets it drives; the window that places them and holds the cursors answers through
+// TViewDisplayHost.
+
+#include <QPointer>
 
 #include <optional>
 
 #include "editor/preview/view_ports.h"
 
+class QCursor;
+class QLabel;
+class QWidget;
+
 namespace quintaro {
 
-class TfrmMorvanePhotosMain;
+class TPictureWidget;
+
+// The window's side of the display.
+class TViewDisplayHost {
+ public:
+  // Places the container and the photo for the view now (fitted or 1:1).
+  virtual void PlaceViews() = 0;
+  // Cursor 1..8 (cursor_table.h).
+  virtual const QCursor& ViewCursor(int number) const = 0;
+
+ protected:
+  ~TViewDisplayHost() = default;
+};
+
+struct TViewDisplayWidgets {
+  // The window, whose height bounds the fitted photo.
+  const QWidget& window;
+  QWidget& container;
+  TPictureWidget& photo;
+  TPictureWidget& part;
+  TPictureWidget& navigatorButton;
+  TPictureWidget& navigator;
+  // The title strip's zoom label; none when the strip has none.
+  QLabel* zoomLabel;
+};
 
 class TWindowViewDisplay : public TViewDisplay {
  public:
-  explicit TWindowViewDisplay(TfrmMorvanePhotosMain& window) : window_(window) {}
+  TWindowViewDisplay(TViewDisplayWidgets widgets, TViewDisplayHost& host);
   ~TWindowViewDisplay() override;
 
   TViewSize ContainerSize() const override;
@@ -37,7 +68,9 @@ class TWindowViewDisplay : public TViewDisplay {
   void HideLargeNavigator() override;
 
  private:
-  TfrmMorvanePhotosMain& window_;
+  TViewDisplayWidgets widgets_;
+  QPointer<QLabel> zoom_label_;
+  TViewDisplayHost& host_;
   bool drag_cursor_ = false;  // an override cursor of ours is set
 };
 

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 #include "editor/crop/crop_session.h"
 
@@ -15,17 +14,14 @@ class QPushButton;
 
 namespace quintaro {
 
+class TCropController;
+
+// The proportion buttons choose the proportions, the Crop button and a click on the size
+// label crop, a moved or resized frame and a drag on the blinds (the rotation slider) go to
+// the controller.
 class TCropFrameWidget : public QWidget {
  public:
-  struct THooks {
-    std::function<QString(const QString&)> Translate;
-    std::function<void(TCropProportions)> ProportionChosen;
-    std::function<void()> CropNow;         // the Crop button and a click on the size label
-    std::function<void()> FrameChanged;    // moved or resized
-    std::function<int()> RotationSlider;   // the rotation slider now
-    std::function<void(int)> RotateBy;     // a blind drag's new rotation slider
-  };
-  TCropFrameWidget(TCropSession& session, THooks hooks, QWidget* parent);
+  TCropFrameWidget(TCropController& controller, QWidget* parent);
 
   // Places the buttons and the label where the session's layout puts them and repaints.
   void Refresh();
@@ -40,8 +36,8 @@ class TCropFrameWidget : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  TCropController& controller_;
   TCropSession& session_;
-  THooks hooks_;
   std::array<QPushButton*, 8> proportion_buttons_{};
   QPushButton* crop_now_ = nullptr;
   QLabel* size_label_ = nullptr;

@@ -1,7 +1,9 @@
-#include "editor/window/straighten_overlay_widget.h"
+#include "editor/crop/straighten_overlay_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "editor/crop/crop_controller.h"
 
 namespace quintaro {
 
@@ -11,7 +13,8 @@ TViewPoint At(const QMouseEvent* event) { return {event->position().toPoint().x(
 
 }  // namespace
 
-TStraightenOverlayWidget::TStraightenOverlayWidget(QWidget* parent) : QWidget(parent) {
+TStraightenOverlayWidget::TStraightenOverlayWidget(TCropController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller) {
   setObjectName(QStringLiteral("imgStraigten"));
   setCursor(Qt::CrossCursor);
 }
@@ -51,7 +54,7 @@ void TStraightenOverlayWidget::mouseMoveEvent(QMouseEvent* event) {
 void TStraightenOverlayWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !down_) return;
   down_ = false;
-  if (LineDrawn) LineDrawn(start_, end_);
+  controller_.LineDrawn(start_, end_);
 }
 
 }  // namespace quintaro

@@ -1,10 +1,12 @@
-#include "editor/window/crop_frame_widget.h"
+#include "editor/crop/crop_frame_widget.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+
+#include "editor/crop/crop_controller.h"
 
 namespace quintaro {
 
@@ -31,11 +33,11 @@ constexpr int kButtonHeight = 22;
 
 }  // namespace
 
-TCropFrameWidget::TCropFrameWidget(TCropSession& session, THooks hooks, QWidget* parent)
-    : QWidget(parent), session_(session), hooks_(std::move(hooks)) {
+TCropFrameWidget::TCropFrameWidget(TCropController& controller, QWidget* parent)
+    : QWidget(parent), controller_(controller), session_(controller.Session()) {
   setObjectName(QStringLiteral("shpCrop"));
   setMouseTracking(true);
-  const auto tr = [this](const char* text) { return hooks_.Translate(QString::fromUtf8(text)); };
+  const auto tr = [this](const char* text) { return controller_.Tr(text); };
   for (std::size_t k = 0; k < kCropProportionRows.size(); ++k) {
     const TCropProportionRow& row = kCropProportionRows[k];
     auto* button = new QPushButton(tr(row.buttonCaption), this);
@@ -43,14 +45,14 @@ TCropFrameWidget::TCropFrameWidget(TCropSession& session, THooks hooks, QWidget*
     button->setFlat(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->resize(kProportionButtonWidth, kButtonHeight);
-    connect(button, &QPushButton::clicked, this, [this, p = row.proportions] { hooks_.ProportionChosen(p); });
+    connect(button, &QPushButton::clicked, this, [this, p = row.proportions] { controller_.ChooseProportions(p); });
     proportion_buttons_[k] = button;
   }
   crop_now_ = new QPushButton(tr("Crop"), this);
   crop_now_->setObjectName(QStringLiteral("btnCropNow"));
   crop_now_->setFocusPolicy(Qt::NoFocus);
   crop_now_->resize(80, kButtonHeight);
-  connect(crop_now_, &QPushButton::clicked, this, [this] { hooks_.CropNow(); });
+  connect(crop_now_, &QPushButton::clicked, this, [this] { controller_.actCropNow(); });
   size_label_ = new QLabel(this);
   size_label_->setObjectName(QStringLiteral("lblCropSizePx"));
   size_label_->setStyleSheet(QStringLiteral("color: white;"));
@@ -110,11 +112,11 @@ void TCropFrameWidget::mouseMoveEvent(QMouseEvent* event) {
   const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
   setCursor(Shape(session_.CursorAt(At(event), shift)));
   if (!session_.Dragging()) return;
-  const TCropSession::TMove move = session_.MouseMove(At(event), shift, hooks_.RotationSlider());
-  if (move.rotationSlider) hooks_.RotateBy(*move.rotationSlider);
+  const TCropSession::TMove move = session_.MouseMove(At(event), shift, controller_.RotationSlider());
+  if (move.rotationSlider) controller_.SetRotationSlider(*move.rotationSlider);
   if (move.frameChanged) {
     Refresh();
-    hooks_.FrameChanged();
+    controller_.UpdateCropFrame();
   }
 }
 
@@ -123,7 +125,7 @@ void TCropFrameWidget::mouseReleaseEvent(QMouseEvent* event) {
   session_.MouseUp();
   setCursor(Qt::ArrowCursor);
   Refresh();
-  hooks_.FrameChanged();
+  controller_.UpdateCropFrame();
 }
 
 void TCropFrameWidget::leaveEvent(QEvent*) {
@@ -136,7 +138,7 @@ void TCropFrameWidget::leaveEvent(QEvent*) {
 
 bool TCropFrameWidget::eventFilter(QObject* watched, QEvent* event) {
   if (watched == size_label_ && event->type() == QEvent::MouseButtonRelease) {
-    hooks_.CropNow();
+    controller_.actCropNow();
     return true;
   }
   return QWidget::eventFilter(watched, event);

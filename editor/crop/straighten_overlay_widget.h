@@ -6,18 +6,18 @@
 #include <QCursor>
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 
 #include "editor/preview/view_geometry.h"
 
 namespace quintaro {
 
+class TCropController;
+
 class TStraightenOverlayWidget : public QWidget {
  public:
-  explicit TStraightenOverlayWidget(QWidget* parent);
-  // The line's start and, when the mouse moved after the press, its end.
-  std::function<void(TViewPoint start, std::optional<TViewPoint> end)> LineDrawn;
+  // The drawn line goes to the controller.
+  TStraightenOverlayWidget(TCropController& controller, QWidget* parent);
   // Clears the line (each time the tool is switched on).
   void Clear();
 
@@ -28,6 +28,7 @@ class TStraightenOverlayWidget : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  TCropController& controller_;
   bool down_ = false;
   TViewPoint start_;
   std::optional<TViewPoint> end_;

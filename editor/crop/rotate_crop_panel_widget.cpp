@@ -1,4 +1,4 @@
-#include "editor/window/rotate_crop_panel_widget.h"
+#include "editor/crop/rotate_crop_panel_widget.h"
 
 #include <QAction>
 #include <QLabel>
@@ -12,6 +12,7 @@
 
 #include "editor/controls/skin_slider_widget.h"
 #include "editor/controls/skin_widget_pictures.h"
+#include "editor/crop/crop_controller.h"
 #include "editor/crop/crop_frame.h"
 #include "editor/crop/rotation_model.h"
 
@@ -67,9 +68,10 @@ constexpr int kToolButtonStep = 40;
 
 }  // namespace
 
-TRotateCropPanelWidget::TRotateCropPanelWidget(THooks hooks, QAction* cropNow, const std::array<QAction*, 4>& tools,
-                                               std::filesystem::path pictures, QWidget* parent)
-    : QWidget(parent), hooks_(std::move(hooks)), pictures_(std::move(pictures)) {
+TRotateCropPanelWidget::TRotateCropPanelWidget(TCropController& controller, QAction* cropNow,
+                                               const std::array<QAction*, 4>& tools, std::filesystem::path pictures,
+                                               QWidget* parent)
+    : QWidget(parent), controller_(controller), pictures_(std::move(pictures)) {
   setObjectName(QStringLiteral("pnlRotateAndCrop"));
   setAutoFillBackground(true);
   QPalette dark = palette();
@@ -77,7 +79,7 @@ TRotateCropPanelWidget::TRotateCropPanelWidget(THooks hooks, QAction* cropNow, c
   dark.setColor(QPalette::WindowText, Qt::white);
   dark.setColor(QPalette::ButtonText, Qt::white);
   setPalette(dark);
-  const auto tr = [this](const char* text) { return hooks_.Translate(QString::fromUtf8(text)); };
+  const auto tr = [this](const char* text) { return controller_.Tr(text); };
 
   auto* settings = new QWidget(this);
   settings->setObjectName(QStringLiteral("pnlRotateAndCropSettings"));
@@ -93,8 +95,8 @@ TRotateCropPanelWidget::TRotateCropPanelWidget(THooks hooks, QAction* cropNow, c
     slider->SetRange(-row.limit, row.limit);
     slider->setGeometry(10, y + 20, kRotateAndCropPanelWidth - kRotateAndCropToolsWidth - 20, 20);
     const auto which = static_cast<TSlider>(k);
-    connect(slider, &TSkinSlider::Changed, this, [this, which](int value) { hooks_.SliderChanged(which, value); });
-    connect(slider, &TSkinSlider::DoubleClicked, this, [this, which] { hooks_.SliderDoubleClicked(which); });
+    connect(slider, &TSkinSlider::Changed, this, [this](int) { controller_.RotationPreview(); });
+    connect(slider, &TSkinSlider::DoubleClicked, this, [this, which] { controller_.SliderDoubleClicked(which); });
     sliders_[k] = slider;
     y += 48;
   }
@@ -105,7 +107,7 @@ TRotateCropPanelWidget::TRotateCropPanelWidget(THooks hooks, QAction* cropNow, c
     auto* radio = new QRadioButton(settings);
     radio->setObjectName(QString::fromLatin1(row.radio));
     radio->setGeometry(x, rowY, 20, 20);
-    const auto choose = [this, p = row.proportions] { hooks_.ProportionChosen(p); };
+    const auto choose = [this, p = row.proportions] { controller_.ChooseProportions(p); };
     connect(radio, &QRadioButton::clicked, this, choose);
     auto* label = new TRadioLabel(tr(row.labelCaption), choose, settings);
     label->setObjectName(QString::fromLatin1(row.label));
@@ -154,6 +156,14 @@ void TRotateCropPanelWidget::ShowToolGlyphs(bool cropOn, bool straightenOn) {
     const TCropTool& row = kCropTools[k];
     const std::string glyph = std::string(row.glyph) + (on[k] ? "_orange" : "");
     SetButtonGlyph(tools_[k], pictures_, glyph, QString::fromUtf8(row.standIn));
+  }
+}
+
+void TRotateCropPanelWidget::ShareRotationSliderLook() {
+  const TSkinSlider* rotation = sliders_[Rotation];
+  for (TSlider slider : {Lens, Perspective}) {
+    sliders_[slider]->SetRuler(rotation->Ruler());
+    sliders_[slider]->SetThumb(rotation->Thumb());
   }
 }
 

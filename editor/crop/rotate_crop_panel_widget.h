@@ -8,7 +8,6 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 
 #include "editor/controls/panel_state.h"
 
@@ -18,6 +17,7 @@ class QToolButton;
 
 namespace quintaro {
 
+class TCropController;
 class TSkinSlider;
 
 inline constexpr int kRotateAndCropPanelWidth = 281;
@@ -26,15 +26,10 @@ inline constexpr int kRotateAndCropToolsWidth = 40;
 class TRotateCropPanelWidget : public QWidget {
  public:
   enum TSlider { Rotation, Lens, Perspective };
-  struct THooks {
-    std::function<QString(const QString&)> Translate;
-    std::function<void(TSlider, int)> SliderChanged;
-    std::function<void(TSlider)> SliderDoubleClicked;
-    std::function<void(TCropProportions)> ProportionChosen;
-  };
   // `cropNow` is the Crop button's action; `tools` the tool buttons' actions in their order;
-  // `pictures` the program's UserInterface folder.
-  TRotateCropPanelWidget(THooks hooks, QAction* cropNow, const std::array<QAction*, 4>& tools,
+  // `pictures` the program's UserInterface folder. A slider's change and double click and a
+  // chosen proportion go to the controller.
+  TRotateCropPanelWidget(TCropController& controller, QAction* cropNow, const std::array<QAction*, 4>& tools,
                          std::filesystem::path pictures, QWidget* parent);
 
   TSkinSlider* Slider(TSlider slider) const { return sliders_[slider]; }
@@ -42,12 +37,14 @@ class TRotateCropPanelWidget : public QWidget {
   // Sets a slider; its change reaches SliderChanged like a user's.
   void SetValue(TSlider slider, int value);
   void SelectProportion(TCropProportions proportions);
+  // The lens and perspective sliders take the rotation slider's look (once it is skinned).
+  void ShareRotationSliderLook();
   // The crop and straighten buttons' pictures: orange while crop mode or the straighten
   // tool is on.
   void ShowToolGlyphs(bool cropOn, bool straightenOn);
 
  private:
-  THooks hooks_;
+  TCropController& controller_;
   std::filesystem::path pictures_;
   std::array<QToolButton*, 4> tools_{};
   std::array<TSkinSlider*, 3> sliders_{};
