@@ -31,6 +31,7 @@
 #include "editor/session/editor_state.h"
 #include "editor/session/escape_close.h"
 #include "editor/brushes/brush_settings.h"
+#include "editor/brushes/brushes_controller.h"
 #include "editor/controls/parameter_panels.h"
 #include "editor/curves/curves_model.h"
 #include "editor/history/preset_actions.h"
@@ -82,9 +83,6 @@ class TTitlePicture;
 class TToolbarWidget;
 class TranslationDictionary;
 class TWindowViewDisplay;
-struct TWindowBrushes;
-struct TWindowMasks;
-class TBrushControlsWidget;
 struct TWindowCrop;
 struct TWindowTemplates;
 struct TWindowMetadata;
@@ -97,7 +95,7 @@ inline constexpr int kHintHidePauseMs = 8000;
 // The start-up continuation runs this long after the first show.
 inline constexpr int kStartupContinuationDelayMs = 100;
 
-class TfrmMorvanePhotosMain : public QWidget {
+class TfrmMorvanePhotosMain : public QWidget, private TBrushesWindow {
  public:
   explicit TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent = nullptr);
   // Ends the threads (EndThreads), then frees the engines.
@@ -262,7 +260,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   TSecondMonitorWorker& SecondMonitorWorker() { return *second_monitor_worker_; }
   TQVSettings& Settings() { return settings_; }
   TranslationDictionary& Dictionary() { return *dictionary_; }
-  const TBrushSettings& BrushSettings() const { return brush_; }
+  const TBrushSettings& BrushSettings() const { return brushes_->Settings(); }
   const TEscapeClose& EscapeClose() const { return escape_; }
   // Cursor 1..8 (cursor_table.h).
   const QCursor& Cursor(int number) const;
@@ -322,7 +320,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   void ShowSecondMonitorWhenWanted();
   void LoadCursors();
   void RestoreMainWindowMaximized();
-  void RestoreBrushSettings();
   void ShowLastPicture();
   void CheckNewestTemplate();
   void SaveLastPicture();
@@ -437,8 +434,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   void BrushModeKeyDown(TKey key);
   void MasksPanelKeyUp(TKey key);
   void BrushModifierUp();
-  int BrushStrength() const;
-  void BrushChangedByWheel();
   void ScrollMetadataGrid(int delta);
   TToneCurve* ToneCurve();
 
@@ -456,18 +451,23 @@ class TfrmMorvanePhotosMain : public QWidget {
   // Crop, rotation, straightening and lens (main_window_crop.cpp).
   friend struct TWindowCrop;
 
-  // Brush modes and painting (main_window_brushes.cpp).
-  friend struct TWindowBrushes;
+  // Brush modes, painting and the masks panel (editor/brushes/brushes_controller.h): the window
+  // builds the controller and answers its calls (main_window_brushes.cpp).
+  QAction* AddCommand(std::string_view name, const QKeySequence& shortcut, std::function<void()> handler) override;
+  QAction* Command(std::string_view name) const override;
+  void ApplySkin(QWidget* root) override;
+  std::optional<TEngineAccess> LeasePreviewEngines() override;
+  void RunEffectsInline() override;
+  bool MinitureAreaMoved() override;
+  TViewRect VisiblePartRectInResult() override;
+  void ShowPicture(const Bitmap& picture) override;
+  QRect FittedPictureShown() const override;
+  QSize FittedPictureControlSize() const override;
+  void ShowNavigatorButton(bool visible) override;
+  void ShowOverPicture(const Bitmap& picture, QWidget* onTop) override;
+  void HideOverPicture() override;
   // The templates list and its commands (main_window_templates.cpp).
   friend struct TWindowTemplates;
-  void ShowBrushSettings();
-  // The masks panel (main_window_masks.cpp) over the brush controls and painting.
-  friend struct TWindowMasks;
-  void CreateMasksPanel();
-  void MaskBlurModeEnded();
-  void MaskModeEntered();
-  void ShowBrushSettingsFromPainting();
-  TBrushControlsWidget* BrushControlsWidget() const;
 
   // Opening pictures and stepping through the folder (main_window_document.cpp).
   friend class TWindowPictureLoad;
@@ -513,7 +513,6 @@ class TfrmMorvanePhotosMain : public QWidget {
   TQVSettings settings_;
   TEditorState state_;
   TEditorEngines engines_;
-  TBrushSettings brush_;
   TEscapeClose escape_;
   // The parameter panels' state and handlers, over state_.
   std::unique_ptr<TParameterPanels> panels_;
@@ -601,9 +600,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TWindowKeys> keys_;
   QLabel* lbl_exif_ = nullptr;
   QLabel* lbl_exif2_ = nullptr;
-  // Brush modes and painting: over the engines, the panels and the view.
-  std::shared_ptr<TWindowBrushes> brushes_;
-  std::shared_ptr<TWindowMasks> masks_;
+  // Brush modes, painting and the masks panel: over the engines, the panels and the view.
+  std::unique_ptr<TBrushesController> brushes_;
+  TPictureWidget* img_mask_ = nullptr;
   std::shared_ptr<TWindowCrop> crop_;
   // The templates list: over the panels, the undo history and the preview loop.
   std::shared_ptr<TWindowTemplates> templates_;
