@@ -15,6 +15,7 @@
 
 #include "editor/brushes/brush_controls_widget.h"
 #include "editor/brushes/brush_overlay_widget.h"
+#include "editor/brushes/mask_panel_widget.h"
 #include "editor/controls/control_table.h"
 #include "editor/controls/parameter_panels.h"
 #include "engine/layer_merge.h"
@@ -26,21 +27,23 @@ namespace quintaro {
 
 namespace {
 
-// Per mode: its command, shortcut digit, strength slider and mask caption.
+// Per mode: its command, shortcut digit, strength slider, mask caption and the picture of
+// its button in the masks panel's toolbar.
 struct TModeRow {
   Brush brush;
   const char* action;
   Qt::Key digit;
   const char* slider;
   const char* caption;
+  const char* glyph;
 };
 constexpr std::array<TModeRow, kBrushCount> kModeRows{{
-    {Brush::Lighten, "actLighten", Qt::Key_1, "gbrLightenBrush", "Lighten mask"},
-    {Brush::Darken, "actDarken", Qt::Key_2, "gbrDarkenBrush", "Darken mask"},
-    {Brush::Soften, "actSoften", Qt::Key_3, "gbrSoftenBrush", "Soften mask"},
-    {Brush::Sharpen, "actSharpenBrush", Qt::Key_4, "gbrSharpenBrush", "Sharpen mask"},
-    {Brush::Saturation, "actSaturation", Qt::Key_5, "gbrSaturationBrush", "Saturation mask"},
-    {Brush::RedEyesRemoval, "actRedEyeRemoval", Qt::Key_6, "", "Red eyes removal"},
+    {Brush::Lighten, "actLighten", Qt::Key_1, "gbrLightenBrush", "Lighten mask", "lighten"},
+    {Brush::Darken, "actDarken", Qt::Key_2, "gbrDarkenBrush", "Darken mask", "darken"},
+    {Brush::Soften, "actSoften", Qt::Key_3, "gbrSoftenBrush", "Soften mask", "soften"},
+    {Brush::Sharpen, "actSharpenBrush", Qt::Key_4, "gbrSharpenBrush", "Sharpen mask", "sharpen"},
+    {Brush::Saturation, "actSaturation", Qt::Key_5, "gbrSaturationBrush", "Saturation mask", "contrast"},
+    {Brush::RedEyesRemoval, "actRedEyeRemoval", Qt::Key_6, "", "Red eyes removal", "eye"},
 }};
 
 const TModeRow& RowOf(Brush brush) { return kModeRows[static_cast<std::size_t>(brush)]; }
@@ -49,16 +52,16 @@ const TModeRow& RowOf(Brush brush) { return kModeRows[static_cast<std::size_t>(b
 constexpr std::chrono::milliseconds kBrushControlDelay{10};
 constexpr int kSizeKeyStep = 5;
 
-// A brush step that fails is logged; the masks in memory stay.
-void Logged(const char* step, const std::function<void()>& body) {
+}  // namespace
+
+// A brush or mask step that fails is logged; the masks in memory stay.
+void TBrushesController::Logged(const char* step, const std::function<void()>& body) {
   try {
     body();
   } catch (const std::exception& error) {
     LogLine(std::string(step) + ": " + error.what());
   }
 }
-
-}  // namespace
 
 TBrushesController::TBrushesController(TBrushesWindow& window, QWidget& form, QWidget& pictureArea,
                                        TEditorState& state, TEditorEngines& engines, TParameterPanels& panels,
@@ -144,6 +147,11 @@ void TBrushesController::CreateBrushes() {
   }
   window_.AddCommand("aMakeBrushBigger", QKeySequence(Qt::Key_BracketRight), [this] { StepSize(kSizeKeyStep); });
   window_.AddCommand("aMakeBrushSmaller", QKeySequence(Qt::Key_BracketLeft), [this] { StepSize(-kSizeKeyStep); });
+}
+
+void TBrushesController::AddModeButtons() {
+  for (const TModeRow& row : kModeRows)
+    if (QAction* mode = window_.Command(row.action)) panel_widget_->AddModeButton(mode, row.glyph);
 }
 
 QString TBrushesController::Tr(const char* text) const { return dictionary_.Translate(QString::fromUtf8(text)); }

@@ -126,6 +126,8 @@ class TBrushesController : private TBrushPaintingHost, private TMaskPanelHost {
  private:
   void CreateBrushes();
   void CreateMasksPanel();
+  void AddModeButtons();
+  static void Logged(const char* step, const std::function<void()>& body);
   QString Tr(const char* text) const;
   void ShowControls();
   void ShowControlsAndOutline();

@@ -9,48 +9,17 @@
 #include <QKeySequence>
 
 #include <algorithm>
-#include <array>
-#include <exception>
-#include <string>
 
 #include "editor/brushes/brush_controls_widget.h"
 #include "editor/brushes/brush_overlay_widget.h"
 #include "editor/brushes/brushes_controller.h"
 #include "editor/brushes/mask_panel_widget.h"
 #include "editor/controls/mouse_wheel.h"
-#include "platform/log.h"
 #include "platform/qt/bitmap_qimage.h"
 #include "services/dictionary/translation_dictionary.h"
 #include "services/settings/qv_settings.h"
 
 namespace quintaro {
-
-namespace {
-
-// A mask step that fails is logged (the window's error handling); the masks in memory stay.
-void Logged(const char* step, const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& error) {
-    LogLine(std::string(step) + ": " + error.what());
-  }
-}
-
-// The mode buttons of the panel's toolbar and their pictures.
-struct TModeButton {
-  const char* action;
-  const char* glyph;
-};
-constexpr std::array<TModeButton, kBrushCount> kModeButtons{{
-    {"actLighten", "lighten"},
-    {"actDarken", "darken"},
-    {"actSoften", "soften"},
-    {"actSharpenBrush", "sharpen"},
-    {"actSaturation", "contrast"},
-    {"actRedEyeRemoval", "eye"},
-}};
-
-}  // namespace
 
 void TBrushesController::CreateMasksPanel() {
   auto translate = [this](const QString& text) { return dictionary_.Translate(text); };
@@ -73,8 +42,7 @@ void TBrushesController::CreateMasksPanel() {
   QAction* blur = window_.AddCommand("actMaskBlur", {}, [this] { panel_->ToggleMaskBlur(); });
   blur->setToolTip(translate(QStringLiteral("Blur mask")));
   panel_widget_->SetCommands(invert, copy, paste, clear, done, blur);
-  for (const TModeButton& row : kModeButtons)
-    if (QAction* mode = window_.Command(row.action)) panel_widget_->AddModeButton(mode, row.glyph);
+  AddModeButtons();
   panel_widget_->MaskToggleClicked = [this] { panel_->ToggleWhiteMask(); };
   panel_widget_->MaskToggleEntered = [this] { panel_->ShowMaskOverlay(); };
   panel_widget_->MaskToggleLeft = [this] { panel_->HideMaskOverlay(); };
