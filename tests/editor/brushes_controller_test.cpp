@@ -59,12 +59,16 @@ class FakeBrushesWindow : public TBrushesWindow {
   QRect FittedPictureShown() const override { return pictureRect; }
   QSize FittedPictureControlSize() const override { return {200, 100}; }
   void ShowNavigatorButton(bool) override {}
-  void ShowOverPicture(const Bitmap& picture, QWidget*) override { over = picture; }
+  void ShowOverPicture(const Bitmap& picture, QWidget* onTop) override {
+    over = picture;
+    overOnTop = onTop;
+  }
   void HideOverPicture() override { over = Bitmap(); }
 
   QRect pictureRect;
   int leases = 0, inlineRuns = 0;
   Bitmap shown, over;
+  QWidget* overOnTop = nullptr;
 
  private:
   QWidget& form_;
@@ -143,6 +147,20 @@ TEST_F(BrushesController, AModeCommandAStrokeOnTheOverlayAndLeavingKeepTheMask) 
   EXPECT_GT(painted, 0);
   EXPECT_GT(painting.ScreenMask().Row(16)[24], 0);
 
+  // The panel's keys: O shows the picture without the mask under the brush overlay, which
+  // keeps the mouse; a second Ctrl press flips the edge-sensitive switch, kept in the settings.
+  controller->MasksPanelKeyDown(TKey::O);
+  EXPECT_EQ(window.over, engines.LomoProcessor->IEBitmapWithEffects());
+  EXPECT_EQ(window.overOnTop, controller->Overlay());
+  controller->MasksPanelKeyUp(TKey::O);
+  EXPECT_TRUE(window.over.Empty());
+  controller->MasksPanelKeyDown(TKey::Control);
+  controller->ModifierUp();
+  controller->MasksPanelKeyDown(TKey::Control);
+  controller->ModifierUp();
+  EXPECT_TRUE(controller->Settings().EdgeSensitiveBrush);
+  EXPECT_EQ(settings.GetSetting(QStringLiteral("EdgeSensitiveBrush")), QStringLiteral("1"));
+
   // Leaving: the slider and the record take the mask value, the preview runs inline, the
   // mask file holds the stroke, the overlay goes; the panel stays until "Done".
   const int runsBefore = window.inlineRuns;
@@ -154,7 +172,7 @@ TEST_F(BrushesController, AModeCommandAStrokeOnTheOverlayAndLeavingKeepTheMask) 
   EXPECT_EQ(state.ParamsToSaveToUndoHistory.LightenBrush, 255);
   EXPECT_TRUE(controller->Overlay()->isHidden());
   EXPECT_FALSE(window.Command("actLighten")->isChecked());
-  const Bitmap file = LoadImageFile(engines.LomoProcessor->GetLightenBrushFileName());
+  const Bitmap file = LoadImageFile(engines.LomoProcessor->GetBrushFileName(Brush::Lighten));
   ASSERT_EQ(file.Height(), painting.ScreenMask().Height());
   int filePainted = 0;
   for (int y = 0; y < file.Height(); ++y)
