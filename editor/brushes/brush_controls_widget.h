@@ -1,7 +1,7 @@
 #pragma once
 // The brush controls of the masks panel: the mode's caption, brush size, strength, the two
 // switches, mask value, and the tone and colour ranges. It shows a TBrushControls and
-// forwards what the user does; the window decides what follows.
+// forwards what the user does; the brushes controller decides what follows.
 
 #include <QWidget>
 

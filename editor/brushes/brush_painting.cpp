@@ -1,7 +1,5 @@
 #include "editor/brushes/brush_painting.h"
 
-#include "platform/call_if_set.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -54,13 +52,13 @@ Bitmap MaskOfSize(const Bitmap& mask, int width, int height) {
 }  // namespace
 
 TBrushPainting::TBrushPainting(TEditorState& state, TBrushEngine& screen, TBrushEngine& detail, Clock& clock,
-                               TUiTimer& repaintTimer, TBrushPaintingHooks hooks)
+                               TUiTimer& repaintTimer, TBrushPaintingHost& host)
     : state_(state),
       screen_(screen),
       detail_(detail),
       clock_(clock),
       repaint_timer_(repaintTimer),
-      hooks_(std::move(hooks)),
+      host_(host),
       tones_(MakeToneTable(TToneRange::FullRange)) {
   repaint_timer_.SetInterval(kBrushRepaintInterval);
   repaint_timer_.SetOnTimer([this] {
@@ -84,16 +82,16 @@ void TBrushPainting::ToggleBrushMode(Brush mode) {
   TFlagScope running(command_running_, true);
   // The engines are the preview run's until it ends: nothing is read or assigned before.
   std::optional<TEngineAccess> access;
-  if (hooks_.TakeEngines && !(access = hooks_.TakeEngines())) {
+  if (!(access = host_.TakeEngines())) {
     LogLine("Brush mode: prior image processing still in progress");
     return;
   }
   if (screen_.Result().Empty()) return;
-  if (hooks_.Busy) hooks_.Busy(true);
+  host_.Busy(true);
   std::exception_ptr failure;
   try {
     MaskBlurModeOn = false;
-    CallIfSet(hooks_.EndMaskBlurMode);
+    host_.EndMaskBlurMode();
     if (mode_ && *mode_ != mode) Leave(*mode_);
     if (mode_ == mode)
       Leave(mode);
@@ -102,7 +100,7 @@ void TBrushPainting::ToggleBrushMode(Brush mode) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (hooks_.Busy) hooks_.Busy(false);
+  host_.Busy(false);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -114,27 +112,27 @@ void TBrushPainting::EndBrushMode() {
 void TBrushPainting::Enter(Brush mode) {
   mode_ = mode;
   left_down_ = right_down_ = false;
-  if (hooks_.ModeChanged) hooks_.ModeChanged(mode, true);
+  host_.ModeChanged(mode, true);
   if (mode == Brush::RedEyesRemoval) {
     controls_.MaskValue = controls_.Strength = 255;
     controls_.SlidersEnabled = false;
   } else {
-    const int strength = hooks_.BrushStrength ? hooks_.BrushStrength(mode) : 0;
+    const int strength = host_.BrushStrength(mode);
     controls_.MaskValue = strength == 0 ? 255 : std::clamp(strength, 0, 255);
   }
-  CallIfSet(hooks_.ControlsChanged);
+  host_.ModeControlsChanged();
 
   TBrushEngine& engine = ActiveEngine();
   if (HidesEffectOnEntry(mode)) engine.ShowBrush(mode, false);
   if (RunsOnEntry(mode)) {
     TFlagScope hidden(state_.RefreshOutputImage, false);
-    CallIfSet(hooks_.RunEffectsInline);
+    host_.RunEffectsInline();
   }
   const Bitmap& screenResult = screen_.Result();
   const Bitmap& screenMask = screen_.BrushMask(mode);
   zoomed_out_mask_ = screenMask.Empty() ? Bitmap(screenResult.Width(), screenResult.Height(), PixelFormat::Gray8)
                                         : MaskOfSize(screenMask, screenResult.Width(), screenResult.Height());
-  if (hooks_.MinitureAreaMoved && hooks_.MinitureAreaMoved()) CallIfSet(hooks_.RunEffectsInline);
+  if (host_.MinitureAreaMoved()) host_.RunEffectsInline();
   if (state_.PhotoZoomedIn) {
     const Bitmap& detailResult = detail_.Result();
     const Bitmap& engineMask = detail_.BrushMask(mode);
@@ -172,17 +170,17 @@ void TBrushPainting::Leave(Brush mode) {
   left_down_ = right_down_ = false;
   repaint_pending_ = false;
   repaint_timer_.Stop();
-  if (hooks_.ModeChanged) hooks_.ModeChanged(mode, false);
+  host_.ModeChanged(mode, false);
   if (mode == Brush::RedEyesRemoval) {
     controls_.SlidersEnabled = true;
-    CallIfSet(hooks_.ControlsChanged);
-  } else if (hooks_.SetBrushStrength) {
-    hooks_.SetBrushStrength(mode, controls_.MaskValue);
+    host_.ModeControlsChanged();
+  } else {
+    host_.SetBrushStrength(mode, controls_.MaskValue);
   }
   if (!zoomed_out_mask_.Empty()) screen_.AssignBrush(mode, zoomed_out_mask_);
   if (state_.PhotoZoomedIn && !zoomed_in_mask_.Empty()) detail_.AssignBrush(mode, zoomed_in_mask_);
   ActiveEngine().ShowBrush(mode, true);
-  CallIfSet(hooks_.RunEffectsInline);
+  host_.RunEffectsInline();
   layer_ = Bitmap();
   saturation_background_ = Bitmap();
   if (failure) std::rethrow_exception(failure);
@@ -223,9 +221,8 @@ void TBrushPainting::PrepareLayer(Brush mode) {
 void TBrushPainting::TakeMaskRedoSnapshot() { mask_redo_ = ActiveMask(); }
 
 void TBrushPainting::FoldDetailMask() {
-  if (!state_.PhotoZoomedIn || zoomed_in_mask_.Empty() || zoomed_out_mask_.Empty() || !hooks_.VisiblePartRectInResult)
-    return;
-  const TViewRect r = hooks_.VisiblePartRectInResult();
+  if (!state_.PhotoZoomedIn || zoomed_in_mask_.Empty() || zoomed_out_mask_.Empty()) return;
+  const TViewRect r = host_.VisiblePartRectInResult();
   if (r.Empty()) return;
   const Bitmap part = Resample(zoomed_in_mask_, r.Width(), r.Height(), ResampleFilter::Nearest);
   // Clipped to the screen mask by the copy.
@@ -253,8 +250,7 @@ void TBrushPainting::StoreMasks(bool saveFiles) {
 }
 
 void TBrushPainting::HandMasksToDetailEngine() {
-  if (!hooks_.VisiblePartRectInResult) return;
-  const TViewRect r = hooks_.VisiblePartRectInResult();
+  const TViewRect r = host_.VisiblePartRectInResult();
   if (r.Empty()) return;
   const TLomoProcessorParamsV2& record = state_.LomoProcessorParams;
   const std::array<std::pair<Brush, bool>, kBrushCount> brushes{{
@@ -327,7 +323,7 @@ void TBrushPainting::Repaint(bool force) {
   if (force || now - last_draw_ > kBrushRepaintInterval) {
     repaint_pending_ = false;
     last_draw_ = now;
-    if (hooks_.ShowPicture) hooks_.ShowPicture(shown_);
+    host_.ShowPicture(shown_);
     return;
   }
   // The last dabs of a stroke are shown when the throttle skipped them.

@@ -5,8 +5,8 @@
 // raises or lowers the active mask and recomposes the shown picture from the result, the
 // layer and the mask; leaving writes the mask file and hands the mask back to both engines.
 //
-// The window lends the engines (TBrushEngine), the state, a clock for the repaint throttle,
-// a timer for the last repaint of a stroke and the hooks below. UI thread only. A mode
+// The owner lends the engines (TBrushEngine), the state, a clock for the repaint throttle,
+// a timer for the last repaint of a stroke, and answers the calls of TBrushPaintingHost. UI thread only. A mode
 // command that runs ignores EndBrushMode and every other mode command until it has ended,
 // so a slider it sets cannot re-enter it.
 
@@ -56,43 +56,50 @@ struct TBrushMouse {
 
 enum class TBrushButton { Left, Right };
 
-struct TBrushPaintingHooks {
+// What the painting asks of its owner (the brushes controller; a fake in the tests). Each
+// default is what an owner without that part does: no preview run to wait for, no strength
+// slider, no view, nothing shown.
+class TBrushPaintingHost {
+ public:
   // The engines for the UI: waits until no preview run is in progress, serving only the runs'
   // synchronised calls; nothing when one still is.
-  std::function<std::optional<TEngineAccess>()> TakeEngines;
+  virtual std::optional<TEngineAccess> TakeEngines() { return TEngineAccess({}); }
   // The preview computation on the UI thread (it reads the controls' record).
-  std::function<void()> RunEffectsInline;
+  virtual void RunEffectsInline() {}
   // The brush's strength slider (record field LightenBrush and so on); setting it changes the
   // record but starts no preview run.
-  std::function<int(Brush)> BrushStrength;
-  std::function<void(Brush, int)> SetBrushStrength;
+  virtual int BrushStrength(Brush) { return 0; }
+  virtual void SetBrushStrength(Brush, int) {}
   // The navigator moved the 1:1 view since the last computation.
-  std::function<bool()> MinitureAreaMoved;
-  // The 1:1 view's visible rectangle in the screen result's pixels.
-  std::function<TViewRect()> VisiblePartRectInResult;
+  virtual bool MinitureAreaMoved() { return false; }
+  // The 1:1 view's visible rectangle in the screen result's pixels; empty when unknown.
+  virtual TViewRect VisiblePartRectInResult() { return {}; }
   // The fitted picture's rectangle in overlay pixels (the mouse mapping).
-  std::function<TViewRect()> FittedPictureRect;
+  virtual TViewRect FittedPictureRect() { return {}; }
   // A mode went on or off (overlay, toolbar glyph, caption, cursor).
-  std::function<void(Brush, bool on)> ModeChanged;
+  virtual void ModeChanged(Brush, bool /*on*/) {}
   // The controls changed by a mode (mask value, strength, their enabled state).
-  std::function<void()> ControlsChanged;
+  virtual void ModeControlsChanged() {}
   // Puts `picture` on the active picture control (screen or detail) and repaints it.
-  std::function<void(const Bitmap& picture)> ShowPicture;
+  virtual void ShowPicture(const Bitmap&) {}
   // The hourglass while a mode command runs.
-  std::function<void(bool busy)> Busy;
+  virtual void Busy(bool) {}
   // The navigator button: hidden while a button is down.
-  std::function<void(bool visible)> ShowNavigatorButton;
+  virtual void ShowNavigatorButton(bool) {}
   // Blur painting ends when a mode is entered or left (the masks panel's step).
-  std::function<void()> EndMaskBlurMode;
+  virtual void EndMaskBlurMode() {}
   // The pen: in proximity, and its last pressure.
-  std::function<bool()> PenInProximity;
-  std::function<double()> PenPressure;
+  virtual bool PenInProximity() { return false; }
+  virtual double PenPressure() { return 1.0; }
+
+ protected:
+  ~TBrushPaintingHost() = default;
 };
 
 class TBrushPainting {
  public:
   TBrushPainting(TEditorState& state, TBrushEngine& screen, TBrushEngine& detail, Clock& clock,
-                 TUiTimer& repaintTimer, TBrushPaintingHooks hooks);
+                 TUiTimer& repaintTimer, TBrushPaintingHost& host);
 
   // --- modes ---
   // The mode's command: leaves it when it is on, else leaves any other and enters it.
@@ -170,7 +177,7 @@ class TBrushPainting {
   TBrushEngine& detail_;
   Clock& clock_;
   TUiTimer& repaint_timer_;
-  TBrushPaintingHooks hooks_;
+  TBrushPaintingHost& host_;
 
   std::optional<Brush> mode_;
   bool command_running_ = false;
@@ -186,7 +193,7 @@ class TBrushPainting {
   TBrushSource source_;
   TToneTable tones_;
   TToneRange tones_range_ = TToneRange::FullRange;
-  // The soften layer's blur bands: the window's own, never an engine's.
+  // The soften layer's blur bands: the painting's own, never an engine's.
   T8IEBitmapArray blur_scratch_;
 
   bool left_down_ = false, right_down_ = false;

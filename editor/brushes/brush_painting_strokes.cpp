@@ -9,7 +9,7 @@ namespace quintaro {
 
 TViewPoint TBrushPainting::MaskPointOf(TViewPoint point) {
   const Bitmap& mask = ActiveMask();
-  const TViewRect picture = !state_.PhotoZoomedIn && hooks_.FittedPictureRect ? hooks_.FittedPictureRect() : TViewRect{};
+  const TViewRect picture = !state_.PhotoZoomedIn ? host_.FittedPictureRect() : TViewRect{};
   return MaskPixelOf(point, state_.PhotoZoomedIn, picture, mask.Width(), mask.Height());
 }
 
@@ -24,8 +24,8 @@ TDabBrush TBrushPainting::DabBrush(const TBrushMouse& mouse) const {
   brush.Tone = controls_.Tone;
   brush.Colour = controls_.Colour;
   // The pressure counts only for events that come from the pen.
-  brush.PenDown = mouse.FromPen && hooks_.PenInProximity && hooks_.PenInProximity();
-  brush.Pressure = brush.PenDown && hooks_.PenPressure ? hooks_.PenPressure() : 1.0;
+  brush.PenDown = mouse.FromPen && host_.PenInProximity();
+  brush.Pressure = brush.PenDown ? host_.PenPressure() : 1.0;
   return brush;
 }
 
@@ -60,7 +60,7 @@ void TBrushPainting::MouseDown(TBrushButton button, const TBrushMouse& mouse) {
     right_down_ = true;
   }
   prior_x_ = prior_y_ = -1;
-  if (hooks_.ShowNavigatorButton) hooks_.ShowNavigatorButton(false);
+  host_.ShowNavigatorButton(false);
 }
 
 bool TBrushPainting::MouseMove(const TBrushMouse& mouse) {
@@ -95,7 +95,7 @@ bool TBrushPainting::MouseMove(const TBrushMouse& mouse) {
 void TBrushPainting::MouseUp() {
   if (!mode_) return;
   left_down_ = right_down_ = false;
-  if (hooks_.ShowNavigatorButton && state_.PhotoZoomedIn) hooks_.ShowNavigatorButton(true);
+  if (state_.PhotoZoomedIn) host_.ShowNavigatorButton(true);
   StoreMasks(false);
 }
 

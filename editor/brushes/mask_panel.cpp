@@ -1,7 +1,5 @@
 #include "editor/brushes/mask_panel.h"
 
-#include "platform/call_if_set.h"
-
 #include <array>
 #include <utility>
 
@@ -56,7 +54,7 @@ Bitmap MaskOverlayPicture(const Bitmap& result, const Bitmap& mask) {
 }
 
 TMaskPanel::TMaskPanel(TEditorState& state, TBrushPainting& painting, TBrushEngine& screen, TBrushEngine& detail,
-                       TUiTimer& showDelay, TUiTimer& toggleDelay, TUiTimer& blurDelay, TMaskPanelHooks hooks)
+                       TUiTimer& showDelay, TUiTimer& toggleDelay, TUiTimer& blurDelay, TMaskPanelHost& host)
     : state_(state),
       painting_(painting),
       screen_(screen),
@@ -64,7 +62,7 @@ TMaskPanel::TMaskPanel(TEditorState& state, TBrushPainting& painting, TBrushEngi
       show_delay_(showDelay),
       toggle_delay_(toggleDelay),
       blur_delay_(blurDelay),
-      hooks_(std::move(hooks)) {
+      host_(host) {
   // Each timer stops itself when it fires: a window for one second press only.
   show_delay_.SetInterval(kMaskKeyRepeatWindow);
   show_delay_.SetOnTimer([this] { show_delay_.Stop(); });
@@ -81,7 +79,7 @@ TMaskPanel::TMaskPanel(TEditorState& state, TBrushPainting& painting, TBrushEngi
 
 void TMaskPanel::ShowPanel() {
   visible_ = true;
-  CallIfSet(hooks_.PanelShown, true);
+  host_.PanelShown(true);
 }
 
 void TMaskPanel::ModeEntered() {
@@ -92,7 +90,7 @@ void TMaskPanel::Done() {
   painting_.StoreMasks(true);
   painting_.EndBrushMode();
   visible_ = false;
-  CallIfSet(hooks_.PanelShown, false);
+  host_.PanelShown(false);
 }
 
 // --- mask commands --------------------------------------------------------------------------
@@ -127,7 +125,7 @@ std::optional<Bitmap> TMaskPanel::MaskToCopy() {
 
 void TMaskPanel::ToggleMaskBlur() {
   painting_.MaskBlurModeOn = !painting_.MaskBlurModeOn;
-  CallIfSet(hooks_.GlyphsChanged);
+  host_.GlyphsChanged();
   if (painting_.MaskBlurModeOn) BlurMask();
 }
 
@@ -148,7 +146,7 @@ void TMaskPanel::BlurMask() {
 void TMaskPanel::EndMaskBlurMode() {
   painting_.MaskBlurModeOn = false;
   blur_delay_.Stop();
-  CallIfSet(hooks_.GlyphsChanged);
+  host_.GlyphsChanged();
 }
 
 void TMaskPanel::RestartMaskBlurDelay() {
@@ -173,26 +171,25 @@ void TMaskPanel::MaskRedo() { AssignSnapshot(Bitmap(painting_.MaskRedo())); }
 // --- views ----------------------------------------------------------------------------------
 
 void TMaskPanel::ShowMaskOverlay() {
-  if (!hooks_.ShowOverlay) return;
-  hooks_.ShowOverlay(MaskOverlayPicture(ActiveEngine().Result(), painting_.ActiveMask()));
+  host_.ShowOverlay(MaskOverlayPicture(ActiveEngine().Result(), painting_.ActiveMask()));
 }
 
 void TMaskPanel::ShowWithoutMask() {
-  if (hooks_.ShowOverlay) hooks_.ShowOverlay(ActiveEngine().Result());
+  host_.ShowOverlay(ActiveEngine().Result());
 }
 
-void TMaskPanel::HideMaskOverlay() { CallIfSet(hooks_.HideOverlay); }
+void TMaskPanel::HideMaskOverlay() { host_.HideOverlay(); }
 
 void TMaskPanel::ToggleWhiteMask() {
   painting_.ShowingMaskOn = !painting_.ShowingMaskOn;
-  CallIfSet(hooks_.GlyphsChanged);
+  host_.GlyphsChanged();
   painting_.ShowBrushPreview(NoRect());
 }
 
 void TMaskPanel::WithoutMaskEnded() {
   const bool wasOn = painting_.ShowingMaskOn;
   painting_.ShowingMaskOn = false;
-  CallIfSet(hooks_.GlyphsChanged);
+  host_.GlyphsChanged();
   HideMaskOverlay();
   // The picture under the view shows the effect again, not the white.
   if (wasOn) painting_.ShowBrushPreview(NoRect());
@@ -200,12 +197,12 @@ void TMaskPanel::WithoutMaskEnded() {
 
 void TMaskPanel::SelectTone(TToneRange range) {
   painting_.Controls().Tone = range;
-  CallIfSet(hooks_.ControlsChanged);
+  host_.ControlsChanged();
 }
 
 void TMaskPanel::SelectColour(TColourRange range) {
   painting_.Controls().Colour = range;
-  CallIfSet(hooks_.ControlsChanged);
+  host_.ControlsChanged();
 }
 
 // --- keys -----------------------------------------------------------------------------------
@@ -220,9 +217,8 @@ void TMaskPanel::FlipSwitchOnSecondPress(bool edgeSensitive) {
   TBrushControls& c = painting_.Controls();
   bool& on = edgeSensitive ? c.EdgeSensitive : c.LowerFlow;
   on = !on;
-  CallIfSet(hooks_.StoreSwitch, edgeSensitive ? std::string_view("EdgeSensitiveBrush") : std::string_view("LowerBrushFlow"),
-       on);
-  CallIfSet(hooks_.ControlsChanged);
+  host_.StoreSwitch(edgeSensitive ? std::string_view("EdgeSensitiveBrush") : std::string_view("LowerBrushFlow"), on);
+  host_.ControlsChanged();
 }
 
 void TMaskPanel::KeyDown(TKey key) {

@@ -4,10 +4,9 @@
 // mask (white display, overlay, picture without the mask) and the panel's keys.
 //
 // The brush painting owns the masks and the modes; this model works on its active mask and
-// stores it after every change. The window lends the engines, three timers and the hooks
-// below. UI thread only.
+// stores it after every change. The owner lends the engines and three timers, and answers the
+// calls of TMaskPanelHost. UI thread only.
 
-#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -26,19 +25,25 @@ namespace quintaro {
 inline constexpr std::chrono::milliseconds kMaskKeyRepeatWindow{500};
 inline constexpr std::chrono::milliseconds kMaskBlurDelay{500};
 
-struct TMaskPanelHooks {
+// What the masks panel asks of its owner (the brushes controller; a fake in the tests). The
+// defaults show nothing and keep nothing.
+class TMaskPanelHost {
+ public:
   // pnlMask shown or hidden.
-  std::function<void(bool shown)> PanelShown;
+  virtual void PanelShown(bool /*shown*/) {}
   // `picture` laid over the shown picture (imgMask), or that view hidden.
-  std::function<void(const Bitmap& picture)> ShowOverlay;
-  std::function<void()> HideOverlay;
+  virtual void ShowOverlay(const Bitmap&) {}
+  virtual void HideOverlay() {}
   // The mask and blur buttons' pictures follow ShowingMaskOn and MaskBlurModeOn.
-  std::function<void()> GlyphsChanged;
+  virtual void GlyphsChanged() {}
   // The ranges or the switches changed here: the controls show them again.
-  std::function<void()> ControlsChanged;
+  virtual void ControlsChanged() {}
   // A switch flipped by a double press is kept in the settings ("EdgeSensitiveBrush",
   // "LowerBrushFlow").
-  std::function<void(std::string_view name, bool on)> StoreSwitch;
+  virtual void StoreSwitch(std::string_view /*name*/, bool /*on*/) {}
+
+ protected:
+  ~TMaskPanelHost() = default;
 };
 
 // The clipboard's picture as the active mask: 8-bit grey (alpha ignored), resampled to
@@ -51,7 +56,7 @@ Bitmap MaskOverlayPicture(const Bitmap& result, const Bitmap& mask);
 class TMaskPanel {
  public:
   TMaskPanel(TEditorState& state, TBrushPainting& painting, TBrushEngine& screen, TBrushEngine& detail,
-             TUiTimer& showDelay, TUiTimer& toggleDelay, TUiTimer& blurDelay, TMaskPanelHooks hooks);
+             TUiTimer& showDelay, TUiTimer& toggleDelay, TUiTimer& blurDelay, TMaskPanelHost& host);
 
   bool Visible() const { return visible_; }
   // actShowMasksPanel.
@@ -115,7 +120,7 @@ class TMaskPanel {
   TUiTimer& show_delay_;
   TUiTimer& toggle_delay_;
   TUiTimer& blur_delay_;
-  TMaskPanelHooks hooks_;
+  TMaskPanelHost& host_;
   bool visible_ = false;
   bool ctrl_down_ = false;
   // The blur's bands: the panel's own, never an engine's, which a worker may hold.

@@ -191,7 +191,6 @@ void TfrmMorvanePhotosMain::FormCreate() {
 
   LoadCursors();
   CreateBrushBitmaps();
-  brush_.BrushSize = kDefaultBrushSize;
   state_.ThreadRunning = false;
   lomo_photo_->setCursor(Cursor(kZoomInCursor));
   lomo_photo_part_->setCursor(Cursor(kGrabUpCursor));
@@ -208,7 +207,7 @@ void TfrmMorvanePhotosMain::FormCreate() {
   state_.GoingToClose = false;
 
   RestoreMainWindowMaximized();
-  RestoreBrushSettings();
+  brushes_->RestoreSettings();
 }
 
 void TfrmMorvanePhotosMain::CreateActions() {
@@ -306,11 +305,6 @@ const QCursor& TfrmMorvanePhotosMain::Cursor(int number) const {
 
 void TfrmMorvanePhotosMain::RestoreMainWindowMaximized() {
   if (settings_.GetSetting(QStringLiteral("MainWindowMaximized")) == QStringLiteral("1")) aMaximize();
-}
-
-void TfrmMorvanePhotosMain::RestoreBrushSettings() {
-  brush_ = quintaro::RestoreBrushSettings(settings_, brush_);
-  ShowBrushSettings();
 }
 
 // --- first show and the start-up continuation ---------------------------------------------

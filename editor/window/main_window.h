@@ -31,6 +31,7 @@
 #include "editor/session/editor_state.h"
 #include "editor/session/escape_close.h"
 #include "editor/brushes/brush_settings.h"
+#include "editor/brushes/brushes_controller.h"
 #include "editor/controls/parameter_panels.h"
 #include "editor/crop/crop_controller.h"
 #include "editor/curves/curves_model.h"
@@ -83,9 +84,6 @@ class TTemplateSharing;
 class TTitlePicture;
 class TToolbarWidget;
 class TranslationDictionary;
-struct TWindowBrushes;
-struct TWindowMasks;
-class TBrushControlsWidget;
 struct TWindowTemplates;
 struct TWindowMetadata;
 class TWindowPictureLoad;
@@ -97,7 +95,8 @@ inline constexpr int kHintHidePauseMs = 8000;
 // The start-up continuation runs this long after the first show.
 inline constexpr int kStartupContinuationDelayMs = 100;
 
-class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDisplayHost {
+class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDisplayHost,
+                              private TBrushesWindow {
  public:
   explicit TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent = nullptr);
   // Ends the threads (EndThreads), then frees the engines.
@@ -262,7 +261,7 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   TSecondMonitorWorker& SecondMonitorWorker() { return *second_monitor_worker_; }
   TQVSettings& Settings() { return settings_; }
   TranslationDictionary& Dictionary() { return *dictionary_; }
-  const TBrushSettings& BrushSettings() const { return brush_; }
+  const TBrushSettings& BrushSettings() const { return brushes_->Settings(); }
   const TEscapeClose& EscapeClose() const { return escape_; }
   // Cursor 1..8 (cursor_table.h).
   const QCursor& Cursor(int number) const;
@@ -322,7 +321,6 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void ShowSecondMonitorWhenWanted();
   void LoadCursors();
   void RestoreMainWindowMaximized();
-  void RestoreBrushSettings();
   void ShowLastPicture();
   void CheckNewestTemplate();
   void SaveLastPicture();
@@ -437,8 +435,6 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void BrushModeKeyDown(TKey key);
   void MasksPanelKeyUp(TKey key);
   void BrushModifierUp();
-  int BrushStrength() const;
-  void BrushChangedByWheel();
   void ScrollMetadataGrid(int delta);
   TToneCurve* ToneCurve();
 
@@ -471,18 +467,23 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   TViewRect CropPhotoPlace() const override;
   TViewRect CropPictureRect() const override;
 
-  // Brush modes and painting (main_window_brushes.cpp).
-  friend struct TWindowBrushes;
+  // Brush modes, painting and the masks panel (editor/brushes/brushes_controller.h): the window
+  // builds the controller and answers its calls (main_window_brushes.cpp).
+  QAction* AddCommand(std::string_view name, const QKeySequence& shortcut, std::function<void()> handler) override;
+  QAction* Command(std::string_view name) const override;
+  void ApplySkin(QWidget* root) override;
+  std::optional<TEngineAccess> LeasePreviewEngines() override;
+  void RunEffectsInline() override;
+  bool MinitureAreaMoved() override;
+  TViewRect VisiblePartRectInResult() override;
+  void ShowPicture(const Bitmap& picture) override;
+  QRect FittedPictureShown() const override;
+  QSize FittedPictureControlSize() const override;
+  void ShowNavigatorButton(bool visible) override;
+  void ShowOverPicture(const Bitmap& picture, QWidget* onTop) override;
+  void HideOverPicture() override;
   // The templates list and its commands (main_window_templates.cpp).
   friend struct TWindowTemplates;
-  void ShowBrushSettings();
-  // The masks panel (main_window_masks.cpp) over the brush controls and painting.
-  friend struct TWindowMasks;
-  void CreateMasksPanel();
-  void MaskBlurModeEnded();
-  void MaskModeEntered();
-  void ShowBrushSettingsFromPainting();
-  TBrushControlsWidget* BrushControlsWidget() const;
 
   // Opening pictures and stepping through the folder (main_window_document.cpp).
   friend class TWindowPictureLoad;
@@ -529,7 +530,6 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   TQVSettings settings_;
   TEditorState state_;
   TEditorEngines engines_;
-  TBrushSettings brush_;
   TEscapeClose escape_;
   // The parameter panels' state and handlers, over state_.
   std::unique_ptr<TParameterPanels> panels_;
@@ -617,9 +617,9 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   std::unique_ptr<TWindowKeys> keys_;
   QLabel* lbl_exif_ = nullptr;
   QLabel* lbl_exif2_ = nullptr;
-  // Brush modes and painting: over the engines, the panels and the view.
-  std::shared_ptr<TWindowBrushes> brushes_;
-  std::shared_ptr<TWindowMasks> masks_;
+  // Brush modes, painting and the masks panel: over the engines, the panels and the view.
+  std::unique_ptr<TBrushesController> brushes_;
+  TPictureWidget* img_mask_ = nullptr;
   // Crop, rotation, straightening and lens: over the state, the engines, the panels and the
   // undo history.
   std::unique_ptr<TCropController> crop_;

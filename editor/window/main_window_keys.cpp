@@ -295,15 +295,8 @@ bool TfrmMorvanePhotosMain::RouteWheel(QWheelEvent* event) {
   for (int n = 0; n < std::abs(notches); ++n) {
     const bool up = notches > 0;
     switch (target) {
-      case TWheelTarget::BrushStrength:
-        SetBrushStrength(BrushStrengthAfterNotch(BrushStrength(), up));
-        BrushChangedByWheel();
-        break;
-      case TWheelTarget::BrushSize:
-        brush_.BrushSize = BrushSizeAfterNotch(brush_.BrushSize, up, height());
-        if (!up) settings_.SetSetting(QStringLiteral("BrushSize"), QString::number(brush_.BrushSize));
-        BrushChangedByWheel();
-        break;
+      case TWheelTarget::BrushStrength: brushes_->StrengthNotch(up); break;
+      case TWheelTarget::BrushSize: brushes_->SizeNotch(up); break;
       case TWheelTarget::Slider:
         panels_->SetSliderValueFinished(*slider, panels_->SliderValue(*slider) + (up ? 1 : -1));
         break;

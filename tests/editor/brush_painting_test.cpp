@@ -22,27 +22,39 @@ using testing_support::FakeUiTimer;
 using testing_support::ManualClock;
 using testing_support::TempFolder;
 
+// The painting's owner as the tests see it: the preview run's wait, the runs, the strength
+// sliders and the repaints are counted; the picture lies 1:1 with the mask, offset 10.
+struct PaintingOwner : TBrushPaintingHost {
+  std::optional<TEngineAccess> TakeEngines() override {
+    if (!runEnds) return std::nullopt;
+    return TEngineAccess({});
+  }
+  void RunEffectsInline() override {
+    ++runs;
+    runsWithoutOutput += state->RefreshOutputImage ? 0 : 1;
+  }
+  int BrushStrength(Brush b) override { return strengths[b]; }
+  void SetBrushStrength(Brush b, int v) override {
+    strengths[b] = v;
+    (*painting)->EndBrushMode();  // what a slider change does: ignored while the command runs
+  }
+  void ShowPicture(const Bitmap&) override { ++repaints; }
+  TViewRect FittedPictureRect() override { return {10, 10, 70, 50}; }
+  TViewRect VisiblePartRectInResult() override { return {50, 30, 65, 45}; }
+
+  TEditorState* state = nullptr;
+  std::unique_ptr<TBrushPainting>* painting = nullptr;
+  std::map<Brush, int> strengths;
+  int runs = 0, runsWithoutOutput = 0, repaints = 0;
+  bool runEnds = true;  // the preview run in progress ends within the wait
+};
+
 struct BrushModesFixture : ::testing::Test {
   BrushModesFixture() : screen(60, 40, folder.path()), detail(30, 20, folder.path()), timer(time) {
     state.sFileName = folder / "pic.jpg";
-    TBrushPaintingHooks hooks;
-    hooks.TakeEngines = [this]() -> std::optional<TEngineAccess> {
-      if (!runEnds) return std::nullopt;
-      return TEngineAccess({});
-    };
-    hooks.RunEffectsInline = [this] {
-      ++runs;
-      runsWithoutOutput += state.RefreshOutputImage ? 0 : 1;
-    };
-    hooks.BrushStrength = [this](Brush b) { return strengths[b]; };
-    hooks.SetBrushStrength = [this](Brush b, int v) {
-      strengths[b] = v;
-      painting->EndBrushMode();  // what a slider change does: ignored while the command runs
-    };
-    hooks.ShowPicture = [this](const Bitmap&) { ++repaints; };
-    hooks.FittedPictureRect = [] { return TViewRect{10, 10, 70, 50}; };  // 1:1 with the mask, offset 10
-    hooks.VisiblePartRectInResult = [] { return TViewRect{50, 30, 65, 45}; };
-    painting = std::make_unique<TBrushPainting>(state, screen, detail, clock, timer, hooks);
+    owner.state = &state;
+    owner.painting = &painting;
+    painting = std::make_unique<TBrushPainting>(state, screen, detail, clock, timer, owner);
     painting->Controls().BrushSize = 5;
   }
 
@@ -58,9 +70,10 @@ struct BrushModesFixture : ::testing::Test {
   ManualClock clock;
   FakeTimerTime time;
   FakeUiTimer timer;
-  std::map<Brush, int> strengths;
-  int runs = 0, runsWithoutOutput = 0, repaints = 0;
-  bool runEnds = true;  // the preview run in progress ends within the wait
+  PaintingOwner owner;
+  std::map<Brush, int>& strengths = owner.strengths;
+  int &runs = owner.runs, &runsWithoutOutput = owner.runsWithoutOutput, &repaints = owner.repaints;
+  bool& runEnds = owner.runEnds;
   std::unique_ptr<TBrushPainting> painting;
 };
 
@@ -220,11 +233,15 @@ TEST_F(BrushModesFixture, SizeKeysAndWheel) {
 TEST_F(BrushModesFixture, APenStrokeUsesThePressureAndAMouseStrokeDoesNot) {
   bool pen = true;
   double pressure = 0;
-  TBrushPaintingHooks hooks;
-  hooks.PenInProximity = [&] { return pen; };
-  hooks.PenPressure = [&] { return pressure; };
-  hooks.FittedPictureRect = [] { return TViewRect{10, 10, 70, 50}; };
-  TBrushPainting withPen(state, screen, detail, clock, timer, hooks);
+  struct PenOwner : TBrushPaintingHost {
+    PenOwner(bool& pen, double& pressure) : pen(pen), pressure(pressure) {}
+    bool PenInProximity() override { return pen; }
+    double PenPressure() override { return pressure; }
+    TViewRect FittedPictureRect() override { return {10, 10, 70, 50}; }
+    bool& pen;
+    double& pressure;
+  } penOwner(pen, pressure);
+  TBrushPainting withPen(state, screen, detail, clock, timer, penOwner);
   withPen.Controls().BrushSize = 12;
   withPen.ToggleBrushMode(Brush::Lighten);
   withPen.MouseDown(TBrushButton::Left, {{30, 30}, false, false, true});

@@ -38,19 +38,26 @@ struct MaskPanelFixture : ::testing::Test {
         toggleDelay(time),
         blurDelay(time) {
     state.sFileName = folder / "pic.jpg";
-    TBrushPaintingHooks hooks;
-    hooks.FittedPictureRect = [] { return TViewRect{10, 10, 70, 50}; };  // 1:1 with the screen mask, offset 10
-    hooks.VisiblePartRectInResult = [] { return TViewRect{20, 10, 50, 30}; };
-    painting = std::make_unique<TBrushPainting>(state, screen, detail, clock, repaint, hooks);
+    painting = std::make_unique<TBrushPainting>(state, screen, detail, clock, repaint, paintingOwner);
     painting->Controls().BrushSize = 5;
-    TMaskPanelHooks panelHooks;
-    panelHooks.PanelShown = [this](bool shown) { panelShown = shown; };
-    panelHooks.ShowOverlay = [this](const Bitmap& picture) { overlay = picture; };
-    panelHooks.HideOverlay = [this] { overlay = Bitmap(); };
-    panelHooks.StoreSwitch = [this](std::string_view name, bool on) { stored.emplace_back(name, on); };
-    panel = std::make_unique<TMaskPanel>(state, *painting, screen, detail, showDelay, toggleDelay, blurDelay,
-                                         panelHooks);
+    panel = std::make_unique<TMaskPanel>(state, *painting, screen, detail, showDelay, toggleDelay, blurDelay, owner);
   }
+
+  // The painting's owner: the picture 1:1 with the screen mask, offset 10.
+  struct PaintingOwner : TBrushPaintingHost {
+    TViewRect FittedPictureRect() override { return {10, 10, 70, 50}; }
+    TViewRect VisiblePartRectInResult() override { return {20, 10, 50, 30}; }
+  };
+  // The panel's owner: what it shows and keeps.
+  struct PanelOwner : TMaskPanelHost {
+    void PanelShown(bool shown) override { panelShown = shown; }
+    void ShowOverlay(const Bitmap& picture) override { overlay = picture; }
+    void HideOverlay() override { overlay = Bitmap(); }
+    void StoreSwitch(std::string_view name, bool on) override { stored.emplace_back(name, on); }
+    bool panelShown = false;
+    Bitmap overlay;
+    std::vector<std::pair<std::string, bool>> stored;
+  };
 
   void Stroke(TViewPoint at) {
     painting->MouseDown(TBrushButton::Left, {at});
@@ -65,11 +72,13 @@ struct MaskPanelFixture : ::testing::Test {
   ManualClock clock;
   FakeTimerTime time;
   FakeUiTimer repaint, showDelay, toggleDelay, blurDelay;
+  PaintingOwner paintingOwner;
+  PanelOwner owner;
+  bool& panelShown = owner.panelShown;
+  Bitmap& overlay = owner.overlay;
+  std::vector<std::pair<std::string, bool>>& stored = owner.stored;
   std::unique_ptr<TBrushPainting> painting;
   std::unique_ptr<TMaskPanel> panel;
-  bool panelShown = false;
-  Bitmap overlay;
-  std::vector<std::pair<std::string, bool>> stored;
 };
 
 TEST(PastedMask, BecomesGreyOfTheMasksSizeAndIgnoresAlpha) {
