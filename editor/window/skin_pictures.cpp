@@ -105,7 +105,9 @@ Bitmap SkinStandIn(TSkinPicture picture) {
 }
 
 TSkinPictures LoadSkinPictureFiles(const fs::path& folder) {
-  TSkinPictures skin;
+  TSkinPictures::Pictures pictures;
+  int standIns = 0;
+  auto slot = [&](TSkinPicture picture) -> Bitmap& { return pictures[static_cast<std::size_t>(picture)]; };
   auto load = [&](TSkinPicture picture, const fs::path& file) {
     std::optional<Bitmap> read;
     std::string failure = Shown(file) + " is missing";
@@ -113,9 +115,9 @@ TSkinPictures LoadSkinPictureFiles(const fs::path& folder) {
     if (!read) {
       LogLine(failure + ": a stand-in is drawn");
       read = SkinStandIn(picture);
-      ++skin.stand_ins_;
+      ++standIns;
     }
-    skin.pictures_[static_cast<std::size_t>(picture)] = std::move(*read);
+    slot(picture) = std::move(*read);
   };
   auto fileOf = [&](TSkinPicture picture) { return folder / std::string(SkinFileOf(picture).fileName); };
 
@@ -127,7 +129,7 @@ TSkinPictures LoadSkinPictureFiles(const fs::path& folder) {
   // The short ruler, else the plain one; the long ruler, else the short one.
   const fs::path shortFile = fileOf(TSkinPicture::RulerShort);
   load(TSkinPicture::RulerShort, Exists(shortFile) ? shortFile : folder / std::string(kSliderRulerFile));
-  const Bitmap& shortRuler = skin.Picture(TSkinPicture::RulerShort);
+  const Bitmap& shortRuler = slot(TSkinPicture::RulerShort);
   std::optional<Bitmap> longRuler;
   const fs::path longFile = fileOf(TSkinPicture::RulerLong);
   if (Exists(longFile)) {
@@ -135,8 +137,8 @@ TSkinPictures LoadSkinPictureFiles(const fs::path& folder) {
     longRuler = ReadSkinFile(longFile, SkinFileOf(TSkinPicture::RulerLong), failure);
     if (!longRuler) LogLine(failure + ": the short ruler takes its place");
   }
-  skin.pictures_[static_cast<std::size_t>(TSkinPicture::RulerLong)] = longRuler ? std::move(*longRuler) : shortRuler;
-  return skin;
+  slot(TSkinPicture::RulerLong) = longRuler ? std::move(*longRuler) : shortRuler;
+  return TSkinPictures(std::move(pictures), standIns);
 }
 
 }  // namespace quintaro

@@ -50,6 +50,9 @@ const TSkinFile& SkinFileOf(TSkinPicture picture);
 
 class TSkinPictures {
  public:
+  using Pictures = std::array<Bitmap, kSkinPictureCount>;
+  TSkinPictures() = default;
+  TSkinPictures(Pictures pictures, int standIns) : pictures_(std::move(pictures)), stand_ins_(standIns) {}
   const Bitmap& Picture(TSkinPicture picture) const { return pictures_[static_cast<std::size_t>(picture)]; }
   // The ruler of a slider by its name.
   const Bitmap& Ruler(std::string_view slider) const { return Picture(RulerOf(slider)); }
@@ -57,8 +60,7 @@ class TSkinPictures {
   int StandIns() const { return stand_ins_; }
 
  private:
-  friend TSkinPictures LoadSkinPictureFiles(const std::filesystem::path& folder);
-  std::array<Bitmap, kSkinPictureCount> pictures_;
+  Pictures pictures_;
   int stand_ins_ = 0;
 };
 
