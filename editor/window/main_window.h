@@ -90,7 +90,8 @@ struct TWindowTemplates;
 struct TWindowMetadata;
 class TWindowPictureLoad;
 class TDrivePublish;
-class TPhotoServiceLinks;
+class TPublishController;
+class TPublishHost;
 
 // Tool tips stay this long.
 inline constexpr int kHintHidePauseMs = 8000;
@@ -161,14 +162,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   // outside program.
   void PrepareMetadataReads();
 
-  // --- publishing (main_window_publish.cpp) ---
-  // The publish buttons: the export dialog for a Facebook or Picasa album, and the current
-  // picture to the user's OneDrive.
-  void actPublishOnFacebookExecute();
-  void actPublishOnPicasaExecute();
-  void actPublishOnSkyDriveExecute();
-  TDrivePublish& DrivePublish() { return *drive_publish_; }
-  const TPhotoServiceSet& PhotoServices() const { return photo_services_; }
+  // --- publishing (editor/publish/publish_controller.h) ---
+  TPublishController& Publishing() { return *publish_; }
+  TDrivePublish& DrivePublish();
 
   // --- chrome, information line, small forms ---
   // A short message in the title strip: red, white after 300 ms, gone 20 s later. From a
@@ -521,9 +517,8 @@ class TfrmMorvanePhotosMain : public QWidget {
   LomoRandom random_;
   TTemplateServiceLink template_service_;
   std::function<TPhotoServiceSet(const TQVSettings&)> photo_services_factory_;
-  TPhotoServiceSet photo_services_;
-  std::shared_ptr<TPhotoServiceLinks> photo_links_;
-  std::unique_ptr<TDrivePublish> drive_publish_;
+  std::unique_ptr<TPublishHost> publish_host_;
+  std::unique_ptr<TPublishController> publish_;
   std::unique_ptr<TTemplateSharing> sharing_;
   TTemplateDiscoveryPreview* discovery_preview_ = nullptr;
 
