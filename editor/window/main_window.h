@@ -87,7 +87,8 @@ struct TWindowMasks;
 class TBrushControlsWidget;
 struct TWindowCrop;
 struct TWindowTemplates;
-struct TWindowMetadata;
+class TMetadataController;
+class TMetadataDisplay;
 class TWindowPictureLoad;
 class TDrivePublish;
 class TPublishController;
@@ -477,9 +478,7 @@ class TfrmMorvanePhotosMain : public QWidget {
   void RestoreUndoHistory(const TEditHistory& history);
   void ShowPictureMetadata(const std::filesystem::path& opened, const std::filesystem::path& metadataSource);
 
-  // The metadata panel, the rating keys, the exposure line and the M overlay's text
-  // (main_window_metadata.cpp).
-  friend struct TWindowMetadata;
+  // The metadata controller and its views (main_window_metadata.cpp).
   void CreateMetadata();
 
   // View and zoom, histogram (main_window_view.cpp).
@@ -608,8 +607,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::unique_ptr<TPictureLoader> loader_;
   TQtUiTimer tmr_load_next_delay_;
   std::unique_ptr<TFolderStepper> stepper_;
-  // Metadata: first to go, so no read result reaches a window being freed.
-  std::shared_ptr<TWindowMetadata> metadata_;
+  // Metadata: first to go, so no read result reaches a window being freed; its views go
+  // before it and stop its reads first.
+  std::shared_ptr<TMetadataController> metadata_;
+  std::shared_ptr<TMetadataDisplay> metadata_display_;
 };
 
 }  // namespace quintaro
