@@ -86,7 +86,9 @@ struct TWindowBrushes;
 struct TWindowMasks;
 class TBrushControlsWidget;
 struct TWindowCrop;
-struct TWindowTemplates;
+class TTemplatesController;
+class TTemplatesHost;
+class TTemplatesPanelWidget;
 class TMetadataController;
 class TMetadataDisplay;
 class TWindowPictureLoad;
@@ -455,8 +457,6 @@ class TfrmMorvanePhotosMain : public QWidget {
 
   // Brush modes and painting (main_window_brushes.cpp).
   friend struct TWindowBrushes;
-  // The templates list and its commands (main_window_templates.cpp).
-  friend struct TWindowTemplates;
   void ShowBrushSettings();
   // The masks panel (main_window_masks.cpp) over the brush controls and painting.
   friend struct TWindowMasks;
@@ -600,7 +600,9 @@ class TfrmMorvanePhotosMain : public QWidget {
   std::shared_ptr<TWindowMasks> masks_;
   std::shared_ptr<TWindowCrop> crop_;
   // The templates list: over the panels, the undo history and the preview loop.
-  std::shared_ptr<TWindowTemplates> templates_;
+  std::shared_ptr<TTemplatesHost> templates_host_;
+  std::shared_ptr<TTemplatesController> templates_;
+  TTemplatesPanelWidget* templates_panel_ = nullptr;
   // Opening pictures: after the preview loop and the views it hands the picture to.
   std::unique_ptr<TPictureLoadWindow> load_window_;
   std::unique_ptr<TRawDevelopment> raw_development_;
