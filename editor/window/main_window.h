@@ -39,6 +39,7 @@
 #include "editor/controls/key_router.h"
 #include "editor/controls/pickers.h"
 #include "editor/document/folder_stepper.h"
+#include "editor/document/picture_load_window.h"
 #include "editor/document/picture_loader.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/lomo_view_engines.h"
@@ -91,7 +92,6 @@ class TTemplatesHost;
 class TTemplatesPanelWidget;
 class TMetadataController;
 class TMetadataDisplay;
-class TWindowPictureLoad;
 class TDrivePublish;
 class TPublishController;
 class TPublishHost;
@@ -101,7 +101,7 @@ inline constexpr int kHintHidePauseMs = 8000;
 // The start-up continuation runs this long after the first show.
 inline constexpr int kStartupContinuationDelayMs = 100;
 
-class TfrmMorvanePhotosMain : public QWidget {
+class TfrmMorvanePhotosMain : public QWidget, private TOpeningWindowCalls {
  public:
   explicit TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent = nullptr);
   // Ends the threads (EndThreads), then frees the engines.
@@ -467,16 +467,10 @@ class TfrmMorvanePhotosMain : public QWidget {
   TBrushControlsWidget* BrushControlsWidget() const;
 
   // Opening pictures and stepping through the folder (main_window_document.cpp).
-  friend class TWindowPictureLoad;
   void CreatePictureLoading();
   void CreatePictureActions();
   void ShowQuickPreview(const TQuickPreviewChoice& choice);
   void SteppingEvent(const QEvent* event);
-  // Steps of later features the opening calls (in their features' main_window_*.cpp files): the undo history of
-  // a new picture or of its history file, the metadata panel.
-  void ResetUndoHistory(const TLomoProcessorParamsV2& record);
-  void RestoreUndoHistory(const TEditHistory& history);
-  void ShowPictureMetadata(const std::filesystem::path& opened, const std::filesystem::path& metadataSource);
 
   // The metadata controller and its views (main_window_metadata.cpp).
   void CreateMetadata();

@@ -1,5 +1,5 @@
 // The metadata's place in the window: the controller with its panel, exposure line and M
-// overlay, the rating actions, and the calls of the opening and the wheel.
+// overlay, the rating actions, and the wheel over its grid.
 
 #include <QLineEdit>
 
@@ -24,11 +24,6 @@ void TfrmMorvanePhotosMain::CreateMetadata() {
 
 void TfrmMorvanePhotosMain::PrepareMetadataReads() {
   if (metadata_) metadata_->PrepareReads();
-}
-
-void TfrmMorvanePhotosMain::ShowPictureMetadata(const std::filesystem::path&,
-                                                const std::filesystem::path& metadataSource) {
-  if (metadata_) metadata_->ShowPicture(metadataSource);
 }
 
 void TfrmMorvanePhotosMain::ScrollMetadataGrid(int delta) {
