@@ -127,6 +127,15 @@ fs::path TTemplatesController::SelectedTemplateFile() const {
   return store_.Folder() / *selected;
 }
 
+TShareTemplateInputs TTemplatesController::ShareInputs() const {
+  TShareTemplateInputs inputs;
+  inputs.templateFile = SelectedTemplateFile();
+  inputs.currentImageFile = state_.sFileName;
+  inputs.workingRecord = state_.LomoProcessorParams;
+  inputs.zeroParams = state_.ZeroParams;
+  return inputs;
+}
+
 void TTemplatesController::RefreshList() {
   if (view_) view_->SetNames(store_.List());
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editor/session/editor_state.h"
+#include "editor/templates/template_sharing.h"
 #include "services/templates/template_list_model.h"
 #include "services/templates/template_store.h"
 
@@ -106,6 +107,9 @@ class TTemplatesController final : private TTemplateListHost {
   void ShowDiscoverOrange(bool orange);
   // The template selected in the list (empty when none).
   std::filesystem::path SelectedTemplateFile() const;
+  // What "Share template" sends: the selected template, the picture on screen, the working
+  // and the reset record.
+  TShareTemplateInputs ShareInputs() const;
   void RefreshList();
   const TTemplateStore& Store() const { return store_; }
 

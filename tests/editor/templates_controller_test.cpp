@@ -72,6 +72,11 @@ TEST_F(TemplatesController, TheViewListsTheFolderAndUseTemplateShowsTheSelectedR
   EXPECT_EQ(view_.names, (std::vector<std::string>{"A", "b"}));
   view_.selected = "b";
   EXPECT_EQ(controller_.SelectedTemplateFile(), Folder() / "b");
+  state_.sFileName = "/pictures/a.jpg";
+  const TShareTemplateInputs shared = controller_.ShareInputs();
+  EXPECT_EQ(shared.templateFile, Folder() / "b");
+  EXPECT_EQ(shared.currentImageFile, state_.sFileName);
+  EXPECT_EQ(shared.workingRecord.Contrast, 5);
   controller_.UseTemplate();
   EXPECT_EQ(state_.LomoProcessorParams.Contrast, 20);
   EXPECT_GE(host_.shown, 1);
