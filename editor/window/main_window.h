@@ -166,7 +166,6 @@ class TfrmMorvanePhotosMain : public QWidget, private TOpeningWindowCalls {
   void PrepareMetadataReads();
 
   // --- publishing (editor/publish/publish_controller.h) ---
-  TPublishController& Publishing() { return *publish_; }
   TDrivePublish& DrivePublish();
 
   // --- chrome, information line, small forms ---
