@@ -1,6 +1,7 @@
 #include "editor/templates/templates_panel_widget.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,7 +71,7 @@ class TOnlineLabel : public QLabel {
 // The list forwards the mouse and the keys that apply a template.
 class TTemplatesPanelWidget::TList : public QListWidget {
  public:
-  TList(const THooks& hooks, QWidget* parent) : QListWidget(parent), hooks_(hooks) {
+  explicit TList(TTemplatesPanelWidget& panel) : QListWidget(&panel), panel_(panel) {
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -79,32 +80,31 @@ class TTemplatesPanelWidget::TList : public QListWidget {
  protected:
   void enterEvent(QEnterEvent* event) override {
     QListWidget::enterEvent(event);
-    if (hooks_.MouseEnter) hooks_.MouseEnter();
+    panel_.controller_.MouseEnter();
   }
   void leaveEvent(QEvent* event) override {
     QListWidget::leaveEvent(event);
-    if (hooks_.MouseLeave) hooks_.MouseLeave();
+    panel_.controller_.MouseLeave();
   }
   void mouseMoveEvent(QMouseEvent* event) override {
     QListWidget::mouseMoveEvent(event);
-    if (hooks_.MouseMove)
-      hooks_.MouseMove(NameAt(event->position().toPoint()), event->modifiers().testFlag(Qt::ControlModifier));
+    panel_.controller_.MouseMove(NameAt(event->position().toPoint()),
+                                 event->modifiers().testFlag(Qt::ControlModifier));
   }
   void mousePressEvent(QMouseEvent* event) override {
     QListWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton || !hooks_.Click) return;
+    if (event->button() != Qt::LeftButton) return;
     if (const std::optional<std::string> name = NameAt(event->position().toPoint()))
-      hooks_.Click(*name, event->modifiers().testFlag(Qt::ShiftModifier));
+      panel_.controller_.Click(*name, event->modifiers().testFlag(Qt::ShiftModifier));
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && NameAt(event->position().toPoint()) && hooks_.UseSelected)
-      hooks_.UseSelected();
+    if (event->button() == Qt::LeftButton && NameAt(event->position().toPoint())) UseSelected();
   }
   void keyPressEvent(QKeyEvent* event) override {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->text() == "\n";
-    if (enter && currentItem() && hooks_.UseSelected) {
-      hooks_.UseSelected();
+    if (enter && currentItem()) {
+      UseSelected();
       return;
     }
     QListWidget::keyPressEvent(event);
@@ -117,11 +117,15 @@ class TTemplatesPanelWidget::TList : public QListWidget {
     return item->text().toStdString();
   }
 
-  const THooks& hooks_;
+  void UseSelected() const {
+    if (panel_.hooks_.RunAction) panel_.hooks_.RunAction("actUseTemplate");
+  }
+
+  TTemplatesPanelWidget& panel_;
 };
 
-TTemplatesPanelWidget::TTemplatesPanelWidget(THooks hooks, QWidget* parent)
-    : QWidget(parent), hooks_(std::move(hooks)) {
+TTemplatesPanelWidget::TTemplatesPanelWidget(TTemplatesController& controller, THooks hooks, QWidget* parent)
+    : QWidget(parent), controller_(controller), hooks_(std::move(hooks)) {
   const auto tr = [this](const char* text) {
     const QString t = QString::fromUtf8(text);
     return hooks_.Translate ? hooks_.Translate(t) : t;
@@ -138,9 +142,8 @@ TTemplatesPanelWidget::TTemplatesPanelWidget(THooks hooks, QWidget* parent)
   live_preview_ = new TSkinCheckBox(tr("  Live preview"), this);
   live_preview_->setObjectName(QStringLiteral("chkTemplatesLivePreview"));
   live_preview_->setGeometry(48, 0, 110, kRowHeight);
-  QObject::connect(live_preview_, &QAbstractButton::clicked, this, [this](bool on) {
-    if (hooks_.LivePreviewChanged) hooks_.LivePreviewChanged(on);
-  });
+  QObject::connect(live_preview_, &QAbstractButton::clicked, this,
+                   [this](bool on) { controller_.SetLivePreview(on); });
 
   auto* online = new TOnlineLabel(tr("Online"), this);
   online->setObjectName(QStringLiteral("lblOnlineTemplates"));
@@ -149,7 +152,8 @@ TTemplatesPanelWidget::TTemplatesPanelWidget(THooks hooks, QWidget* parent)
   online->setCursor(Qt::PointingHandCursor);
   online->Lit(false);
   online->OnClick = [this] {
-    if (hooks_.OpenOnlineTemplates) hooks_.OpenOnlineTemplates();
+    if (const QUrl address = controller_.OnlineTemplatesAddress(); !address.isEmpty())
+      QDesktopServices::openUrl(address);
   };
   online_ = online;
 
@@ -165,7 +169,7 @@ TTemplatesPanelWidget::TTemplatesPanelWidget(THooks hooks, QWidget* parent)
   }
   discover_orange_->hide();
 
-  list_ = new TList(hooks_, this);
+  list_ = new TList(*this);
   list_->setObjectName(QStringLiteral("flbTemplates"));
   list_->setFrameShape(QFrame::NoFrame);
   QPalette p = list_->palette();
@@ -181,6 +185,7 @@ TTemplatesPanelWidget::TTemplatesPanelWidget(THooks hooks, QWidget* parent)
   }
   QObject::connect(list_, &QWidget::customContextMenuRequested, this,
                    [this](QPoint at) { menu_->popup(list_->viewport()->mapToGlobal(at)); });
+  SetLivePreview(controller_.LivePreview());
 }
 
 void TTemplatesPanelWidget::BuildMenu() {
@@ -225,6 +230,13 @@ void TTemplatesPanelWidget::Select(const std::string& name) {
 }
 
 void TTemplatesPanelWidget::SetLivePreview(bool on) { live_preview_->setChecked(on); }
+
+void TTemplatesPanelWidget::SetListFocus(bool focused) {
+  if (focused)
+    list_->setFocus(Qt::MouseFocusReason);
+  else
+    list_->clearFocus();
+}
 
 void TTemplatesPanelWidget::ShowDiscoverOrange(bool orange) {
   discover_->setVisible(!orange);

@@ -1,8 +1,9 @@
 #pragma once
 // The Templates panel of the settings column: the list of templates (flbTemplates) with its
 // menu, the "+" and "-" buttons, the live-preview box, the "Online" link and the two
-// discover buttons. The widgets only show and forward: the list's mouse goes to the window's
-// TTemplateListModel, the buttons and the menu run the window's actions by name.
+// discover buttons. The widgets only show and forward: the list's mouse and the live-preview
+// box go to the templates controller, the buttons and the menu run the window's actions by
+// name.
 
 #include <QListWidget>
 #include <QWidget>
@@ -12,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "editor/templates/templates_controller.h"
 
 class QAbstractButton;
 class QLabel;
@@ -27,35 +30,27 @@ inline constexpr std::string_view kTemplateMenuActions[] = {
     "actUseTemplate",     "actAddSettingsFromTemplate", "",                  "actImportTemplate", "actExportTemplate",
     "actShareTemplate"};
 
-class TTemplatesPanelWidget : public QWidget {
+class TTemplatesPanelWidget : public QWidget, public TTemplatesView {
  public:
+  // The window's side: its actions and the discovery.
   struct THooks {
-    std::function<void()> MouseEnter;
-    // Over a template's name, or over the empty part of the list (nullopt).
-    std::function<void(const std::optional<std::string>& item, bool ctrlHeld)> MouseMove;
-    std::function<void()> MouseLeave;
-    std::function<void(const std::string& item, bool shiftHeld)> Click;
-    // A double click, Enter or a line feed on a template.
-    std::function<void()> UseSelected;
-    // Runs a window action by its name.
+    // Runs a window action by its name (a double click, Enter or a line feed on a template
+    // runs actUseTemplate: whatever the hover showed, that record is for good).
     std::function<void(std::string_view action)> RunAction;
     // The menu's entries: the window's actions of these names.
     std::function<QAction*(std::string_view action)> Action;
-    std::function<void(bool on)> LivePreviewChanged;
-    std::function<void()> OpenOnlineTemplates;
     std::function<void()> Discover;
     std::function<QString(const QString&)> Translate;
   };
 
-  TTemplatesPanelWidget(THooks hooks, QWidget* parent);
+  TTemplatesPanelWidget(TTemplatesController& controller, THooks hooks, QWidget* parent);
 
-  // The names the list shows; the selection stays on a name that is still there.
-  void SetNames(const std::vector<std::string>& names);
-  std::optional<std::string> SelectedName() const;
-  void Select(const std::string& name);
+  void SetNames(const std::vector<std::string>& names) override;
+  std::optional<std::string> SelectedName() const override;
+  void Select(const std::string& name) override;
+  void SetListFocus(bool focused) override;
   void SetLivePreview(bool on);
-  // The orange discover button in place of the normal one.
-  void ShowDiscoverOrange(bool orange);
+  void ShowDiscoverOrange(bool orange) override;
 
   QListWidget* List() const { return list_; }
   QMenu* Menu() const { return menu_; }
@@ -69,6 +64,7 @@ class TTemplatesPanelWidget : public QWidget {
   class TList;
   void BuildMenu();
 
+  TTemplatesController& controller_;
   THooks hooks_;
   QListWidget* list_;
   QMenu* menu_ = nullptr;

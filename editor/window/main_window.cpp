@@ -18,7 +18,7 @@
 #include "editor/controls/effect_pickers.h"
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/document/toolbar_layout.h"
-#include "editor/publish/drive_publish.h"
+#include "editor/publish/publish_controller.h"
 #include "editor/window/double_esc_question_form.h"
 #include "editor/window/hud_form.h"
 #include "editor/window/main_window_keys.h"

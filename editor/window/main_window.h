@@ -41,6 +41,7 @@
 #include "editor/controls/key_router.h"
 #include "editor/controls/pickers.h"
 #include "editor/document/folder_stepper.h"
+#include "editor/document/picture_load_window.h"
 #include "editor/document/picture_loader.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/lomo_view_engines.h"
@@ -84,11 +85,14 @@ class TTemplateSharing;
 class TTitlePicture;
 class TToolbarWidget;
 class TranslationDictionary;
-struct TWindowTemplates;
-struct TWindowMetadata;
-class TWindowPictureLoad;
+class TTemplatesController;
+class TTemplatesHost;
+class TTemplatesPanelWidget;
+class TMetadataController;
+class TMetadataDisplay;
 class TDrivePublish;
-class TPhotoServiceLinks;
+class TPublishController;
+class TPublishHost;
 
 // Tool tips stay this long.
 inline constexpr int kHintHidePauseMs = 8000;
@@ -96,7 +100,7 @@ inline constexpr int kHintHidePauseMs = 8000;
 inline constexpr int kStartupContinuationDelayMs = 100;
 
 class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDisplayHost,
-                              private TBrushesWindow {
+                              private TBrushesWindow, private TOpeningWindowCalls {
  public:
   explicit TfrmMorvanePhotosMain(TEditorEnvironment environment, QWidget* parent = nullptr);
   // Ends the threads (EndThreads), then frees the engines.
@@ -160,14 +164,8 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   // outside program.
   void PrepareMetadataReads();
 
-  // --- publishing (main_window_publish.cpp) ---
-  // The publish buttons: the export dialog for a Facebook or Picasa album, and the current
-  // picture to the user's OneDrive.
-  void actPublishOnFacebookExecute();
-  void actPublishOnPicasaExecute();
-  void actPublishOnSkyDriveExecute();
-  TDrivePublish& DrivePublish() { return *drive_publish_; }
-  const TPhotoServiceSet& PhotoServices() const { return photo_services_; }
+  // --- publishing (editor/publish/publish_controller.h) ---
+  TDrivePublish& DrivePublish();
 
   // --- chrome, information line, small forms ---
   // A short message in the title strip: red, white after 300 ms, gone 20 s later. From a
@@ -482,24 +480,14 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void ShowNavigatorButton(bool visible) override;
   void ShowOverPicture(const Bitmap& picture, QWidget* onTop) override;
   void HideOverPicture() override;
-  // The templates list and its commands (main_window_templates.cpp).
-  friend struct TWindowTemplates;
 
   // Opening pictures and stepping through the folder (main_window_document.cpp).
-  friend class TWindowPictureLoad;
   void CreatePictureLoading();
   void CreatePictureActions();
   void ShowQuickPreview(const TQuickPreviewChoice& choice);
   void SteppingEvent(const QEvent* event);
-  // Steps of later features the opening calls (in their features' main_window_*.cpp files): the undo history of
-  // a new picture or of its history file, the metadata panel.
-  void ResetUndoHistory(const TLomoProcessorParamsV2& record);
-  void RestoreUndoHistory(const TEditHistory& history);
-  void ShowPictureMetadata(const std::filesystem::path& opened, const std::filesystem::path& metadataSource);
 
-  // The metadata panel, the rating keys, the exposure line and the M overlay's text
-  // (main_window_metadata.cpp).
-  friend struct TWindowMetadata;
+  // The metadata controller and its views (main_window_metadata.cpp).
   void CreateMetadata();
 
   // View and zoom, histogram (main_window_view.cpp); what the view display asks of the window.
@@ -537,9 +525,8 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   LomoRandom random_;
   TTemplateServiceLink template_service_;
   std::function<TPhotoServiceSet(const TQVSettings&)> photo_services_factory_;
-  TPhotoServiceSet photo_services_;
-  std::shared_ptr<TPhotoServiceLinks> photo_links_;
-  std::unique_ptr<TDrivePublish> drive_publish_;
+  std::unique_ptr<TPublishHost> publish_host_;
+  std::unique_ptr<TPublishController> publish_;
   std::unique_ptr<TTemplateSharing> sharing_;
   TTemplateDiscoveryPreview* discovery_preview_ = nullptr;
 
@@ -624,15 +611,19 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   // undo history.
   std::unique_ptr<TCropController> crop_;
   // The templates list: over the panels, the undo history and the preview loop.
-  std::shared_ptr<TWindowTemplates> templates_;
+  std::shared_ptr<TTemplatesHost> templates_host_;
+  std::shared_ptr<TTemplatesController> templates_;
+  TTemplatesPanelWidget* templates_panel_ = nullptr;
   // Opening pictures: after the preview loop and the views it hands the picture to.
   std::unique_ptr<TPictureLoadWindow> load_window_;
   std::unique_ptr<TRawDevelopment> raw_development_;
   std::unique_ptr<TPictureLoader> loader_;
   TQtUiTimer tmr_load_next_delay_;
   std::unique_ptr<TFolderStepper> stepper_;
-  // Metadata: first to go, so no read result reaches a window being freed.
-  std::shared_ptr<TWindowMetadata> metadata_;
+  // Metadata: first to go, so no read result reaches a window being freed; its views go
+  // before it and stop its reads first.
+  std::shared_ptr<TMetadataController> metadata_;
+  std::shared_ptr<TMetadataDisplay> metadata_display_;
 };
 
 }  // namespace quintaro

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "editor/document/open_dialog_filters.h"
+#include "editor/document/picture_load_window.h"
 #include "editor/preview/preview_wait.h"
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
@@ -42,93 +43,16 @@ class THourglass {
   THourglass& operator=(const THourglass&) = delete;
 };
 
-void SetEditText(const QWidget* root, const char* name, const QString& text) {
-  if (auto* box = root->findChild<QLineEdit*>(QString::fromLatin1(name))) box->setText(text);
-}
-
 }  // namespace
 
-// What the opening asks of the window.
-class TWindowPictureLoad : public TPictureLoadWindow {
- public:
-  explicit TWindowPictureLoad(TfrmMorvanePhotosMain& window) : w_(window) {}
-
-  bool WaitWhilePreviewBusy() override {
-    return quintaro::WaitWhilePreviewBusy([this] { return w_.WorkersBusy(); }, *w_.clock_);
-  }
-  // Not modal: an opening never waits in an event loop of its own, where another opening
-  // (the film roll, the stepping timer) could start.
-  void ShowMessage(const QString& text, const QString& caption) override {
-    auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, &w_);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-  }
-  void ShowInformation(const QString& text) override { w_.ShowInformation(text); }
-  void SetHourglass(bool on) override {
-    if (on == hourglass_) return;
-    hourglass_ = on;
-    if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else QApplication::restoreOverrideCursor();
-  }
-  TScreenBox ScreenBox() const override { return ScreenBoxOfWindow(w_.width(), w_.height()); }
-  void HandGeometryToEngines(double rotationAngle, Rect crop) override {
-    for (TLomoProcessor* engine : {w_.engines_.LomoProcessor.get(), w_.engines_.DetailedPartLomoProcessor.get(),
-                                   w_.engines_.SecondMonitorLomoProcessor.get()}) {
-      UiEngine(*engine).SetRotationAngle(rotationAngle);
-      UiEngine(*engine).SetGeneralCrop(crop);
-    }
-    UiEngine(*w_.engines_.LomoProcessor).SetSecondLayerFileName({});
-  }
-  Rect ScreenEngineGeneralCrop() const override { return UiEngine(*w_.engines_.LomoProcessor).GetGeneralCrop(); }
-  void PrepairImage(const Bitmap& screenImage) override { UiEngine(*w_.engines_.LomoProcessor).PrepairImage(screenImage); }
-  void SetBaseImageFull(const Bitmap& picture) override {
-    UiEngine(*w_.engines_.LomoProcessor).SetBaseImageFull(picture);
-    if (w_.zoom_) w_.zoom_->RawFullSizeArrived();
-  }
-  void RetryLater(std::function<void()> step) override { QTimer::singleShot(100, &w_, std::move(step)); }
-  void ShowCropBoxes(Rect crop) override {
-    SetEditText(&w_, "edtCropLeft", QString::number(crop.left));
-    SetEditText(&w_, "edtCropRight", QString::number(crop.right));
-    SetEditText(&w_, "edtCropTop", QString::number(crop.top));
-    SetEditText(&w_, "edtCropBottom", QString::number(crop.bottom));
-  }
-  TLomoProcessorParamsV2 ResetControls() override {
-    w_.ResetAllPanels();
-    w_.ControlsToParams();
-    return w_.state_.LomoProcessorParams;
-  }
-  void ShowRecord(const TLomoProcessorParamsV2& record) override {
-    w_.state_.LomoProcessorParams = record;
-    w_.ParamsToControls();
-    w_.RefreshCurvesEditor();
-  }
-  void ResetUndoHistory(const TLomoProcessorParamsV2& record) override { w_.ResetUndoHistory(record); }
-  void RestoreUndoHistory(const TEditHistory& history) override { w_.RestoreUndoHistory(history); }
-  void FitView() override {
-    w_.zoom_->FitView();
-    w_.zoom_->ClearPriorPosition();
-  }
-  void ScheduleEffectsRefresh() override { w_.preview_->ScheduleEffectsRefresh(kEffectsRefreshInterval); }
-  void ShowGeometry(const TEditGeometry& geometry) override {
-    const QLocale user = QLocale::system();
-    SetEditText(&w_, "edtRotationAngle", user.toString(geometry.RotationAngle, 'f', 2));
-    SetEditText(&w_, "edtLensDistortion", user.toString(geometry.LensDistortion, 'f', 2));
-    SetEditText(&w_, "edtPerspectiveCorrection", QString::number(geometry.PerspectiveCorrection));
-  }
-  void ShowMetadata(const fs::path& opened, const fs::path& metadataSource) override {
-    w_.ShowPictureMetadata(opened, metadataSource);
-  }
-  void LayoutToolbar(bool rawPicture) override { w_.LayoutToolbar(rawPicture); }
-  void RefreshFilmRoll() override { w_.RefreshFilmRoll(); }
-  void FlushPendingHistory() override { w_.FlushPendingHistory(); }
-
- private:
-  TfrmMorvanePhotosMain& w_;
-  bool hourglass_ = false;
-};
-
 void TfrmMorvanePhotosMain::CreatePictureLoading() {
-  load_window_ = std::make_unique<TWindowPictureLoad>(*this);
+  TWindowPictureLoad::TParts parts;
+  parts.zoom = zoom_.get();
+  parts.preview = preview_.get();
+  parts.curves = curves_.get();
+  parts.metadata = metadata_.get();
+  load_window_ = std::make_unique<TWindowPictureLoad>(*this, static_cast<TOpeningWindowCalls&>(*this), state_, engines_,
+                                                      *clock_, *undo_, parts);
   raw_development_ = std::make_unique<TDcrawDevelopment>();
   loader_ = std::make_unique<TPictureLoader>(state_, *load_window_, *raw_development_, settings_,
                                              TFilesInAFolderList::GetInstance());

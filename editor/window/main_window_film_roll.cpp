@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
+#include "editor/publish/publish_controller.h"
 #include "editor/window/main_window.h"
 #include "filmroll/film_roll_form.h"
 #include "services/export/photo_service_links.h"
@@ -45,8 +46,8 @@ void TfrmMorvanePhotosMain::CreateFilmRoll() {
   host.ExportDialog.owner = this;
   host.ExportDialog.settings = &settings_;
   // The photo services the publish buttons' exports sign in to and upload to.
-  host.ExportDialog.accounts = photo_links_;
-  host.Uploads = photo_links_;
+  host.ExportDialog.accounts = publish_ ? publish_->Links() : nullptr;
+  host.Uploads = publish_ ? publish_->Links() : nullptr;
   host.GetSettings = export_settings_;
   host.ExportCalls.ShowProgress = [this](int count) {
     // The bar and the stop button are drawn where the last message stands.

@@ -180,8 +180,6 @@ void TfrmMorvanePhotosMain::ShowWorkingRecord() {
 // Opening a picture: the undo history of a picture opened without one ([zero, reset record],
 // position 1, written beside the picture), or the one its files held (position at its last
 // entry, nothing written).
-void TfrmMorvanePhotosMain::ResetUndoHistory(const TLomoProcessorParamsV2& record) { undo_->StartNew(record); }
-void TfrmMorvanePhotosMain::RestoreUndoHistory(const TEditHistory& history) { undo_->Assign(history.records); }
 
 // The geometry written beside the undo history: the one the opening read, until the crop and
 // rotation commands change it.

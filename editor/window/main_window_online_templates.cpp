@@ -10,6 +10,7 @@
 #include "dialogs/send_template_dialog.h"
 #include "dialogs/template_discovery_window.h"
 #include "editor/templates/template_sharing.h"
+#include "editor/templates/templates_controller.h"
 #include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
@@ -52,13 +53,7 @@ void TfrmMorvanePhotosMain::CreateOnlineTemplates() {
 }
 
 void TfrmMorvanePhotosMain::actShareTemplateExecute() {
-  if (!sharing_) return;
-  TShareTemplateInputs inputs;
-  inputs.templateFile = SelectedTemplateFile();
-  inputs.currentImageFile = state_.sFileName;
-  inputs.workingRecord = state_.LomoProcessorParams;
-  inputs.zeroParams = state_.ZeroParams;
-  sharing_->ShareTemplate(inputs);
+  if (sharing_ && templates_) sharing_->ShareTemplate(templates_->ShareInputs());
 }
 
 void TfrmMorvanePhotosMain::btnDiscoverNewTemplatesClick() {

@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "editor/window/metadata_panel_widget.h"
+#include "editor/metadata/metadata_panel_widget.h"
 #include "qt_application.h"
 
 namespace quintaro {

@@ -1,4 +1,4 @@
-#include "editor/window/metadata_panel_widget.h"
+#include "editor/metadata/metadata_panel_widget.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,0 +1,115 @@
+#include "editor/document/picture_load_window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include "editor/curves/curves_model.h"
+#include "editor/history/undo_history.h"
+#include "editor/metadata/metadata_controller.h"
+#include "editor/preview/effects_refresh_scheduler.h"
+#include "editor/preview/engine_guard.h"
+#include "editor/preview/preview_wait.h"
+#include "editor/preview/view_zoom.h"
+#include "editor/session/editor_engines.h"
+
+namespace quintaro {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void SetEditText(const QWidget* root, const char* name, const QString& text) {
+  if (auto* box = root->findChild<QLineEdit*>(QString::fromLatin1(name))) box->setText(text);
+}
+
+}  // namespace
+
+TWindowPictureLoad::TWindowPictureLoad(QWidget& window, TOpeningWindowCalls& calls, TEditorState& state,
+                                       TEditorEngines& engines, Clock& clock, TUndoHistory& undo, TParts parts)
+    : window_(window),
+      calls_(calls),
+      state_(state),
+      engines_(engines),
+      clock_(clock),
+      undo_(undo),
+      parts_(parts) {}
+
+TWindowPictureLoad::~TWindowPictureLoad() = default;
+
+bool TWindowPictureLoad::WaitWhilePreviewBusy() {
+  return quintaro::WaitWhilePreviewBusy([this] { return calls_.WorkersBusy(); }, clock_);
+}
+// Not modal: an opening never waits in an event loop of its own, where another opening
+// (the film roll, the stepping timer) could start.
+void TWindowPictureLoad::ShowMessage(const QString& text, const QString& caption) {
+  auto* box = new QMessageBox(QMessageBox::Information, caption, text, QMessageBox::Ok, &window_);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+void TWindowPictureLoad::ShowInformation(const QString& text) { calls_.ShowInformation(text); }
+void TWindowPictureLoad::SetHourglass(bool on) {
+  if (on == hourglass_) return;
+  hourglass_ = on;
+  if (on) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+TScreenBox TWindowPictureLoad::ScreenBox() const { return ScreenBoxOfWindow(window_.width(), window_.height()); }
+void TWindowPictureLoad::HandGeometryToEngines(double rotationAngle, Rect crop) {
+  for (TLomoProcessor* engine : {engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
+                                 engines_.SecondMonitorLomoProcessor.get()}) {
+    UiEngine(*engine).SetRotationAngle(rotationAngle);
+    UiEngine(*engine).SetGeneralCrop(crop);
+  }
+  UiEngine(*engines_.LomoProcessor).SetSecondLayerFileName({});
+}
+Rect TWindowPictureLoad::ScreenEngineGeneralCrop() const { return UiEngine(*engines_.LomoProcessor).GetGeneralCrop(); }
+void TWindowPictureLoad::PrepairImage(const Bitmap& screenImage) { UiEngine(*engines_.LomoProcessor).PrepairImage(screenImage); }
+void TWindowPictureLoad::SetBaseImageFull(const Bitmap& picture) {
+  UiEngine(*engines_.LomoProcessor).SetBaseImageFull(picture);
+  if (parts_.zoom) parts_.zoom->RawFullSizeArrived();
+}
+void TWindowPictureLoad::RetryLater(std::function<void()> step) { QTimer::singleShot(100, &window_, std::move(step)); }
+void TWindowPictureLoad::ShowCropBoxes(Rect crop) {
+  SetEditText(&window_, "edtCropLeft", QString::number(crop.left));
+  SetEditText(&window_, "edtCropRight", QString::number(crop.right));
+  SetEditText(&window_, "edtCropTop", QString::number(crop.top));
+  SetEditText(&window_, "edtCropBottom", QString::number(crop.bottom));
+}
+TLomoProcessorParamsV2 TWindowPictureLoad::ResetControls() {
+  calls_.ResetAllPanels();
+  calls_.ControlsToParams();
+  return state_.LomoProcessorParams;
+}
+void TWindowPictureLoad::ShowRecord(const TLomoProcessorParamsV2& record) {
+  state_.LomoProcessorParams = record;
+  calls_.ParamsToControls();
+  if (parts_.curves) parts_.curves->RefreshCurves();
+}
+void TWindowPictureLoad::ResetUndoHistory(const TLomoProcessorParamsV2& record) { undo_.StartNew(record); }
+void TWindowPictureLoad::RestoreUndoHistory(const TEditHistory& history) { undo_.Assign(history.records); }
+void TWindowPictureLoad::FitView() {
+  if (!parts_.zoom) return;
+  parts_.zoom->FitView();
+  parts_.zoom->ClearPriorPosition();
+}
+void TWindowPictureLoad::ScheduleEffectsRefresh() {
+  if (parts_.preview) parts_.preview->ScheduleEffectsRefresh(kEffectsRefreshInterval);
+}
+void TWindowPictureLoad::ShowGeometry(const TEditGeometry& geometry) {
+  const QLocale user = QLocale::system();
+  SetEditText(&window_, "edtRotationAngle", user.toString(geometry.RotationAngle, 'f', 2));
+  SetEditText(&window_, "edtLensDistortion", user.toString(geometry.LensDistortion, 'f', 2));
+  SetEditText(&window_, "edtPerspectiveCorrection", QString::number(geometry.PerspectiveCorrection));
+}
+void TWindowPictureLoad::ShowMetadata(const fs::path&, const fs::path& metadataSource) {
+  if (parts_.metadata) parts_.metadata->ShowPicture(metadataSource);
+}
+void TWindowPictureLoad::LayoutToolbar(bool rawPicture) { calls_.LayoutToolbar(rawPicture); }
+void TWindowPictureLoad::RefreshFilmRoll() { calls_.RefreshFilmRoll(); }
+void TWindowPictureLoad::FlushPendingHistory() { undo_.FlushPendingPush(); }
+
+}  // namespace quintaro
