@@ -50,7 +50,7 @@ RawBenchFolder& Folder() {
 
 // The window as the opening needs it, with a 1600 x 1000 picture area.
 struct BenchWindow : TPictureLoadWindow {
-  bool WaitWhilePreviewBusy() override { return true; }
+  std::optional<TEngineAccess> TakeEngines(bool) override { return TEngineAccess({}); }
   void ShowMessage(const QString& text, const QString&) override { throw std::runtime_error(text.toStdString()); }
   void ShowInformation(const QString&) override {}
   void SetHourglass(bool) override {}

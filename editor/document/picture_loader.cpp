@@ -93,7 +93,9 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
     window_.ShowMessage(CannotOpen(fileName), Tr("No write permission"));
     return TLoadResult::NoWritePermission;
   }
-  if (!window_.WaitWhilePreviewBusy()) {
+  // Held until the new picture is in the engines: no worker runs on them meanwhile.
+  const std::optional<TEngineAccess> access = window_.TakeEngines(true);
+  if (!access) {
     const QString busy = Tr("Can't load the file - prior image processing still in progress.");
     LogLine(busy.toStdString());
     window_.ShowInformation(busy);
@@ -277,7 +279,8 @@ void TPictureLoader::FullSizeFinished(TFullSizeResult result) {
     window_.ShowInformation(QString::fromStdString(message));
     return;
   }
-  if (state_.ThreadRunning) {
+  const std::optional<TEngineAccess> access = window_.TakeEngines(false);
+  if (!access) {
     auto kept = std::make_shared<TFullSizeResult>(std::move(result));
     window_.RetryLater([this, kept] { FullSizeFinished(std::move(*kept)); });
     return;

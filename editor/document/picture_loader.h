@@ -22,6 +22,7 @@
 
 #include "editor/session/editor_state.h"
 #include "editor/document/raw_development.h"
+#include "editor/preview/engine_guard.h"
 #include "engine/params_record.h"
 #include "platform/bitmap.h"
 #include "services/sidecars/edit_history.h"
@@ -35,9 +36,11 @@ namespace quintaro {
 class TPictureLoadWindow {
  public:
   virtual ~TPictureLoadWindow() = default;
-  // Waits until the preview worker is idle, serving only the dispatcher's queue (never
-  // the event loop); false when it is still busy after 50 waits of 100 ms.
-  virtual bool WaitWhilePreviewBusy() = 0;
+  // The editor's engines, taken through the engine guard once the preview and
+  // second-monitor workers are idle: with `wait`, after waiting while they are busy (serving
+  // only the dispatcher's queue, never the event loop, at most 50 waits of 100 ms); nothing
+  // when they are still busy.
+  virtual std::optional<TEngineAccess> TakeEngines(bool wait) = 0;
   virtual void ShowMessage(const QString& text, const QString& caption) = 0;
   virtual void ShowInformation(const QString& text) = 0;
   virtual void SetHourglass(bool on) = 0;

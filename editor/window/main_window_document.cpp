@@ -53,8 +53,11 @@ class TWindowPictureLoad : public TPictureLoadWindow {
  public:
   explicit TWindowPictureLoad(TfrmMorvanePhotosMain& window) : w_(window) {}
 
-  bool WaitWhilePreviewBusy() override {
-    return quintaro::WaitWhilePreviewBusy([this] { return w_.WorkersBusy(); }, *w_.clock_);
+  std::optional<TEngineAccess> TakeEngines(bool wait) override {
+    const TEditorEngines& e = w_.engines_;
+    return quintaro::TakeEngines(
+        {e.LomoProcessor.get(), e.DetailedPartLomoProcessor.get(), e.SecondMonitorLomoProcessor.get()},
+        [this] { return w_.WorkersBusy(); }, *w_.clock_, wait ? kPreviewWaitSteps : 0, kPreviewWaitStep);
   }
   // Not modal: an opening never waits in an event loop of its own, where another opening
   // (the film roll, the stepping timer) could start.

@@ -63,6 +63,7 @@ class LogCapture {
 // source and crop.
 struct FakeWindow : TPictureLoadWindow {
   bool busy = false;
+  const TEditorState* state = nullptr;
   std::function<void()> duringWait;
   std::vector<std::string> calls;
   QString messageText, messageCaption, information;
@@ -76,9 +77,11 @@ struct FakeWindow : TPictureLoadWindow {
   bool toolbarRaw = false;
 
   FakeWindow() { resetRecord.Contrast = 7; }
-  bool WaitWhilePreviewBusy() override {
-    if (duringWait) std::exchange(duringWait, nullptr)();
-    return !busy;
+  // The workers count as busy while `busy` is set or a preview run is in progress.
+  std::optional<TEngineAccess> TakeEngines(bool wait) override {
+    if (wait && duringWait) std::exchange(duringWait, nullptr)();
+    if (busy || (state && state->ThreadRunning)) return std::nullopt;
+    return TEngineAccess({});
   }
   void ShowMessage(const QString& text, const QString& caption) override {
     messageText = text;
@@ -159,7 +162,10 @@ struct LoaderFixture {
   FakeDevelopment raw;
   TFilesInAFolderList list;
   TPictureLoader loader{state, window, raw, settings, list};
-  LoaderFixture() { fs::create_directories(photos); }
+  LoaderFixture() {
+    fs::create_directories(photos);
+    window.state = &state;
+  }
   fs::path Picture(const std::string& name, int width = 60, int height = 40) {
     WritePicture(photos / name, width, height);
     return photos / name;
