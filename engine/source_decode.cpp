@@ -43,8 +43,13 @@ std::optional<TTwoStepSource> StartTwoStepSource(const std::filesystem::path& fi
   constexpr int kAnyWidth = 65535;
   if (JpegReducedScale(size.width, size.height, kAnyWidth, resultHeight) == 8) return std::nullopt;
   TTwoStepSource source;
+  // One decompressor: the threads a split decode would take are the first preview's.
   source.full = std::async(std::launch::async, [bytes, name] {
-    return EngineColourOf(LoadImageFromMemory(bytes->Data(), bytes->size, name), name);
+    try {
+      return EngineColourOf(DecodeJpegWithSessions(bytes->Span(), name, 1), name);
+    } catch (const std::bad_alloc&) {
+      ThrowLoadError(name, "not enough memory for the picture");
+    }
   });
   try {
     source.reduced = EngineColourOf(DecodeJpegReduced(bytes->Span(), name, kAnyWidth, resultHeight), name);

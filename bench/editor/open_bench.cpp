@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -104,53 +105,46 @@ std::size_t LibjpegDecode(const Photo& photo, int num, std::vector<unsigned char
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-// The baselines of one size, each the best of a few runs.
-struct Baselines {
-  double halfScalePlusCopies = 0;  // 1/2-scale decode + three copies of the preview
-  double wholeOneThread = 0;       // one thread's whole decode
-};
-
-const Baselines& BaselinesOf(int megapixels) {
-  static std::map<int, Baselines> known;
-  auto it = known.find(megapixels);
-  if (it != known.end()) return it->second;
-  const Photo& photo = PhotoOf(megapixels);
+// The baselines, measured in every iteration just before what they are compared with, so a
+// machine whose load changes during the run still gives a fair ratio.
+double HalfScaleDecodePlusThreeCopies(const Photo& photo) {
   const int height = PreviewHeight(photo);
-  const Bitmap preview(static_cast<int>(std::lround(static_cast<double>(photo.width) * height / photo.height)), height);
+  const int width = static_cast<int>(std::lround(static_cast<double>(photo.width) * height / photo.height));
+  static Bitmap preview;
+  if (preview.Width() != width || preview.Height() != height) preview = Bitmap(width, height);
   std::vector<unsigned char> out;
-  Baselines b{1e9, 1e9};
-  for (int i = 0; i < 5; ++i) {
-    auto t0 = Clock::now();
-    LibjpegDecode(photo, 4, out);
-    for (int c = 0; c < 3; ++c) {
-      Bitmap copy = Bitmap::Uninitialized(preview.Width(), preview.Height(), preview.Format());
-      std::memcpy(copy.Data(), preview.Data(), preview.SizeBytes());
-      benchmark::DoNotOptimize(copy.Data());
-    }
-    b.halfScalePlusCopies = std::min(b.halfScalePlusCopies, Seconds(t0));
-    t0 = Clock::now();
-    LibjpegDecode(photo, 8, out);
-    b.wholeOneThread = std::min(b.wholeOneThread, Seconds(t0));
+  const auto t0 = Clock::now();
+  LibjpegDecode(photo, 4, out);
+  for (int c = 0; c < 3; ++c) {
+    Bitmap copy = Bitmap::Uninitialized(preview.Width(), preview.Height(), preview.Format());
+    std::memcpy(copy.Data(), preview.Data(), preview.SizeBytes());
+    benchmark::DoNotOptimize(copy.Data());
   }
-  return known.emplace(megapixels, b).first->second;
+  return Seconds(t0);
+}
+
+double WholeDecodeOneThread(const Photo& photo) {
+  std::vector<unsigned char> out;
+  const auto t0 = Clock::now();
+  LibjpegDecode(photo, 8, out);
+  return Seconds(t0);
 }
 
 void Report(benchmark::State& state, double total, double baseline, const char* ratioName, const char* baseName) {
-  const double mean = total / static_cast<double>(state.iterations());
-  state.counters[ratioName] = mean / baseline;
-  state.counters[baseName] = baseline * 1e3;
-  state.counters["ms"] = mean * 1e3;
+  const double n = static_cast<double>(state.iterations());
+  state.counters[ratioName] = total / baseline;
+  state.counters[baseName] = baseline / n * 1e3;
+  state.counters["ms"] = total / n * 1e3;
 }
 
 // Until the first preview is computed. The whole decode the quick opening starts is waited
 // for outside the timing.
 void FirstPreview(benchmark::State& state, bool quick) {
-  const int megapixels = static_cast<int>(state.range(0));
-  const Photo& photo = PhotoOf(megapixels);
-  const Baselines& base = BaselinesOf(megapixels);
+  const Photo& photo = PhotoOf(static_cast<int>(state.range(0)));
   const TLomoProcessorParamsV2 record = NeutralParams();
-  double total = 0;
+  double total = 0, baseline = 0;
   for (auto _ : state) {
+    baseline += HalfScaleDecodePlusThreeCopies(photo);
     TLomoProcessor engine;
     engine.SetReducedFirstPreview(quick);
     engine.SetResultImageHeight(PreviewHeight(photo));
@@ -163,20 +157,20 @@ void FirstPreview(benchmark::State& state, bool quick) {
     total += seconds;
     if (engine.FullSizePending()) engine.PrepairImage(photo.file);
   }
-  Report(state, total, base.halfScalePlusCopies, "x_half_plus_3_copies", "half_plus_3_copies_ms");
+  Report(state, total, baseline, "x_half_plus_3_copies", "half_plus_3_copies_ms");
 }
 
 void BM_OpenFirstPreviewQuick(benchmark::State& state) { FirstPreview(state, true); }
 void BM_OpenFirstPreviewWhole(benchmark::State& state) { FirstPreview(state, false); }
 
-// Until the whole picture is decoded beside the quick first preview.
+// Until the whole picture is decoded beside the quick first preview (the preparation and
+// the application of the reduced picture on this thread meanwhile).
 void BM_OpenFullSizeReady(benchmark::State& state) {
-  const int megapixels = static_cast<int>(state.range(0));
-  const Photo& photo = PhotoOf(megapixels);
-  const Baselines& base = BaselinesOf(megapixels);
+  const Photo& photo = PhotoOf(static_cast<int>(state.range(0)));
   const TLomoProcessorParamsV2 record = NeutralParams();
-  double total = 0;
+  double total = 0, baseline = 0;
   for (auto _ : state) {
+    baseline += WholeDecodeOneThread(photo);
     TLomoProcessor engine;
     engine.SetResultImageHeight(PreviewHeight(photo));
     const auto t0 = Clock::now();
@@ -185,7 +179,6 @@ void BM_OpenFullSizeReady(benchmark::State& state) {
       state.SkipWithError("no reduced decode");
       return;
     }
-    // The first preview's work goes on beside the whole decode.
     engine.PrepairImage(source->reduced);
     engine.ApplyEffects(record);
     const Bitmap whole = source->full.get();
@@ -194,18 +187,17 @@ void BM_OpenFullSizeReady(benchmark::State& state) {
     state.SetIterationTime(seconds);
     total += seconds;
   }
-  Report(state, total, base.wholeOneThread, "x_whole_one_thread", "whole_one_thread_ms");
+  Report(state, total, baseline, "x_whole_one_thread", "whole_one_thread_ms");
 }
 
-// Until the preview from the whole picture is computed (the settled screen), and the same
-// for the whole opening of before, which reaches it with its first preview.
+// Until the preview from the whole picture is computed (the settled screen); the whole
+// opening of before reaches it with its first preview.
 void Settled(benchmark::State& state, bool quick) {
-  const int megapixels = static_cast<int>(state.range(0));
-  const Photo& photo = PhotoOf(megapixels);
-  const Baselines& base = BaselinesOf(megapixels);
+  const Photo& photo = PhotoOf(static_cast<int>(state.range(0)));
   const TLomoProcessorParamsV2 record = NeutralParams();
-  double total = 0;
+  double total = 0, baseline = 0;
   for (auto _ : state) {
+    baseline += WholeDecodeOneThread(photo);
     TLomoProcessor engine;
     engine.SetReducedFirstPreview(quick);
     engine.SetResultImageHeight(PreviewHeight(photo));
@@ -221,7 +213,7 @@ void Settled(benchmark::State& state, bool quick) {
     state.SetIterationTime(seconds);
     total += seconds;
   }
-  Report(state, total, base.wholeOneThread, "x_whole_one_thread", "whole_one_thread_ms");
+  Report(state, total, baseline, "x_whole_one_thread", "whole_one_thread_ms");
 }
 
 void BM_OpenSettledQuick(benchmark::State& state) { Settled(state, true); }
