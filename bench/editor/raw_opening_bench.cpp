@@ -95,6 +95,11 @@ void BM_RawOpeningUntilOnScreen(benchmark::State& state) {
   HalfSizeOnly raw;
   TFilesInAFolderList list;
   TPictureLoader loader(editorState, window, raw, settings, list);
+  // The screen copy's background work belongs to the opening's time here.
+  loader.SetBackgroundRunner([](std::function<void()> work, std::function<void(std::exception_ptr)> finish) {
+    work();
+    finish(nullptr);
+  });
   for (auto _ : state) {
     state.PauseTiming();
     std::error_code ignored;

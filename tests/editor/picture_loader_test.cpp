@@ -165,7 +165,25 @@ struct LoaderFixture {
   LoaderFixture() {
     fs::create_directories(photos);
     window.state = &state;
+    // Background work at once, unless a test keeps it for later.
+    loader.SetBackgroundRunner([this](std::function<void()> work, std::function<void(std::exception_ptr)> finish) {
+      auto run = [work = std::move(work), finish = std::move(finish)] {
+        std::exception_ptr failure;
+        try {
+          work();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        finish(failure);
+      };
+      if (keepBackgroundWork)
+        kept.push_back(std::move(run));
+      else
+        run();
+    });
   }
+  bool keepBackgroundWork = false;
+  std::vector<std::function<void()>> kept;
   fs::path Picture(const std::string& name, int width = 60, int height = 40) {
     WritePicture(photos / name, width, height);
     return photos / name;
@@ -452,6 +470,44 @@ TEST(FullSizeDevelopment, ATurnedPictureIsHandedOverTurnedAndItsPreparedCopyMade
   EXPECT_EQ(handed.Height(), 12);
   EXPECT_EQ(ReadPictureSize(job.workingJpeg).width, 12);
   EXPECT_EQ(ReadPictureSize(PreparedCopyFileName(job.workingJpeg)).height, 12);
+}
+
+// A picture opened without a current screen copy shows a quick one made from a reduced
+// decode at once; the whole decode, the copy and its cache are made in the background, to
+// the bytes the copy always had, and an earlier opening's copy never replaces a later one's.
+TEST(PictureLoader, AFirstOpeningShowsAQuickCopyUntilTheScreenCopyIsMadeInTheBackground) {
+  LoaderFixture f;
+  f.keepBackgroundWork = true;
+  const fs::path jpeg = f.Picture("big.jpg", 960, 640);
+  const fs::path upright = f.Picture("upright.jpg", 640, 960);
+  const fs::path elsewhere = f.home.path() / "elsewhere" / "big.jpg";
+  fs::create_directories(elsewhere.parent_path());
+  fs::copy_file(jpeg, elsewhere);
+  Bitmap expected;
+  RememberOriginalResized(expected, elsewhere, 0, f.window.ScreenBox());
+
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  EXPECT_FALSE(fs::exists(ScreenCopyFileName(jpeg)));
+  ASSERT_EQ(f.kept.size(), 1u);
+  EXPECT_EQ(f.loader.OriginalResizedToScreenSize().Width(), expected.Width());
+  EXPECT_EQ(f.loader.OriginalResizedToScreenSize().Height(), expected.Height());
+  f.kept[0]();
+  EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == expected);
+  EXPECT_EQ(ReadWholeFile(ScreenCopyFileName(jpeg)), ReadWholeFile(ScreenCopyFileName(elsewhere)));
+
+  // Opened again: the cached copy as it decodes, no background work.
+  const std::optional<Bitmap> cached = CurrentOriginalResized(elsewhere, 0, f.window.ScreenBox());
+  ASSERT_TRUE(cached.has_value());
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  EXPECT_EQ(f.kept.size(), 1u);
+  EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == *cached);
+
+  ASSERT_EQ(f.loader.FileLoad(upright), TLoadResult::Loaded);
+  ASSERT_EQ(f.kept.size(), 2u);
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  f.kept[1]();
+  EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == *cached);
+  EXPECT_TRUE(fs::exists(ScreenCopyFileName(upright)));
 }
 
 }  // namespace
