@@ -1,6 +1,7 @@
 // Opening a JPEG of 6, 24 or 48 megapixels (the argument) in the fitted view of a 1600 x 1000
 // picture area: the screen engine's preparation from the file and its first application of
-// an unedited record, as the preview worker runs them.
+// an unedited record, as the preview worker runs them. One engine serves the run and each
+// iteration opens the other of two files, as stepping through a folder does.
 //
 // First preview: the quick reduced decode (and the run that shows it) against libjpeg-turbo's
 // 1/2-scale decode of the same bytes plus three copies of the preview bitmap, measured in the
@@ -44,6 +45,7 @@ constexpr int kBoxWidth = 1600, kBoxHeight = 1000;
 // A camera-like 3:2 JPEG (gradients under noise, quality 92, 4:2:0, no restart markers).
 struct Photo {
   fs::path file;
+  fs::path other;  // the same bytes under another name: the next picture of a folder
   std::vector<unsigned char> bytes;
   int width = 0, height = 0;
 };
@@ -70,6 +72,8 @@ const Photo& PhotoOf(int megapixels) {
   SaveOptions options;
   options.jpegQuality = 92;
   SaveImageFile(b, photo.file, options);
+  photo.other = bench::Folder().path() / ("open" + std::to_string(megapixels) + "b.jpg");
+  fs::copy_file(photo.file, photo.other, fs::copy_options::overwrite_existing);
   std::ifstream in(photo.file, std::ios::binary);
   photo.bytes.assign(std::istreambuf_iterator<char>(in), {});
   return photos.emplace(megapixels, std::move(photo)).first->second;
@@ -143,19 +147,22 @@ void FirstPreview(benchmark::State& state, bool quick) {
   const Photo& photo = PhotoOf(static_cast<int>(state.range(0)));
   const TLomoProcessorParamsV2 record = NeutralParams();
   double total = 0, baseline = 0;
+  // One engine for the run, as the editor's: each iteration opens the other file.
+  TLomoProcessor engine;
+  engine.SetReducedFirstPreview(quick);
+  engine.SetResultImageHeight(PreviewHeight(photo));
+  bool second = false;
   for (auto _ : state) {
+    const fs::path& file = (second = !second) ? photo.other : photo.file;
     baseline += HalfScaleDecodePlusThreeCopies(photo);
-    TLomoProcessor engine;
-    engine.SetReducedFirstPreview(quick);
-    engine.SetResultImageHeight(PreviewHeight(photo));
     const auto t0 = Clock::now();
-    engine.PrepairImage(photo.file);
+    engine.PrepairImage(file);
     engine.ApplyEffects(record);
     const double seconds = Seconds(t0);
     benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
     state.SetIterationTime(seconds);
     total += seconds;
-    if (engine.FullSizePending()) engine.PrepairImage(photo.file);
+    if (engine.FullSizePending()) engine.PrepairImage(file);
   }
   Report(state, total, baseline, "x_half_plus_3_copies", "half_plus_3_copies_ms");
 }
@@ -169,10 +176,10 @@ void BM_OpenFullSizeReady(benchmark::State& state) {
   const Photo& photo = PhotoOf(static_cast<int>(state.range(0)));
   const TLomoProcessorParamsV2 record = NeutralParams();
   double total = 0, baseline = 0;
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(PreviewHeight(photo));
   for (auto _ : state) {
     baseline += WholeDecodeOneThread(photo);
-    TLomoProcessor engine;
-    engine.SetResultImageHeight(PreviewHeight(photo));
     const auto t0 = Clock::now();
     std::optional<TTwoStepSource> source = StartTwoStepSource(photo.file, PreviewHeight(photo));
     if (!source) {
@@ -196,16 +203,18 @@ void Settled(benchmark::State& state, bool quick) {
   const Photo& photo = PhotoOf(static_cast<int>(state.range(0)));
   const TLomoProcessorParamsV2 record = NeutralParams();
   double total = 0, baseline = 0;
+  TLomoProcessor engine;
+  engine.SetReducedFirstPreview(quick);
+  engine.SetResultImageHeight(PreviewHeight(photo));
+  bool second = false;
   for (auto _ : state) {
+    const fs::path& file = (second = !second) ? photo.other : photo.file;
     baseline += WholeDecodeOneThread(photo);
-    TLomoProcessor engine;
-    engine.SetReducedFirstPreview(quick);
-    engine.SetResultImageHeight(PreviewHeight(photo));
     const auto t0 = Clock::now();
-    engine.PrepairImage(photo.file);
+    engine.PrepairImage(file);
     engine.ApplyEffects(record);
     if (engine.FullSizePending()) {
-      engine.PrepairImage(photo.file);
+      engine.PrepairImage(file);
       engine.ApplyEffects(record);
     }
     const double seconds = Seconds(t0);
