@@ -96,10 +96,8 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
     window_.ShowMessage(CannotOpen(fileName), Tr("No write permission"));
     return TLoadResult::NoWritePermission;
   }
-  // Held until the new picture is in the engines: no worker runs on them meanwhile.
-  const std::optional<TEngineAccess> access = window_.TakeEngines(true);
-  if (!access) {
-    const QString busy = Tr("Can't load the file - prior image processing still in progress.");
+  const QString busy = Tr("Can't load the file - prior image processing still in progress.");
+  if (!window_.TakeEngines(true)) {
     LogLine(busy.toStdString());
     window_.ShowInformation(busy);
     return TLoadResult::Busy;
@@ -112,7 +110,17 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
   window_.SetHourglass(true);
   try {
     TAside aside = BuildAside(fileName);
-    Commit(fileName, aside);
+    // The outside tools may have let a run start meanwhile: the engines are taken again and
+    // held until the new picture is in them.
+    const std::optional<TEngineAccess> access = window_.TakeEngines(true);
+    if (access) {
+      Commit(fileName, aside);
+    } else {
+      LogLine(busy.toStdString());
+      window_.SetHourglass(false);
+      window_.ShowInformation(busy);
+      result = TLoadResult::Busy;
+    }
   } catch (const TToolFailure& failure) {
     LogLine(failure.what());
     window_.SetHourglass(false);

@@ -63,6 +63,7 @@ class LogCapture {
 // source and crop.
 struct FakeWindow : TPictureLoadWindow {
   bool busy = false;
+  int takes = 0, busyFromTake = 0;  // busy from that take of the engines on (0: never)
   const TEditorState* state = nullptr;
   std::function<void()> duringWait;
   std::vector<std::string> calls;
@@ -81,6 +82,7 @@ struct FakeWindow : TPictureLoadWindow {
   std::optional<TEngineAccess> TakeEngines(bool wait) override {
     if (wait && duringWait) std::exchange(duringWait, nullptr)();
     if (busy || (state && state->ThreadRunning)) return std::nullopt;
+    if (busyFromTake > 0 && ++takes >= busyFromTake) return std::nullopt;
     return TEngineAccess({});
   }
   void ShowMessage(const QString& text, const QString& caption) override {
@@ -255,6 +257,8 @@ TEST(PictureLoader, RefusalsChangeNothing) {
       {"folder takes no files", [](LoaderFixture& f) { fs::create_directory(f.photos / "chk.tmp"); },
        TLoadResult::NoWritePermission, "No write permission"},
       {"preview busy", [](LoaderFixture& f) { f.window.busy = true; }, TLoadResult::Busy, ""},
+      {"a run started while the picture was read", [](LoaderFixture& f) { f.window.busyFromTake = 2; },
+       TLoadResult::Busy, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
