@@ -10,6 +10,7 @@
 #include "engine/baseline_record.h"
 #include "engine/copy_pixels.h"
 #include "engine/same_pixels.h"
+#include "engine/source_decode.h"
 #include "platform/band_runner.h"
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
@@ -44,16 +45,43 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
   PartSeed.reset();
   FileNameChanged = fileName != sBaseImageFileName;
   // A name stored without a picture behind it (SetBaseImageFileName) is read now.
-  const bool load = FileNameChanged || ForceFullReload || imgBaseFull.Empty();
+  bool load = FileNameChanged || ForceFullReload || imgBaseFull.Empty();
+  Bitmap loaded;
+  bool taken = false;  // `loaded` holds the whole picture a reduced source waited for
+  if (PendingFullSource.valid()) {
+    // Another file's decode is dropped (its end is waited for here).
+    std::future<Bitmap> whole = std::move(PendingFullSource);
+    if (!load) {
+      try {
+        loaded = whole.get();
+      } catch (...) {
+        // As a failed read: the file is read again, whole, next time.
+        ForceFullReload = true;
+        throw;
+      }
+      taken = load = true;
+    }
+  }
+  std::future<Bitmap> pending;
   if (load || cropRect != VisibleRect || ImageSimplificationApplied != ImageSimplification) {
     // Everything that can fail happens before the engine's state changes.
-    Bitmap loaded;
-    if (load && !DecodeBesideSource.empty()) {
+    if (taken) {
+      // `loaded` is the whole picture already.
+    } else if (load && !DecodeBesideSource.empty()) {
       // One worker a picture: one after the other they can outlast the source's split decode.
       std::vector<std::function<void()>> decodes;
       for (const std::string& name : DecodeBesideSource)
         decodes.emplace_back([this, name] { Overlays.DecodeAhead({name}); });
       RunBeside(decodes, [&] { loaded = LoadSource(fileName); });
+    } else if (load && ReducedFirstPreview && !ForceFullReload && !SavingMode && !FPartImageVisible) {
+      std::optional<TTwoStepSource> twoStep =
+          StartTwoStepSource(fileName, std::max(1, nResultImageHeight / ImageSimplification));
+      if (twoStep) {
+        loaded = std::move(twoStep->reduced);
+        pending = std::move(twoStep->full);
+      } else {
+        loaded = LoadSource(fileName);
+      }
     } else if (load) {
       loaded = LoadSource(fileName);
     }
@@ -73,6 +101,7 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     nSourceImageHeight = sourceHeight;
     nSourceImageWidth = sourceWidth;
     if (load) imgBaseFull = renderLoaded ? Bitmap() : std::move(loaded);
+    PendingFullSource = std::move(pending);
     SetSourceSizes(fullWidth, fullHeight);
     VisibleRect = cropRect;
     imgBase = std::move(prepared);
@@ -127,12 +156,14 @@ void TLomoProcessor::SetBaseImageFileName(const std::filesystem::path& fileName)
 }
 
 void TLomoProcessor::SetBaseImageFull(const Bitmap& full) {
+  PendingFullSource = {};
   imgBaseFull = EngineColour(full);
   nFullImageWidth = imgBaseFull.Width();
   nFullImageHeight = imgBaseFull.Height();
 }
 
 void TLomoProcessor::ReloadFullBitmapBeforeEffects() {
+  PendingFullSource = {};
   imgBaseFull = LoadSource(sBaseImageFileName);
   nFullImageWidth = imgBaseFull.Width();
   nFullImageHeight = imgBaseFull.Height();
@@ -220,10 +251,7 @@ void TLomoProcessor::SetImageSimplification(int simplification) {
 // --- preparation steps --------------------------------------------------------------------
 
 Bitmap TLomoProcessor::LoadSource(const std::filesystem::path& fileName) const {
-  Bitmap loaded = LoadImageFile(fileName);
-  if (loaded.Empty()) throw ImageError("The picture " + fileName.string() + " has no pixels");
-  if (loaded.IsGray() || loaded.HasAlpha()) return EngineColour(loaded);
-  return loaded;
+  return LoadEngineSource(fileName);
 }
 
 const Bitmap& TLomoProcessor::SourceWithGeometry(const Bitmap& full, Rect cropRect,

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -90,6 +91,13 @@ class TLomoProcessor {
   const std::filesystem::path& FileName() const { return sBaseImageFileName; }
   // Replaces the full-size source (the prepared image is rebuilt from it next time).
   void SetBaseImageFull(const Bitmap& full);
+  // The editor's screen engine: a JPEG read by a preparation is first decoded reduced to the
+  // result height, for a quick first preview, while its whole decode runs on a thread of its
+  // own; the next preparation from the same file waits for that and rebuilds from it, as a
+  // preparation that read the whole file would.
+  void SetReducedFirstPreview(bool value) { ReducedFirstPreview = value; }
+  // The source is a reduced decode whose whole picture is still to be taken.
+  bool FullSizePending() const { return PendingFullSource.valid(); }
   void ReloadFullBitmapBeforeEffects();
   // The next preparation reads the file again and the next application runs every stage.
   void SetForceFullReload() { ForceFullReload = true; }
@@ -644,6 +652,8 @@ class TLomoProcessor {
   bool SavesOnly = false;
   bool SourceTurnedUpright = false;
   bool FPartImageVisible = false;
+  bool ReducedFirstPreview = false;
+  std::future<Bitmap> PendingFullSource;  // the whole decode of a reduced source
   bool BrushMasksRead = false;  // the brush masks were read at least once
   bool ForceLayerRefresh = false;
   bool fUseOwnIEBitmapArray = false;

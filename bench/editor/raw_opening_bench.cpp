@@ -50,7 +50,7 @@ RawBenchFolder& Folder() {
 
 // The window as the opening needs it, with a 1600 x 1000 picture area.
 struct BenchWindow : TPictureLoadWindow {
-  bool WaitWhilePreviewBusy() override { return true; }
+  std::optional<TEngineAccess> TakeEngines(bool) override { return TEngineAccess({}); }
   void ShowMessage(const QString& text, const QString&) override { throw std::runtime_error(text.toStdString()); }
   void ShowInformation(const QString&) override {}
   void SetHourglass(bool) override {}
@@ -95,6 +95,11 @@ void BM_RawOpeningUntilOnScreen(benchmark::State& state) {
   HalfSizeOnly raw;
   TFilesInAFolderList list;
   TPictureLoader loader(editorState, window, raw, settings, list);
+  // The screen copy's background work belongs to the opening's time here.
+  loader.SetBackgroundRunner([](std::function<void()> work, std::function<void(std::exception_ptr)> finish) {
+    work();
+    finish(nullptr);
+  });
   for (auto _ : state) {
     state.PauseTiming();
     std::error_code ignored;

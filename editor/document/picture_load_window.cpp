@@ -40,8 +40,10 @@ TWindowPictureLoad::TWindowPictureLoad(QWidget& window, TOpeningWindowCalls& cal
 
 TWindowPictureLoad::~TWindowPictureLoad() = default;
 
-bool TWindowPictureLoad::WaitWhilePreviewBusy() {
-  return quintaro::WaitWhilePreviewBusy([this] { return calls_.WorkersBusy(); }, clock_);
+std::optional<TEngineAccess> TWindowPictureLoad::TakeEngines(bool wait) {
+  return quintaro::TakeEngines(
+      {engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(), engines_.SecondMonitorLomoProcessor.get()},
+      [this] { return calls_.WorkersBusy(); }, clock_, wait ? kPreviewWaitSteps : 0, kPreviewWaitStep);
 }
 // Not modal: an opening never waits in an event loop of its own, where another opening
 // (the film roll, the stepping timer) could start.

@@ -50,7 +50,7 @@ class TWindowPictureLoad final : public TPictureLoadWindow {
                      Clock& clock, TUndoHistory& undo, TParts parts);
   ~TWindowPictureLoad() override;
 
-  bool WaitWhilePreviewBusy() override;
+  std::optional<TEngineAccess> TakeEngines(bool wait) override;
   void ShowMessage(const QString& text, const QString& caption) override;
   void ShowInformation(const QString& text) override;
   void SetHourglass(bool on) override;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/document/quick_preview.h"
+#include "engine/thread_runner.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "services/sidecars/brush_mask_carry.h"
@@ -55,6 +56,8 @@ struct TPictureLoader::TAside {
   TLoadedHistory loaded;
   bool preparedCopyNeeded = false;
   Bitmap original;
+  bool screenCopyToMake = false;  // `original` is a quick stand-in
+  TScreenBox box;
   Bitmap rotatedCropped;
   std::optional<TFullSizeJob> fullSize;
 };
@@ -93,8 +96,8 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
     window_.ShowMessage(CannotOpen(fileName), Tr("No write permission"));
     return TLoadResult::NoWritePermission;
   }
-  if (!window_.WaitWhilePreviewBusy()) {
-    const QString busy = Tr("Can't load the file - prior image processing still in progress.");
+  const QString busy = Tr("Can't load the file - prior image processing still in progress.");
+  if (!window_.TakeEngines(true)) {
     LogLine(busy.toStdString());
     window_.ShowInformation(busy);
     return TLoadResult::Busy;
@@ -107,7 +110,17 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
   window_.SetHourglass(true);
   try {
     TAside aside = BuildAside(fileName);
-    Commit(fileName, aside);
+    // The outside tools may have let a run start meanwhile: the engines are taken again and
+    // held until the new picture is in them.
+    const std::optional<TEngineAccess> access = window_.TakeEngines(true);
+    if (access) {
+      Commit(fileName, aside);
+    } else {
+      LogLine(busy.toStdString());
+      window_.SetHourglass(false);
+      window_.ShowInformation(busy);
+      result = TLoadResult::Busy;
+    }
   } catch (const TToolFailure& failure) {
     LogLine(failure.what());
     window_.SetHourglass(false);
@@ -161,7 +174,15 @@ void TPictureLoader::ReadPicture(TAside& aside) {
   const TEditGeometry& geometry = aside.loaded.geometry;
   const TScreenBox box = window_.ScreenBox();
   LogLine("RememberOriginalResized Enter");
-  RememberOriginalResized(aside.original, aside.working, geometry.OrientationCorectionAngle, box);
+  // The cached copy, or a quick one from a reduced decode: the whole picture is decoded for
+  // the copy and its cache in the background, never here.
+  aside.box = box;
+  if (std::optional<Bitmap> cached = CurrentOriginalResized(aside.working, geometry.OrientationCorectionAngle, box)) {
+    aside.original = std::move(*cached);
+  } else {
+    aside.original = QuickOriginalResized(aside.working, geometry.OrientationCorectionAngle, box);
+    aside.screenCopyToMake = true;
+  }
   aside.preparedCopyNeeded = PreparedCopyNeeded(aside.working, geometry);
   if (aside.preparedCopyNeeded) {
     LogLine("PrepairRotatedRedEyeRemovedImage Enter");
@@ -256,6 +277,7 @@ void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
   window_.SetHourglass(false);
   window_.LayoutToolbar(TFileOperations::FileIsRAW(fileName) || TFileOperations::FileIsRAW(aside.working));
 
+  if (aside.screenCopyToMake) StartScreenCopy(aside.working, geometry.OrientationCorectionAngle, aside.box);
   if (aside.fullSize) {
     aside.fullSize->generation = generation_;
     std::error_code ec;
@@ -263,6 +285,25 @@ void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
     if (!ec) aside.fullSize->workingStamp = stamp;
     raw_.StartFullSize(*aside.fullSize, [this](TFullSizeResult done) { FullSizeFinished(std::move(done)); });
   }
+}
+
+void TPictureLoader::StartScreenCopy(const fs::path& working, int orientationCorrection, TScreenBox box) {
+  auto made = std::make_shared<Bitmap>();
+  auto work = [made, working, orientationCorrection, box] {
+    RememberOriginalResized(*made, working, orientationCorrection, box);
+  };
+  auto finish = [this, made, generation = generation_](std::exception_ptr failure) {
+    if (failure) {
+      LogLine("The screen copy could not be made: " + FailureText(failure));
+      return;
+    }
+    // Only for the opening that asked for it.
+    if (generation == generation_ && !made->Empty()) original_resized_ = std::move(*made);
+  };
+  if (background_)
+    background_(std::move(work), std::move(finish));
+  else
+    TThreadRuner::Run(std::move(work), std::move(finish));
 }
 
 void TPictureLoader::FullSizeFinished(TFullSizeResult result) {
@@ -277,7 +318,8 @@ void TPictureLoader::FullSizeFinished(TFullSizeResult result) {
     window_.ShowInformation(QString::fromStdString(message));
     return;
   }
-  if (state_.ThreadRunning) {
+  const std::optional<TEngineAccess> access = window_.TakeEngines(false);
+  if (!access) {
     auto kept = std::make_shared<TFullSizeResult>(std::move(result));
     window_.RetryLater([this, kept] { FullSizeFinished(std::move(*kept)); });
     return;

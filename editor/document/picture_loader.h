@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@
 
 #include "editor/session/editor_state.h"
 #include "editor/document/raw_development.h"
+#include "editor/preview/engine_guard.h"
 #include "engine/params_record.h"
 #include "platform/bitmap.h"
 #include "services/sidecars/edit_history.h"
@@ -35,9 +37,11 @@ namespace quintaro {
 class TPictureLoadWindow {
  public:
   virtual ~TPictureLoadWindow() = default;
-  // Waits until the preview worker is idle, serving only the dispatcher's queue (never
-  // the event loop); false when it is still busy after 50 waits of 100 ms.
-  virtual bool WaitWhilePreviewBusy() = 0;
+  // The editor's engines, taken through the engine guard once the preview and
+  // second-monitor workers are idle: with `wait`, after waiting while they are busy (serving
+  // only the dispatcher's queue, never the event loop, at most 50 waits of 100 ms); nothing
+  // when they are still busy.
+  virtual std::optional<TEngineAccess> TakeEngines(bool wait) = 0;
   virtual void ShowMessage(const QString& text, const QString& caption) = 0;
   virtual void ShowInformation(const QString& text) = 0;
   virtual void SetHourglass(bool on) = 0;
@@ -112,8 +116,16 @@ class TPictureLoader {
   const std::filesystem::path& JPGFileName() const { return jpg_file_; }
   const std::string& RAWCameraModel() const { return raw_camera_; }
   // The screen-sized copy of the unedited working picture (turned by its orientation and
-  // quarter turns, neither straightened nor cropped); empty before the first opening.
+  // quarter turns, neither straightened nor cropped); empty before the first opening. A
+  // picture opened without a current cached copy has a quick stand-in until the copy (and
+  // its cache) has been made in the background.
   const Bitmap& OriginalResizedToScreenSize() const { return original_resized_; }
+
+  // How background work runs: `work` on another thread, then `finish` on the UI thread with
+  // its failure or nullptr (TThreadRuner::Run unless a test sets another).
+  using TBackgroundRunner =
+      std::function<void(std::function<void()> work, std::function<void(std::exception_ptr)> finish)>;
+  void SetBackgroundRunner(TBackgroundRunner runner) { background_ = std::move(runner); }
 
  private:
   struct TAside;
@@ -122,6 +134,7 @@ class TPictureLoader {
   void ReadPicture(TAside& aside);
   void AnyToJpg(const std::filesystem::path& fileName, TAside& aside);
   void Commit(const std::filesystem::path& fileName, TAside& aside);
+  void StartScreenCopy(const std::filesystem::path& working, int orientationCorrection, TScreenBox box);
 
   TEditorState& state_;
   TPictureLoadWindow& window_;
@@ -133,6 +146,7 @@ class TPictureLoader {
   std::uint64_t generation_ = 0;
   bool loading_ = false;
   std::optional<std::filesystem::path> pending_;
+  TBackgroundRunner background_;
   // The screen-sized images of the picture on screen (the screen engine may keep a view).
   Bitmap original_resized_, rotated_cropped_resized_;
 };

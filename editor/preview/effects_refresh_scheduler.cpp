@@ -189,6 +189,8 @@ void TEffectsRefreshScheduler::ExecuteRun() {
         if (Stopping()) throw TRunStopped{};
         // The engine is still the run's: the UI thread reads it only between runs.
         histogram = ComputeHistogram(engines_.screen.BitmapWithEffects());
+        // A quick first preview is followed by the picture from the whole source.
+        if (engines_.screen.FullSizePending()) worker_->Request();
       }
     }
   } catch (const TRunStopped&) {

@@ -26,6 +26,9 @@ class TPreviewEngine {
   virtual bool CompareWithPriorCrop(Rect visibleRect) const = 0;
   virtual bool GeneralCropChanged() const = 0;
   virtual bool BrushesChanged() const = 0;
+  // The source is a quick reduced one: the next preparation from the file takes the whole
+  // picture, and a run follows to show it.
+  virtual bool FullSizePending() const { return false; }
 
   virtual void PrepairImage(const std::filesystem::path& fileName) = 0;
   // A part of the full-size picture (cut to `visibleRect`) at the picture's full size.
@@ -48,7 +51,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
   TLomoPreviewEngine(TLomoProcessor& engine, const TLomoProcessor& whole) : engine_(engine), whole_(&whole) {}
 
   bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const override {
-    return engine_.CompareWithPriorParams(params) && engine_.WorkingImageIsApplied();
+    return engine_.CompareWithPriorParams(params) && engine_.WorkingImageIsApplied() && !engine_.FullSizePending();
   }
   // An engine prepared from a bitmap does not know what part of the picture it holds, so
   // the rectangle is remembered here: the one of the last application since the last
@@ -58,6 +61,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
   }
   bool GeneralCropChanged() const override { return engine_.GeneralCropChanged(); }
   bool BrushesChanged() const override { return engine_.BrushesChanged(); }
+  bool FullSizePending() const override { return engine_.FullSizePending(); }
 
   void PrepairImage(const std::filesystem::path& fileName) override {
     applied_rect_.reset();

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "editor/preview/engine_guard.h"
+
 #include "platform/log.h"
 #include "platform/ui_dispatcher.h"
 
@@ -96,6 +98,7 @@ void TSecondMonitorWorker::ShowSecondMonitorResult() {
 }
 
 void TSecondMonitorWorker::ApplyEffectsForSecondMonitor(const TSnapshot& snapshot) {
+  const TEngineRunHold hold(engine_.Identity());
   if (engine_.CompareWithPriorParams(snapshot.record)) return;
   engine_.PrepairImage(snapshot.sourceFile);
   if (worker_->Stopping()) throw TRunStopped{};
@@ -103,6 +106,7 @@ void TSecondMonitorWorker::ApplyEffectsForSecondMonitor(const TSnapshot& snapsho
 }
 
 void TSecondMonitorWorker::PrepareSecondMonitorOriginal(const TSnapshot& snapshot) {
+  const TEngineRunHold hold(engine_.Identity());
   if (engine_.CompareWithPriorParams(snapshot.record)) return;
   engine_.PrepairImage(snapshot.sourceFile);
 }

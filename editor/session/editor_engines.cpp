@@ -16,6 +16,9 @@ std::unique_ptr<TLomoProcessor> CreateEngine(bool partImageVisible) {
 TEditorEngines::TEditorEngines()
     : LomoProcessor(CreateEngine(false)),
       DetailedPartLomoProcessor(CreateEngine(true)),
-      SecondMonitorLomoProcessor(CreateEngine(false)) {}
+      SecondMonitorLomoProcessor(CreateEngine(false)) {
+  // The fitted view shows a quick reduced decode of a JPEG first.
+  LomoProcessor->SetReducedFirstPreview(true);
+}
 
 }  // namespace quintaro

@@ -286,7 +286,7 @@ void TfrmMorvanePhotosMain::ShowSecondMonitorWhenWanted() {
   QScreen* second = SecondScreen();
   if (!second || settings_.SecondMonitorMode() == TSecondMonitorMode::smmOff) return;
   second_monitor_->ShowOn(second);
-  engines_.SecondMonitorLomoProcessor->SetResultImageHeight(std::max(1, second->geometry().height()));
+  UiEngine(*engines_.SecondMonitorLomoProcessor).SetResultImageHeight(std::max(1, second->geometry().height()));
 }
 
 void TfrmMorvanePhotosMain::LoadCursors() {

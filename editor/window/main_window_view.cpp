@@ -177,7 +177,10 @@ void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {
 
 std::optional<TEngineAccess> TfrmMorvanePhotosMain::TakePreviewEngines() {
   if (!preview_) return TEngineAccess({});  // no loop yet: nothing runs
-  return preview_->TakeEngines(SystemClock(), kRunWaitSteps, kRunWaitStep);
+  // The second-monitor worker's engine too: the commands set the geometry of all three.
+  return TakeEngines({engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
+                      engines_.SecondMonitorLomoProcessor.get()},
+                     [this] { return WorkersBusy(); }, SystemClock(), kRunWaitSteps, kRunWaitStep);
 }
 
 std::optional<TViewSize> TfrmMorvanePhotosMain::ZoomSourceSize() const {

@@ -134,6 +134,29 @@ bool RememberOriginalResized(Bitmap& originalResizedToScreenSize, const fs::path
   return false;
 }
 
+std::optional<Bitmap> CurrentOriginalResized(const fs::path& workingFile, int orientationCorrection, TScreenBox box) {
+  TPictureLock lock(workingFile);
+  const int orientation = TFileOperations::GetRotationAngleFromExifData(workingFile) + orientationCorrection;
+  return CachedScreenCopy(workingFile, orientation, SplitQuarterTurns(orientation).quarter, box);
+}
+
+Bitmap QuickOriginalResized(const fs::path& workingFile, int orientationCorrection, TScreenBox box) {
+  const int orientation = TFileOperations::GetRotationAngleFromExifData(workingFile) + orientationCorrection;
+  const int quarter = SplitQuarterTurns(orientation).quarter;
+  const bool across = quarter == 90 || quarter == 270;
+  PictureSize size = ReadPictureSize(workingFile);
+  if (across) std::swap(size.width, size.height);
+  const PictureSize fitted = FitIntoBox(size.width, size.height, box);
+  // Decoded no smaller than the fitted copy, on the file's own axes.
+  Bitmap picture = across ? LoadImageFileForBox(workingFile, fitted.height, fitted.width)
+                          : LoadImageFileForBox(workingFile, fitted.width, fitted.height);
+  if (quarter != 0) picture = QuarterTurn(picture, quarter);
+  Bitmap resized = picture.Width() == fitted.width && picture.Height() == fitted.height
+                       ? std::move(picture)
+                       : Resample(picture, fitted.width, fitted.height, ResampleFilter::FastLinear);
+  return resized.IsGray() ? ToColor(resized) : resized;
+}
+
 TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFile, const TEditGeometry& geometry,
                                                       TScreenBox box) {
   TPictureLock lock(workingFile);

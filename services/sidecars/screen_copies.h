@@ -5,6 +5,7 @@
 // picture area of the main window; small pictures are enlarged.
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/bitmap.h"
 #include "platform/image_file.h"
@@ -37,6 +38,16 @@ PictureSize FitIntoBox(int width, int height, TScreenBox box);
 // was used.
 bool RememberOriginalResized(Bitmap& originalResizedToScreenSize, const std::filesystem::path& workingFile,
                              int orientationCorrection, TScreenBox box);
+
+// The cached copy RememberOriginalResized would reuse now (read under the picture's lock),
+// or nothing.
+std::optional<Bitmap> CurrentOriginalResized(const std::filesystem::path& workingFile, int orientationCorrection,
+                                             TScreenBox box);
+// A stand-in while RememberOriginalResized makes the copy elsewhere: the working file
+// decoded reduced by its DCT scaling (a JPEG) to no less than the fitted size, turned like
+// the copy and fitted to the copy's size. Nothing is written. Throws when the picture cannot
+// be read.
+Bitmap QuickOriginalResized(const std::filesystem::path& workingFile, int orientationCorrection, TScreenBox box);
 
 struct TPreparedScreenImage {
   TPreparedCopy copy;

@@ -612,3 +612,31 @@ TEST_F(EditingOracle, StepsThatOnceLostTheUsersWork) {
 
 }  // namespace
 }  // namespace quintaro
+
+namespace quintaro {
+namespace {
+
+// A large JPEG shows first from a reduced decode; a slider typed while its whole picture is
+// still pending is kept, and the settled screen is what a fresh engine renders from the whole
+// picture with the stored record.
+TEST_F(EditingOracle, AnEditTypedBeforeTheWholePictureArrivesIsKept) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(1440, 960);
+  window.Settings().SetNoEffectsWhileChanging(false);
+  picture_ = window.State().sFileName;
+  window.FileLoad(picture_);
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return window.State().ThreadRunning;
+  }));
+  window.Panels().SetSliderValueFinished(*SliderIndex("gbrContrast"), 40);
+  EXPECT_EQ(ShownIsStored(window), std::nullopt);
+  const RecordFileContent history = ReadRecordFile(HistoryFileName(picture_));
+  ASSERT_FALSE(history.records.empty());
+  EXPECT_NE(history.records.back().Contrast, NeutralParams().Contrast);
+  TLomoProcessor& screen = *window.Engines().LomoProcessor;
+  EXPECT_FALSE(screen.FullSizePending());
+  EXPECT_EQ(screen.GetImageFullSize(), (TPoint{1440, 960}));
+}
+
+}  // namespace
+}  // namespace quintaro

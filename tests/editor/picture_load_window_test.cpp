@@ -111,10 +111,12 @@ TEST_F(PictureLoadWindow, TheRecordAndTheUndoHistoryFollowTheOpening) {
 }
 
 TEST_F(PictureLoadWindow, TheWaitForThePreviewEndsWhenTheWorkersAreFreeAndGivesUpOtherwise) {
-  EXPECT_TRUE(load_.WaitWhilePreviewBusy());
+  EXPECT_TRUE(load_.TakeEngines(true).has_value());
   EXPECT_EQ(clock_.Sleeps(), 0);
   calls_.busy = true;
-  EXPECT_FALSE(load_.WaitWhilePreviewBusy());
+  EXPECT_FALSE(load_.TakeEngines(false).has_value());
+  EXPECT_EQ(clock_.Sleeps(), 0);
+  EXPECT_FALSE(load_.TakeEngines(true).has_value());
   EXPECT_GT(clock_.Sleeps(), 0);
 }
 

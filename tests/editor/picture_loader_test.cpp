@@ -63,6 +63,8 @@ class LogCapture {
 // source and crop.
 struct FakeWindow : TPictureLoadWindow {
   bool busy = false;
+  int takes = 0, busyFromTake = 0;  // busy from that take of the engines on (0: never)
+  const TEditorState* state = nullptr;
   std::function<void()> duringWait;
   std::vector<std::string> calls;
   QString messageText, messageCaption, information;
@@ -76,9 +78,12 @@ struct FakeWindow : TPictureLoadWindow {
   bool toolbarRaw = false;
 
   FakeWindow() { resetRecord.Contrast = 7; }
-  bool WaitWhilePreviewBusy() override {
-    if (duringWait) std::exchange(duringWait, nullptr)();
-    return !busy;
+  // The workers count as busy while `busy` is set or a preview run is in progress.
+  std::optional<TEngineAccess> TakeEngines(bool wait) override {
+    if (wait && duringWait) std::exchange(duringWait, nullptr)();
+    if (busy || (state && state->ThreadRunning)) return std::nullopt;
+    if (busyFromTake > 0 && ++takes >= busyFromTake) return std::nullopt;
+    return TEngineAccess({});
   }
   void ShowMessage(const QString& text, const QString& caption) override {
     messageText = text;
@@ -159,7 +164,28 @@ struct LoaderFixture {
   FakeDevelopment raw;
   TFilesInAFolderList list;
   TPictureLoader loader{state, window, raw, settings, list};
-  LoaderFixture() { fs::create_directories(photos); }
+  LoaderFixture() {
+    fs::create_directories(photos);
+    window.state = &state;
+    // Background work at once, unless a test keeps it for later.
+    loader.SetBackgroundRunner([this](std::function<void()> work, std::function<void(std::exception_ptr)> finish) {
+      auto run = [work = std::move(work), finish = std::move(finish)] {
+        std::exception_ptr failure;
+        try {
+          work();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+        finish(failure);
+      };
+      if (keepBackgroundWork)
+        kept.push_back(std::move(run));
+      else
+        run();
+    });
+  }
+  bool keepBackgroundWork = false;
+  std::vector<std::function<void()>> kept;
   fs::path Picture(const std::string& name, int width = 60, int height = 40) {
     WritePicture(photos / name, width, height);
     return photos / name;
@@ -231,6 +257,8 @@ TEST(PictureLoader, RefusalsChangeNothing) {
       {"folder takes no files", [](LoaderFixture& f) { fs::create_directory(f.photos / "chk.tmp"); },
        TLoadResult::NoWritePermission, "No write permission"},
       {"preview busy", [](LoaderFixture& f) { f.window.busy = true; }, TLoadResult::Busy, ""},
+      {"a run started while the picture was read", [](LoaderFixture& f) { f.window.busyFromTake = 2; },
+       TLoadResult::Busy, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -446,6 +474,44 @@ TEST(FullSizeDevelopment, ATurnedPictureIsHandedOverTurnedAndItsPreparedCopyMade
   EXPECT_EQ(handed.Height(), 12);
   EXPECT_EQ(ReadPictureSize(job.workingJpeg).width, 12);
   EXPECT_EQ(ReadPictureSize(PreparedCopyFileName(job.workingJpeg)).height, 12);
+}
+
+// A picture opened without a current screen copy shows a quick one made from a reduced
+// decode at once; the whole decode, the copy and its cache are made in the background, to
+// the bytes the copy always had, and an earlier opening's copy never replaces a later one's.
+TEST(PictureLoader, AFirstOpeningShowsAQuickCopyUntilTheScreenCopyIsMadeInTheBackground) {
+  LoaderFixture f;
+  f.keepBackgroundWork = true;
+  const fs::path jpeg = f.Picture("big.jpg", 960, 640);
+  const fs::path upright = f.Picture("upright.jpg", 640, 960);
+  const fs::path elsewhere = f.home.path() / "elsewhere" / "big.jpg";
+  fs::create_directories(elsewhere.parent_path());
+  fs::copy_file(jpeg, elsewhere);
+  Bitmap expected;
+  RememberOriginalResized(expected, elsewhere, 0, f.window.ScreenBox());
+
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  EXPECT_FALSE(fs::exists(ScreenCopyFileName(jpeg)));
+  ASSERT_EQ(f.kept.size(), 1u);
+  EXPECT_EQ(f.loader.OriginalResizedToScreenSize().Width(), expected.Width());
+  EXPECT_EQ(f.loader.OriginalResizedToScreenSize().Height(), expected.Height());
+  f.kept[0]();
+  EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == expected);
+  EXPECT_EQ(ReadWholeFile(ScreenCopyFileName(jpeg)), ReadWholeFile(ScreenCopyFileName(elsewhere)));
+
+  // Opened again: the cached copy as it decodes, no background work.
+  const std::optional<Bitmap> cached = CurrentOriginalResized(elsewhere, 0, f.window.ScreenBox());
+  ASSERT_TRUE(cached.has_value());
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  EXPECT_EQ(f.kept.size(), 1u);
+  EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == *cached);
+
+  ASSERT_EQ(f.loader.FileLoad(upright), TLoadResult::Loaded);
+  ASSERT_EQ(f.kept.size(), 2u);
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  f.kept[1]();
+  EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == *cached);
+  EXPECT_TRUE(fs::exists(ScreenCopyFileName(upright)));
 }
 
 }  // namespace

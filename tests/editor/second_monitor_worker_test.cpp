@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "editor/preview/engine_guard.h"
 #include "editor/preview/second_monitor_worker.h"
 #include "fake_preview_engine.h"
 #include "platform/log.h"
@@ -212,6 +215,37 @@ TEST_F(SecondMonitorWorkerRuns, AFailureIsLoggedAndShownAndTheNextStartRuns) {
   EXPECT_EQ(RunWith(1), (Events{"prepare a.jpg", "apply 1", "message box disk full"}));
   EXPECT_EQ(Log(), Events{"Second monitor: disk full"});
   EXPECT_EQ(RunWith(2), (Events{"prepare a.jpg", "apply 2", "show 2"}));
+}
+
+// The second-monitor engine is under the engine guard like the screen and detail engines:
+// its worker holds it for a run, so a UI call that skipped the guard fails loudly, and the
+// guard's way waits for the run and then has the engine.
+class SecondMonitorWorkerDeathTest : public SecondMonitorWorkerRuns {};
+
+TEST_F(SecondMonitorWorkerDeathTest, ARunHoldsItsEngineAgainstUiCallsThatSkipTheGuard) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  SetEngineFaultsFatal(true);
+  EXPECT_DEATH(
+      {
+        engine_->HoldNextApply();
+        Worker().Start();
+        dispatcher_->PumpUntil([this] { return engine_->Holding(); });
+        CheckEngineFree(engine_->Identity());
+      },
+      "uses an engine a preview run holds");
+
+  engine_->HoldNextApply();
+  Worker().Start();
+  ASSERT_TRUE(dispatcher_->PumpUntil([this] { return engine_->Holding(); }));
+  std::thread release([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    engine_->Release();
+  });
+  const std::optional<TEngineAccess> access = TakeEngines(
+      {engine_->Identity()}, [this] { return worker_->Alive(); }, SystemClock(), 500, std::chrono::milliseconds(10));
+  release.join();
+  EXPECT_TRUE(access.has_value());
+  EXPECT_FALSE(worker_->Alive());
 }
 
 }  // namespace

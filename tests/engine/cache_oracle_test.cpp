@@ -23,6 +23,7 @@
 #include "engine/params_fields.h"
 #include "engine_test_access.h"
 #include "platform/image_file.h"
+#include "platform/resample.h"
 #include "test_folders.h"
 
 namespace quintaro {
@@ -443,3 +444,65 @@ TEST(CacheOracleFinds, FastPathsShowWhatTheStagesShow) {
 }  // namespace
 }  // namespace quintaro
 
+
+namespace quintaro {
+namespace {
+
+// The editor's screen engine shows a JPEG first from a reduced decode; the preparation after
+// it takes the whole picture, and from then on every picture must be the one a fresh engine
+// renders from the file, whatever was applied on the reduced source (an edit made while the
+// whole picture was pending included).
+TEST(CacheOracleFinds, AQuickReducedSourceSettlesToTheWholeSourcesPicture) {
+  struct Case {
+    const char* name;
+    std::function<void(TLomoProcessorParamsV2&)> first, second;
+    bool lightenMask = false;
+  };
+  const Case cases[] = {
+      {"no edit", [](auto&) {}, [](auto&) {}},
+      {"an edit while pending", [](auto&) {}, [](auto& r) { r.Contrast = 40, r.Saturation = 30; }},
+      {"vignette and sharpening kept", [](auto& r) { r.ApplyVignette = 1, r.VignetteStregth = 80; },
+       [](auto& r) { r.ApplyVignette = 1, r.VignetteStregth = 80, r.ApplySharpen = 1, r.Sharpness = 60; }},
+      {"a painted mask", [](auto& r) { r.LightenBrush = 200; }, [](auto& r) { r.LightenBrush = 120; }, true},
+  };
+  testing_support::TempFolder folder;
+  // Large enough for the DCT scaling to reduce it to the result height.
+  const Bitmap large = Resample(SourcePicture(), kWidth * 8, kHeight * 8, ResampleFilter::FastLinear);
+  const fs::path picture = folder / "picture.jpg";
+  SaveImageFile(large, picture);
+  fs::create_directories(BrushMaskFileName(picture, Brush::Lighten).parent_path());
+  for (const Case& c : cases) {
+    fs::remove(BrushMaskFileName(picture, Brush::Lighten));
+    if (c.lightenMask) {
+      Bitmap mask(kWidth, kHeight, PixelFormat::Gray8);
+      for (int y = 10; y < 60; ++y)
+        for (int x = 20; x < 90; ++x) mask.Row(y)[x] = static_cast<std::uint8_t>(3 * x);
+      SaveImageFile(mask, BrushMaskFileName(picture, Brush::Lighten));
+    }
+    TLomoProcessorParamsV2 first = NeutralParams(), second = NeutralParams();
+    c.first(first), c.second(second);
+    TLomoProcessor living, fresh;
+    living.SetReducedFirstPreview(true);
+    for (TLomoProcessor* e : {&living, &fresh}) {
+      LomoProcessorTestAccess::SetEffectsFolder(*e, fs::path(QUINTARO_BIN_DIR) / "effects");
+      e->SetResultImageHeight(kHeight);
+      e->PrepairImage(picture);
+    }
+    ASSERT_TRUE(living.FullSizePending()) << c.name;
+    EXPECT_EQ(living.GetImageFullSize(), (TPoint{kWidth, kHeight})) << c.name;  // 1/8 scale
+    EXPECT_EQ(fresh.GetImageFullSize(), (TPoint{kWidth * 8, kHeight * 8})) << c.name;
+    living.ApplyEffects(first);
+    EXPECT_EQ(living.BitmapWithEffects().Height(), kHeight) << c.name;
+
+    living.PrepairImage(picture);
+    EXPECT_FALSE(living.FullSizePending()) << c.name;
+    EXPECT_EQ(living.GetImageFullSize(), (TPoint{kWidth * 8, kHeight * 8})) << c.name;
+    EXPECT_TRUE(living.FullBitmapBeforeEffects() == fresh.FullBitmapBeforeEffects()) << c.name;
+    living.ApplyEffects(second);
+    fresh.ApplyEffects(second);
+    EXPECT_TRUE(living.BitmapWithEffects() == fresh.BitmapWithEffects()) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quintaro
