@@ -265,4 +265,8 @@ bool ApplyFilm(Bitmap& image, OverlayPictures& pictures, const FilmGeometry& geo
   return true;
 }
 
+void FilmBorderEffect(const TLomoProcessorParamsV2&, FilmEffectContext& context) {
+  ApplyFilm(context.image, context.overlays, context.geometry);
+}
+
 }  // namespace quintaro

@@ -11,6 +11,7 @@
 #include "engine/film/film_geometry.h"
 #include "engine/film/overlay_pictures.h"
 #include "platform/bitmap.h"
+#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
@@ -32,5 +33,8 @@ struct FilmStripMaps {
 };
 FilmStripMaps FilmStripMapsFor(const Bitmap& scaled, bool alongX, int length, int side, int cut, int period,
                                int copies);
+
+// The stage's film border.
+void FilmBorderEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro

@@ -11,11 +11,17 @@
 #include "engine/film/flash_colours.h"
 #include "engine/film/overlay_pictures.h"
 #include "platform/bitmap.h"
+#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
 // False when nothing was drawn.
 bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, int position,
                 std::uint8_t alpha, const FilmGeometry& geometry);
+
+// The stage's six flashes in their drawing order, each drawn by its alpha (its low byte as
+// transparency; its switch plays no part), its position marked taken and the flash marked
+// applied.
+void FlashesEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro

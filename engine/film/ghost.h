@@ -7,6 +7,7 @@
 
 #include "engine/film/film_geometry.h"
 #include "platform/bitmap.h"
+#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
@@ -16,5 +17,8 @@ inline constexpr double kGhostBlurSigma = 7.0;
 inline constexpr double kGhostBlurAngle = 45.0;
 
 void ApplyGhost(Bitmap& image, const FilmGeometry& geometry);
+
+// The stage's ghost.
+void GhostEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro

@@ -93,4 +93,16 @@ void ApplyQuatro(Bitmap& image, OverlayPictures& pictures, double& quatroOneShif
                     onTheStrips);
 }
 
+void QuatroEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
+  TLomoProcessorParamsV2& applied = context.applied;
+  if (!IsTrue(params.ApplyQuatro)) {
+    applied.QuatroOneShift = 0;
+    return;
+  }
+  applied.QuatroOneShift = params.QuatroOneShift;
+  ApplyQuatro(context.image, context.overlays, applied.QuatroOneShift, context.geometry, context.random,
+              context.seed());
+  applied.ApplyQuatro = 1;
+}
+
 }  // namespace quintaro

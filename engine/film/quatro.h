@@ -12,6 +12,7 @@
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
 #include "platform/bitmap.h"
+#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
@@ -32,5 +33,9 @@ void ApplyQuatroBands(Bitmap& image, int shift);
 // Shift, strips and frame; the frame is skipped (logged) when its picture is missing.
 void ApplyQuatro(Bitmap& image, OverlayPictures& pictures, double& quatroOneShift,
                  const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed);
+
+// The stage's quatro, run for every record: with ApplyQuatro the shift of the record (or a
+// drawn one) goes back in `applied`; without it the applied shift is 0.
+void QuatroEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro

@@ -49,4 +49,10 @@ bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
   return true;
 }
 
+void ScratchesDustDirtEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
+  ApplyScratchesDustDirt(context.image, context.overlays, params.ScratchesDustDirtIndex, context.geometry,
+                         context.random, context.seed());
+  context.applied.ScratchesDustDirtIndex = params.ScratchesDustDirtIndex;
+}
+
 }  // namespace quintaro

@@ -13,6 +13,7 @@
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
 #include "platform/bitmap.h"
+#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
@@ -32,5 +33,8 @@ ScratchPoint DrawScratchPoint(LomoRandom& random, std::uint32_t seed, const Film
 // False when nothing was drawn (no such picture; logged).
 bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
                             const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed);
+
+// The stage's dirt, scratches or light leak: picture ScratchesDustDirtIndex, marked applied.
+void ScratchesDustDirtEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro

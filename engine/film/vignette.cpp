@@ -74,4 +74,11 @@ void ApplyVignette(Bitmap& image, int strength) {
   RunBands(kStageBands, [&](int band) { ApplyVignetteBand(image, shape, band + 1); });
 }
 
+void VignetteEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
+  Bitmap& image = context.image;
+  const VignetteShape shape = PrepareVignette(params.VignetteStregth, image.Width(), image.Height());
+  context.runBands([&](int band) { ApplyVignetteBand(image, shape, band); });
+  context.applied.VignetteStregth = params.VignetteStregth;
+}
+
 }  // namespace quintaro

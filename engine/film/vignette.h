@@ -6,6 +6,7 @@
 
 #include "platform/bands.h"
 #include "platform/bitmap.h"
+#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
@@ -32,5 +33,8 @@ void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band);
 
 // The whole picture, over the stage bands.
 void ApplyVignette(Bitmap& image, int strength);
+
+// The stage's vignette: VignetteStregth over the eight bands, marked applied.
+void VignetteEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro
