@@ -215,6 +215,10 @@ std::string EditBoxName(int slider);
 
 // --- check boxes ----------------------------------------------------------------------------
 
+// Where a check box sits on its panel: the effects panel's checks two to a row in table
+// order, then its channel row; the others where their panel puts them.
+enum TCheckPlace : std::uint8_t { cpPanel, cpTwoToARow, cpChannelRow };
+
 struct TCheckRow {
   std::string_view name;
   TPanelGroup group;
@@ -222,21 +226,22 @@ struct TCheckRow {
   int onValue = 1;
   std::string_view caption;  // drawn beside the box
   std::string_view label;    // a label of its own that toggles it; empty for none
+  TCheckPlace place = cpPanel;
 };
 
 inline constexpr int kCheckCount = 11;
 inline constexpr std::array<TCheckRow, kCheckCount> kChecks{{
-    {"chkFilm", pgLomoEffects, "ApplyFilm", 1, " Film", {}},
-    {"chkQuatro", pgLomoEffects, "ApplyQuatro", 1, " Quatro", {}},
-    {"chkGhost", pgLomoEffects, "ApplyGhost", 1, " Ghost", {}},
-    {"chkBadPrint", pgLomoEffects, "ApplyBadPrint", 1, " Bad print", {}},
-    {"chkRemoveRedChanel", pgLomoEffects, "ApplyRemoveRedChanel", 1, " R", {}},
-    {"chkRemoveGreenChanel", pgLomoEffects, "ApplyRemoveGreenChanel", 1, " G", {}},
-    {"chkRemoveBlueChanel", pgLomoEffects, "ApplyRemoveBlueChanel", 1, " B", {}},
-    {"chkRoseNGreen", pgLomoEffects, "ApplyRoseNGreen", 1, " Rose and green", {}},
-    {"chkColorBoost", pgLomoEffects, "ApplyTekniKolor", 1, " Color boost", {}},
-    {"chkLayerNegative", pgLayer, "LayerParams.LayerNegative", 1, " Negative", {}},
-    {"chkSoftenBrushNoise", pgMasks, "SoftenBrushNoise", 32, {}, "Add noise"},
+    {"chkFilm", pgLomoEffects, "ApplyFilm", 1, " Film", {}, cpTwoToARow},
+    {"chkQuatro", pgLomoEffects, "ApplyQuatro", 1, " Quatro", {}, cpTwoToARow},
+    {"chkGhost", pgLomoEffects, "ApplyGhost", 1, " Ghost", {}, cpTwoToARow},
+    {"chkBadPrint", pgLomoEffects, "ApplyBadPrint", 1, " Bad print", {}, cpTwoToARow},
+    {"chkRemoveRedChanel", pgLomoEffects, "ApplyRemoveRedChanel", 1, " R", {}, cpChannelRow},
+    {"chkRemoveGreenChanel", pgLomoEffects, "ApplyRemoveGreenChanel", 1, " G", {}, cpChannelRow},
+    {"chkRemoveBlueChanel", pgLomoEffects, "ApplyRemoveBlueChanel", 1, " B", {}, cpChannelRow},
+    {"chkRoseNGreen", pgLomoEffects, "ApplyRoseNGreen", 1, " Rose and green", {}, cpTwoToARow},
+    {"chkColorBoost", pgLomoEffects, "ApplyTekniKolor", 1, " Color boost", {}, cpTwoToARow},
+    {"chkLayerNegative", pgLayer, "LayerParams.LayerNegative", 1, " Negative", {}, cpPanel},
+    {"chkSoftenBrushNoise", pgMasks, "SoftenBrushNoise", 32, {}, "Add noise", cpPanel},
 }};
 
 constexpr std::optional<int> CheckIndex(std::string_view name) {

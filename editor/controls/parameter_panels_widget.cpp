@@ -490,22 +490,24 @@ void TParameterPanelsWidget::BuildEffects(TRowBuilder& rows) {
                    [this, popup] { menu_->popup(popup->mapToGlobal(QPoint(0, popup->height()))); });
   rows.Skip(kRowHeight + 8);
 
-  // The film effects, two to a row.
+  // The film effects' switches, two to a row in table order, then the channel row.
+  int inRow = 0;
+  for (const TCheckRow& check : kChecks) {
+    if (check.place != cpTwoToARow) continue;
+    rows.CheckBox(check.name, inRow == 0 ? kLabelLeft : kSliderLeft + 30, rows.Y());
+    inRow = 1 - inRow;
+    if (inRow == 0) rows.Skip(kRowHeight);
+  }
+  if (inRow == 1) rows.Skip(kRowHeight);
   y = rows.Y();
-  rows.CheckBox("chkFilm", kLabelLeft, y);
-  rows.CheckBox("chkQuatro", kSliderLeft + 30, y);
-  y += kRowHeight;
-  rows.CheckBox("chkGhost", kLabelLeft, y);
-  rows.CheckBox("chkBadPrint", kSliderLeft + 30, y);
-  y += kRowHeight;
-  rows.CheckBox("chkRoseNGreen", kLabelLeft, y);
-  rows.CheckBox("chkColorBoost", kSliderLeft + 30, y);
-  y += kRowHeight;
   rows.Label("Remove chanel", kLabelLeft, y, kLabelWidth);
-  rows.CheckBox("chkRemoveRedChanel", kSliderLeft, y);
-  rows.CheckBox("chkRemoveGreenChanel", kSliderLeft + 40, y);
-  rows.CheckBox("chkRemoveBlueChanel", kSliderLeft + 80, y);
-  rows.Skip(y + kRowHeight - rows.Y());
+  int x = kSliderLeft;
+  for (const TCheckRow& check : kChecks) {
+    if (check.place != cpChannelRow) continue;
+    rows.CheckBox(check.name, x, y);
+    x += 40;
+  }
+  rows.Skip(kRowHeight);
 }
 
 void TParameterPanelsWidget::BuildLayer(TRowBuilder& rows) {

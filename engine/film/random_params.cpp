@@ -50,6 +50,12 @@ static_assert(std::adjacent_find(kDrawSteps.begin(), kDrawSteps.end(), [](DrawSt
               }) == kDrawSteps.end(),
               "two draws at one place");
 
+static_assert(std::all_of(kTableDraws.begin(), kTableDraws.end(),
+                          [](const DrawnField& f) {
+                            return f.type == FieldType::Integer || f.type == FieldType::Boolean;
+                          }),
+              "random effects draw Integers and Booleans");
+
 // One field of the table's draws, written where the table puts it.
 void DrawField(const DrawnField& f, Record& r, const RandomParamsContext& context, LomoRandom& random) {
   const RandomDraw& d = f.draw;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "editor_window_fixture.h"
 #include "desktop_tools.h"
@@ -323,11 +324,11 @@ TEST_F(PanelsWindow, CtrlF5PicksADirtPictureFromTheClock) {
   EXPECT_EQ(window.Panels().State().ScratchTypeIndex, first);
 }
 
-// Every text the column shows is an original of the shipped dictionary, translated.
 // The panels are built from the control table: every parameter slider sits in its group's
 // panel, the group's sliders top down in table order, a section's caption right above its
-// first row, the popup shapes between their caption and their slider.
-TEST_F(PanelsWindow, EverySliderSitsInItsGroupsPanelInTableOrderUnderItsSection) {
+// first row, the popup shapes between their caption and their slider, the film effects'
+// switches two to a row.
+TEST_F(PanelsWindow, SlidersAndFilmSwitchesSitInTheirPanelsInTableOrder) {
   TfrmMorvanePhotosMain& window = Create();
   TParameterPanelsWidget& column = *window.SettingsPanels();
   std::array<int, kPanelGroupCount> lastTop;
@@ -358,8 +359,26 @@ TEST_F(PanelsWindow, EverySliderSitsInItsGroupsPanelInTableOrderUnderItsSection)
     EXPECT_LT(widget->geometry().bottom(), surrounding->y());
     EXPECT_GT(widget->y(), surrounding->y() - 30);
   }
+  // The film effects' switches two to a row in table order, below the last slider row.
+  std::vector<const QWidget*> paired;
+  for (const TCheckRow& check : kChecks)
+    if (check.place == cpTwoToARow)
+      paired.push_back(column.findChild<QWidget*>(QString::fromUtf8(check.name.data(), check.name.size())));
+  for (std::size_t i = 0; i < paired.size(); ++i) {
+    ASSERT_NE(paired[i], nullptr);
+    EXPECT_EQ(paired[i]->parentWidget(), column.Content(pgLomoEffects));
+    EXPECT_GT(paired[i]->y(), lastTop[pgLomoEffects]);
+    if (i % 2 == 1) {
+      EXPECT_EQ(paired[i]->y(), paired[i - 1]->y());
+      EXPECT_GT(paired[i]->x(), paired[i - 1]->x());
+    } else if (i > 0) {
+      EXPECT_GT(paired[i]->y(), paired[i - 1]->y());
+      EXPECT_EQ(paired[i]->x(), paired[0]->x());
+    }
+  }
 }
 
+// Every text the column shows is an original of the shipped dictionary, translated.
 TEST_F(PanelsWindow, EveryTextOfTheColumnIsInTheShippedDictionary) {
   const std::set<QString> translated = testing_support::ShippedTranslatedOriginals();
   TfrmMorvanePhotosMain& window = Create();
