@@ -74,11 +74,14 @@ void ApplyVignette(Bitmap& image, int strength) {
   RunBands(kStageBands, [&](int band) { ApplyVignetteBand(image, shape, band + 1); });
 }
 
+void ApplyVignetteToBand(Bitmap& image, int strength, int band) {
+  ApplyVignetteBand(image, PrepareVignette(strength, image.Width(), image.Height()), band);
+}
+
 void VignetteEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
-  Bitmap& image = context.image;
-  const VignetteShape shape = PrepareVignette(params.VignetteStregth, image.Width(), image.Height());
-  context.runBands([&](int band) { ApplyVignetteBand(image, shape, band); });
-  context.applied.VignetteStregth = params.VignetteStregth;
+  const int strength = params.VignetteStregth;
+  context.runBands([&](int band) { ApplyVignetteToBand(context.image, strength, band); });
+  context.applied.VignetteStregth = strength;
 }
 
 }  // namespace quintaro

@@ -31,10 +31,14 @@ VignetteShape PrepareVignette(int strength, int width, int height);
 // together with their mirror rows: the eight bands still write every row once.
 void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band);
 
+// Band `band` (1..8) at strength `strength`: the band body of the stage's vignette workers.
+void ApplyVignetteToBand(Bitmap& image, int strength, int band);
+
 // The whole picture, over the stage bands.
 void ApplyVignette(Bitmap& image, int strength);
 
-// The stage's vignette: VignetteStregth over the eight bands, marked applied.
+// The stage's vignette: ApplyVignetteToBand with VignetteStregth on the eight bands, the
+// strength marked applied.
 void VignetteEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro
