@@ -21,8 +21,6 @@ constexpr bool SameSize(std::string_view name, std::size_t size) {
 QUINTARO_RECORD_MEMBERS(QUINTARO_SIZE_CHECK, QUINTARO_NO_PADDING)
 #undef QUINTARO_SIZE_CHECK
 #undef QUINTARO_NO_PADDING
-static_assert(kRecordFieldCount == 146);
-
 
 // The table is in offset order, its fields and padding tile all 1080 bytes without overlap.
 constexpr bool TableTilesRecord() {

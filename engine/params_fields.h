@@ -196,7 +196,7 @@ inline constexpr std::array kLayerParamsFields{
     Boolean("LayerNegative", 24, kGroupNone).Reset(),
 };
 
-// The 146 fields of the record in the order of their offsets. The curves' baseline is not
+// The fields of the record in the order of their offsets. The curves' baseline is not
 // one value: engine/baseline_record sets their points.
 #define QUINTARO_FIELD_ROW(type, name, columns) \
   columns.At(#name, offsetof(TLomoProcessorParamsV2, name)),

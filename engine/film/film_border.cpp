@@ -269,4 +269,8 @@ void FilmBorderEffect(const TLomoProcessorParamsV2&, FilmEffectContext& context)
   ApplyFilm(context.image, context.overlays, context.geometry);
 }
 
+void FilmBorderPictures(const TLomoProcessorParamsV2&, std::vector<std::string>& names) {
+  names.emplace_back(kFilmPictureName);
+}
+
 }  // namespace quintaro

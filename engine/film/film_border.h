@@ -8,10 +8,10 @@
 
 #include <vector>
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/overlay_pictures.h"
 #include "platform/bitmap.h"
-#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
@@ -36,5 +36,6 @@ FilmStripMaps FilmStripMapsFor(const Bitmap& scaled, bool alongX, int length, in
 
 // The stage's film border.
 void FilmBorderEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
+void FilmBorderPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
 
 }  // namespace quintaro

@@ -7,6 +7,8 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/film/film_geometry.h"
 #include "engine/film/overlay_pictures.h"
@@ -29,10 +31,13 @@ struct FilmEffectContext {
 };
 
 // One row of the stage's list: `apply` runs when the switch `on` is set (no switch: always;
-// the effect then decides), and the switch is marked applied after it.
+// the effect then decides), and the switch is marked applied after it. `pictures` adds the
+// effects-folder pictures the effect would draw under the same condition (none for an
+// effect that draws none).
 struct FilmEffectRow {
   std::uint8_t TLomoProcessorParamsV2::*on;
   void (*apply)(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
+  void (*pictures)(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) = nullptr;
 };
 
 }  // namespace quintaro

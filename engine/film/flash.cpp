@@ -39,4 +39,12 @@ void FlashesEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& cont
   }
 }
 
+void FlashesPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) {
+  for (const FlashField& flash : kFlashDrawOrder) {
+    const TFlashParams& f = params.*flash.params;
+    if ((f.alpha & 0xFF) != 0 && f.position >= kFirstFlashPosition && f.position <= kLastFlashPosition)
+      names.push_back(FlashPictureName(flash.colour, f.position));
+  }
+}
+
 }  // namespace quintaro

@@ -6,12 +6,14 @@
 // 0 draws nothing.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/flash_colours.h"
 #include "engine/film/overlay_pictures.h"
 #include "platform/bitmap.h"
-#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
@@ -23,5 +25,7 @@ bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, i
 // transparency; its switch plays no part), its position marked taken and the flash marked
 // applied.
 void FlashesEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
+// The pictures of the flashes with a non-zero alpha byte at a position that has one.
+void FlashesPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
 
 }  // namespace quintaro

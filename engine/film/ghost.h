@@ -5,9 +5,9 @@
 // radius and sigma are 8 and 7 pixels on a result kGhostReferenceHeight pixels high and
 // grow with the result's height, like the shift, so every size shows the same ghost.
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "platform/bitmap.h"
-#include "engine/film/film_effect.h"
 
 namespace quintaro {
 

@@ -105,4 +105,8 @@ void QuatroEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& conte
   applied.ApplyQuatro = 1;
 }
 
+void QuatroPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) {
+  if (IsTrue(params.ApplyQuatro)) names.emplace_back(kQuatroPictureName);
+}
+
 }  // namespace quintaro

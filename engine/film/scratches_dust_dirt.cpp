@@ -55,4 +55,8 @@ void ScratchesDustDirtEffect(const TLomoProcessorParamsV2& params, FilmEffectCon
   context.applied.ScratchesDustDirtIndex = params.ScratchesDustDirtIndex;
 }
 
+void ScratchesDustDirtPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) {
+  if (params.ScratchesDustDirtIndex >= 1) names.push_back(ScratchesDustDirtPictureName(params.ScratchesDustDirtIndex));
+}
+
 }  // namespace quintaro

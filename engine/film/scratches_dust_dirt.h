@@ -8,12 +8,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
 #include "platform/bitmap.h"
-#include "engine/film/film_effect.h"
 
 namespace quintaro {
 
@@ -36,5 +37,7 @@ bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
 
 // The stage's dirt, scratches or light leak: picture ScratchesDustDirtIndex, marked applied.
 void ScratchesDustDirtEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
+// Its picture, for an index of one.
+void ScratchesDustDirtPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
 
 }  // namespace quintaro

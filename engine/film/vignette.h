@@ -4,9 +4,9 @@
 // strength darkens towards the corners, a positive one brightens; a weak one has a high
 // exponent and touches only the corners. Strength 0 leaves the picture as it is.
 
+#include "engine/film/film_effect.h"
 #include "platform/bands.h"
 #include "platform/bitmap.h"
-#include "engine/film/film_effect.h"
 
 namespace quintaro {
 

@@ -1,5 +1,6 @@
 // The general-effects stage: vignette, scratches, dust and dirt or light leaks, film border,
-// ghost, quatro and the six flashes, in that order, on the working image.
+// ghost, quatro and the six flashes, in that order, on the working image; and the
+// effects-folder pictures they would draw.
 #include <array>
 
 #include "engine/film/film_border.h"
@@ -20,11 +21,11 @@ using R = TLomoProcessorParamsV2;
 // The stage's effects in the order they draw.
 constexpr std::array<FilmEffectRow, 6> kGeneralEffects{{
     {&R::ApplyVignette, VignetteEffect},
-    {&R::ApplyScratchesDustDirt, ScratchesDustDirtEffect},
-    {&R::ApplyFilm, FilmBorderEffect},
+    {&R::ApplyScratchesDustDirt, ScratchesDustDirtEffect, ScratchesDustDirtPictures},
+    {&R::ApplyFilm, FilmBorderEffect, FilmBorderPictures},
     {&R::ApplyGhost, GhostEffect},
-    {nullptr, QuatroEffect},
-    {nullptr, FlashesEffect},
+    {nullptr, QuatroEffect, QuatroPictures},
+    {nullptr, FlashesEffect, FlashesPictures},
 }};
 
 }  // namespace
@@ -40,6 +41,13 @@ void TLomoProcessor::ApplyGeneralEffects(TLomoProcessorParamsV2 params) {
     effect.apply(params, context);
     if (effect.on) LomoProcessorParams.*effect.on = 1;
   }
+}
+
+std::vector<std::string> TLomoProcessor::EffectsPicturesFor(const TLomoProcessorParamsV2& params) const {
+  std::vector<std::string> names;
+  for (const FilmEffectRow& effect : kGeneralEffects)
+    if (effect.pictures && (!effect.on || IsTrue(params.*effect.on))) effect.pictures(params, names);
+  return names;
 }
 
 }  // namespace quintaro
