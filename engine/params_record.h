@@ -117,7 +117,8 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
   FIELD(std::int32_t, Rotation, Unchecked(FieldType::Integer, kGroupNone).Reset().Added()) \
   FIELD(std::uint8_t, ApplySaturation, Boolean(kGroupNone).Reset().Added()) \
   PAD(Padding21, 3) \
-  FIELD(std::int32_t, Saturation, Integer(-100, 100, kGroupBasicColours).Reset().Added().Drawn(30, 10, 4, 100, 0)) \
+  FIELD(std::int32_t, Saturation, \
+        Integer(-100, 100, kGroupBasicColours).Reset().Added().Drawn(30, 10, 4, 100, 0)) \
   FIELD(std::uint8_t, ApplySmartSaturation, Boolean(kGroupNone).Reset().Added()) \
   PAD(Padding29, 3) \
   FIELD(std::int32_t, Vibrance, Integer(-200, 200, kGroupBasicColours).Reset().Added()) \
@@ -126,16 +127,19 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
   FIELD(std::int32_t, SoftenBrushNoise, Integer(0, 255, kGroupBrushes).Reset().Added()) \
   FIELD(std::uint8_t, ApplyTemperature, Boolean(kGroupNone).Reset().Added()) \
   PAD(Padding45, 3) \
-  FIELD(std::int32_t, Temperature, Integer(-180, 180, kGroupColours).Reset().Added().Drawn(20, 20, 18, 60, -30)) \
+  FIELD(std::int32_t, Temperature, \
+        Integer(-180, 180, kGroupColours).Reset().Added().Drawn(20, 20, 18, 60, -30)) \
   FIELD(std::uint8_t, ApplyTint, Boolean(kGroupNone).Reset().Added()) \
   PAD(Padding53, 3) \
   FIELD(std::int32_t, Tint, Integer(-180, 180, kGroupColours).Reset().Added()) \
   FIELD(std::uint8_t, ApplyBrightness, Boolean(kGroupNone).Reset().Added()) \
   PAD(Padding61, 3) \
-  FIELD(std::int32_t, Brightness, Integer(-256, 256, kGroupTones).Reset().Added().Drawn(40, 5, 3, 200, -100)) \
+  FIELD(std::int32_t, Brightness, \
+        Integer(-256, 256, kGroupTones).Reset().Added().Drawn(40, 5, 3, 200, -100)) \
   FIELD(std::uint8_t, ApplyExposure, Boolean(kGroupNone).Reset().Added()) \
   PAD(Padding69, 3) \
-  FIELD(std::int32_t, TopCrop, Unchecked(FieldType::Integer, kGroupTones | kGroupBasicColours).Reset().Added().Drawn(50, 5, 3, 100, -50)) \
+  FIELD(std::int32_t, TopCrop, \
+        Unchecked(FieldType::Integer, kGroupTones | kGroupBasicColours).Reset().Added().Drawn(50, 5, 3, 100, -50)) \
   FIELD(std::uint8_t, ApplyLightBalance, Boolean(kGroupBrushes).Reset().Added()) \
   PAD(Padding77, 3) \
   FIELD(std::int32_t, LeftCrop, Integer(0, 255, kGroupBrushes).Reset().Added()) \
@@ -156,7 +160,8 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
   FIELD(std::int32_t, Noise, Integer(0, 255, kGroupSharpAndClean).Reset().Added().Drawn(100, 0, 0, 100, 55)) \
   FIELD(std::uint8_t, ApplyRGBIntensity, Boolean(kGroupNone).Reset().Added()) \
   PAD(Padding125, 3) \
-  FIELD(TColorsParams, RGBIntensityParams, Composite(FieldType::Colors, kColorsParamsFields, kGroupColours).Reset().Added()) \
+  FIELD(TColorsParams, RGBIntensityParams, \
+        Composite(FieldType::Colors, kColorsParamsFields, kGroupColours).Reset().Added()) \
   FIELD(std::uint8_t, ApplyLightsColor, Boolean(kGroupColours).Reset().Added()) \
   PAD(Padding141, 3) \
   FIELD(std::int32_t, LightsHue, Integer(0, 360, kGroupColours).Reset().Added()) \
@@ -173,30 +178,38 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
   FIELD(std::int32_t, Glow, Integer(0, 192, kGroupSharpAndClean).Reset().Added()) \
   FIELD(std::uint8_t, ApplyVioletFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding181, 3) \
-  FIELD(TFlashParams, VioletFlashParms, Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+  FIELD(TFlashParams, VioletFlashParms, \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
   FIELD(std::uint8_t, ApplyRedFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding193, 3) \
-  FIELD(TFlashParams, RedFlashParms, Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+  FIELD(TFlashParams, RedFlashParms, \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
   FIELD(std::uint8_t, ApplyOrangeFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding205, 3) \
-  FIELD(TFlashParams, OrangeFlashParms, Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+  FIELD(TFlashParams, OrangeFlashParms, \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
   FIELD(std::uint8_t, ApplyYellowFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding217, 3) \
-  FIELD(TFlashParams, YellowFlashParms, Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+  FIELD(TFlashParams, YellowFlashParms, \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
   FIELD(std::uint8_t, ApplyGreenFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding229, 3) \
-  FIELD(TFlashParams, GreenFlashParms, Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+  FIELD(TFlashParams, GreenFlashParms, \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
   FIELD(std::uint8_t, ApplyBlueFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding241, 3) \
-  FIELD(TFlashParams, BlueFlashParms, Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+  FIELD(TFlashParams, BlueFlashParms, \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
   FIELD(std::uint8_t, ApplyVignette, Boolean(kGroupGeneralEffects).Reset().Added().WholePicture()) \
   PAD(Padding253, 3) \
   FIELD(std::int32_t, CrossProcessStrength, Integer(0, 255, kGroupColours).Reset(1).Added()) \
   FIELD(std::int32_t, VignetteStregth, Integer(-255, 255, kGroupGeneralEffects).Reset().Added()) \
-  FIELD(std::uint8_t, ApplyQuatro, Boolean(kGroupGeneralEffects).Reset().Added().WholePicture().DrawnOnLandscape(110, 20, 16, 0, 1)) \
+  FIELD(std::uint8_t, ApplyQuatro, \
+        Boolean(kGroupGeneralEffects).Reset().Added().WholePicture().DrawnOnLandscape(110, 20, 16, 0, 1)) \
   PAD(Padding265, 7) \
   FIELD(double, QuatroOneShift, Fraction(kGroupGeneralEffects).Reset().Added()) \
-  FIELD(std::uint8_t, ApplyFilm, Boolean(kGroupGeneralEffects).Reset().Added().WholePicture().DrawnOnLandscape(140, 10, 7, 0, 1)) \
+  FIELD(std::uint8_t, ApplyFilm, \
+        Boolean(kGroupGeneralEffects).Reset().Added().WholePicture().DrawnOnLandscape(140, 10, 7, 0, 1)) \
   FIELD(std::uint8_t, ApplySecondLayer, Boolean(kGroupNone).Added()) \
   FIELD(std::uint8_t, ApplyGhost, Boolean(kGroupGeneralEffects).Reset().Added().WholePicture()) \
   FIELD(std::uint8_t, ApplyColorPopup, Boolean(kGroupNone).Reset().Added()) \
@@ -236,20 +249,24 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
   FIELD(std::uint8_t, ApplyDeepSky, Boolean(kGroupNone).Added().WholePicture()) \
   PAD(Padding353, 3) \
   FIELD(std::int32_t, DeepSkyHue, Unchecked(FieldType::Integer, kGroupGeneralEffects).Reset(190).Added()) \
-  FIELD(std::int32_t, DeepSkySaturation, Unchecked(FieldType::Integer, kGroupGeneralEffects).Reset().Added()) \
+  FIELD(std::int32_t, DeepSkySaturation, \
+        Unchecked(FieldType::Integer, kGroupGeneralEffects).Reset().Added()) \
   FIELD(std::int32_t, DeepSkyRange, Integer(0, 100, kGroupBasicColours).Reset().Added()) \
   FIELD(std::int32_t, DeepSkyLightness, Unchecked(FieldType::Integer, kGroupGeneralEffects).Reset().Added()) \
   FIELD(std::uint8_t, ApplyChromaNoiseReduction, Boolean(kGroupSharpAndClean).Reset().Added()) \
   PAD(Padding373, 3) \
   FIELD(std::int32_t, ChromaNoiseReduction, Integer(0, 255, kGroupSharpAndClean).Reset().Added()) \
-  FIELD(std::uint8_t, ApplyLuminanceNoiseReduction, Boolean(kGroupSharpAndClean | kGroupBrushes).Reset().Added()) \
+  FIELD(std::uint8_t, ApplyLuminanceNoiseReduction, \
+        Boolean(kGroupSharpAndClean | kGroupBrushes).Reset().Added()) \
   PAD(Padding381, 3) \
-  FIELD(std::int32_t, LuminanceNoiseReduction, Integer(0, 255, kGroupSharpAndClean | kGroupBrushes).Reset().Added()) \
+  FIELD(std::int32_t, LuminanceNoiseReduction, \
+        Integer(0, 255, kGroupSharpAndClean | kGroupBrushes).Reset().Added()) \
   FIELD(std::int32_t, LuminanceNoiseTreshold, Unchecked(FieldType::Integer, kGroupNone).Reset(255).Added()) \
   FIELD(std::int32_t, LuminanceNoiseRestore, Unchecked(FieldType::Integer, kGroupNone).Reset().Added()) \
   FIELD(std::uint8_t, ApplyLayer, Boolean(kGroupLayerAndFrame).Reset().Added()) \
   PAD(Padding397, 3) \
-  FIELD(TLayerParams, LayerParams, Composite(FieldType::Layer, kLayerParamsFields, kGroupLayerAndFrame).Added()) \
+  FIELD(TLayerParams, LayerParams, \
+        Composite(FieldType::Layer, kLayerParamsFields, kGroupLayerAndFrame).Added()) \
   FIELD(std::uint8_t, ApplyLensFlare, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding429, 3) \
   FIELD(std::int32_t, LensFlarePosition, Unchecked(FieldType::Integer, kGroupNone).Reset(4).Added()) \
