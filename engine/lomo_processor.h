@@ -536,12 +536,6 @@ class TLomoProcessor {
 
   // Film and lomo effects.
   void ApplyGeneralEffects(TLomoProcessorParamsV2 params);
-  void ApplyVignetteToBand(int strength, int quarter);
-  void ApplyScratchesDustDirt(int index);
-  void ApplyFlash(TFlashColors colour, int position, std::uint8_t alpha);
-  void ApplyFilm();
-  void ApplyGhost();
-  void ApplyQuatro();
   void ApplyBadPrint();
   // The grain picture through its cached multiplier (last step of the sharp-and-clean stage).
   void ApplyGrainPicture(int strength);

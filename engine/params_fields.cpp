@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-// Compile-time proof that the struct is laid out as the field table says: every member at
-// its table offset with its table size, every padding member where the table puts padding,
-// and nothing left over.
+// Compile-time proof that the struct is laid out as the field table says: every member with
+// its table size, every padding member at its file offset, fields and padding tiling the
+// 1080 bytes with nothing left over (so the compiler added no padding of its own).
 
 namespace quintaro {
 namespace {
@@ -13,172 +13,14 @@ constexpr bool SameSize(std::string_view name, std::size_t size) {
   const RecordField* f = FindRecordField(name);
   return f && f->Size() == static_cast<int>(size);
 }
-constexpr int OffsetOf(std::string_view name) {
-  const RecordField* f = FindRecordField(name);
-  return f ? f->offset : -1;
-}
 
-#define FIELD(member)                                                                  \
-  static_assert(offsetof(TLomoProcessorParamsV2, member) == OffsetOf(#member),         \
-                "offset of " #member);                                                 \
+// Each row's type has the size of its member (the offsets come from the struct itself).
+#define QUINTARO_SIZE_CHECK(type, member, columns)                                    \
   static_assert(SameSize(#member, sizeof(TLomoProcessorParamsV2::member)), "size of " #member);
-#define MEMBER_COUNT(member) +1
-
-#define RECORD_MEMBERS(FIELD) \
-  FIELD(ResultHeight) \
-  FIELD(ApplyContrast) \
-  FIELD(Contrast) \
-  FIELD(ApplySmartContrast) \
-  FIELD(Rotation) \
-  FIELD(ApplySaturation) \
-  FIELD(Saturation) \
-  FIELD(ApplySmartSaturation) \
-  FIELD(Vibrance) \
-  FIELD(ApplyVividColors) \
-  FIELD(SoftenBrushNoise) \
-  FIELD(ApplyTemperature) \
-  FIELD(Temperature) \
-  FIELD(ApplyTint) \
-  FIELD(Tint) \
-  FIELD(ApplyBrightness) \
-  FIELD(Brightness) \
-  FIELD(ApplyExposure) \
-  FIELD(TopCrop) \
-  FIELD(ApplyLightBalance) \
-  FIELD(LeftCrop) \
-  FIELD(ApplySmoothSkin) \
-  FIELD(BottomCrop) \
-  FIELD(ApplySharpen) \
-  FIELD(Sharpness) \
-  FIELD(ApplyUnsharpMask) \
-  FIELD(RightCrop) \
-  FIELD(ApplyFillLight) \
-  FIELD(SmartContrast) \
-  FIELD(ApplyNoise) \
-  FIELD(Noise) \
-  FIELD(ApplyRGBIntensity) \
-  FIELD(RGBIntensityParams) \
-  FIELD(ApplyLightsColor) \
-  FIELD(LightsHue) \
-  FIELD(LightsSaturation) \
-  FIELD(ApplyShadowsColor) \
-  FIELD(ShadowsHue) \
-  FIELD(ShadowsSaturation) \
-  FIELD(ApplyBlur) \
-  FIELD(Blur) \
-  FIELD(ApplyGlow) \
-  FIELD(Glow) \
-  FIELD(ApplyVioletFlash) \
-  FIELD(VioletFlashParms) \
-  FIELD(ApplyRedFlash) \
-  FIELD(RedFlashParms) \
-  FIELD(ApplyOrangeFlash) \
-  FIELD(OrangeFlashParms) \
-  FIELD(ApplyYellowFlash) \
-  FIELD(YellowFlashParms) \
-  FIELD(ApplyGreenFlash) \
-  FIELD(GreenFlashParms) \
-  FIELD(ApplyBlueFlash) \
-  FIELD(BlueFlashParms) \
-  FIELD(ApplyVignette) \
-  FIELD(CrossProcessStrength) \
-  FIELD(VignetteStregth) \
-  FIELD(ApplyQuatro) \
-  FIELD(QuatroOneShift) \
-  FIELD(ApplyFilm) \
-  FIELD(ApplySecondLayer) \
-  FIELD(ApplyGhost) \
-  FIELD(ApplyColorPopup) \
-  FIELD(PopupColors) \
-  FIELD(PopupSurroundingSaturation) \
-  FIELD(PopupColorsTolerance) \
-  FIELD(ApplyBadPrint) \
-  FIELD(ApplyLights) \
-  FIELD(Lights) \
-  FIELD(ApplyShadows) \
-  FIELD(Shadows) \
-  FIELD(ApplyDesaturation) \
-  FIELD(DesaturationType) \
-  FIELD(ApplyRemoveBlueChanel) \
-  FIELD(ApplyRemoveGreenChanel) \
-  FIELD(ApplyRemoveRedChanel) \
-  FIELD(ApplyScratchesDustDirt) \
-  FIELD(ScratchesDustDirtIndex) \
-  FIELD(ApplyRoseNGreen) \
-  FIELD(ApplyTekniKolor) \
-  FIELD(ApplyInfraRed) \
-  FIELD(ApplyCrossProcess) \
-  FIELD(ApplyPolaroid) \
-  FIELD(ApplyRedContrast) \
-  FIELD(RedContrast) \
-  FIELD(ApplyGreenContrast) \
-  FIELD(GreenContrast) \
-  FIELD(ApplyBlueContrast) \
-  FIELD(BlueContrast) \
-  FIELD(ApplyDeepSky) \
-  FIELD(DeepSkyHue) \
-  FIELD(DeepSkySaturation) \
-  FIELD(DeepSkyRange) \
-  FIELD(DeepSkyLightness) \
-  FIELD(ApplyChromaNoiseReduction) \
-  FIELD(ChromaNoiseReduction) \
-  FIELD(ApplyLuminanceNoiseReduction) \
-  FIELD(LuminanceNoiseReduction) \
-  FIELD(LuminanceNoiseTreshold) \
-  FIELD(LuminanceNoiseRestore) \
-  FIELD(ApplyLayer) \
-  FIELD(LayerParams) \
-  FIELD(ApplyLensFlare) \
-  FIELD(LensFlarePosition) \
-  FIELD(ApplyBlurChannel) \
-  FIELD(SharpenRadius) \
-  FIELD(SharpenMasking) \
-  FIELD(BiColorBalance) \
-  FIELD(ApplyChromaticAberrationRemoval) \
-  FIELD(ChromaticAberrationRemoval) \
-  FIELD(ApplyFrame) \
-  FIELD(FrameWidth) \
-  FIELD(LightenBrush) \
-  FIELD(DarkenBrush) \
-  FIELD(SoftenBrush) \
-  FIELD(SharpenBrush) \
-  FIELD(SaturationBrush) \
-  FIELD(TonalCurvePoints) \
-  FIELD(RedCurvePoints) \
-  FIELD(GreenCurvePoints) \
-  FIELD(BlueCurvePoints) \
-  FIELD(SaturationCurvePoints) \
-  FIELD(HueShiftCurvePoints) \
-  FIELD(SaturationForHuePoints) \
-  FIELD(BrightnessForHuePoints) \
-  FIELD(Param20) \
-  FIELD(Param19) \
-  FIELD(Param18) \
-  FIELD(Param17) \
-  FIELD(Param16) \
-  FIELD(Param15) \
-  FIELD(Param14) \
-  FIELD(Param13) \
-  FIELD(Param12) \
-  FIELD(Param11) \
-  FIELD(Param10) \
-  FIELD(Param9) \
-  FIELD(Param8) \
-  FIELD(Param7) \
-  FIELD(Param6) \
-  FIELD(Param5) \
-  FIELD(Param4) \
-  FIELD(Param3) \
-  FIELD(Param2) \
-  FIELD(Param1)
-
-RECORD_MEMBERS(FIELD)
-static_assert(0 RECORD_MEMBERS(MEMBER_COUNT) == kRecordFieldCount, "every field is checked");
-static_assert(kRecordFieldCount == 146);
-
-#undef FIELD
-#undef MEMBER_COUNT
-#undef RECORD_MEMBERS
+#define QUINTARO_NO_PADDING(name, length)
+QUINTARO_RECORD_MEMBERS(QUINTARO_SIZE_CHECK, QUINTARO_NO_PADDING)
+#undef QUINTARO_SIZE_CHECK
+#undef QUINTARO_NO_PADDING
 
 // The table is in offset order, its fields and padding tile all 1080 bytes without overlap.
 constexpr bool TableTilesRecord() {
@@ -205,6 +47,15 @@ constexpr bool TableTilesRecord() {
   return true;
 }
 static_assert(TableTilesRecord());
+
+// The random effects' draws have distinct places in their order.
+constexpr bool DrawPositionsDiffer() {
+  const auto drawn = RandomDrawOrder();
+  for (std::size_t i = 1; i < drawn.size(); ++i)
+    if (drawn[i].draw.position == drawn[i - 1].draw.position) return false;
+  return true;
+}
+static_assert(DrawPositionsDiffer());
 
 // Padding members sit where the table puts padding.
 #define PADDING(member, at)                                                      \

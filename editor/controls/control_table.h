@@ -78,10 +78,17 @@ struct TSliderRow {
   std::string_view caption;
   std::string_view hint;
   TSliderRuler ruler = srLong;
+  // A grey caption over the row, opening a section of its panel; empty for none.
+  std::string_view section;
 
   constexpr TSliderRow Ruler(TSliderRuler picture) const {
     TSliderRow row = *this;
     row.ruler = picture;
+    return row;
+  }
+  constexpr TSliderRow Section(std::string_view caption) const {
+    TSliderRow row = *this;
+    row.section = caption;
     return row;
   }
 };
@@ -89,12 +96,14 @@ struct TSliderRow {
 namespace control_rows {
 constexpr TSliderRow Slider(std::string_view name, TPanelGroup group, int min, int max, std::string_view field,
                             std::string_view flag, TFlagRule rule, std::string_view caption, int increment = 10) {
-  return {name, group, min, max, increment, field, flag, rule, ssPercent, false, caption, {}, srLong};
+  return {name, group, min, max, increment, field, flag, rule, ssPercent, false, caption, {}, srLong, {}};
 }
 }  // namespace control_rows
 
 // The 49 parameter sliders (each with its edit box), then the rotation slider of the crop
-// panel, which only carries its value into the record.
+// panel, which only carries its value into the record. A group's panel shows its sliders in
+// this order, each section under its caption; the flash sliders carry their position
+// pickers (kFlashes), the popup-colour slider has the colour shapes above it.
 inline constexpr int kParameterSliderCount = 49;
 inline constexpr int kRotationSlider = 49;
 inline constexpr int kSliderCount = 50;
@@ -114,30 +123,32 @@ inline constexpr std::array<TSliderRow, kSliderCount> kSliders = [] {
       Slider("gbrVibrance", pgBasics, -200, 200, "Vibrance", "ApplySmartSaturation", frNonZero, "Vibrance"),
       // Colors
       Slider("gbrColorBalanceRed", pgColors, -100, 100, "RGBIntensityParams.Red", "ApplyRGBIntensity", frNonZero,
-             "Red").Ruler(srShort),
+             "Red").Ruler(srShort).Section("Color balance"),
       Slider("gbrColorBalanceGreen", pgColors, -100, 100, "RGBIntensityParams.Green", "ApplyRGBIntensity",
              frNonZero, "Green").Ruler(srShort),
       Slider("gbrColorBalanceBlue", pgColors, -100, 100, "RGBIntensityParams.Blue", "ApplyRGBIntensity", frNonZero,
              "Blue").Ruler(srShort),
       Slider("gbrRedContrast", pgColors, -255, 255, "RedContrast", "ApplyRedContrast", frNonZero, "Red")
-          .Ruler(srShort),
+          .Ruler(srShort).Section("Channel contrast"),
       Slider("gbrGreenContrast", pgColors, -255, 255, "GreenContrast", "ApplyGreenContrast", frNonZero, "Green")
           .Ruler(srShort),
       Slider("gbrBlueContrast", pgColors, -255, 255, "BlueContrast", "ApplyBlueContrast", frNonZero, "Blue")
           .Ruler(srShort),
-      Slider("gbrLightsHue", pgColors, 0, 360, "LightsHue", "", frNone, "Lights hue").Ruler(srHue),
+      Slider("gbrLightsHue", pgColors, 0, 360, "LightsHue", "", frNone, "Lights hue").Ruler(srHue)
+          .Section("Split toning"),
       Slider("gbrLightsSaturation", pgColors, 0, 100, "LightsSaturation", "ApplyLightsColor", frPositive,
              "Lights tint").Ruler(srShort),
       Slider("gbrShadowsHue", pgColors, 0, 360, "ShadowsHue", "", frNone, "Shadows hue").Ruler(srHue),
       Slider("gbrShadowsSaturation", pgColors, 0, 100, "ShadowsSaturation", "ApplyShadowsColor", frPositive,
              "Shadows tint").Ruler(srShort),
+      Slider("gbrBiColorBalance", pgColors, -100, 100, "BiColorBalance", "", frNone, "Tint balance"),
       Slider("gbrCrossProcessStrength", pgColors, 0, 255, "CrossProcessStrength", "ApplyCrossProcess", frPositive,
              "Cross process"),
-      Slider("gbrBiColorBalance", pgColors, -100, 100, "BiColorBalance", "", frNone, "Tint balance"),
-      Slider("gbrSurroundingSaturation", pgColors, 0, 255, "PopupSurroundingSaturation", "", frNone, "Surrounding"),
+      Slider("gbrSurroundingSaturation", pgColors, 0, 255, "PopupSurroundingSaturation", "", frNone, "Surrounding")
+          .Section("Popup colors"),
       // Effects
       Slider("gbrVioletFlashAlpha", pgLomoEffects, 0, 255, "VioletFlashParms.alpha", "ApplyVioletFlash", frNonZero,
-             "Violet"),
+             "Violet").Section("Light flashes"),
       Slider("gbrRedFlashAlpha", pgLomoEffects, 0, 255, "RedFlashParms.alpha", "ApplyRedFlash", frNonZero, "Red"),
       Slider("gbrOrangeFlashAlpha", pgLomoEffects, 0, 255, "OrangeFlashParms.alpha", "ApplyOrangeFlash", frNonZero,
              "Orange"),
@@ -180,7 +191,7 @@ inline constexpr std::array<TSliderRow, kSliderCount> kSliders = [] {
              "ApplyChromaticAberrationRemoval", frPositive, "Chromatic aberration removal"),
       // The crop panel's rotation, in eighths of a degree.
       {"gbrRotationAngle", std::nullopt, -360, 360, 10, "Rotation", "", frNone, ssPercent, false, "Rotation angle",
-       {}, srLong},
+       {}, srLong, {}},
   }};
   for (TSliderRow& row : rows) {
     if (row.name == "gbrLightsHue" || row.name == "gbrShadowsHue") row.scale = ssDegrees;
@@ -204,6 +215,10 @@ std::string EditBoxName(int slider);
 
 // --- check boxes ----------------------------------------------------------------------------
 
+// Where a check box sits on its panel: the effects panel's checks two to a row in table
+// order, then its channel row; the others where their panel puts them.
+enum TCheckPlace : std::uint8_t { cpPanel, cpTwoToARow, cpChannelRow };
+
 struct TCheckRow {
   std::string_view name;
   TPanelGroup group;
@@ -211,21 +226,22 @@ struct TCheckRow {
   int onValue = 1;
   std::string_view caption;  // drawn beside the box
   std::string_view label;    // a label of its own that toggles it; empty for none
+  TCheckPlace place = cpPanel;
 };
 
 inline constexpr int kCheckCount = 11;
 inline constexpr std::array<TCheckRow, kCheckCount> kChecks{{
-    {"chkFilm", pgLomoEffects, "ApplyFilm", 1, " Film", {}},
-    {"chkQuatro", pgLomoEffects, "ApplyQuatro", 1, " Quatro", {}},
-    {"chkGhost", pgLomoEffects, "ApplyGhost", 1, " Ghost", {}},
-    {"chkBadPrint", pgLomoEffects, "ApplyBadPrint", 1, " Bad print", {}},
-    {"chkRemoveRedChanel", pgLomoEffects, "ApplyRemoveRedChanel", 1, " R", {}},
-    {"chkRemoveGreenChanel", pgLomoEffects, "ApplyRemoveGreenChanel", 1, " G", {}},
-    {"chkRemoveBlueChanel", pgLomoEffects, "ApplyRemoveBlueChanel", 1, " B", {}},
-    {"chkRoseNGreen", pgLomoEffects, "ApplyRoseNGreen", 1, " Rose and green", {}},
-    {"chkColorBoost", pgLomoEffects, "ApplyTekniKolor", 1, " Color boost", {}},
-    {"chkLayerNegative", pgLayer, "LayerParams.LayerNegative", 1, " Negative", {}},
-    {"chkSoftenBrushNoise", pgMasks, "SoftenBrushNoise", 32, {}, "Add noise"},
+    {"chkFilm", pgLomoEffects, "ApplyFilm", 1, " Film", {}, cpTwoToARow},
+    {"chkQuatro", pgLomoEffects, "ApplyQuatro", 1, " Quatro", {}, cpTwoToARow},
+    {"chkGhost", pgLomoEffects, "ApplyGhost", 1, " Ghost", {}, cpTwoToARow},
+    {"chkBadPrint", pgLomoEffects, "ApplyBadPrint", 1, " Bad print", {}, cpTwoToARow},
+    {"chkRemoveRedChanel", pgLomoEffects, "ApplyRemoveRedChanel", 1, " R", {}, cpChannelRow},
+    {"chkRemoveGreenChanel", pgLomoEffects, "ApplyRemoveGreenChanel", 1, " G", {}, cpChannelRow},
+    {"chkRemoveBlueChanel", pgLomoEffects, "ApplyRemoveBlueChanel", 1, " B", {}, cpChannelRow},
+    {"chkRoseNGreen", pgLomoEffects, "ApplyRoseNGreen", 1, " Rose and green", {}, cpTwoToARow},
+    {"chkColorBoost", pgLomoEffects, "ApplyTekniKolor", 1, " Color boost", {}, cpTwoToARow},
+    {"chkLayerNegative", pgLayer, "LayerParams.LayerNegative", 1, " Negative", {}, cpPanel},
+    {"chkSoftenBrushNoise", pgMasks, "SoftenBrushNoise", 32, {}, "Add noise", cpPanel},
 }};
 
 constexpr std::optional<int> CheckIndex(std::string_view name) {
@@ -279,6 +295,12 @@ inline constexpr std::array<TFlashRow, kFlashCount> kFlashes{{
      "btnNextBlueFlashPosition"},
 }};
 inline constexpr int kVioletFlash = 0;
+// The flash whose strength a slider is; none for another slider.
+constexpr std::optional<int> FlashOfSlider(std::string_view slider) {
+  for (int f = 0; f < kFlashCount; ++f)
+    if (kFlashes[static_cast<std::size_t>(f)].slider == slider) return f;
+  return std::nullopt;
+}
 inline constexpr int kRedFlash = 1;
 
 // --- dirt, scratches and light leaks ----------------------------------------------------------

@@ -375,19 +375,13 @@ void TParameterPanelsWidget::BuildContents() {
     rows(builder);
     content_heights_[At(panel)] = builder.Finish();
   };
-  const auto sliders = [](TPanelGroup group) {
-    return [group](TRowBuilder& rows) {
-      for (const TSliderRow& row : kSliders)
-        if (row.group == group) rows.SliderRow(row.name);
-    };
-  };
   build(pgBasics, [this](TRowBuilder& rows) { BuildBasics(rows); });
-  build(pgColors, [this](TRowBuilder& rows) { BuildColors(rows); });
+  build(pgColors, [this](TRowBuilder& rows) { SliderRows(rows, pgColors); });
   build(pgCurves, [](TRowBuilder& rows) { rows.Skip(kCurvesHeight); });
   build(pgLomoEffects, [this](TRowBuilder& rows) { BuildEffects(rows); });
-  build(pgNoise, sliders(pgNoise));
-  build(pgMasks, [&](TRowBuilder& rows) {
-    sliders(pgMasks)(rows);
+  build(pgNoise, [this](TRowBuilder& rows) { SliderRows(rows, pgNoise); });
+  build(pgMasks, [this](TRowBuilder& rows) {
+    SliderRows(rows, pgMasks);
     rows.CheckBox("chkSoftenBrushNoise", kSliderLeft, rows.Y());
     rows.Skip(kRowHeight);
   });
@@ -399,9 +393,22 @@ void TParameterPanelsWidget::BuildContents() {
   for (int p = 0; p < kColumnPanelCount; ++p) contents_[At(p)]->resize(kSettingsColumnWidth, content_heights_[At(p)]);
 }
 
+// The group's sliders in table order: the section captions, the popup shapes and the flash
+// pickers come with their rows.
+void TParameterPanelsWidget::SliderRows(TRowBuilder& rows, TPanelGroup group) {
+  for (const TSliderRow& row : kSliders) {
+    if (row.group != group) continue;
+    if (!row.section.empty()) rows.Caption(row.section);
+    if (row.withPopupColors) PopupShapesRow(rows);
+    if (const std::optional<int> flash = FlashOfSlider(row.name))
+      FlashRow(rows, *flash);
+    else
+      rows.SliderRow(row.name);
+  }
+}
+
 void TParameterPanelsWidget::BuildBasics(TRowBuilder& rows) {
-  for (const TSliderRow& row : kSliders)
-    if (row.group == pgBasics) rows.SliderRow(row.name);
+  SliderRows(rows, pgBasics);
   // The desaturation style: "<", its name, ">", reset.
   QWidget* panel = rows.Panel();
   const int y = rows.Y();
@@ -421,18 +428,8 @@ void TParameterPanelsWidget::BuildBasics(TRowBuilder& rows) {
   rows.Skip(kRowHeight);
 }
 
-void TParameterPanelsWidget::BuildColors(TRowBuilder& rows) {
-  rows.Caption("Color balance");
-  for (std::string_view name : {"gbrColorBalanceRed", "gbrColorBalanceGreen", "gbrColorBalanceBlue"})
-    rows.SliderRow(name);
-  rows.Caption("Channel contrast");
-  for (std::string_view name : {"gbrRedContrast", "gbrGreenContrast", "gbrBlueContrast"}) rows.SliderRow(name);
-  rows.Caption("Split toning");
-  for (std::string_view name :
-       {"gbrLightsHue", "gbrLightsSaturation", "gbrShadowsHue", "gbrShadowsSaturation", "gbrBiColorBalance"})
-    rows.SliderRow(name);
-  rows.SliderRow("gbrCrossProcessStrength");
-  rows.Caption("Popup colors");
+// The popup colours' shapes, one row.
+void TParameterPanelsWidget::PopupShapesRow(TRowBuilder& rows) {
   QWidget* panel = rows.Panel();
   const int y = rows.Y();
   for (int s = 0; s < kPopupShapeCount; ++s) {
@@ -443,28 +440,30 @@ void TParameterPanelsWidget::BuildColors(TRowBuilder& rows) {
     shapes_[At(s)] = shape;
   }
   rows.Skip(kRowHeight);
-  rows.SliderRow("gbrSurroundingSaturation");
+}
+
+// A flash's slider, narrower, with its position picker: "<", the position, ">".
+void TParameterPanelsWidget::FlashRow(TRowBuilder& rows, int f) {
+  QWidget* panel = rows.Panel();
+  constexpr int kFlashLabelWidth = 50;
+  constexpr int kFlashSliderWidth = 98;
+  constexpr int kPickerLeft = kLabelLeft + kFlashLabelWidth + 2 + kFlashSliderWidth + 2;
+  const TFlashRow& flash = kFlashes[At(f)];
+  rows.SliderRow(flash.slider, kFlashLabelWidth, kFlashSliderWidth);
+  const int y = rows.RowY();
+  auto* prior = GlyphButton(panel, flash.prior, QStringLiteral("<"), kPickerLeft, y, 14);
+  QLabel* position = rows.Label("", kPickerLeft + 14, y, 14);
+  position->setObjectName(Text(flash.label));
+  position->setAlignment(Qt::AlignCenter);
+  auto* next = GlyphButton(panel, flash.next, QStringLiteral(">"), kPickerLeft + 28, y, 14);
+  QObject::connect(prior, &QAbstractButton::clicked, this, [this, f] { panels_.PriorFlashPosition(f); });
+  QObject::connect(next, &QAbstractButton::clicked, this, [this, f] { panels_.NextFlashPosition(f); });
+  flash_labels_[At(f)] = position;
 }
 
 void TParameterPanelsWidget::BuildEffects(TRowBuilder& rows) {
   QWidget* panel = rows.Panel();
-  rows.Caption("Light flashes");
-  constexpr int kFlashLabelWidth = 50;
-  constexpr int kFlashSliderWidth = 98;
-  constexpr int kPickerLeft = kLabelLeft + kFlashLabelWidth + 2 + kFlashSliderWidth + 2;
-  for (int f = 0; f < kFlashCount; ++f) {
-    const TFlashRow& flash = kFlashes[At(f)];
-    rows.SliderRow(flash.slider, kFlashLabelWidth, kFlashSliderWidth);
-    const int y = rows.RowY();
-    auto* prior = GlyphButton(panel, flash.prior, QStringLiteral("<"), kPickerLeft, y, 14);
-    QLabel* position = rows.Label("", kPickerLeft + 14, y, 14);
-    position->setObjectName(Text(flash.label));
-    position->setAlignment(Qt::AlignCenter);
-    auto* next = GlyphButton(panel, flash.next, QStringLiteral(">"), kPickerLeft + 28, y, 14);
-    QObject::connect(prior, &QAbstractButton::clicked, this, [this, f] { panels_.PriorFlashPosition(f); });
-    QObject::connect(next, &QAbstractButton::clicked, this, [this, f] { panels_.NextFlashPosition(f); });
-    flash_labels_[At(f)] = position;
-  }
+  SliderRows(rows, pgLomoEffects);
 
   // The dirt, scratch or light-leak picture: "<", its number, ">", reset, the menu.
   int y = rows.Y() + 4;
@@ -491,22 +490,24 @@ void TParameterPanelsWidget::BuildEffects(TRowBuilder& rows) {
                    [this, popup] { menu_->popup(popup->mapToGlobal(QPoint(0, popup->height()))); });
   rows.Skip(kRowHeight + 8);
 
-  // The film effects, two to a row.
+  // The film effects' switches, two to a row in table order, then the channel row.
+  int inRow = 0;
+  for (const TCheckRow& check : kChecks) {
+    if (check.place != cpTwoToARow) continue;
+    rows.CheckBox(check.name, inRow == 0 ? kLabelLeft : kSliderLeft + 30, rows.Y());
+    inRow = 1 - inRow;
+    if (inRow == 0) rows.Skip(kRowHeight);
+  }
+  if (inRow == 1) rows.Skip(kRowHeight);
   y = rows.Y();
-  rows.CheckBox("chkFilm", kLabelLeft, y);
-  rows.CheckBox("chkQuatro", kSliderLeft + 30, y);
-  y += kRowHeight;
-  rows.CheckBox("chkGhost", kLabelLeft, y);
-  rows.CheckBox("chkBadPrint", kSliderLeft + 30, y);
-  y += kRowHeight;
-  rows.CheckBox("chkRoseNGreen", kLabelLeft, y);
-  rows.CheckBox("chkColorBoost", kSliderLeft + 30, y);
-  y += kRowHeight;
   rows.Label("Remove chanel", kLabelLeft, y, kLabelWidth);
-  rows.CheckBox("chkRemoveRedChanel", kSliderLeft, y);
-  rows.CheckBox("chkRemoveGreenChanel", kSliderLeft + 40, y);
-  rows.CheckBox("chkRemoveBlueChanel", kSliderLeft + 80, y);
-  rows.Skip(y + kRowHeight - rows.Y());
+  int x = kSliderLeft;
+  for (const TCheckRow& check : kChecks) {
+    if (check.place != cpChannelRow) continue;
+    rows.CheckBox(check.name, x, y);
+    x += 40;
+  }
+  rows.Skip(kRowHeight);
 }
 
 void TParameterPanelsWidget::BuildLayer(TRowBuilder& rows) {
@@ -544,15 +545,13 @@ void TParameterPanelsWidget::BuildLayer(TRowBuilder& rows) {
   radio(final_image_, "rbFinalImage", "lblFinal", "Final", kSliderLeft + 78, lisFinal);
   rows.Skip(kRowHeight + 2);
 
-  for (const TSliderRow& row : kSliders)
-    if (row.group == pgLayer) rows.SliderRow(row.name);
+  SliderRows(rows, pgLayer);
   rows.CheckBox("chkLayerNegative", kSliderLeft, rows.Y());
   rows.Skip(kRowHeight);
 }
 
 void TParameterPanelsWidget::BuildLensAndFrame(TRowBuilder& rows) {
-  for (const TSliderRow& row : kSliders)
-    if (row.group == pgLensAndFrame) rows.SliderRow(row.name);
+  SliderRows(rows, pgLensAndFrame);
   QWidget* panel = rows.Panel();
   // The crop panel's boxes: the crop in pixels, and its rotation, lens and perspective.
   const auto box = [panel](const char* name, const char* text, int x, int y, int width) {

@@ -89,7 +89,9 @@ class TParameterPanelsWidget : public QWidget {
   void BuildHeader(int panel);
   void BuildContents();
   void BuildBasics(TRowBuilder& rows);
-  void BuildColors(TRowBuilder& rows);
+  void SliderRows(TRowBuilder& rows, TPanelGroup group);
+  void PopupShapesRow(TRowBuilder& rows);
+  void FlashRow(TRowBuilder& rows, int flash);
   void BuildEffects(TRowBuilder& rows);
   void BuildLayer(TRowBuilder& rows);
   void BuildLensAndFrame(TRowBuilder& rows);

@@ -265,4 +265,12 @@ bool ApplyFilm(Bitmap& image, OverlayPictures& pictures, const FilmGeometry& geo
   return true;
 }
 
+void FilmBorderEffect(const TLomoProcessorParamsV2&, FilmEffectContext& context) {
+  ApplyFilm(context.image, context.overlays, context.geometry);
+}
+
+void FilmBorderPictures(const TLomoProcessorParamsV2&, std::vector<std::string>& names) {
+  names.emplace_back(kFilmPictureName);
+}
+
 }  // namespace quintaro

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/overlay_pictures.h"
 #include "platform/bitmap.h"
@@ -32,5 +33,9 @@ struct FilmStripMaps {
 };
 FilmStripMaps FilmStripMapsFor(const Bitmap& scaled, bool alongX, int length, int side, int cut, int period,
                                int copies);
+
+// The stage's film border.
+void FilmBorderEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
+void FilmBorderPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
 
 }  // namespace quintaro

@@ -25,4 +25,26 @@ bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, i
                            BlendMode::Screen, geometry, fit);
 }
 
+void FlashesEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
+  for (const FlashField& flash : kFlashDrawOrder) {
+    const TFlashParams& f = params.*flash.params;
+    if (f.alpha <= 0) continue;
+    const int position = f.position;
+    const auto alpha = static_cast<std::uint8_t>(f.alpha & 0xFF);
+    if (position >= 0 && position < static_cast<int>(context.positionTaken.size()))
+      context.positionTaken.set(static_cast<std::size_t>(position));
+    ApplyFlash(context.image, context.overlays, flash.colour, position, alpha, context.geometry);
+    context.applied.*flash.apply = 1;
+    context.applied.*flash.params = TFlashParams{position, alpha};
+  }
+}
+
+void FlashesPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) {
+  for (const FlashField& flash : kFlashDrawOrder) {
+    const TFlashParams& f = params.*flash.params;
+    if ((f.alpha & 0xFF) != 0 && f.position >= kFirstFlashPosition && f.position <= kLastFlashPosition)
+      names.push_back(FlashPictureName(flash.colour, f.position));
+  }
+}
+
 }  // namespace quintaro

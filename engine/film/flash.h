@@ -6,7 +6,10 @@
 // 0 draws nothing.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/flash_colours.h"
 #include "engine/film/overlay_pictures.h"
@@ -17,5 +20,12 @@ namespace quintaro {
 // False when nothing was drawn.
 bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, int position,
                 std::uint8_t alpha, const FilmGeometry& geometry);
+
+// The stage's six flashes in their drawing order, each drawn by its alpha (its low byte as
+// transparency; its switch plays no part), its position marked taken and the flash marked
+// applied.
+void FlashesEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
+// The pictures of the flashes with a non-zero alpha byte at a position that has one.
+void FlashesPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
 
 }  // namespace quintaro

@@ -45,4 +45,8 @@ void ApplyGhost(Bitmap& image, const FilmGeometry& geometry) {
   MergeLayerInto(image, ghost, 0, 0, 102, static_cast<int>(BlendMode::Normal));
 }
 
+void GhostEffect(const TLomoProcessorParamsV2&, FilmEffectContext& context) {
+  ApplyGhost(context.image, context.geometry);
+}
+
 }  // namespace quintaro

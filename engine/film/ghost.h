@@ -5,6 +5,7 @@
 // radius and sigma are 8 and 7 pixels on a result kGhostReferenceHeight pixels high and
 // grow with the result's height, like the shift, so every size shows the same ghost.
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "platform/bitmap.h"
 
@@ -16,5 +17,8 @@ inline constexpr double kGhostBlurSigma = 7.0;
 inline constexpr double kGhostBlurAngle = 45.0;
 
 void ApplyGhost(Bitmap& image, const FilmGeometry& geometry);
+
+// The stage's ghost.
+void GhostEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro

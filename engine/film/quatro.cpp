@@ -93,4 +93,20 @@ void ApplyQuatro(Bitmap& image, OverlayPictures& pictures, double& quatroOneShif
                     onTheStrips);
 }
 
+void QuatroEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
+  TLomoProcessorParamsV2& applied = context.applied;
+  if (!IsTrue(params.ApplyQuatro)) {
+    applied.QuatroOneShift = 0;
+    return;
+  }
+  applied.QuatroOneShift = params.QuatroOneShift;
+  ApplyQuatro(context.image, context.overlays, applied.QuatroOneShift, context.geometry, context.random,
+              context.seed());
+  applied.ApplyQuatro = 1;
+}
+
+void QuatroPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) {
+  if (IsTrue(params.ApplyQuatro)) names.emplace_back(kQuatroPictureName);
+}
+
 }  // namespace quintaro

@@ -7,7 +7,10 @@
 // further down, under the turned frame (the long side plays the width's part).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
@@ -32,5 +35,11 @@ void ApplyQuatroBands(Bitmap& image, int shift);
 // Shift, strips and frame; the frame is skipped (logged) when its picture is missing.
 void ApplyQuatro(Bitmap& image, OverlayPictures& pictures, double& quatroOneShift,
                  const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed);
+
+// The stage's quatro, run for every record: with ApplyQuatro the shift of the record (or a
+// drawn one) goes back in `applied`; without it the applied shift is 0.
+void QuatroEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
+// Its picture, with ApplyQuatro.
+void QuatroPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
 
 }  // namespace quintaro

@@ -1,8 +1,11 @@
 #include "engine/film/random_params.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/film/flash_colours.h"
+#include "engine/params_fields.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -11,20 +14,61 @@ namespace {
 
 using Record = TLomoProcessorParamsV2;
 
-// Draw r = Random(chances); when r > above: field := Random(range) + offset.
-struct RandomStep {
-  int chances, above;
-  std::int32_t Record::*field;
-  int range, offset;
+// The draws the field table cannot describe, at their places among the table's draws
+// (RandomDraw::position; the table's fields take the places between them).
+enum SpecialDraw : int {
+  kDesaturationDraw = 60,
+  kColourCastDraw = 70,
+  kCrossProcessOrPolaroidDraw = 80,
+  kBlurDraw = 90,
+  kFlashDraws = 120,
+  kCastStrengthAndVignetteDraw = 130,
+  kGhostOrScratchesDraw = 150,
 };
+constexpr std::array kSpecialDraws{kDesaturationDraw,  kColourCastDraw,  kCrossProcessOrPolaroidDraw,
+                                   kBlurDraw,          kFlashDraws,      kCastStrengthAndVignetteDraw,
+                                   kGhostOrScratchesDraw};
 
-constexpr std::array<RandomStep, 5> kToneSteps{{
-    {5, 1, &Record::Contrast, 100, 0},
-    {20, 18, &Record::Temperature, 60, -30},
-    {10, 4, &Record::Saturation, 100, 0},
-    {5, 3, &Record::Brightness, 200, -100},
-    {5, 3, &Record::TopCrop, 100, -50},
-}};
+// Every draw in order: the table's fields (field >= 0, an index into kTableDraws) merged
+// with the special ones.
+constexpr auto kTableDraws = RandomDrawOrder();
+struct DrawStep {
+  int position;
+  int field;  // -1: a special draw
+};
+constexpr auto kDrawSteps = [] {
+  std::array<DrawStep, kTableDraws.size() + kSpecialDraws.size()> steps{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < kTableDraws.size(); ++i)
+    steps[n++] = {kTableDraws[i].draw.position, static_cast<int>(i)};
+  for (SpecialDraw s : kSpecialDraws) steps[n++] = {s, -1};
+  std::sort(steps.begin(), steps.end(), [](DrawStep a, DrawStep b) { return a.position < b.position; });
+  return steps;
+}();
+static_assert(std::adjacent_find(kDrawSteps.begin(), kDrawSteps.end(), [](DrawStep a, DrawStep b) {
+                return a.position == b.position;
+              }) == kDrawSteps.end(),
+              "two draws at one place");
+
+static_assert(std::all_of(kTableDraws.begin(), kTableDraws.end(),
+                          [](const DrawnField& f) {
+                            return f.type == FieldType::Integer || f.type == FieldType::Boolean;
+                          }),
+              "random effects draw Integers and Booleans");
+
+// One field of the table's draws, written where the table puts it.
+void DrawField(const DrawnField& f, Record& r, const RandomParamsContext& context, LomoRandom& random) {
+  const RandomDraw& d = f.draw;
+  if (d.chances > 0 && random.Random(d.chances) <= d.above) return;
+  if (d.landscapeOnly && !context.Landscape()) return;
+  const std::int32_t value = d.range > 0 ? random.Random(d.range) + d.offset : d.offset;
+  std::uint8_t* at = RecordBytes(r).data() + f.offset;
+  if (f.type == FieldType::Integer) {
+    std::memcpy(at, &value, sizeof value);
+  } else {
+    *at = static_cast<std::uint8_t>(value);  // a Boolean
+  }
+}
 
 // Draw k = Random(30); these k choose a black-and-white style.
 constexpr std::array<std::pair<int, TDesaturationType>, 6> kDesaturationDraws{{
@@ -57,54 +101,70 @@ int GetFreeFlashPosition(const std::bitset<256>& taken, LomoRandom& random) {
   }
 }
 
+namespace {
+
+void DrawSpecial(SpecialDraw draw, Record& r, const RandomParamsContext& context, LomoRandom& random) {
+  switch (draw) {
+    case kDesaturationDraw: {
+      const int k = random.Random(30);
+      for (const auto& [drawn, type] : kDesaturationDraws)
+        if (k == drawn) r.DesaturationType = type;
+      return;
+    }
+    case kColourCastDraw:
+      for (auto channel : kCastChannels)
+        if (random.Random(5) > 2)
+          for (auto other : kCastChannels)
+            r.RGBIntensityParams.*other = other == channel ? random.Random(100) : -50;
+      return;
+    case kCrossProcessOrPolaroidDraw:
+      if (random.Random(5) > 2)
+        r.ApplyCrossProcess = 1;
+      else if (random.Random(5) > 2)
+        r.ApplyPolaroid = 1;
+      return;
+    case kBlurDraw:
+      if (random.Random(30) > 15)
+        r.Blur = random.Random(static_cast<int>(RoundHalfEven(context.resultHeight / 400.0))) + 1;
+      return;
+    case kFlashDraws: {
+      static const std::bitset<256> kNoneTaken;
+      const std::bitset<256>& taken = context.positionTaken ? *context.positionTaken : kNoneTaken;
+      for (TFlashColors colour : kFlashDecisionOrder) {
+        if (random.Random(5) <= 3) continue;
+        const FlashField& field = *FlashFieldOf(colour);
+        r.*field.apply = 1;
+        (r.*field.params).position = GetFreeFlashPosition(taken, random);
+        (r.*field.params).alpha = random.Random(155) + 100;
+      }
+      return;
+    }
+    case kCastStrengthAndVignetteDraw:
+      if (random.Random(10) > 3) {
+        r.CrossProcessStrength = random.Random(40) + 30;
+        r.VignetteStregth = -100 - random.Random(155);
+      }
+      return;
+    case kGhostOrScratchesDraw:
+      if (random.Random(20) > 17)
+        r.ApplyGhost = 1;
+      else if (random.Random(20) > 12)
+        r.ScratchesDustDirtIndex = random.Random(50);
+      return;
+  }
+}
+
+}  // namespace
+
 TLomoProcessorParamsV2 RandomParams(const TLomoProcessorParamsV2& params,
                                     const RandomParamsContext& context, LomoRandom& random) {
   Record r = params;
-  for (const RandomStep& step : kToneSteps)
-    if (random.Random(step.chances) > step.above) r.*step.field = random.Random(step.range) + step.offset;
-
-  const int k = random.Random(30);
-  for (const auto& [draw, type] : kDesaturationDraws)
-    if (k == draw) r.DesaturationType = type;
-
-  for (auto channel : kCastChannels)
-    if (random.Random(5) > 2)
-      for (auto other : kCastChannels)
-        r.RGBIntensityParams.*other = other == channel ? random.Random(100) : -50;
-
-  if (random.Random(5) > 2)
-    r.ApplyCrossProcess = 1;
-  else if (random.Random(5) > 2)
-    r.ApplyPolaroid = 1;
-
-  if (random.Random(30) > 15)
-    r.Blur = random.Random(static_cast<int>(RoundHalfEven(context.resultHeight / 400.0))) + 1;
-
-  r.Noise = random.Random(100) + 55;
-
-  if (random.Random(20) > 16 && context.Landscape()) r.ApplyQuatro = 1;
-
-  static const std::bitset<256> kNoneTaken;
-  const std::bitset<256>& taken = context.positionTaken ? *context.positionTaken : kNoneTaken;
-  for (TFlashColors colour : kFlashDecisionOrder) {
-    if (random.Random(5) <= 3) continue;
-    const FlashField& field = *FlashFieldOf(colour);
-    r.*field.apply = 1;
-    (r.*field.params).position = GetFreeFlashPosition(taken, random);
-    (r.*field.params).alpha = random.Random(155) + 100;
+  for (const DrawStep& step : kDrawSteps) {
+    if (step.field >= 0)
+      DrawField(kTableDraws[static_cast<std::size_t>(step.field)], r, context, random);
+    else
+      DrawSpecial(static_cast<SpecialDraw>(step.position), r, context, random);
   }
-
-  if (random.Random(10) > 3) {
-    r.CrossProcessStrength = random.Random(40) + 30;
-    r.VignetteStregth = -100 - random.Random(155);
-  }
-
-  if (random.Random(10) > 7 && context.Landscape()) r.ApplyFilm = 1;
-
-  if (random.Random(20) > 17)
-    r.ApplyGhost = 1;
-  else if (random.Random(20) > 12)
-    r.ScratchesDustDirtIndex = random.Random(50);
   return r;
 }
 

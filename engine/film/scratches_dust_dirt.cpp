@@ -49,4 +49,14 @@ bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
   return true;
 }
 
+void ScratchesDustDirtEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
+  ApplyScratchesDustDirt(context.image, context.overlays, params.ScratchesDustDirtIndex, context.geometry,
+                         context.random, context.seed());
+  context.applied.ScratchesDustDirtIndex = params.ScratchesDustDirtIndex;
+}
+
+void ScratchesDustDirtPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) {
+  if (params.ScratchesDustDirtIndex >= 1) names.push_back(ScratchesDustDirtPictureName(params.ScratchesDustDirtIndex));
+}
+
 }  // namespace quintaro

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "engine/film/film_effect.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
@@ -32,5 +34,10 @@ ScratchPoint DrawScratchPoint(LomoRandom& random, std::uint32_t seed, const Film
 // False when nothing was drawn (no such picture; logged).
 bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
                             const FilmGeometry& geometry, LomoRandom& random, std::uint32_t seed);
+
+// The stage's dirt, scratches or light leak: picture ScratchesDustDirtIndex, marked applied.
+void ScratchesDustDirtEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
+// Its picture, for an index of one.
+void ScratchesDustDirtPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
 
 }  // namespace quintaro

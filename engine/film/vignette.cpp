@@ -74,4 +74,14 @@ void ApplyVignette(Bitmap& image, int strength) {
   RunBands(kStageBands, [&](int band) { ApplyVignetteBand(image, shape, band + 1); });
 }
 
+void ApplyVignetteToBand(Bitmap& image, int strength, int band) {
+  ApplyVignetteBand(image, PrepareVignette(strength, image.Width(), image.Height()), band);
+}
+
+void VignetteEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
+  const int strength = params.VignetteStregth;
+  context.runBands([&](int band) { ApplyVignetteToBand(context.image, strength, band); });
+  context.applied.VignetteStregth = strength;
+}
+
 }  // namespace quintaro

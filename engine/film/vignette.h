@@ -4,6 +4,7 @@
 // strength darkens towards the corners, a positive one brightens; a weak one has a high
 // exponent and touches only the corners. Strength 0 leaves the picture as it is.
 
+#include "engine/film/film_effect.h"
 #include "platform/bands.h"
 #include "platform/bitmap.h"
 
@@ -30,7 +31,14 @@ VignetteShape PrepareVignette(int strength, int width, int height);
 // together with their mirror rows: the eight bands still write every row once.
 void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band);
 
+// Band `band` (1..8) at strength `strength`: the band body of the stage's vignette workers.
+void ApplyVignetteToBand(Bitmap& image, int strength, int band);
+
 // The whole picture, over the stage bands.
 void ApplyVignette(Bitmap& image, int strength);
+
+// The stage's vignette: ApplyVignetteToBand with VignetteStregth on the eight bands, the
+// strength marked applied.
+void VignetteEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 
 }  // namespace quintaro

@@ -2,28 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/params_fields.h"
 
 namespace quintaro {
 namespace {
 
-// The 1:1 view's record has exactly the switches the field table marks as whole-picture
-// effects off, and every other field as it was.
-TEST(DetailRecord, SwitchesOffExactlyTheWholePictureEffectsOfTheFieldTable) {
+// The 1:1 view's record has exactly the whole-picture effects off (written out here, so a
+// row that loses or gains the column fails), and every other byte as it was.
+TEST(DetailRecord, SwitchesOffExactlyTheWholePictureEffects) {
+  const std::set<std::string_view> wholePicture{
+      "ApplyVioletFlash", "ApplyRedFlash", "ApplyOrangeFlash", "ApplyYellowFlash",
+      "ApplyGreenFlash",  "ApplyBlueFlash", "ApplyVignette",   "ApplyQuatro",
+      "ApplyFilm",        "ApplyGhost",     "ApplyScratchesDustDirt", "ApplyDeepSky",
+      "ApplyLensFlare"};
   TLomoProcessorParamsV2 record;
-  std::memset(&record, 1, sizeof record);
+  std::ranges::fill(RecordBytes(record), 1);
   const TLomoProcessorParamsV2 detail = MakeDetailRecord(record);
-  const auto* before = reinterpret_cast<const std::uint8_t*>(&record);
-  const auto* after = reinterpret_cast<const std::uint8_t*>(&detail);
+  std::set<int> cleared;
   for (const RecordField& field : kRecordFields) {
     SCOPED_TRACE(std::string(field.name));
+    const bool off = wholePicture.count(field.name) > 0;
+    EXPECT_EQ(field.wholePicture, off);
     for (int i = 0; i < field.Size(); ++i)
-      EXPECT_EQ(after[field.offset + i], field.wholePicture ? 0 : before[field.offset + i]);
+      EXPECT_EQ(RecordBytes(detail)[static_cast<std::size_t>(field.offset + i)], off ? 0 : 1);
   }
+  for (std::size_t i = 0; i < kRecordSizeV2; ++i)
+    if (RecordBytes(detail)[i] == 0) cleared.insert(static_cast<int>(i));
+  EXPECT_EQ(cleared.size(), wholePicture.size());  // one byte each, nothing else
 }
 
 }  // namespace

@@ -482,7 +482,15 @@ TEST_F(PreviewScheduler, OneToOneRendersTheVisiblePartAndSkipsWhenNothingChanged
   state_.PhotoZoomedIn = true;
   visible_ = {Rect{0, 0, 9, 9}, Rect{5, 4, 24, 17}, 20, 14};
   controls_ = NeutralParams();
-  for (auto field : kWholePictureSwitches) controls_.*field = 1;
+  // The whole-picture effects, written out: flashes, vignette, quatro, film, ghost, dirt,
+  // deep sky and lens flare.
+  using R = TLomoProcessorParamsV2;
+  std::uint8_t R::* const wholePicture[] = {
+      &R::ApplyVioletFlash, &R::ApplyRedFlash,  &R::ApplyOrangeFlash, &R::ApplyYellowFlash,
+      &R::ApplyGreenFlash,  &R::ApplyBlueFlash, &R::ApplyVignette,    &R::ApplyQuatro,
+      &R::ApplyFilm,        &R::ApplyGhost,     &R::ApplyScratchesDustDirt, &R::ApplyDeepSky,
+      &R::ApplyLensFlare};
+  for (auto field : wholePicture) controls_.*field = 1;
   controls_.ApplyContrast = 1;
   controls_.Brightness = 9;
 
@@ -498,8 +506,9 @@ TEST_F(PreviewScheduler, OneToOneRendersTheVisiblePartAndSkipsWhenNothingChanged
   // ... and renders the record without the whole-picture effects.
   ASSERT_EQ(detail_.Applied().size(), 1u);
   EXPECT_EQ(detail_.Applied()[0], MakeDetailRecord(controls_));
-  for (auto field : kWholePictureSwitches) EXPECT_EQ(detail_.Applied()[0].*field, 0);
-  EXPECT_EQ(detail_.Applied()[0].ApplyContrast, 1);
+  TLomoProcessorParamsV2 expected = controls_;
+  for (auto field : wholePicture) expected.*field = 0;
+  EXPECT_EQ(detail_.Applied()[0], expected);
   // The screen engine and the histogram are left alone; the record is not written back.
   EXPECT_EQ(screen_.Calls(), 0);
   EXPECT_EQ(TakeEvents(), (Events{"detail prepare part", "detail apply 9", "undo timer", "show part 9 in 20x14",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "editor_window_fixture.h"
 #include "desktop_tools.h"
@@ -320,6 +322,60 @@ TEST_F(PanelsWindow, CtrlF5PicksADirtPictureFromTheClock) {
   window.Panels().ResetScratchType();
   random->trigger();
   EXPECT_EQ(window.Panels().State().ScratchTypeIndex, first);
+}
+
+// The panels are built from the control table: every parameter slider sits in its group's
+// panel, the group's sliders top down in table order, a section's caption right above its
+// first row, the popup shapes between their caption and their slider, the film effects'
+// switches two to a row.
+TEST_F(PanelsWindow, SlidersAndFilmSwitchesSitInTheirPanelsInTableOrder) {
+  TfrmMorvanePhotosMain& window = Create();
+  TParameterPanelsWidget& column = *window.SettingsPanels();
+  std::array<int, kPanelGroupCount> lastTop;
+  lastTop.fill(-1);
+  for (int i = 0; i < kParameterSliderCount; ++i) {
+    const TSliderRow& row = kSliders[static_cast<std::size_t>(i)];
+    const QString name = QString::fromUtf8(row.name.data(), static_cast<int>(row.name.size()));
+    const auto* slider = column.findChild<TSkinSlider*>(name);
+    ASSERT_NE(slider, nullptr) << row.name;
+    const auto group = static_cast<std::size_t>(*row.group);
+    EXPECT_EQ(slider->parentWidget(), column.Content(*row.group)) << row.name;
+    EXPECT_GT(slider->y(), lastTop[group]) << row.name;
+    EXPECT_LE(slider->geometry().bottom(), column.Content(*row.group)->height()) << row.name;
+    lastTop[group] = slider->y();
+    if (row.section.empty()) continue;
+    const QString section = QString::fromUtf8(row.section.data(), static_cast<int>(row.section.size()));
+    const QLabel* caption = nullptr;
+    for (const QLabel* label : column.Content(*row.group)->findChildren<QLabel*>())
+      if (label->text() == section) caption = label;
+    ASSERT_NE(caption, nullptr) << row.section;
+    const int gap = slider->y() - caption->geometry().bottom();
+    EXPECT_TRUE(gap > 0 && gap < (row.withPopupColors ? 40 : 12)) << row.section << " " << gap;
+  }
+  const auto* surrounding = column.findChild<TSkinSlider*>("gbrSurroundingSaturation");
+  for (const TPopupShapeRow& shape : kPopupShapes) {
+    const auto* widget = column.findChild<QWidget*>(QString::fromUtf8(shape.name.data(), shape.name.size()));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_LT(widget->geometry().bottom(), surrounding->y());
+    EXPECT_GT(widget->y(), surrounding->y() - 30);
+  }
+  // The film effects' switches two to a row in table order, below the last slider row.
+  std::vector<const QWidget*> paired;
+  for (const TCheckRow& check : kChecks)
+    if (check.place == cpTwoToARow)
+      paired.push_back(column.findChild<QWidget*>(QString::fromUtf8(check.name.data(), check.name.size())));
+  for (std::size_t i = 0; i < paired.size(); ++i) {
+    ASSERT_NE(paired[i], nullptr);
+    EXPECT_EQ(paired[i]->parentWidget(), column.Content(pgLomoEffects));
+    EXPECT_GT(paired[i]->y(), lastTop[pgLomoEffects]);
+    if (i % 2 == 1) {
+      EXPECT_EQ(paired[i]->y(), paired[i - 1]->y());
+      EXPECT_GT(paired[i]->x(), paired[i - 1]->x());
+    } else if (i > 0) {
+      EXPECT_GT(paired[i]->y(), paired[i - 1]->y());
+      EXPECT_EQ(paired[i]->x(), paired[0]->x());
+    }
+  }
 }
 
 // Every text the column shows is an original of the shipped dictionary, translated.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <set>
 
 #include "engine/film/flash_colours.h"
@@ -86,6 +88,88 @@ TEST(RandomParams, FixedSeedsGiveTheGoldenRecords) {
     LomoRandom random(4414);
     EXPECT_TRUE(RandomParams(Start(), Landscape600(), random) == expected);
     EXPECT_EQ(random.State(), 3869945818u);  // 36 draws
+  }
+}
+
+// Records drawn by the generator before its draws were listed in the field table, written
+// out per seed: the table-driven draw must give the same values and leave the generator in
+// the same state. Three contexts: a landscape (blur range 2), a tall result (blur range 5,
+// no quatro or film) and flash positions 2 and 5 taken.
+struct DrawnRecord {
+  int context;
+  std::uint32_t seed;
+  std::array<int, 5> tones;  // Contrast, Temperature, Saturation, Brightness, TopCrop
+  int desaturation;
+  std::array<int, 3> cast;
+  int crossProcess, polaroid, blur, noise, quatro;
+  int flashes[6][3];  // switch, position, alpha; record order
+  int crossProcessStrength, vignette, film, ghost, scratches;
+  std::uint32_t state;
+};
+enum { kLandscape, kPortrait, kTaken };
+
+TEST(RandomParams, SeedsGiveTheRecordsTheyAlwaysGave) {
+  const DrawnRecord kDrawn[] = {
+    {kLandscape, 1u, {-7, 99, -3, 222, 77}, 9, {-1, -2, -3}, 0, 0, -9, 139, 0, {{0, 9, 999}, {0, 9, 999}, {1, 3, 220}, {0, 9, 999}, {1, 6, 147}, {0, 9, 999}}, 1, 5, 0, 0, 13, 1198422506u},
+    {kLandscape, 77u, {91, 99, 97, 222, 77}, 11, {-50, 32, -50}, 0, 1, -9, 89, 0, {{0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {1, 1, 106}}, 52, -228, 0, 0, 49, 4233725357u},
+    {kLandscape, 4414u, {18, 99, 28, 222, 77}, 1, {-50, -50, 22}, 0, 1, -9, 112, 1, {{0, 9, 999}, {1, 2, 172}, {1, 3, 151}, {1, 1, 196}, {1, 2, 108}, {0, 9, 999}}, 57, -116, 1, 1, 60, 3869945818u},
+    {kLandscape, 12099u, {19, 99, -3, 222, 77}, 1, {-50, 46, -50}, 1, 0, 2, 60, 1, {{1, 6, 204}, {1, 7, 129}, {1, 2, 114}, {1, 7, 120}, {0, 9, 999}, {0, 9, 999}}, 59, -141, 1, 0, 26, 2294045132u},
+    {kLandscape, 99991u, {41, 99, 99, 222, 77}, 11, {-50, -50, 63}, 1, 0, 1, 104, 0, {{0, 9, 999}, {0, 9, 999}, {1, 7, 251}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}}, 60, -148, 0, 0, 60, 1446134526u},
+    {kLandscape, 123456789u, {39, 99, -3, 70, -45}, 11, {-50, 70, -50}, 1, 0, -9, 124, 0, {{0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {1, 5, 174}, {0, 9, 999}, {1, 7, 196}}, 64, -233, 0, 0, 7, 652621632u},
+    {kLandscape, 4294967295u, {20, 99, -3, -96, 77}, 11, {-50, -50, 30}, 1, 0, 2, 101, 1, {{0, 9, 999}, {0, 9, 999}, {1, 4, 250}, {0, 9, 999}, {1, 2, 206}, {0, 9, 999}}, 1, 5, 0, 0, 60, 1821215839u},
+    {kPortrait, 1u, {-7, 99, -3, 222, 77}, 9, {-1, -2, -3}, 0, 0, -9, 139, 0, {{0, 9, 999}, {0, 9, 999}, {1, 3, 220}, {0, 9, 999}, {1, 6, 147}, {0, 9, 999}}, 1, 5, 0, 0, 13, 1198422506u},
+    {kPortrait, 77u, {91, 99, 97, 222, 77}, 11, {-50, 32, -50}, 0, 1, -9, 89, 0, {{0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {1, 1, 106}}, 52, -228, 0, 0, 49, 4233725357u},
+    {kPortrait, 4414u, {18, 99, 28, 222, 77}, 1, {-50, -50, 22}, 0, 1, -9, 112, 0, {{0, 9, 999}, {1, 2, 172}, {1, 3, 151}, {1, 1, 196}, {1, 2, 108}, {0, 9, 999}}, 57, -116, 0, 1, 60, 3869945818u},
+    {kPortrait, 12099u, {19, 99, -3, 222, 77}, 1, {-50, 46, -50}, 1, 0, 5, 60, 0, {{1, 6, 204}, {1, 7, 129}, {1, 2, 114}, {1, 7, 120}, {0, 9, 999}, {0, 9, 999}}, 59, -141, 0, 0, 26, 2294045132u},
+    {kPortrait, 99991u, {41, 99, 99, 222, 77}, 11, {-50, -50, 63}, 1, 0, 1, 104, 0, {{0, 9, 999}, {0, 9, 999}, {1, 7, 251}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}}, 60, -148, 0, 0, 60, 1446134526u},
+    {kPortrait, 123456789u, {39, 99, -3, 70, -45}, 11, {-50, 70, -50}, 1, 0, -9, 124, 0, {{0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {1, 5, 174}, {0, 9, 999}, {1, 7, 196}}, 64, -233, 0, 0, 7, 652621632u},
+    {kPortrait, 4294967295u, {20, 99, -3, -96, 77}, 11, {-50, -50, 30}, 1, 0, 4, 101, 0, {{0, 9, 999}, {0, 9, 999}, {1, 4, 250}, {0, 9, 999}, {1, 2, 206}, {0, 9, 999}}, 1, 5, 0, 0, 60, 1821215839u},
+    {kTaken, 1u, {-7, 99, -3, 222, 77}, 9, {-1, -2, -3}, 0, 0, -9, 139, 0, {{0, 9, 999}, {0, 9, 999}, {1, 3, 220}, {0, 9, 999}, {1, 6, 147}, {0, 9, 999}}, 1, 5, 0, 0, 13, 1198422506u},
+    {kTaken, 77u, {91, 99, 97, 222, 77}, 11, {-50, 32, -50}, 0, 1, -9, 89, 0, {{0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {1, 1, 106}}, 52, -228, 0, 0, 49, 4233725357u},
+    {kTaken, 4414u, {18, 99, 28, 222, 77}, 1, {-50, -50, 22}, 0, 1, -9, 112, 1, {{0, 9, 999}, {0, 9, 999}, {1, 3, 151}, {1, 1, 196}, {1, 1, 243}, {0, 9, 999}}, 68, -204, 0, 1, 60, 4010555589u},
+    {kTaken, 12099u, {19, 99, -3, 222, 77}, 1, {-50, 46, -50}, 1, 0, 4, 60, 1, {{1, 6, 204}, {0, 9, 999}, {1, 1, 238}, {1, 1, 120}, {1, 7, 129}, {0, 9, 999}}, 40, -232, 0, 0, 60, 2294045132u},
+    {kTaken, 99991u, {41, 99, 99, 222, 77}, 11, {-50, -50, 63}, 1, 0, 1, 104, 0, {{0, 9, 999}, {0, 9, 999}, {1, 7, 251}, {0, 9, 999}, {0, 9, 999}, {0, 9, 999}}, 60, -148, 0, 0, 60, 1446134526u},
+    {kTaken, 123456789u, {39, 99, -3, 70, -45}, 11, {-50, 70, -50}, 1, 0, -9, 124, 0, {{0, 9, 999}, {0, 9, 999}, {0, 9, 999}, {1, 4, 231}, {1, 7, 164}, {1, 1, 221}}, 36, -129, 0, 0, 12, 1107270477u},
+    {kTaken, 4294967295u, {20, 99, -3, -96, 77}, 11, {-50, -50, 30}, 1, 0, 3, 101, 1, {{0, 9, 999}, {1, 3, 171}, {1, 4, 250}, {0, 9, 999}, {1, 3, 111}, {0, 9, 999}}, 52, -171, 0, 1, 60, 4074186137u},
+  };
+  std::bitset<256> taken;
+  taken.set(2);
+  taken.set(5);
+  const RandomParamsContext contexts[] = {
+      {1200, 800, 800, nullptr}, {800, 1200, 2000, nullptr}, {1200, 800, 1600, &taken}};
+  for (const DrawnRecord& d : kDrawn) {
+    TLomoProcessorParamsV2 start = Start();
+    start.Param7 = 0;
+    start.Padding117[1] = 0;
+    start.ApplyLightBalance = start.ApplyNoise = 0;
+    TLomoProcessorParamsV2 expected = start;
+    expected.Contrast = d.tones[0];
+    expected.Temperature = d.tones[1];
+    expected.Saturation = d.tones[2];
+    expected.Brightness = d.tones[3];
+    expected.TopCrop = d.tones[4];
+    expected.DesaturationType = static_cast<std::uint8_t>(d.desaturation);
+    expected.RGBIntensityParams = {d.cast[0], d.cast[1], d.cast[2]};
+    expected.ApplyCrossProcess = static_cast<std::uint8_t>(d.crossProcess);
+    expected.ApplyPolaroid = static_cast<std::uint8_t>(d.polaroid);
+    expected.Blur = d.blur;
+    expected.Noise = d.noise;
+    expected.ApplyQuatro = static_cast<std::uint8_t>(d.quatro);
+    const std::array<FlashField, 6> inRecordOrder{
+        *FlashFieldOf(fcViolet), *FlashFieldOf(fcRed),   *FlashFieldOf(fcOrange),
+        *FlashFieldOf(fcYellow), *FlashFieldOf(fcGreen), *FlashFieldOf(fcBlue)};
+    for (std::size_t i = 0; i < 6; ++i) {
+      expected.*inRecordOrder[i].apply = static_cast<std::uint8_t>(d.flashes[i][0]);
+      expected.*inRecordOrder[i].params = {d.flashes[i][1], d.flashes[i][2]};
+    }
+    expected.CrossProcessStrength = d.crossProcessStrength;
+    expected.VignetteStregth = d.vignette;
+    expected.ApplyFilm = static_cast<std::uint8_t>(d.film);
+    expected.ApplyGhost = static_cast<std::uint8_t>(d.ghost);
+    expected.ScratchesDustDirtIndex = d.scratches;
+    LomoRandom random(d.seed);
+    EXPECT_TRUE(RandomParams(start, contexts[d.context], random) == expected) << d.context << " " << d.seed;
+    EXPECT_EQ(random.State(), d.state) << d.context << " " << d.seed;
   }
 }
 
