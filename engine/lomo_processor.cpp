@@ -103,8 +103,8 @@ void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int full
     PriorLomoProcessorParams = LomoProcessorParams;
     sBaseImageFileName.clear();
     const bool resized = source.Width() != imgBase.Width() || source.Height() != imgBase.Height();
-    imgBase = source;
-    imgBaseFull = source;
+    CopyPixelsInto(imgBase, source);  // a part of the same size reuses the buffers
+    CopyPixelsInto(imgBaseFull, source);
     const int w = source.Width(), h = source.Height();
     SetSourceSizes(w, h);
     nFullImageWidth = fullWidth < 0 ? w : fullWidth;
