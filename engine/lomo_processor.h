@@ -421,7 +421,8 @@ class TLomoProcessor {
   // The stage pictures are the prepared image or were written for one of this size (a
   // preparation without caching leaves them behind).
   bool StageCachesFitPreparedImage() const { return Stages.StagesFit(imgBase); }
-  void RunStages(const ChangeTests& tests, bool& ran, bool q);
+  // `lastOnly`: only the last stage's picture is written (the others are dropped).
+  void RunStages(const ChangeTests& tests, bool& ran, bool q, bool lastOnly);
   // `prior`: the validated record of the last application.
   void RunTonesFastPath(const TLomoProcessorParamsV2& prior);
   void RunSharpAndCleanFastPath();

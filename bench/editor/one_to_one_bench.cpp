@@ -7,12 +7,16 @@
 //
 // x_memcpy: the time from the key to the picture handed over, against one copy of the
 // visible part's bitmap (goal: at most 15). The refresh interval the key starts is left out:
-// the run is started at once. gui_max_ms: the longest stretch the UI thread was busy in
+// the run is started at once. cpu_x_memcpy: the CPU time all threads spent in that time, in
+// the same unit (steadier than the wall time on a busy machine; band-threaded stages count
+// once per thread). gui_max_ms: the longest stretch the UI thread was busy in
 // that time (a 1 ms timer on the UI thread looks at the clock; the key's own handler is timed
 // as well), goal at most 16; gui_median_ms: the median over the presses of each one's longest
 // stretch (the maximum also catches the machine's own pauses). key_ms: the key's handler alone.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -40,6 +44,14 @@ using Clock = std::chrono::steady_clock;
 
 constexpr TViewSize kContainer{1920 - 281, 1080 - 35};
 constexpr TViewSize kBox{1920 - 301, 1080 - 55};
+
+// CPU seconds the process has used, all threads.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 Bitmap Pattern(int width, int height) {
   Bitmap picture = Bitmap::Uninitialized(width, height);
@@ -166,11 +178,13 @@ void BM_SpaceIntoOneToOne(benchmark::State& state) {
   double keyTotal = 0, guiMax = 0;
   std::vector<double> stretches;
   const double baseline = bench::MemcpySeconds(static_cast<std::size_t>(kContainer.Width) * kContainer.Height * 3);
-  double total = 0;
+  double total = 0, cpu = 0;
   for (auto _ : state) {
     longestGap = 0;
     const Clock::time_point t0 = Clock::now();
+    const double cpu0 = ProcessCpuSeconds();
     const double key = press();  // into 1:1
+    cpu += ProcessCpuSeconds() - cpu0;
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(seconds);
     total += seconds;
@@ -188,6 +202,7 @@ void BM_SpaceIntoOneToOne(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["x_memcpy"] = total / n / baseline;
+  state.counters["cpu_x_memcpy"] = cpu / n / baseline;
   state.counters["memcpy_ms"] = baseline * 1e3;
   state.counters["key_ms"] = 1e3 * keyTotal / n;
   state.counters["gui_max_ms"] = 1e3 * guiMax;

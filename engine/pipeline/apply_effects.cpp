@@ -41,6 +41,11 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   // The median of the working image at the start, which is the prepared image.
   TonesMedian = ForcedTonesMedian != -1 ? (ForcedTonesMedian & 0xFF) : PreparedTonesMedian;
 
+  // A part engine's first application of a new part (the 1:1 view after every move) writes
+  // only the last stage's picture: the fast paths start from the prepared image, and the
+  // first change that needs an earlier stage's picture runs every stage and writes them.
+  // The part is seldom changed before the view moves on.
+  const bool newPart = FPartImageVisible && PreparedImageRebuilt;
   const bool full = ResolutionJustChanged || ImageSimplificationJustChanged || FileNameChanged ||
                     PreparedImageRebuilt || ApplicationInterrupted || VisibleRect != PriorCropRect ||
                     !CacheBitmaps || ForceFullReload || !StageCachesFitPreparedImage();
@@ -70,7 +75,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
     helperReady_[hChromaNoise] = helperReady_[hChromaticAberration] = false;
     bool q = full || Stages.Ready(StageInput::AllButSharpAndClean) || Stages.Ready(StageInput::AllButTones) ||
              Stages.Ready(StageInput::AllButSharpenLightenDarken) || SavingMode;
-    RunStages(tests, ran, q);
+    RunStages(tests, ran, q, newPart);
     Stages.DropFastPaths();
     if (LastTrace.StagesRun() > 0) ForceLayerRefresh = true;  // cleared by the layer's rebuild
   } else {
@@ -118,14 +123,37 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   return WithWrittenFields(input, tests.n, LomoProcessorParams);
 }
 
-void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q) {
+void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q, bool lastOnly) {
   const TLomoProcessorParamsV2& n = tests.n;
   const TLomoProcessorParamsV2& p = tests.p;
   auto stageDone = [&](PipelineStage stage, StageInput after) {
     ran = true;
     LastTrace.stages[static_cast<int>(stage)] = true;
-    if (CacheBitmaps) CacheWorkingImageInto(after);
+    if (lastOnly && stage != PipelineStage::GeneralEffects)
+      Stages.DropStage(after);
+    else if (CacheBitmaps)
+      CacheWorkingImageInto(after);
   };
+
+  // The first stage to run starts from the picture of the one before it: a dropped one is
+  // made again by running the stages from the first. (The change tests read the same state
+  // here as in the chain below up to that stage.)
+  {
+    const BrushTestStates brushStates = BrushChangeStates();
+    const bool changed[kPipelineStageCount] = {
+        q || SharpAndCleanChanged(n, p, SharpAndCleanHelperStates()),
+        BrushesPartAChanged(n, p, brushStates) || BrushesPartBChanged(n, p, brushStates),
+        ColoursChanged(n, p), TonesChanged(n, p) || BasicColoursChanged(n, p), GeneralEffectsChanged(n, p)};
+    constexpr StageInput kStartsFrom[kPipelineStageCount] = {
+        StageInput::AfterSharpAndClean /* unused: stage 1 starts from the prepared image */,
+        StageInput::AfterSharpAndClean, StageInput::AfterBrushes, StageInput::AfterColours,
+        StageInput::AfterBasics};
+    for (int stage = 0; stage < kPipelineStageCount; ++stage) {
+      if (!changed[stage]) continue;
+      if (stage > 0 && !ran && !Stages.Ready(kStartsFrom[stage])) q = true;
+      break;
+    }
+  }
 
   q = q || SharpAndCleanChanged(n, p, SharpAndCleanHelperStates());
   if (q) {

@@ -1,5 +1,7 @@
 #include "engine/pipeline/stage_store.h"
 
+#include <stdexcept>
+
 #include "engine/copy_pixels.h"
 
 namespace quintaro {
@@ -24,7 +26,8 @@ void StageStore::PreparedImageRebuilt() {
   DropFastPaths();
   // A written picture keeps its pixels and its size, which the next application compares.
   for (StageInput input : kStagePictures)
-    if (Entry& entry = entries_[Index(input)]; entry.state == State::WaitsForPrepared) entry.state = State::Empty;
+    if (Entry& entry = entries_[Index(input)]; entry.state == State::WaitsForPrepared || entry.state == State::Dropped)
+      entry.state = State::Empty;
 }
 
 void StageStore::DropFastPaths() {
@@ -34,7 +37,7 @@ void StageStore::DropFastPaths() {
 bool StageStore::StagesFit(const Bitmap& prepared) const {
   for (StageInput input : kStagePictures) {
     const Entry& entry = entries_[Index(input)];
-    if (entry.state == State::WaitsForPrepared) continue;
+    if (entry.state == State::WaitsForPrepared || entry.state == State::Dropped) continue;
     if (entry.state == State::Empty || entry.picture.Width() != prepared.Width() ||
         entry.picture.Height() != prepared.Height() || entry.picture.Format() != prepared.Format())
       return false;
@@ -49,6 +52,7 @@ const Bitmap& StageStore::Read(StageInput input, const Bitmap& prepared) {
     entry.state = State::Written;
     ++filled_on_read_;
   }
+  if (entry.state != State::Written) throw std::logic_error("A stage picture was read that is not kept");
   return entry.picture;
 }
 

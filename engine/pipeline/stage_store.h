@@ -9,6 +9,8 @@
 // written by the next application before anything reads them (a new preparation runs every
 // stage). An entry that waits for a prepared image that has since been rebuilt without a
 // reset (a render without caching) no longer fits: the next application runs every stage.
+// A part engine's first application keeps only the last stage's picture (engine/pipeline/
+// apply_effects.cpp): a change that needs an earlier one runs the stages from the first.
 
 #include <array>
 #include <cstdint>
@@ -39,17 +41,24 @@ class StageStore {
   // The prepared image was built again: the fast paths' pictures are dropped, and stage
   // pictures still waiting for the earlier prepared image no longer fit.
   void PreparedImageRebuilt();
-  // The fast paths' pictures of everything but their own group are dropped (their memory is
-  // kept for the next one).
+  // A fast path's picture is dropped: it is not read until written again (its memory is kept
+  // for then).
   void Drop(StageInput input) { entries_[Index(input)].state = State::Empty; }
   void DropFastPaths();
+  // A stage picture is not kept for the prepared image it was made from: the stages before
+  // it run again when it is needed (it still fits, as nothing else was prepared since).
+  void DropStage(StageInput input) { entries_[Index(input)].state = State::Dropped; }
 
   // The picture was written since the last reset or drop, or waits for the prepared image.
-  bool Ready(StageInput input) const { return entries_[Index(input)].state != State::Empty; }
+  bool Ready(StageInput input) const {
+    const State state = entries_[Index(input)].state;
+    return state == State::Written || state == State::WaitsForPrepared;
+  }
   // Every stage picture is the prepared image or was written at its size.
   bool StagesFit(const Bitmap& prepared) const;
 
-  // The picture to read; one that waits is first filled from `prepared`.
+  // The picture to read; one that waits is first filled from `prepared`. std::logic_error for
+  // a picture that is not ready.
   const Bitmap& Read(StageInput input, const Bitmap& prepared);
   // The picture to write in full; it holds its own picture from now on.
   Bitmap& Write(StageInput input);
@@ -64,7 +73,7 @@ class StageStore {
   int FilledOnRead() const { return filled_on_read_; }
 
  private:
-  enum class State { Empty, WaitsForPrepared, Written };
+  enum class State { Empty, WaitsForPrepared, Written, Dropped };
   struct Entry {
     Bitmap picture;
     State state = State::Empty;

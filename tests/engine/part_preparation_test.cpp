@@ -50,7 +50,9 @@ TEST(StageStore, WaitingPicturesAreThePreparedImageUntilItIsRebuiltWithoutThem) 
   EXPECT_FALSE(store.Ready(StageInput::AllButTones));
 }
 
-TEST(StageStore, APreparationCopiesNoStagePictureAndTheStagesWriteTheirOwn) {
+// A part engine's first application keeps only the last stage's picture; the first change
+// that needs an earlier one runs every stage, and the changes after it start from theirs.
+TEST(StageStore, APartsPicturesAreCopiedOnlyWhenAChangeNeedsThem) {
   const Bitmap part = test::RandomPicture(40, 24, PixelFormat::Bgr24, 5);
   TLomoProcessorParamsV2 r = NeutralParams();
   r.ApplyContrast = 1;
@@ -58,16 +60,23 @@ TEST(StageStore, APreparationCopiesNoStagePictureAndTheStagesWriteTheirOwn) {
   TLomoProcessor engine;
   engine.SetPartImageVisible(true);
   engine.PrepairImage(part, 240, 400);
-  engine.ApplyEffects(r);
-  r.Contrast = 10;  // the next application starts from what the first one stored
-  engine.ApplyEffects(r);
+  const auto applied = [&](const char* trace) {
+    engine.ApplyEffects(r);
+    EXPECT_EQ(DescribeStageTrace(engine.LastStageTrace()), trace);
+    TLomoProcessor fresh;
+    fresh.SetPartImageVisible(true);
+    fresh.PrepairImage(part, 240, 400);
+    fresh.ApplyEffects(r);
+    EXPECT_EQ(engine.BitmapWithEffects(), fresh.BitmapWithEffects());
+  };
+  applied("staged 12345");
+  applied("nothing");  // the last stage's picture
+  r.ApplySaturation = 1;
+  r.Saturation = 30;
+  applied("staged 12345");
+  r.Saturation = 10;
+  applied("staged 45");
   EXPECT_EQ(LomoProcessorTestAccess::Stages(engine).FilledOnRead(), 0);
-
-  TLomoProcessor fresh;
-  fresh.SetPartImageVisible(true);
-  fresh.PrepairImage(part, 240, 400);
-  fresh.ApplyEffects(r);
-  EXPECT_EQ(engine.BitmapWithEffects(), fresh.BitmapWithEffects());
 }
 
 // The 1:1 view hands its masks over before its worker prepares the part: the picture is the
