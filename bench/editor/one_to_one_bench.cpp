@@ -2,7 +2,8 @@
 // the view, through the real view model, preview loop and engines (the screen engine holds
 // the full-size picture and its fitted result; the detail engine renders the visible
 // 1639 x 1045 part of the full picture). The argument is the picture's size in megapixels
-// (6: 3000 x 2000, 24: 6000 x 4000, 48: 8485 x 5657). Each press enters at another place than
+// (6: 3000 x 2000, 24: 6000 x 4000, 48: 8485 x 5657); the second says whether the record has
+// grain (the grain's cost grows with the full picture's size, the rest does not). Each press enters at another place than
 // the one before, so the detail engine prepares and renders a new part every time.
 //
 // x_memcpy: the time from the key to the picture handed over, against one copy of the
@@ -91,7 +92,7 @@ class Display : public TViewDisplay {
   void HideLargeNavigator() override {}
 };
 
-TLomoProcessorParamsV2 EditedRecord() {
+TLomoProcessorParamsV2 EditedRecord(bool grain) {
   TLomoProcessorParamsV2 record = NeutralParams();
   record.ApplyBrightness = 1;
   record.Brightness = 15;
@@ -101,7 +102,7 @@ TLomoProcessorParamsV2 EditedRecord() {
   record.Saturation = 25;
   record.ApplySharpen = 1;
   record.Sharpness = 30;
-  record.ApplyNoise = 1;
+  record.ApplyNoise = grain ? 1 : 0;
   record.Noise = 60;
   record.ApplyVignette = 1;  // a whole-picture effect: off in 1:1
   return record;
@@ -122,7 +123,7 @@ void BM_SpaceIntoOneToOne(benchmark::State& state) {
   screen.SetBaseImageFull(Pattern(full.Width, full.Height));
   screen.SetResultImageHeight(fit.Height());
   screen.PrepairImage(name);
-  const TLomoProcessorParamsV2 record = EditedRecord();
+  const TLomoProcessorParamsV2 record = EditedRecord(state.range(1) != 0);
   screen.ApplyEffects(record);
 
   TLomoPreviewEngine screenPreview(screen), detailPreview(detail, screen);
@@ -212,7 +213,7 @@ void BM_SpaceIntoOneToOne(benchmark::State& state) {
   }
   scheduler.StopAndJoin();
 }
-BENCHMARK(BM_SpaceIntoOneToOne)->Arg(6)->Arg(24)->Arg(48)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SpaceIntoOneToOne)->ArgsProduct({{6, 24, 48}, {1, 0}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace quintaro
