@@ -105,10 +105,10 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     SetSourceSizes(fullWidth, fullHeight);
     VisibleRect = cropRect;
     imgBase = std::move(prepared);
+    MarkPreparedImageRebuilt();
     if (CacheBitmaps) ResetStageCaches();
     ImageSimplificationApplied = ImageSimplification;
     ClearHelperFlags();
-    MarkPreparedImageRebuilt();
     UpdateExposureMultiplier();
     ReadBrushMaskFiles();
   } else if (BrushesChanged() || !BrushMasksRead) {
@@ -131,8 +131,9 @@ void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int full
   if (!SamePixels(imgBase, source)) {
     PriorLomoProcessorParams = LomoProcessorParams;
     sBaseImageFileName.clear();
-    imgBase = source;
-    imgBaseFull = source;
+    const bool resized = source.Width() != imgBase.Width() || source.Height() != imgBase.Height();
+    CopyPixelsInto(imgBase, source);  // a part of the same size reuses the buffers
+    CopyPixelsInto(imgBaseFull, source);
     const int w = source.Width(), h = source.Height();
     SetSourceSizes(w, h);
     nFullImageWidth = fullWidth < 0 ? w : fullWidth;
@@ -140,10 +141,13 @@ void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int full
     nSourceImageHeight = h;
     nSourceImageWidth = w;
     nResultImageHeight = h;
+    // A part's masks may be handed over before the part itself is prepared (the 1:1 view
+    // prepares on its worker): they follow the part's size as they follow a new result height.
+    if (FPartImageVisible && resized) RescaleBrushMasks();
+    MarkPreparedImageRebuilt();
     ResetStageCaches();
     ImageSimplificationApplied = ImageSimplification;
     ClearHelperFlags();
-    MarkPreparedImageRebuilt();
     UpdateExposureMultiplier();  // the same prepared image keeps its value
   }
   StartWorkingImage();
@@ -288,11 +292,9 @@ Bitmap TLomoProcessor::ResampledToResultSize(const Bitmap& source) const {
 }
 
 void TLomoProcessor::ResetStageCaches() {
-  // iebmpGeneralEffects is read by nothing and is not kept.
-  for (Bitmap* cache : {&iebmpSharpAndClean, &iebmpLightBalanceLocalContrast, &iebmpColors,
-                        &iebmpBasics, &iebmpLayers})
-    CopyPixelsInto(*cache, imgBase);
-  SharpAndCleanCacheRecipe = UniqueRecipe();  // its picture is named again when stage 1 runs
+  // Called after the prepared image's rebuild was marked: the stage pictures wait for this
+  // prepared image and take its pixels only if read before a stage writes them.
+  Stages.ResetToPrepared(UniqueRecipe());
 }
 
 void TLomoProcessor::ClearHelperFlags() {

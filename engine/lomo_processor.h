@@ -28,6 +28,7 @@
 #include "engine/filters/scratch_set.h"
 #include "engine/params_record.h"
 #include "engine/pipeline/change_tests.h"
+#include "engine/pipeline/stage_store.h"
 #include "engine/pipeline/stage_trace.h"
 #include "engine/result_views.h"
 #include "engine/sharpen/multiplier_chain.h"
@@ -425,10 +426,11 @@ class TLomoProcessor {
   // The validated records of this application and of the last one, which the tests compare.
   struct ChangeTests;
   void MarkPreparedImageRebuilt();
-  // The stage caches were written for a prepared image of this size (a preparation without
-  // caching leaves them behind).
-  bool StageCachesFitPreparedImage() const;
-  void RunStages(const ChangeTests& tests, bool& ran, bool q);
+  // The stage pictures are the prepared image or were written for one of this size (a
+  // preparation without caching leaves them behind).
+  bool StageCachesFitPreparedImage() const { return Stages.StagesFit(imgBase); }
+  // `lastOnly`: only the last stage's picture is written (the others are dropped).
+  void RunStages(const ChangeTests& tests, bool& ran, bool q, bool lastOnly);
   // `prior`: the validated record of the last application.
   void RunTonesFastPath(const TLomoProcessorParamsV2& prior);
   void RunSharpAndCleanFastPath();
@@ -437,13 +439,15 @@ class TLomoProcessor {
   // sharp-and-clean helpers.
   BrushTestStates BrushChangeStates() const;
   SharpAndCleanHelpers SharpAndCleanHelperStates() const;
-  // The working image from a cache, and a cache from the working image.
-  void TakeWorkingImageFrom(const Bitmap& cache);
+  // The working image from the prepared image or a stored picture, and a stored picture from
+  // the working image.
+  void TakeWorkingImageFrom(const Bitmap& prepared);
+  void TakeWorkingImageFrom(StageInput input);
   // A save-only render whose stages read only the size of the prepared image after the
   // first stage starts from it takes the picture over instead of copying it.
   bool ReadsPreparedPixelsAfterStart(const TLomoProcessorParamsV2& n) const;
   void TakeOverPreparedImage();
-  void CacheWorkingImageInto(Bitmap& cache);
+  void CacheWorkingImageInto(StageInput input);
   // Steps shared by the stages and the fast paths, each under its condition.
   void ApplyLightBalanceStep();
   void ApplyBrushSteps(std::initializer_list<Brush> brushes);
@@ -604,8 +608,6 @@ class TLomoProcessor {
   // image of everything else, and names the sharp-and-clean effects and the light balance
   // applied since; any other image gets a name of its own.
   std::string WorkingImageRecipe;
-  std::string SharpAndCleanCacheRecipe;      // of iebmpSharpAndClean
-  std::string AllExceptSharpAndCleanRecipe;  // of AllExceptSharpAndCleanBitmap
   std::string SharpAndCleanStartRecipe;      // at the start of the running sharp-and-clean body
   std::uint64_t RecipeSerial = 0;
   std::string GrainMultiplierRecipe, LightBalanceHelperRecipe, SoftenBrushHelperRecipe;
@@ -615,14 +617,9 @@ class TLomoProcessor {
   std::string SharpAndCleanRecipe(const std::string& start, const TLomoProcessorParamsV2& params,
                                   bool withGrain) const;
 
-  // Stage caches (the image after each stage) and the fast-path caches.
-  Bitmap iebmpSharpAndClean, iebmpLightBalanceLocalContrast, iebmpColors, iebmpBasics,
-      iebmpLayers;
-  Bitmap AllExceptSharpAndCleanBitmap, AllExceptBasicTonesBitmap,
-      AllExceptSharpenLightenDarkenBrushBitmap;
-  bool AllExceptSharpAndCleanReady = false;
-  bool AllExceptBasicTonesReady = false;
-  bool AllExceptSharpenLightenDarkenBrushReady = false;
+  // The image after each stage and the fast paths' images of everything else, with their
+  // recipes (engine/pipeline/stage_store.h).
+  StageStore Stages;
 
   // --- source, sizes, flags ---
   std::filesystem::path sBaseImageFileName;

@@ -109,7 +109,7 @@ bool TLomoProcessor::SharpAndCleanChain(const TLomoProcessorParamsV2& p, const B
   if (IsTrue(p.ApplyGlow) && !add(hGlow, GlowMultiplier, p.Glow)) return false;
   // The chain runs on the fast path's image of everything else.
   if (IsTrue(p.ApplyNoise) &&
-      (GrainRecipeOf(AllExceptSharpAndCleanRecipe, p) != GrainMultiplierRecipe ||
+      (GrainRecipeOf(Stages.Recipe(StageInput::AllButSharpAndClean), p) != GrainMultiplierRecipe ||
        !add(hGrain, GrainMultiplierBitmap, p.Noise)))
     return false;
   return true;

@@ -15,14 +15,11 @@ class TLomoViewEngines : public TViewEngines {
       : screen_(screen), detail_(detail), detail_preview_(detailPreview) {}
 
   TViewSize ScreenFullSize() const override;
-  const Bitmap& ScreenFullSource() const override { return UiEngine(screen_).FullBitmapBeforeEffects(); }
-  std::uint8_t ScreenTonesMedian() const override { return UiEngine(screen_).GetTonesMedian(); }
   void SetScreenResultHeight(int height) override { UiEngine(screen_).SetResultImageHeight(height); }
-  void PrepareDetail(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) override {
+  void PrepareDetailOnNextRun() override {
     CheckEngineFree(detail_preview_.Identity());
-    detail_preview_.PrepairImage(part, fullHeight, fullWidth, visibleRect);
+    detail_preview_.PrepareOnNextRun();
   }
-  void ForceDetailTonesMedian(int median) override { UiEngine(detail_).ForceTonesMedian(median); }
   const Bitmap& Picture(bool detail, TEngineView view) override;
 
  private:

@@ -34,6 +34,9 @@ class TPreviewEngine {
   // A part of the full-size picture (cut to `visibleRect`) at the picture's full size.
   virtual void PrepairImage(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) = 0;
   virtual TLomoProcessorParamsV2 ApplyEffects(const TLomoProcessorParamsV2& params) = 0;
+  // The next run prepares the engine again whatever it last applied (the UI thread asks,
+  // while no run holds the engine; the preparation itself is the run's).
+  virtual void PrepareOnNextRun() {}
 
   virtual const Bitmap& BitmapWithEffects() const = 0;
   virtual const Bitmap& BitmapWithBlackAndWhitePixelsMarked() = 0;
@@ -72,8 +75,18 @@ class TLomoPreviewEngine : public TPreviewEngine {
     applied_rect_.reset();
     prepared_rect_.reset();
     engine_.PrepairImage(part, fullHeight, fullWidth);
-    if (whole_) engine_.PlacePart({visibleRect.left, visibleRect.top}, whole_->GrainSeed());
+    if (whole_) {
+      engine_.PlacePart({visibleRect.left, visibleRect.top}, whole_->GrainSeed());
+      // Both views take their tones from the same reference.
+      if (take_whole_median_) engine_.ForceTonesMedian(whole_->GetTonesMedian());
+    }
+    take_whole_median_ = false;
     prepared_rect_ = visibleRect;
+  }
+  // A part engine takes the whole picture's tones median at that preparation.
+  void PrepareOnNextRun() override {
+    applied_rect_.reset();
+    take_whole_median_ = true;
   }
   TLomoProcessorParamsV2 ApplyEffects(const TLomoProcessorParamsV2& params) override {
     applied_rect_.reset();
@@ -96,6 +109,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
   const TLomoProcessor* whole_ = nullptr;
   std::optional<Rect> prepared_rect_;
   std::optional<Rect> applied_rect_;
+  bool take_whole_median_ = false;
 };
 
 }  // namespace quintaro

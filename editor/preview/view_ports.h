@@ -40,13 +40,10 @@ class TViewEngines {
   virtual ~TViewEngines() = default;
   // The screen engine's full-size picture size; empty without a picture.
   virtual TViewSize ScreenFullSize() const = 0;
-  // The screen engine's full-size source before effects.
-  virtual const Bitmap& ScreenFullSource() const = 0;
-  virtual std::uint8_t ScreenTonesMedian() const = 0;
   virtual void SetScreenResultHeight(int height) = 0;
-  // Prepares the detail engine from `part` (the full-size source cut to `visibleRect`).
-  virtual void PrepareDetail(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) = 0;
-  virtual void ForceDetailTonesMedian(int median) = 0;
+  // The next preview run prepares the detail engine again, on the worker: from the visible
+  // part of the screen engine's full-size source, with the screen engine's tones median.
+  virtual void PrepareDetailOnNextRun() = 0;
   // A picture of the detail engine (`detail`) or of the screen engine.
   virtual const Bitmap& Picture(bool detail, TEngineView view) = 0;
 };

@@ -9,7 +9,6 @@
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/navigator_picture.h"
 #include "editor/preview/cursor_table.h"
-#include "engine/geometry/crop.h"
 #include "platform/log.h"
 
 namespace quintaro {
@@ -79,7 +78,9 @@ void TViewZoom::EnterOneToOne() {
   position_ = prior_;
   display_.SetPhotoPosition(position_);
   RefreshNavigatorButton();
-  PrepareDetailEngine();
+  // The detail engine's preparation and first render are the next run's, on the worker: the
+  // enlarged screen result shows until its picture arrives.
+  engines_.PrepareDetailOnNextRun();
   CallIfSet(hooks_.HandMasksToDetailEngine);
   miniture_area_moved_ = false;
   display_.SetZoomLabel(OneToOneZoomText(state_.WaitingForFullSizeRAW));
@@ -87,25 +88,6 @@ void TViewZoom::EnterOneToOne() {
 
 void TViewZoom::RawFullSizeArrived() {
   if (state_.PhotoZoomedIn) display_.SetZoomLabel(OneToOneZoomText(state_.WaitingForFullSizeRAW));
-}
-
-void TViewZoom::PrepareDetailEngine() {
-  // The first 1:1 picture comes from the next run; a failure here only costs this head start.
-  try {
-    const TViewSize full = FullSize();
-    const TViewRect visible = VisiblePartRect();
-    const Bitmap& source = engines_.ScreenFullSource();
-    if (visible.Empty() || source.Empty()) return;
-    const Rect rect = InclusiveRect(visible);
-    {
-      const Bitmap crop = CropBitmapCopy(source, rect);
-      engines_.PrepareDetail(crop, full.Height, full.Width, rect);
-    }
-    // Both views take their tones from the same reference.
-    engines_.ForceDetailTonesMedian(engines_.ScreenTonesMedian());
-  } catch (const std::exception& error) {
-    LogLine(std::string("Preparing the 1:1 view: ") + error.what());
-  }
 }
 
 void TViewZoom::LeaveOneToOne() {

@@ -89,7 +89,6 @@ class TViewZoom {
  private:
   void EnterOneToOne();
   void LeaveOneToOne();
-  void PrepareDetailEngine();
   void ZoomedImageMouseDown(const TViewMouse& mouse);
   // The first steps of a navigator drag: remember the brush modes, end mask editing.
   void BeginNavigatorMove();

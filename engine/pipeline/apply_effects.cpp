@@ -41,6 +41,11 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   // The median of the working image at the start, which is the prepared image.
   TonesMedian = ForcedTonesMedian != -1 ? (ForcedTonesMedian & 0xFF) : PreparedTonesMedian;
 
+  // A part engine's first application of a new part (the 1:1 view after every move) writes
+  // only the last stage's picture: the fast paths start from the prepared image, and the
+  // first change that needs an earlier stage's picture runs every stage and writes them.
+  // The part is seldom changed before the view moves on.
+  const bool newPart = FPartImageVisible && PreparedImageRebuilt;
   const bool full = ResolutionJustChanged || ImageSimplificationJustChanged || FileNameChanged ||
                     PreparedImageRebuilt || ApplicationInterrupted || VisibleRect != PriorCropRect ||
                     !CacheBitmaps || ForceFullReload || !StageCachesFitPreparedImage();
@@ -68,36 +73,38 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   if (staged) {
     LastTrace.stagedPath = true;
     helperReady_[hChromaNoise] = helperReady_[hChromaticAberration] = false;
-    bool q = full || AllExceptSharpAndCleanReady || AllExceptBasicTonesReady ||
-             AllExceptSharpenLightenDarkenBrushReady || SavingMode;
-    RunStages(tests, ran, q);
-    AllExceptSharpAndCleanReady = AllExceptBasicTonesReady =
-        AllExceptSharpenLightenDarkenBrushReady = false;
+    bool q = full || Stages.Ready(StageInput::AllButSharpAndClean) || Stages.Ready(StageInput::AllButTones) ||
+             Stages.Ready(StageInput::AllButSharpenLightenDarken) || SavingMode;
+    RunStages(tests, ran, q, newPart);
+    Stages.DropFastPaths();
     if (LastTrace.StagesRun() > 0) ForceLayerRefresh = true;  // cleared by the layer's rebuild
   } else {
     if (TonesChanged(tests.n, tests.p)) {
       RunTonesFastPath(tests.p);
       ran = true;
-      AllExceptSharpAndCleanReady = AllExceptSharpenLightenDarkenBrushReady = false;
+      Stages.Drop(StageInput::AllButSharpAndClean);
+      Stages.Drop(StageInput::AllButSharpenLightenDarken);
       ForceLayerRefresh = true;
     }
     if (SharpAndCleanChanged(tests.n, tests.p, SharpAndCleanHelperStates())) {
       helperReady_[hChromaNoise] = helperReady_[hChromaticAberration] = false;
       RunSharpAndCleanFastPath();
       ran = true;
-      AllExceptBasicTonesReady = AllExceptSharpenLightenDarkenBrushReady = false;
+      Stages.Drop(StageInput::AllButTones);
+      Stages.Drop(StageInput::AllButSharpenLightenDarken);
       ForceLayerRefresh = true;
     }
     // Brush effects that ran above have cleared their changed flags.
     if (BrushesPartBChanged(tests.n, tests.p, BrushChangeStates())) {
       RunBrushesFastPath();
       ran = false;
-      AllExceptBasicTonesReady = AllExceptSharpAndCleanReady = false;
+      Stages.Drop(StageInput::AllButTones);
+      Stages.Drop(StageInput::AllButSharpAndClean);
       ForceLayerRefresh = true;
     }
   }
   if (!ran) {
-    TakeWorkingImageFrom(iebmpLayers);
+    TakeWorkingImageFrom(StageInput::AfterGeneralEffects);
     LastTrace.restoredFromLastStage = LastTrace.StagesRun() == 0 && LastTrace.FastPathsRun() == 0;
   }
 
@@ -116,14 +123,37 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
   return WithWrittenFields(input, tests.n, LomoProcessorParams);
 }
 
-void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q) {
+void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q, bool lastOnly) {
   const TLomoProcessorParamsV2& n = tests.n;
   const TLomoProcessorParamsV2& p = tests.p;
-  auto stageDone = [&](PipelineStage stage, Bitmap& cache) {
+  auto stageDone = [&](PipelineStage stage, StageInput after) {
     ran = true;
     LastTrace.stages[static_cast<int>(stage)] = true;
-    if (CacheBitmaps) CacheWorkingImageInto(cache);
+    if (lastOnly && stage != PipelineStage::GeneralEffects)
+      Stages.DropStage(after);
+    else if (CacheBitmaps)
+      CacheWorkingImageInto(after);
   };
+
+  // The first stage to run starts from the picture of the one before it: a dropped one is
+  // made again by running the stages from the first. (The change tests read the same state
+  // here as in the chain below up to that stage.)
+  {
+    const BrushTestStates brushStates = BrushChangeStates();
+    const bool changed[kPipelineStageCount] = {
+        q || SharpAndCleanChanged(n, p, SharpAndCleanHelperStates()),
+        BrushesPartAChanged(n, p, brushStates) || BrushesPartBChanged(n, p, brushStates),
+        ColoursChanged(n, p), TonesChanged(n, p) || BasicColoursChanged(n, p), GeneralEffectsChanged(n, p)};
+    constexpr StageInput kStartsFrom[kPipelineStageCount] = {
+        StageInput::AfterSharpAndClean /* unused: stage 1 starts from the prepared image */,
+        StageInput::AfterSharpAndClean, StageInput::AfterBrushes, StageInput::AfterColours,
+        StageInput::AfterBasics};
+    for (int stage = 0; stage < kPipelineStageCount; ++stage) {
+      if (!changed[stage]) continue;
+      if (stage > 0 && !ran && !Stages.Ready(kStartsFrom[stage])) q = true;
+      break;
+    }
+  }
 
   q = q || SharpAndCleanChanged(n, p, SharpAndCleanHelperStates());
   if (q) {
@@ -133,54 +163,45 @@ void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q) {
     else if (!ran)
       TakeWorkingImageFrom(imgBase);
     ApplySharpAndClean(LomoProcessorParams);
-    stageDone(PipelineStage::SharpAndClean, iebmpSharpAndClean);
+    stageDone(PipelineStage::SharpAndClean, StageInput::AfterSharpAndClean);
   }
 
   const BrushTestStates brushes = BrushChangeStates();
   q = q || BrushesPartAChanged(n, p, brushes) || BrushesPartBChanged(n, p, brushes);
   if (q) {
-    if (!ran) TakeWorkingImageFrom(iebmpSharpAndClean);
+    if (!ran) TakeWorkingImageFrom(StageInput::AfterSharpAndClean);
     ApplyLightBalanceStep();
     ApplyBrushSteps({Brush::Soften, Brush::Sharpen, Brush::Lighten, Brush::Darken,
                      Brush::Saturation, Brush::RedEyesRemoval});
-    stageDone(PipelineStage::Brushes, iebmpLightBalanceLocalContrast);
+    stageDone(PipelineStage::Brushes, StageInput::AfterBrushes);
   }
 
   q = q || ColoursChanged(n, p);
   if (q) {
-    if (!ran) TakeWorkingImageFrom(iebmpLightBalanceLocalContrast);
+    if (!ran) TakeWorkingImageFrom(StageInput::AfterBrushes);
     ApplyColourThreadsStep();
     ApplyColourLooksStep();
-    stageDone(PipelineStage::Colours, iebmpColors);
+    stageDone(PipelineStage::Colours, StageInput::AfterColours);
   }
 
   q = q || TonesChanged(n, p) || BasicColoursChanged(n, p);
   if (q) {
-    if (!ran) TakeWorkingImageFrom(iebmpColors);
+    if (!ran) TakeWorkingImageFrom(StageInput::AfterColours);
     ApplyBasicsStep();
-    stageDone(PipelineStage::Basics, iebmpBasics);
+    stageDone(PipelineStage::Basics, StageInput::AfterBasics);
   }
 
   q = q || GeneralEffectsChanged(n, p);
   if (q) {
-    if (!ran) TakeWorkingImageFrom(iebmpBasics);
+    if (!ran) TakeWorkingImageFrom(StageInput::AfterBasics);
     ApplyGeneralEffects(LomoProcessorParams);
-    stageDone(PipelineStage::GeneralEffects, iebmpLayers);
+    stageDone(PipelineStage::GeneralEffects, StageInput::AfterGeneralEffects);
   }
 }
 
 void TLomoProcessor::ApplyLayerAndFrame(const TLomoProcessorParamsV2& n) {
   if (IsTrue(n.ApplyLayer)) ApplyLayer(n.LayerParams);
   if (IsTrue(n.ApplyFrame)) ApplyFrame(n.FrameWidth);
-}
-
-bool TLomoProcessor::StageCachesFitPreparedImage() const {
-  for (const Bitmap* cache : {&iebmpSharpAndClean, &iebmpLightBalanceLocalContrast, &iebmpColors,
-                              &iebmpBasics, &iebmpLayers})
-    if (cache->Width() != imgBase.Width() || cache->Height() != imgBase.Height() ||
-        cache->Format() != imgBase.Format())
-      return false;
-  return true;
 }
 
 BrushTestStates TLomoProcessor::BrushChangeStates() const {
@@ -197,8 +218,7 @@ SharpAndCleanHelpers TLomoProcessor::SharpAndCleanHelperStates() const {
 
 void TLomoProcessor::MarkPreparedImageRebuilt() {
   // A cache of the earlier picture must never be taken for this one, and every stage runs.
-  AllExceptSharpAndCleanReady = AllExceptBasicTonesReady =
-      AllExceptSharpenLightenDarkenBrushReady = false;
+  Stages.PreparedImageRebuilt();
   PreparedImageRebuilt = true;
   ++PreparedImageGeneration;
   ForceLayerRefresh = true;

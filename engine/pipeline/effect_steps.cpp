@@ -29,12 +29,15 @@ void CopyPixelsBanded(Bitmap& target, const Bitmap& source) {
 
 }  // namespace
 
-void TLomoProcessor::TakeWorkingImageFrom(const Bitmap& cache) {
-  CopyPixelsBanded(imgBaseWithEffects, cache);
-  WorkingImageRecipe = &cache == &imgBase                       ? PreparedRecipe()
-                       : &cache == &iebmpSharpAndClean           ? SharpAndCleanCacheRecipe
-                       : &cache == &AllExceptSharpAndCleanBitmap ? AllExceptSharpAndCleanRecipe
-                                                                 : UniqueRecipe();
+void TLomoProcessor::TakeWorkingImageFrom(const Bitmap& prepared) {
+  CopyPixelsBanded(imgBaseWithEffects, prepared);
+  WorkingImageRecipe = &prepared == &imgBase ? PreparedRecipe() : UniqueRecipe();
+}
+
+void TLomoProcessor::TakeWorkingImageFrom(StageInput input) {
+  CopyPixelsBanded(imgBaseWithEffects, Stages.Read(input, imgBase));
+  const std::string& recipe = Stages.Recipe(input);
+  WorkingImageRecipe = recipe.empty() ? UniqueRecipe() : recipe;
 }
 
 bool TLomoProcessor::ReadsPreparedPixelsAfterStart(const TLomoProcessorParamsV2& n) const {
@@ -60,10 +63,10 @@ void TLomoProcessor::TakeOverPreparedImage() {
   WorkingImageRecipe = PreparedRecipe();
 }
 
-void TLomoProcessor::CacheWorkingImageInto(Bitmap& cache) {
-  CopyPixelsBanded(cache, imgBaseWithEffects);
-  // Only stage 1's cache is a base whose recipe the working image still tells exactly.
-  if (&cache == &iebmpSharpAndClean) SharpAndCleanCacheRecipe = WorkingImageRecipe;
+void TLomoProcessor::CacheWorkingImageInto(StageInput input) {
+  CopyPixelsBanded(Stages.Write(input), imgBaseWithEffects);
+  // Only stage 1's picture is a base whose recipe the working image still tells exactly.
+  if (input == StageInput::AfterSharpAndClean) Stages.SetRecipe(input, WorkingImageRecipe);
 }
 
 // --- brushes stage ------------------------------------------------------------------------
@@ -166,7 +169,7 @@ void TLomoProcessor::RunBasicTonesThreadsFrom(const Bitmap& source) {
   const TLomoProcessorParamsV2 params = LomoProcessorParams;
   PrepareBasicTonesLuts(params);
   Bitmap& target = imgBaseWithEffects;
-  Bitmap& lastStage = iebmpLayers;
+  Bitmap& lastStage = Stages.Write(StageInput::AfterGeneralEffects);
   if (target.Width() != source.Width() || target.Height() != source.Height() ||
       target.Format() != source.Format() || target.HasAlpha())
     target = Bitmap(source.Width(), source.Height(), source.Format());

@@ -21,7 +21,7 @@ struct OnCache {
 
 void TLomoProcessor::RunTonesFastPath(const TLomoProcessorParamsV2& prior) {
   FastPathCache& trace = LastTrace.fastPaths[static_cast<int>(FastPath::Tones)];
-  if (AllExceptBasicTonesReady) {
+  if (Stages.Ready(StageInput::AllButTones)) {
     trace = FastPathCache::Reused;
   } else {
     TakeWorkingImageFrom(imgBase);
@@ -33,18 +33,18 @@ void TLomoProcessor::RunTonesFastPath(const TLomoProcessorParamsV2& prior) {
     if (BasicsHaveWork(LomoProcessorParams)) RunBasicColorsThreads();
     ApplyColourLooksStep();
     ApplyGeneralEffects(LomoProcessorParams);
-    CacheWorkingImageInto(AllExceptBasicTonesBitmap);
-    AllExceptBasicTonesReady = true;
+    CacheWorkingImageInto(StageInput::AllButTones);
     trace = FastPathCache::Built;
   }
   // The tones read the cache and write the working image and the last stage's cache in one
   // pass: this is the slider drag.
-  RunBasicTonesThreadsFrom(AllExceptBasicTonesBitmap);
+  RunBasicTonesThreadsFrom(Stages.Read(StageInput::AllButTones, imgBase));
 }
 
 void TLomoProcessor::RunSharpAndCleanFastPath() {
   FastPathCache& trace = LastTrace.fastPaths[static_cast<int>(FastPath::SharpAndClean)];
-  if (AllExceptSharpAndCleanReady) {
+  if (Stages.Ready(StageInput::AllButSharpAndClean)) {
+    const Bitmap& allButSharpAndClean = Stages.Read(StageInput::AllButSharpAndClean, imgBase);
     trace = FastPathCache::Reused;
     // The slider drag: with every multiplier ready, one pass from the cache into the working
     // image and the last stage's cache.
@@ -52,18 +52,18 @@ void TLomoProcessor::RunSharpAndCleanFastPath() {
     bool chained = false;
     {
       const OnCache onCache{SharpAndCleanOnCache};
-      chained = SharpAndCleanChain(LomoProcessorParams, AllExceptSharpAndCleanBitmap, chain);
+      chained = SharpAndCleanChain(LomoProcessorParams, allButSharpAndClean, chain);
     }
     if (chained) {
-      ApplyMultiplierChain(AllExceptSharpAndCleanBitmap, chain, imgBaseWithEffects, &iebmpLayers,
-                           QuarterDone);
+      ApplyMultiplierChain(allButSharpAndClean, chain, imgBaseWithEffects,
+                           &Stages.Write(StageInput::AfterGeneralEffects), QuarterDone);
       WorkingImageRecipe = UniqueRecipe();
       // The marks of the bodies: the record holds every switch and strength already.
       if (IsTrue(LomoProcessorParams.ApplyLuminanceNoiseReduction))
         LomoProcessorParams.LuminanceNoiseTreshold = 0;
       return;
     }
-    TakeWorkingImageFrom(AllExceptSharpAndCleanBitmap);
+    TakeWorkingImageFrom(StageInput::AllButSharpAndClean);
   } else {
     TakeWorkingImageFrom(imgBase);
     ApplyLightBalanceStep();
@@ -74,22 +74,22 @@ void TLomoProcessor::RunSharpAndCleanFastPath() {
     ApplyColourLooksStep();
     ApplyGeneralEffects(LomoProcessorParams);
     helperReady_[hLuminanceNoise] = false;
-    CacheWorkingImageInto(AllExceptSharpAndCleanBitmap);
-    AllExceptSharpAndCleanReady = true;
-    AllExceptSharpAndCleanRecipe = WorkingImageRecipe = UniqueRecipe();
+    CacheWorkingImageInto(StageInput::AllButSharpAndClean);
+    WorkingImageRecipe = UniqueRecipe();
+    Stages.SetRecipe(StageInput::AllButSharpAndClean, WorkingImageRecipe);
     trace = FastPathCache::Built;
   }
   {
     const OnCache onCache{SharpAndCleanOnCache};
     ApplySharpAndClean(LomoProcessorParams);
   }
-  CacheWorkingImageInto(iebmpLayers);
+  CacheWorkingImageInto(StageInput::AfterGeneralEffects);
 }
 
 void TLomoProcessor::RunBrushesFastPath() {
   FastPathCache& trace = LastTrace.fastPaths[static_cast<int>(FastPath::Brushes)];
-  if (AllExceptSharpenLightenDarkenBrushReady) {
-    TakeWorkingImageFrom(AllExceptSharpenLightenDarkenBrushBitmap);
+  if (Stages.Ready(StageInput::AllButSharpenLightenDarken)) {
+    TakeWorkingImageFrom(StageInput::AllButSharpenLightenDarken);
     trace = FastPathCache::Reused;
   } else {
     TakeWorkingImageFrom(imgBase);
@@ -100,12 +100,11 @@ void TLomoProcessor::RunBrushesFastPath() {
     ApplyBasicsStep();
     ApplyColourLooksStep();
     ApplyGeneralEffects(LomoProcessorParams);
-    CacheWorkingImageInto(AllExceptSharpenLightenDarkenBrushBitmap);
-    AllExceptSharpenLightenDarkenBrushReady = true;
+    CacheWorkingImageInto(StageInput::AllButSharpenLightenDarken);
     trace = FastPathCache::Built;
   }
   ApplyBrushSteps({Brush::Sharpen, Brush::Lighten, Brush::Darken});
-  CacheWorkingImageInto(iebmpLayers);
+  CacheWorkingImageInto(StageInput::AfterGeneralEffects);
 }
 
 }  // namespace quintaro

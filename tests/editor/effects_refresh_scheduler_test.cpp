@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -666,6 +667,34 @@ TEST(PreviewEngine, RemembersThePartOfItsLastApplication) {
   EXPECT_FALSE(adapter.CompareWithPriorCrop(Rect{11, 20, 26, 31}));
   adapter.PrepairImage(Bitmap(16, 12), 300, 200, rect);
   EXPECT_FALSE(adapter.CompareWithPriorCrop(rect));  // a preparation alone leaves an unprocessed picture
+}
+
+// Entering 1:1 asks the part engine to prepare again on the next run: an unchanged record and
+// rectangle do not skip it (the picture behind may be another one of the same size), and
+// that preparation takes the whole picture's tones median, as the fitted view shows it.
+TEST(PreviewEngine, AskedToPrepareAgainItDoesSoWithTheWholePicturesMedian) {
+  // Darker at the top: the part's own median is below the whole picture's.
+  Bitmap picture(160, 120);
+  for (int y = 0; y < 120; ++y) std::fill(picture.Row(y), picture.Row(y) + 3 * 160, static_cast<std::uint8_t>(2 * y));
+  TLomoProcessor screen, detail;
+  screen.PrepairImage(picture);
+  screen.ApplyEffects(NeutralParams());
+  detail.SetPartImageVisible(true);
+  TLomoPreviewEngine part(detail, screen);
+  const Rect rect{10, 20, 59, 49};
+  part.PrepairImage(CropBitmapCopy(picture, rect), 120, 160, rect);
+  part.ApplyEffects(NeutralParams());
+  ASSERT_TRUE(part.CompareWithPriorCrop(rect));
+  ASSERT_NE(detail.GetTonesMedian(), screen.GetTonesMedian());  // the part's own differs
+
+  part.PrepareOnNextRun();
+  EXPECT_FALSE(part.CompareWithPriorCrop(rect));
+  part.PrepairImage(CropBitmapCopy(picture, rect), 120, 160, rect);
+  EXPECT_EQ(detail.GetTonesMedian(), screen.GetTonesMedian());
+  // Only the preparation it was asked for takes the median.
+  detail.ForceTonesMedian(-1);
+  part.PrepairImage(CropBitmapCopy(picture, rect), 120, 160, rect);
+  EXPECT_NE(detail.GetTonesMedian(), screen.GetTonesMedian());
 }
 
 // A preparation outside the preview loop (the random effects command prepares the screen

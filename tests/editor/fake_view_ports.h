@@ -13,30 +13,18 @@ namespace quintaro::testing_support {
 
 class FakeViewEngines : public TViewEngines {
  public:
-  struct TPreparedDetail {
-    Bitmap part;
-    int fullHeight = 0, fullWidth = 0;
-    Rect rect;
-  };
-
   // A screen engine holding a full-size picture of `full` and a result of `result`, each
   // pixel telling where it is (blue = x, green = y, low bytes).
   void SetPicture(TViewSize full, TViewSize result) {
     full_ = full;
-    source_ = Numbered(full);
     for (auto& [key, picture] : pictures_) picture = Bitmap();
     Set(false, TEngineView::WithEffects, Numbered(result));
   }
   void Set(bool detail, TEngineView view, Bitmap picture) { pictures_[{detail, view}] = std::move(picture); }
 
   TViewSize ScreenFullSize() const override { return full_; }
-  const Bitmap& ScreenFullSource() const override { return source_; }
-  std::uint8_t ScreenTonesMedian() const override { return 77; }
   void SetScreenResultHeight(int height) override { resultHeights.push_back(height); }
-  void PrepareDetail(const Bitmap& part, int fullHeight, int fullWidth, Rect visibleRect) override {
-    prepared.push_back({part, fullHeight, fullWidth, visibleRect});
-  }
-  void ForceDetailTonesMedian(int median) override { forcedMedian = median; }
+  void PrepareDetailOnNextRun() override { ++detailPreparationsAsked; }
   const Bitmap& Picture(bool detail, TEngineView view) override {
     asked.push_back({detail, view});
     return pictures_[{detail, view}];
@@ -54,13 +42,11 @@ class FakeViewEngines : public TViewEngines {
   }
 
   std::vector<int> resultHeights;
-  std::vector<TPreparedDetail> prepared;
-  int forcedMedian = -1;
+  int detailPreparationsAsked = 0;
   std::vector<std::pair<bool, TEngineView>> asked;
 
  private:
   TViewSize full_;
-  Bitmap source_;
   std::map<std::pair<bool, TEngineView>, Bitmap> pictures_;
 };
 

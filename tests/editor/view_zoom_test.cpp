@@ -48,7 +48,7 @@ class ViewZoom : public testing::Test {
   TViewZoom zoom_{state_, engines_, display_, hooks_.Hooks()};
 };
 
-TEST_F(ViewZoom, EnteringShowsTheEnlargedResultAndPreparesTheDetailEngineFromTheVisiblePart) {
+TEST_F(ViewZoom, EnteringShowsTheEnlargedResultAndLeavesTheDetailEngineToTheWorker) {
   zoom_.actPhotosMagnifyChange();
   EXPECT_TRUE(state_.PhotoZoomedIn);
   EXPECT_TRUE(display_.zoomed);
@@ -56,13 +56,10 @@ TEST_F(ViewZoom, EnteringShowsTheEnlargedResultAndPreparesTheDetailEngineFromThe
   EXPECT_EQ(display_.position, (TViewPoint{0, 0}));
   EXPECT_EQ(display_.photoCursor, kGrabUpCursor);
   EXPECT_EQ(display_.label, "100%");
-  ASSERT_EQ(engines_.prepared.size(), 1u);
-  const FakeViewEngines::TPreparedDetail& prepared = engines_.prepared[0];
-  EXPECT_EQ(prepared.rect, (Rect{0, 0, 819, 564}));
-  EXPECT_EQ(prepared.part.Width(), 820);
-  EXPECT_EQ(prepared.fullWidth, 4000);
-  EXPECT_EQ(prepared.fullHeight, 2500);
-  EXPECT_EQ(engines_.forcedMedian, 77);  // the screen engine's
+  // The UI thread only asks: the next run prepares the part and renders it on the worker.
+  EXPECT_EQ(engines_.detailPreparationsAsked, 1);
+  for (const auto& [detail, view] : engines_.asked) EXPECT_FALSE(detail);
+  EXPECT_EQ(zoom_.VisiblePart().visibleRect, (Rect{0, 0, 819, 564}));
   EXPECT_EQ(hooks_.events, (Events{"wait", "end brush mode", "hand masks", "refresh 20"}));
   // The navigator button: 150 x 94 plus 4, 40 from the container's right edge.
   EXPECT_EQ(display_.navigatorButtonRect, (TViewRect{626, 40, 780, 138}));
@@ -101,7 +98,7 @@ TEST_F(ViewZoom, TheToggleDoesNothingWhenItCannotOrMayNot) {
   zoom_.actPhotosMagnifyChange();
   EXPECT_FALSE(state_.PhotoZoomedIn);
   EXPECT_EQ(hooks_.events, (Events{"wait"}));
-  EXPECT_TRUE(engines_.prepared.empty());
+  EXPECT_EQ(engines_.detailPreparationsAsked, 0);
 }
 
 TEST_F(ViewZoom, OverTheCurvesEditorSpaceStepsTheChannelUnlessAPointIsDragged) {
@@ -147,11 +144,8 @@ TEST_F(ViewZoom, AClickNearTheRightEdgeZoomsWithTheEdge50PixelsInsideAndOutAndIn
   ASSERT_TRUE(state_.PhotoZoomedIn);
   const TViewPoint expected{800 - 4000 + 50, -978};
   EXPECT_EQ(display_.position, expected);
-  ASSERT_EQ(engines_.prepared.size(), 1u);
-  EXPECT_EQ(engines_.prepared[0].rect, (Rect{3150, 978, 3969, 1542}));
-  // The part's first pixel is the full picture's (3150, 978).
-  EXPECT_EQ(engines_.prepared[0].part.Row(0)[0], static_cast<std::uint8_t>(3150));
-  EXPECT_EQ(engines_.prepared[0].part.Row(0)[1], static_cast<std::uint8_t>(978));
+  EXPECT_EQ(engines_.detailPreparationsAsked, 1);
+  EXPECT_EQ(zoom_.VisiblePart().visibleRect, (Rect{3150, 978, 3969, 1542}));
 
   // Ctrl-click out: its release is no click of the fitted view.
   TViewMouse ctrlClick = Mouse(TViewMouse::TSource::Part, {100, 100});
@@ -222,7 +216,6 @@ TEST_F(ViewZoom, APictureJustLargerThanTheBoxStaysAtTheContainersCorner) {
   const TVisiblePart part = zoom_.VisiblePart();
   EXPECT_EQ(part.visibleRect, (Rect{0, 0, 809, 554}));
   EXPECT_EQ(part.containerWidth, 820);
-  EXPECT_EQ(engines_.prepared[0].rect, (Rect{0, 0, 809, 554}));
 }
 
 TEST_F(ViewZoom, TheNavigatorDragMapsOntoTheScrollRangeAndRendersAtTheEnd) {

@@ -84,8 +84,8 @@ struct StepTaken {
 
 class Oracle {
  public:
-  Oracle(const fs::path& picture, int baseHeight, std::uint32_t seed)
-      : picture_(picture), baseHeight_(baseHeight), rng_(seed) {
+  Oracle(const fs::path& picture, int baseHeight, std::uint32_t seed, bool part = false)
+      : picture_(picture), baseHeight_(baseHeight), rng_(seed), part_(part) {
     for (Bitmap& mask : scene_.masks) mask = Bitmap(kWidth, kHeight, PixelFormat::Gray8);
     scene_.height = baseHeight;
     Setup(living_);
@@ -171,6 +171,7 @@ class Oracle {
  private:
   void Setup(TLomoProcessor& engine) const {
     LomoProcessorTestAccess::SetEffectsFolder(engine, fs::path(QUINTARO_BIN_DIR) / "effects");
+    engine.SetPartImageVisible(part_);
   }
 
   // A fresh engine at the size, with the masks and hidden brushes of `scene`.
@@ -294,6 +295,7 @@ class Oracle {
   Scene scene_;
   TLomoProcessorParamsV2 returned_ = NeutralParams();  // what the last application gave back
   std::vector<StepTaken> steps_;
+  bool part_ = false;  // a part engine's (the 1:1 view's)
   TLomoProcessor living_;
 };
 
@@ -301,6 +303,7 @@ struct OracleCase {
   const char* name;
   int baseHeight;
   std::uint32_t seed;
+  bool part = false;
 };
 void PrintTo(const OracleCase& c, std::ostream* os) { *os << c.name << " seed " << c.seed; }
 
@@ -314,7 +317,7 @@ TEST_P(CacheOracle, TheLivingEngineShowsWhatAFreshOneRenders) {
   const fs::path picture = folder / "picture.png";
   SaveImageFile(SourcePicture(), picture);
   fs::create_directories(BrushMaskFileName(picture, Brush::Lighten).parent_path());
-  Oracle oracle(picture, GetParam().baseHeight, seed);
+  Oracle oracle(picture, GetParam().baseHeight, seed, GetParam().part);
   for (int step = 0; step < 20; ++step) {
     oracle.Step();
     const auto same = oracle.SameAsFresh();
@@ -336,7 +339,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CacheOracle,
                                          OracleCase{"FullSize", kHeight, 3},
                                          OracleCase{"FullSize", kHeight, 4},
                                          OracleCase{"FullSize", kHeight, 5},
-                                         OracleCase{"FullSize", kHeight, 6}),
+                                         OracleCase{"FullSize", kHeight, 6},
+                                         OracleCase{"Part", kHeight, 1, true},
+                                         OracleCase{"Part", kHeight, 2, true},
+                                         OracleCase{"Part", kHeight, 3, true}),
                          [](const testing::TestParamInfo<OracleCase>& info) {
                            return std::string(info.param.name) + "Seed" + std::to_string(info.param.seed);
                          });

@@ -1,6 +1,6 @@
 #pragma once
 // Reaches into the engine where a test must set what only its callers set: the renderer's
-// saving mode, caching, helper flags, and the folder of the effects pictures.
+// saving mode, caching, helper flags, the stage pictures and the folder of the effects pictures.
 
 #include <filesystem>
 #include <string>
@@ -30,6 +30,8 @@ struct LomoProcessorTestAccess {
     e.helperReady_[TLomoProcessor::hChromaNoise] = h.chromaNoise;
     e.helperReady_[TLomoProcessor::hChromaticAberration] = h.chromaticAberration;
   }
+  // The pictures the pipeline keeps between applications.
+  static const StageStore& Stages(const TLomoProcessor& e) { return e.Stages; }
   // The test programs do not lie beside the effects folder the build draws.
   static void SetEffectsFolder(TLomoProcessor& e, const std::filesystem::path& folder) {
     e.Overlays.SetFolder(folder);
