@@ -82,7 +82,7 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     MarkPreparedImageRebuilt();
     UpdateExposureMultiplier();
     ReadBrushMaskFiles();
-  } else if (BrushesChanged() || !BrushMasksRead) {
+  } else if (brushes_.BrushesChanged() || !BrushMasksRead) {
     ReadBrushMaskFiles();
   }
   StartWorkingImage();
@@ -162,7 +162,7 @@ void TLomoProcessor::SetResultImageHeight(int newHeight) {
   }
   SetSourceSizes(imgBaseFull.Width(), imgBaseFull.Height());
   imgBase = std::move(prepared);
-  RescaleBrushMasks();
+  brushes_.Rescale();
   ClearHelperFlags();
   MarkPreparedImageRebuilt();
   if (CacheBitmaps) ResetStageCaches();

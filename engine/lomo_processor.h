@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/brush_masks.h"
+#include "engine/brush_mask_set.h"
 #include "engine/colour/temperature_tint.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/flash_colours.h"
@@ -142,82 +142,13 @@ class TLomoProcessor {
     sSecondLayerFileName = fileName;
   }
 
-  // --- brush masks --------------------------------------------------------------------------
+  // --- brush masks ------------------------------------------------------------------------
 
-  // The brush's mask becomes a grey copy of `mask` (kept at the given size as the full-size
-  // mask, resampled to the prepared image for the working mask); the brush counts as assigned
-  // when the mask has a pixel that is not black; its changed flag is set.
-  void AssignBrush(Brush brush, const Bitmap& mask);
-  void TurnBrushOn(Brush brush) { SetBrushShown(brush, true); }
-  void TurnBrushOff(Brush brush) { SetBrushShown(brush, false); }
-  // The next preparation from a file reads all six masks again.
-  void ForceBrushReload(Brush brush) { Slot(brush).changed = true; }
-  // The working mask (the engine's). The lighten, darken and sharpen masks are first brought
-  // to the working image's size.
-  const Bitmap& GetBrushBitmap(Brush brush);
-  std::filesystem::path GetBrushFileName(Brush brush) const {
-    return BrushMaskFileName(sBaseImageFileName, brush);
-  }
-  // A new bitmap: the working mask resampled to the full source size.
-  Bitmap CreateFullBrushBitmap(Brush brush) const;
-  bool BrushAssigned(Brush brush) const { return Slot(brush).assigned; }
-  bool BrushChanged(Brush brush) const { return Slot(brush).changed; }
-  bool BrushShown(Brush brush) const { return Slot(brush).shown; }
-  bool BrushesChanged() const;
-  bool RedEyesRemovalBrushIsAssigned() const { return BrushAssigned(Brush::RedEyesRemoval); }
+  // The six brushes' masks and flags (engine/brush_mask_set.h).
+  TBrushMaskSet& Brushes() { return brushes_; }
+  const TBrushMaskSet& Brushes() const { return brushes_; }
   // Reads the darken mask for the detail engine from its file.
   void PrepairZoomedInDarkenBrush() { ReadBrushMaskFile(Brush::Darken); }
-
-  void AssignLightenBrush(const Bitmap& mask) { AssignBrush(Brush::Lighten, mask); }
-  void AssignDarkenBrush(const Bitmap& mask) { AssignBrush(Brush::Darken, mask); }
-  void AssignSoftenBrush(const Bitmap& mask) { AssignBrush(Brush::Soften, mask); }
-  void AssignSharpenBrush(const Bitmap& mask) { AssignBrush(Brush::Sharpen, mask); }
-  void AssignSaturationBrush(const Bitmap& mask) { AssignBrush(Brush::Saturation, mask); }
-  void AssignRedEyesRemovalBrush(const Bitmap& mask) { AssignBrush(Brush::RedEyesRemoval, mask); }
-  void TurnLightenBrushOn() { TurnBrushOn(Brush::Lighten); }
-  void TurnLightenBrushOff() { TurnBrushOff(Brush::Lighten); }
-  void TurnDarkenBrushOn() { TurnBrushOn(Brush::Darken); }
-  void TurnDarkenBrushOff() { TurnBrushOff(Brush::Darken); }
-  void TurnSoftenBrushOn() { TurnBrushOn(Brush::Soften); }
-  void TurnSoftenBrushOff() { TurnBrushOff(Brush::Soften); }
-  void TurnSharpenBrushOn() { TurnBrushOn(Brush::Sharpen); }
-  void TurnSharpenBrushOff() { TurnBrushOff(Brush::Sharpen); }
-  void TurnSaturationBrushOn() { TurnBrushOn(Brush::Saturation); }
-  void TurnSaturationBrushOff() { TurnBrushOff(Brush::Saturation); }
-  void TurnRedEyesRemovalBrushOn() { TurnBrushOn(Brush::RedEyesRemoval); }
-  void TurnRedEyesRemovalBrushOff() { TurnBrushOff(Brush::RedEyesRemoval); }
-  void ForceLightenBrushReload() { ForceBrushReload(Brush::Lighten); }
-  void ForceDarkenBrushReload() { ForceBrushReload(Brush::Darken); }
-  void ForceSoftenBrushReload() { ForceBrushReload(Brush::Soften); }
-  void ForceSharpenBrushReload() { ForceBrushReload(Brush::Sharpen); }
-  void ForceSaturationBrushReload() { ForceBrushReload(Brush::Saturation); }
-  void ForceRedEyesRemovalBrushReload() { ForceBrushReload(Brush::RedEyesRemoval); }
-  const Bitmap& GetLightenBrushBitmap() { return GetBrushBitmap(Brush::Lighten); }
-  const Bitmap& GetDarkenBrushBitmap() { return GetBrushBitmap(Brush::Darken); }
-  const Bitmap& GetSoftenBrushBitmap() { return GetBrushBitmap(Brush::Soften); }
-  const Bitmap& GetSharpenBrushBitmap() { return GetBrushBitmap(Brush::Sharpen); }
-  const Bitmap& GetSaturationBrushBitmap() { return GetBrushBitmap(Brush::Saturation); }
-  const Bitmap& GetRedEyesRemovalBrushBitmap() { return GetBrushBitmap(Brush::RedEyesRemoval); }
-  std::filesystem::path GetLightenBrushFileName() const { return GetBrushFileName(Brush::Lighten); }
-  std::filesystem::path GetDarkenBrushFileName() const { return GetBrushFileName(Brush::Darken); }
-  std::filesystem::path GetSoftenBrushFileName() const { return GetBrushFileName(Brush::Soften); }
-  std::filesystem::path GetSharpenBrushFileName() const { return GetBrushFileName(Brush::Sharpen); }
-  std::filesystem::path GetSaturationBrushFileName() const {
-    return GetBrushFileName(Brush::Saturation);
-  }
-  std::filesystem::path GetRedEyesRemovalBrushFileName() const {
-    return GetBrushFileName(Brush::RedEyesRemoval);
-  }
-  Bitmap CreateFullLightenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Lighten); }
-  Bitmap CreateFullDarkenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Darken); }
-  Bitmap CreateFullSoftenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Soften); }
-  Bitmap CreateFullSharpenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Sharpen); }
-  Bitmap CreateFullSaturationBrushBitmap() const {
-    return CreateFullBrushBitmap(Brush::Saturation);
-  }
-  Bitmap CreateFullRedEyesRemovalBrushBitmap() const {
-    return CreateFullBrushBitmap(Brush::RedEyesRemoval);
-  }
 
   // --- result views (owned by the engine; valid until the operation that changes them) -----
 
@@ -364,22 +295,6 @@ class TLomoProcessor {
     hChromaticAberration, hChromaNoise, kHelperCount
   };
 
-  struct BrushSlot {
-    Bitmap mask{0, 0, PixelFormat::Gray8};          // working mask, size of the prepared image
-    Bitmap fullSizeMask{0, 0, PixelFormat::Gray8};  // as last assigned; empty for a blank one
-    bool assigned = false;
-    bool changed = false;
-    bool shown = true;
-    bool priorShown = true;
-    bool priorAssigned = false;  // the caches hold this brush's effect
-  };
-
-  BrushSlot& Slot(Brush brush) { return brushes_[static_cast<int>(brush)]; }
-  const BrushSlot& Slot(Brush brush) const { return brushes_[static_cast<int>(brush)]; }
-  void SetBrushShown(Brush brush, bool shown) {
-    Slot(brush).shown = shown;
-    Slot(brush).changed = true;
-  }
   const Bitmap& Marked(MarkedView view);
 
   // Preparation steps.
@@ -401,9 +316,6 @@ class TLomoProcessor {
   void SetSourceSizes(int width, int height);
   void ReadBrushMaskFiles();
   void ReadBrushMaskFile(Brush brush);
-  void AssignBlankBrush(Brush brush, int width, int height);
-  void RescaleBrushMasks();
-  Bitmap MaskAtPreparedSize(const Bitmap& mask, bool fastLinear) const;
 
   // The stage workers: routine(record, quarter) on the eight stage bands, each band with a
   // private copy of `params`. Returns once all eight done flags are set, then rethrows the
@@ -664,7 +576,7 @@ class TLomoProcessor {
   QuarterFlags QuarterDone{};  // band q's flag at q - 1
   std::bitset<256> PositionTaken;
   double ExposureMultiplier = 1;
-  std::array<BrushSlot, kBrushCount> brushes_;
+  TBrushMaskSet brushes_{*this};
   int TonesMedian = 0;
   int ForcedTonesMedian = -1;
   // Median grey level of the prepared image, taken with its exposure multiplier.

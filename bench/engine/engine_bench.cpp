@@ -61,6 +61,20 @@ void BM_PrepairImageFirstTime(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepairImageFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A new picture prepared at its own size (the render to a file, the 1:1 view's source): no
+// brush is painted, so no mask is made.
+void BM_PrepairImageFullSize(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(4000);
+  for (auto _ : state) {
+    engine.SetForceFullReload();
+    engine.PrepairImage(file);
+    benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
+  }
+}
+BENCHMARK(BM_PrepairImageFullSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The source stays in memory; a new rectangle makes every call rebuild the prepared image.
 void BM_PrepairImageSourceCached(benchmark::State& state) {
   const fs::path& file = CameraJpeg();

@@ -57,7 +57,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
     return applied_rect_ && *applied_rect_ == visibleRect;
   }
   bool GeneralCropChanged() const override { return engine_.GeneralCropChanged(); }
-  bool BrushesChanged() const override { return engine_.BrushesChanged(); }
+  bool BrushesChanged() const override { return engine_.Brushes().BrushesChanged(); }
 
   void PrepairImage(const std::filesystem::path& fileName) override {
     applied_rect_.reset();
