@@ -22,10 +22,12 @@
 #include "engine/film/film_geometry.h"
 #include "engine/film/flash_colours.h"
 #include "engine/film/overlay_pictures.h"
+#include "engine/film/grain.h"
 #include "engine/film/random_generator.h"
 #include "engine/export_settings.h"
 #include "engine/filters/scratch_set.h"
 #include "engine/params_record.h"
+#include "engine/multiplier/multiplier_image.h"
 #include "engine/pipeline/change_tests.h"
 #include "engine/pipeline/stage_trace.h"
 #include "engine/result_views.h"
@@ -157,19 +159,8 @@ class TLomoProcessor {
   const Bitmap& BitmapBeforeEffects() const { return imgBase; }
   const Bitmap& IEBitmapBeforeEffects() const { return imgBase; }
   const Bitmap& FullBitmapBeforeEffects() const { return imgBaseFull; }
-  // The prepared image without colour (not the result).
-  const Bitmap& BitmapInBlackAndWhite();
-  const Bitmap& BitmapWithWhiteMarked() { return Marked(MarkedView::White); }
-  const Bitmap& BitmapWithBlackMarked() { return Marked(MarkedView::Black); }
-  const Bitmap& BitmapWithBlackAndWhitePixelsMarked() {
-    return Marked(MarkedView::BlackAndWhitePixels);
-  }
-  const Bitmap& BitmapWithHighLightsMarked() { return Marked(MarkedView::HighLights); }
-  const Bitmap& BitmapWithLightsMarked() { return Marked(MarkedView::Lights); }
-  const Bitmap& BitmapWithShadowsMarked() { return Marked(MarkedView::Shadows); }
-  const Bitmap& BitmapWithDeepShadowsMarked() { return Marked(MarkedView::DeepShadows); }
-  // Histogram of the result.
-  Histogram GetHistogram() const;
+  // The black-and-white, marked and histogram views of the result (engine/result_views.h).
+  TResultViews& Views() { return views_; }
   // The forced median's low byte, else the median grey level of the result.
   std::uint8_t GetTonesMedian() const;
   // -1 returns to the computed median.
@@ -188,40 +179,10 @@ class TLomoProcessor {
   // What the last application ran (stages, fast paths, caches built or reused).
   const StageTrace& LastStageTrace() const { return LastTrace; }
 
-  // Curves, for the curves editor too (engine/tones/curves.h).
-  static TArrayOfPoint& ScalePointArray(TArrayOfPoint& points, double scale) {
-    return quintaro::ScalePointArray(points, scale);
-  }
-  static TIntegerArray GetCurveValues(const TArrayOfPoint& curvesPoints, int xFrom, int xTo,
-                                      int minValue, int maxValue) {
-    return quintaro::GetCurveValues(curvesPoints, xFrom, xTo, minValue, maxValue);
-  }
-  static std::uint8_t ToByteRange(double value) { return quintaro::ToByteRange(value); }
-
-  // --- temperature and tint, for the white-balance picker too (engine/colour/temperature_tint.h)
-
-  static void RGBTemperatureAndTintChange2(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,
-                                           const TTemperatureAndTintPrefs& prefs) {
-    quintaro::RGBTemperatureAndTintChange2(r, g, b, prefs);
-  }
-  static void RGBTemperatureAndTintChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,
-                                          int temperature, int tint) {
-    quintaro::RGBTemperatureAndTintChange(r, g, b, temperature, tint);
-  }
-  static void RGBTemperatureChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, int temperature) {
-    quintaro::RGBTemperatureChange(r, g, b, temperature);
-  }
-  static void RGBTintChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, int tint) {
-    quintaro::RGBTintChange(r, g, b, tint);
-  }
-
   // --- multiplier images (engine/multiplier/multiplier_image.h) ----------------------------
 
-  static void PrepairMultiplierBitmap(const Bitmap& topLayer, const Bitmap& bottomLayer,
-                                      Bitmap& output);
   // On the eight stage bands, with this engine's band flags.
   void ApplyMultiplierImage(Bitmap& layer, const Bitmap& multiplierBitmap, int strength);
-  static void ReverseMultiplierImage(Bitmap& layer, const Bitmap& multiplierBitmap, int strength);
 
   // --- film and lomo effects (engine/film/) -------------------------------------------------
 
@@ -235,8 +196,6 @@ class TLomoProcessor {
   // this engine's generator; reads the working image's size, the result height and the flash
   // positions drawn since the last preparation, and changes nothing but the generator.
   TLomoProcessorParamsV2 RandomParams(const TLomoProcessorParamsV2& processorParams);
-  // Random multiplicative grain drawn from `random` (seeded by the caller).
-  static void AddGrain(Bitmap& bmp, int nNoise, LomoRandom& random);
 
   // --- rendering to a file (engine/render/save_as.cpp) --------------------------------------
 
@@ -295,7 +254,6 @@ class TLomoProcessor {
     hChromaticAberration, hChromaNoise, kHelperCount
   };
 
-  const Bitmap& Marked(MarkedView view);
 
   // Preparation steps.
   Bitmap LoadSource(const std::filesystem::path& fileName) const;
@@ -569,7 +527,7 @@ class TLomoProcessor {
   double dblRotateAngle = 0, dblPriorRotateAngle = 0;
   Rect rectGeneralCrop{0, 0, 0, 0}, rectPriorGeneralCrop{0, 0, 0, 0};
 
-  Bitmap MarkedBitmap, BlackAndWhitePreview;
+  TResultViews views_{*this};
   // The band bitmaps the threaded filters of this engine work in (unless
   // UseOwnIEBitmapArray asks for a set of their own per call).
   T8IEBitmapArray ScratchSet;

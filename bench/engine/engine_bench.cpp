@@ -75,6 +75,21 @@ void BM_PrepairImageFullSize(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepairImageFullSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with the six blank masks made at once, as every preparation did before masks were
+// made only when read: the cost an unpainted picture no longer pays.
+void BM_PrepairImageFullSizeMasksMade(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(4000);
+  for (auto _ : state) {
+    engine.SetForceFullReload();
+    engine.PrepairImage(file);
+    for (const BrushDescription& d : kBrushes)
+      benchmark::DoNotOptimize(engine.Brushes().GetBitmap(d.brush).Data());
+  }
+}
+BENCHMARK(BM_PrepairImageFullSizeMasksMade)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The source stays in memory; a new rectangle makes every call rebuild the prepared image.
 void BM_PrepairImageSourceCached(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
@@ -121,7 +136,7 @@ BENCHMARK(BM_MemcpyResultBitmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_GetHistogram(benchmark::State& state) {
   TLomoProcessor engine;
   engine.PrepairImage(Noise(1620, 1080));
-  for (auto _ : state) benchmark::DoNotOptimize(engine.GetHistogram());
+  for (auto _ : state) benchmark::DoNotOptimize(engine.Views().GetHistogram());
 }
 BENCHMARK(BM_GetHistogram)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -80,7 +80,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
 
   const Bitmap& BitmapWithEffects() const override { return engine_.BitmapWithEffects(); }
   const Bitmap& BitmapWithBlackAndWhitePixelsMarked() override {
-    return engine_.BitmapWithBlackAndWhitePixelsMarked();
+    return engine_.Views().BitmapWithBlackAndWhitePixelsMarked();
   }
   const Bitmap& FullBitmapBeforeEffects() const override { return engine_.FullBitmapBeforeEffects(); }
   TPoint GetImageFullSize() const override { return engine_.GetImageFullSize(); }

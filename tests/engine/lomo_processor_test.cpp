@@ -407,7 +407,7 @@ TEST_F(EngineTest, ResultViewsHistogramAndTonesMedian) {
   red[0] = red[1] = 0, red[2] = 200;
   engine.PrepairImage(picture);
 
-  const Histogram h = engine.GetHistogram();
+  const Histogram h = engine.Views().GetHistogram();
   std::uint64_t total = 0;
   for (std::uint32_t c : h.gray) total += c;
   EXPECT_EQ(total, 100u);
@@ -418,12 +418,12 @@ TEST_F(EngineTest, ResultViewsHistogramAndTonesMedian) {
   engine.ForceTonesMedian(-1);
   EXPECT_EQ(engine.GetTonesMedian(), 100);
 
-  const Bitmap& marked = engine.BitmapWithWhiteMarked();
+  const Bitmap& marked = engine.Views().BitmapWithWhiteMarked();
   EXPECT_EQ(marked.Row(0)[2], 255);
   EXPECT_EQ(marked.Row(0)[1], 0);
   EXPECT_EQ(engine.BitmapWithEffects().Row(0)[1], 255);  // the result is not painted
 
-  const Bitmap& grey = engine.BitmapInBlackAndWhite();
+  const Bitmap& grey = engine.Views().BitmapInBlackAndWhite();
   const std::uint8_t* p = grey.Row(0) + 3;
   EXPECT_EQ(p[0], p[1]);
   EXPECT_EQ(p[1], p[2]);
