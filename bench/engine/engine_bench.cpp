@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bench_baseline.h"
@@ -30,6 +31,25 @@ Bitmap Noise(int w, int h) {
   return b;
 }
 
+// Process CPU seconds (every thread, user and system) and minor page faults (fresh pages the
+// system clears) so far: under a loaded machine they tell more than the wall time.
+struct ProcessUse {
+  double cpu;
+  double faults;
+};
+ProcessUse UseSoFar() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto seconds = [](timeval t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return {seconds(u.ru_utime) + seconds(u.ru_stime), static_cast<double>(u.ru_minflt)};
+}
+void ReportUse(benchmark::State& state, ProcessUse start) {
+  const ProcessUse end = UseSoFar();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = 1000 * (end.cpu - start.cpu) / n;
+  state.counters["page_faults"] = (end.faults - start.faults) / n;
+}
+
 void BM_DecodeCameraJpeg(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
   for (auto _ : state) benchmark::DoNotOptimize(LoadImageFile(file));
@@ -41,11 +61,13 @@ void BM_PrepairImageNewPicture(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
   TLomoProcessor engine;
   engine.SetResultImageHeight(1080);
+  const ProcessUse start = UseSoFar();
   for (auto _ : state) {
     engine.SetForceFullReload();
     engine.PrepairImage(file);
     benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
   }
+  ReportUse(state, start);
 }
 BENCHMARK(BM_PrepairImageNewPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -67,11 +89,13 @@ void BM_PrepairImageFullSize(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
   TLomoProcessor engine;
   engine.SetResultImageHeight(4000);
+  const ProcessUse start = UseSoFar();
   for (auto _ : state) {
     engine.SetForceFullReload();
     engine.PrepairImage(file);
     benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
   }
+  ReportUse(state, start);
 }
 BENCHMARK(BM_PrepairImageFullSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -81,12 +105,14 @@ void BM_PrepairImageFullSizeMasksMade(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
   TLomoProcessor engine;
   engine.SetResultImageHeight(4000);
+  const ProcessUse start = UseSoFar();
   for (auto _ : state) {
     engine.SetForceFullReload();
     engine.PrepairImage(file);
     for (const BrushDescription& d : kBrushes)
       benchmark::DoNotOptimize(engine.Brushes().GetBitmap(d.brush).Data());
   }
+  ReportUse(state, start);
 }
 BENCHMARK(BM_PrepairImageFullSizeMasksMade)->Unit(benchmark::kMillisecond)->UseRealTime();
 
