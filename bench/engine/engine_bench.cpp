@@ -116,6 +116,24 @@ void BM_PrepairImageFullSizeMasksMade(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepairImageFullSizeMasksMade)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A picture prepared at full size, prepared again after a mask reload: the masks are read
+// again (no file is there: each is blank) and the working image starts over (one copy of the
+// prepared picture, the baseline being BM_MemcpyCameraBitmap).
+void BM_PrepairImageMasksReadAgain(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(4000);
+  engine.PrepairImage(file);
+  const ProcessUse start = UseSoFar();
+  for (auto _ : state) {
+    engine.Brushes().ForceReload(Brush::Lighten);
+    engine.PrepairImage(file);
+    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
+  }
+  ReportUse(state, start);
+}
+BENCHMARK(BM_PrepairImageMasksReadAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The source stays in memory; a new rectangle makes every call rebuild the prepared image.
 void BM_PrepairImageSourceCached(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
