@@ -111,7 +111,7 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     ClearHelperFlags();
     UpdateExposureMultiplier();
     ReadBrushMaskFiles();
-  } else if (BrushesChanged() || !BrushMasksRead) {
+  } else if (brushes_.BrushesChanged() || !BrushMasksRead) {
     ReadBrushMaskFiles();
   }
   StartWorkingImage();
@@ -143,7 +143,7 @@ void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int full
     nResultImageHeight = h;
     // A part's masks may be handed over before the part itself is prepared (the 1:1 view
     // prepares on its worker): they follow the part's size as they follow a new result height.
-    if (FPartImageVisible && resized) RescaleBrushMasks();
+    if (FPartImageVisible && resized) brushes_.Rescale();
     MarkPreparedImageRebuilt();
     ResetStageCaches();
     ImageSimplificationApplied = ImageSimplification;
@@ -197,7 +197,7 @@ void TLomoProcessor::SetResultImageHeight(int newHeight) {
   }
   SetSourceSizes(imgBaseFull.Width(), imgBaseFull.Height());
   imgBase = std::move(prepared);
-  RescaleBrushMasks();
+  brushes_.Rescale();
   ClearHelperFlags();
   MarkPreparedImageRebuilt();
   if (CacheBitmaps) ResetStageCaches();

@@ -18,14 +18,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/brush_masks.h"
+#include "engine/brush_mask_set.h"
 #include "engine/colour/temperature_tint.h"
 #include "engine/film/film_geometry.h"
 #include "engine/film/flash_colours.h"
+#include "engine/film/grain.h"
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
 #include "engine/export_settings.h"
 #include "engine/filters/scratch_set.h"
+#include "engine/multiplier/multiplier_image.h"
 #include "engine/params_record.h"
 #include "engine/pipeline/change_tests.h"
 #include "engine/pipeline/stage_store.h"
@@ -151,82 +153,13 @@ class TLomoProcessor {
     sSecondLayerFileName = fileName;
   }
 
-  // --- brush masks --------------------------------------------------------------------------
+  // --- brush masks ------------------------------------------------------------------------
 
-  // The brush's mask becomes a grey copy of `mask` (kept at the given size as the full-size
-  // mask, resampled to the prepared image for the working mask); the brush counts as assigned
-  // when the mask has a pixel that is not black; its changed flag is set.
-  void AssignBrush(Brush brush, const Bitmap& mask);
-  void TurnBrushOn(Brush brush) { SetBrushShown(brush, true); }
-  void TurnBrushOff(Brush brush) { SetBrushShown(brush, false); }
-  // The next preparation from a file reads all six masks again.
-  void ForceBrushReload(Brush brush) { Slot(brush).changed = true; }
-  // The working mask (the engine's). The lighten, darken and sharpen masks are first brought
-  // to the working image's size.
-  const Bitmap& GetBrushBitmap(Brush brush);
-  std::filesystem::path GetBrushFileName(Brush brush) const {
-    return BrushMaskFileName(sBaseImageFileName, brush);
-  }
-  // A new bitmap: the working mask resampled to the full source size.
-  Bitmap CreateFullBrushBitmap(Brush brush) const;
-  bool BrushAssigned(Brush brush) const { return Slot(brush).assigned; }
-  bool BrushChanged(Brush brush) const { return Slot(brush).changed; }
-  bool BrushShown(Brush brush) const { return Slot(brush).shown; }
-  bool BrushesChanged() const;
-  bool RedEyesRemovalBrushIsAssigned() const { return BrushAssigned(Brush::RedEyesRemoval); }
+  // The six brushes' masks and flags (engine/brush_mask_set.h).
+  TBrushMaskSet& Brushes() { return brushes_; }
+  const TBrushMaskSet& Brushes() const { return brushes_; }
   // Reads the darken mask for the detail engine from its file.
   void PrepairZoomedInDarkenBrush() { ReadBrushMaskFile(Brush::Darken); }
-
-  void AssignLightenBrush(const Bitmap& mask) { AssignBrush(Brush::Lighten, mask); }
-  void AssignDarkenBrush(const Bitmap& mask) { AssignBrush(Brush::Darken, mask); }
-  void AssignSoftenBrush(const Bitmap& mask) { AssignBrush(Brush::Soften, mask); }
-  void AssignSharpenBrush(const Bitmap& mask) { AssignBrush(Brush::Sharpen, mask); }
-  void AssignSaturationBrush(const Bitmap& mask) { AssignBrush(Brush::Saturation, mask); }
-  void AssignRedEyesRemovalBrush(const Bitmap& mask) { AssignBrush(Brush::RedEyesRemoval, mask); }
-  void TurnLightenBrushOn() { TurnBrushOn(Brush::Lighten); }
-  void TurnLightenBrushOff() { TurnBrushOff(Brush::Lighten); }
-  void TurnDarkenBrushOn() { TurnBrushOn(Brush::Darken); }
-  void TurnDarkenBrushOff() { TurnBrushOff(Brush::Darken); }
-  void TurnSoftenBrushOn() { TurnBrushOn(Brush::Soften); }
-  void TurnSoftenBrushOff() { TurnBrushOff(Brush::Soften); }
-  void TurnSharpenBrushOn() { TurnBrushOn(Brush::Sharpen); }
-  void TurnSharpenBrushOff() { TurnBrushOff(Brush::Sharpen); }
-  void TurnSaturationBrushOn() { TurnBrushOn(Brush::Saturation); }
-  void TurnSaturationBrushOff() { TurnBrushOff(Brush::Saturation); }
-  void TurnRedEyesRemovalBrushOn() { TurnBrushOn(Brush::RedEyesRemoval); }
-  void TurnRedEyesRemovalBrushOff() { TurnBrushOff(Brush::RedEyesRemoval); }
-  void ForceLightenBrushReload() { ForceBrushReload(Brush::Lighten); }
-  void ForceDarkenBrushReload() { ForceBrushReload(Brush::Darken); }
-  void ForceSoftenBrushReload() { ForceBrushReload(Brush::Soften); }
-  void ForceSharpenBrushReload() { ForceBrushReload(Brush::Sharpen); }
-  void ForceSaturationBrushReload() { ForceBrushReload(Brush::Saturation); }
-  void ForceRedEyesRemovalBrushReload() { ForceBrushReload(Brush::RedEyesRemoval); }
-  const Bitmap& GetLightenBrushBitmap() { return GetBrushBitmap(Brush::Lighten); }
-  const Bitmap& GetDarkenBrushBitmap() { return GetBrushBitmap(Brush::Darken); }
-  const Bitmap& GetSoftenBrushBitmap() { return GetBrushBitmap(Brush::Soften); }
-  const Bitmap& GetSharpenBrushBitmap() { return GetBrushBitmap(Brush::Sharpen); }
-  const Bitmap& GetSaturationBrushBitmap() { return GetBrushBitmap(Brush::Saturation); }
-  const Bitmap& GetRedEyesRemovalBrushBitmap() { return GetBrushBitmap(Brush::RedEyesRemoval); }
-  std::filesystem::path GetLightenBrushFileName() const { return GetBrushFileName(Brush::Lighten); }
-  std::filesystem::path GetDarkenBrushFileName() const { return GetBrushFileName(Brush::Darken); }
-  std::filesystem::path GetSoftenBrushFileName() const { return GetBrushFileName(Brush::Soften); }
-  std::filesystem::path GetSharpenBrushFileName() const { return GetBrushFileName(Brush::Sharpen); }
-  std::filesystem::path GetSaturationBrushFileName() const {
-    return GetBrushFileName(Brush::Saturation);
-  }
-  std::filesystem::path GetRedEyesRemovalBrushFileName() const {
-    return GetBrushFileName(Brush::RedEyesRemoval);
-  }
-  Bitmap CreateFullLightenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Lighten); }
-  Bitmap CreateFullDarkenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Darken); }
-  Bitmap CreateFullSoftenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Soften); }
-  Bitmap CreateFullSharpenBrushBitmap() const { return CreateFullBrushBitmap(Brush::Sharpen); }
-  Bitmap CreateFullSaturationBrushBitmap() const {
-    return CreateFullBrushBitmap(Brush::Saturation);
-  }
-  Bitmap CreateFullRedEyesRemovalBrushBitmap() const {
-    return CreateFullBrushBitmap(Brush::RedEyesRemoval);
-  }
 
   // --- result views (owned by the engine; valid until the operation that changes them) -----
 
@@ -235,19 +168,8 @@ class TLomoProcessor {
   const Bitmap& BitmapBeforeEffects() const { return imgBase; }
   const Bitmap& IEBitmapBeforeEffects() const { return imgBase; }
   const Bitmap& FullBitmapBeforeEffects() const { return imgBaseFull; }
-  // The prepared image without colour (not the result).
-  const Bitmap& BitmapInBlackAndWhite();
-  const Bitmap& BitmapWithWhiteMarked() { return Marked(MarkedView::White); }
-  const Bitmap& BitmapWithBlackMarked() { return Marked(MarkedView::Black); }
-  const Bitmap& BitmapWithBlackAndWhitePixelsMarked() {
-    return Marked(MarkedView::BlackAndWhitePixels);
-  }
-  const Bitmap& BitmapWithHighLightsMarked() { return Marked(MarkedView::HighLights); }
-  const Bitmap& BitmapWithLightsMarked() { return Marked(MarkedView::Lights); }
-  const Bitmap& BitmapWithShadowsMarked() { return Marked(MarkedView::Shadows); }
-  const Bitmap& BitmapWithDeepShadowsMarked() { return Marked(MarkedView::DeepShadows); }
-  // Histogram of the result.
-  Histogram GetHistogram() const;
+  // The black-and-white, marked and histogram views of the result (engine/result_views.h).
+  TResultViews& Views() { return views_; }
   // The forced median's low byte, else the median grey level of the result.
   std::uint8_t GetTonesMedian() const;
   // -1 returns to the computed median.
@@ -266,40 +188,10 @@ class TLomoProcessor {
   // What the last application ran (stages, fast paths, caches built or reused).
   const StageTrace& LastStageTrace() const { return LastTrace; }
 
-  // Curves, for the curves editor too (engine/tones/curves.h).
-  static TArrayOfPoint& ScalePointArray(TArrayOfPoint& points, double scale) {
-    return quintaro::ScalePointArray(points, scale);
-  }
-  static TIntegerArray GetCurveValues(const TArrayOfPoint& curvesPoints, int xFrom, int xTo,
-                                      int minValue, int maxValue) {
-    return quintaro::GetCurveValues(curvesPoints, xFrom, xTo, minValue, maxValue);
-  }
-  static std::uint8_t ToByteRange(double value) { return quintaro::ToByteRange(value); }
-
-  // --- temperature and tint, for the white-balance picker too (engine/colour/temperature_tint.h)
-
-  static void RGBTemperatureAndTintChange2(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,
-                                           const TTemperatureAndTintPrefs& prefs) {
-    quintaro::RGBTemperatureAndTintChange2(r, g, b, prefs);
-  }
-  static void RGBTemperatureAndTintChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b,
-                                          int temperature, int tint) {
-    quintaro::RGBTemperatureAndTintChange(r, g, b, temperature, tint);
-  }
-  static void RGBTemperatureChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, int temperature) {
-    quintaro::RGBTemperatureChange(r, g, b, temperature);
-  }
-  static void RGBTintChange(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, int tint) {
-    quintaro::RGBTintChange(r, g, b, tint);
-  }
-
   // --- multiplier images (engine/multiplier/multiplier_image.h) ----------------------------
 
-  static void PrepairMultiplierBitmap(const Bitmap& topLayer, const Bitmap& bottomLayer,
-                                      Bitmap& output);
   // On the eight stage bands, with this engine's band flags.
   void ApplyMultiplierImage(Bitmap& layer, const Bitmap& multiplierBitmap, int strength);
-  static void ReverseMultiplierImage(Bitmap& layer, const Bitmap& multiplierBitmap, int strength);
 
   // --- film and lomo effects (engine/film/) -------------------------------------------------
 
@@ -313,8 +205,6 @@ class TLomoProcessor {
   // this engine's generator; reads the working image's size, the result height and the flash
   // positions drawn since the last preparation, and changes nothing but the generator.
   TLomoProcessorParamsV2 RandomParams(const TLomoProcessorParamsV2& processorParams);
-  // Random multiplicative grain drawn from `random` (seeded by the caller).
-  static void AddGrain(Bitmap& bmp, int nNoise, LomoRandom& random);
 
   // --- rendering to a file (engine/render/save_as.cpp) --------------------------------------
 
@@ -373,23 +263,6 @@ class TLomoProcessor {
     hChromaticAberration, hChromaNoise, kHelperCount
   };
 
-  struct BrushSlot {
-    Bitmap mask{0, 0, PixelFormat::Gray8};          // working mask, size of the prepared image
-    Bitmap fullSizeMask{0, 0, PixelFormat::Gray8};  // as last assigned; empty for a blank one
-    bool assigned = false;
-    bool changed = false;
-    bool shown = true;
-    bool priorShown = true;
-    bool priorAssigned = false;  // the caches hold this brush's effect
-  };
-
-  BrushSlot& Slot(Brush brush) { return brushes_[static_cast<int>(brush)]; }
-  const BrushSlot& Slot(Brush brush) const { return brushes_[static_cast<int>(brush)]; }
-  void SetBrushShown(Brush brush, bool shown) {
-    Slot(brush).shown = shown;
-    Slot(brush).changed = true;
-  }
-  const Bitmap& Marked(MarkedView view);
 
   // Preparation steps.
   Bitmap LoadSource(const std::filesystem::path& fileName) const;
@@ -410,9 +283,6 @@ class TLomoProcessor {
   void SetSourceSizes(int width, int height);
   void ReadBrushMaskFiles();
   void ReadBrushMaskFile(Brush brush);
-  void AssignBlankBrush(Brush brush, int width, int height);
-  void RescaleBrushMasks();
-  Bitmap MaskAtPreparedSize(const Bitmap& mask, bool fastLinear) const;
 
   // The stage workers: routine(record, quarter) on the eight stage bands, each band with a
   // private copy of `params`. Returns once all eight done flags are set, then rethrows the
@@ -658,14 +528,14 @@ class TLomoProcessor {
   double dblRotateAngle = 0, dblPriorRotateAngle = 0;
   Rect rectGeneralCrop{0, 0, 0, 0}, rectPriorGeneralCrop{0, 0, 0, 0};
 
-  Bitmap MarkedBitmap, BlackAndWhitePreview;
+  TResultViews views_{*this};
   // The band bitmaps the threaded filters of this engine work in (unless
   // UseOwnIEBitmapArray asks for a set of their own per call).
   T8IEBitmapArray ScratchSet;
   QuarterFlags QuarterDone{};  // band q's flag at q - 1
   std::bitset<256> PositionTaken;
   double ExposureMultiplier = 1;
-  std::array<BrushSlot, kBrushCount> brushes_;
+  TBrushMaskSet brushes_{*this};
   int TonesMedian = 0;
   int ForcedTonesMedian = -1;
   // Median grey level of the prepared image, taken with its exposure multiplier.

@@ -36,7 +36,7 @@ const Bitmap& TLomoProcessor::DarkenBrushMultiplier() {
 void TLomoProcessor::RemoveMultiplierBrushEffect(Brush brush, const Bitmap& multiplier,
                                                  int strength) {
   Bitmap& w = imgBaseWithEffects;
-  const Bitmap& mask = GetBrushBitmap(brush);
+  const Bitmap& mask = brushes_.GetBitmap(brush);
   // A working image the frame has made larger than the prepared one holds no pixel the
   // multiplier belongs to: there is nothing to take out.
   if (multiplier.Width() != w.Width() || multiplier.Height() != w.Height() ||

@@ -30,8 +30,4 @@ TLomoProcessorParamsV2 TLomoProcessor::RandomParams(const TLomoProcessorParamsV2
   return quintaro::RandomParams(processorParams, context, Random);
 }
 
-void TLomoProcessor::AddGrain(Bitmap& bmp, int nNoise, LomoRandom& random) {
-  quintaro::AddGrain(bmp, nNoise, random);
-}
-
 }  // namespace quintaro

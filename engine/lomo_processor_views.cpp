@@ -4,22 +4,22 @@
 
 namespace quintaro {
 
-const Bitmap& TLomoProcessor::BitmapInBlackAndWhite() {
-  BlackAndWhitePreview = imgBase;
-  AdjustSaturation(BlackAndWhitePreview, -100);
-  return BlackAndWhitePreview;
+const Bitmap& TResultViews::BitmapInBlackAndWhite() {
+  blackAndWhite_ = engine_.BitmapBeforeEffects();
+  AdjustSaturation(blackAndWhite_, -100);
+  return blackAndWhite_;
 }
 
-const Bitmap& TLomoProcessor::Marked(MarkedView view) {
-  MarkedBitmap = MarkedCopy(imgBaseWithEffects, view);
-  return MarkedBitmap;
+const Bitmap& TResultViews::Marked(MarkedView view) {
+  marked_ = MarkedCopy(engine_.BitmapWithEffects(), view);
+  return marked_;
 }
 
-Histogram TLomoProcessor::GetHistogram() const { return ComputeHistogram(imgBaseWithEffects); }
+Histogram TResultViews::GetHistogram() const { return ComputeHistogram(engine_.BitmapWithEffects()); }
 
 std::uint8_t TLomoProcessor::GetTonesMedian() const {
   if (ForcedTonesMedian != -1) return static_cast<std::uint8_t>(ForcedTonesMedian & 0xFF);
-  return TonesMedianOf(GetHistogram().gray);
+  return TonesMedianOf(ComputeHistogram(imgBaseWithEffects).gray);
 }
 
 }  // namespace quintaro

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "platform/bitmap.h"
+#include "platform/histogram.h"
 
 namespace quintaro {
 
@@ -19,5 +20,36 @@ Bitmap MarkedCopy(const Bitmap& result, MarkedView view);
 // The first grey level at which the running sum of the counts exceeds half the total; 0 for
 // an empty histogram.
 std::uint8_t TonesMedianOf(std::span<const std::uint32_t, 256> grayCounts);
+
+class TLomoProcessor;
+
+// An engine's views of its pictures for the screen: each made from the engine's current
+// result (the black-and-white one from its prepared image) when asked, owned here and valid
+// until the next call for the same kind of view.
+class TResultViews {
+ public:
+  explicit TResultViews(const TLomoProcessor& engine) : engine_(engine) {}
+  TResultViews(const TResultViews&) = delete;
+  TResultViews& operator=(const TResultViews&) = delete;
+
+  // The prepared image without colour (not the result).
+  const Bitmap& BitmapInBlackAndWhite();
+  const Bitmap& BitmapWithWhiteMarked() { return Marked(MarkedView::White); }
+  const Bitmap& BitmapWithBlackMarked() { return Marked(MarkedView::Black); }
+  const Bitmap& BitmapWithBlackAndWhitePixelsMarked() {
+    return Marked(MarkedView::BlackAndWhitePixels);
+  }
+  const Bitmap& BitmapWithHighLightsMarked() { return Marked(MarkedView::HighLights); }
+  const Bitmap& BitmapWithLightsMarked() { return Marked(MarkedView::Lights); }
+  const Bitmap& BitmapWithShadowsMarked() { return Marked(MarkedView::Shadows); }
+  const Bitmap& BitmapWithDeepShadowsMarked() { return Marked(MarkedView::DeepShadows); }
+  const Bitmap& Marked(MarkedView view);
+  // Histogram of the result.
+  Histogram GetHistogram() const;
+
+ private:
+  const TLomoProcessor& engine_;
+  Bitmap marked_, blackAndWhite_;
+};
 
 }  // namespace quintaro

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "bench_baseline.h"
@@ -30,6 +31,25 @@ Bitmap Noise(int w, int h) {
   return b;
 }
 
+// Process CPU seconds (every thread, user and system) and minor page faults (fresh pages the
+// system clears) so far: under a loaded machine they tell more than the wall time.
+struct ProcessUse {
+  double cpu;
+  double faults;
+};
+ProcessUse UseSoFar() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  const auto seconds = [](timeval t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return {seconds(u.ru_utime) + seconds(u.ru_stime), static_cast<double>(u.ru_minflt)};
+}
+void ReportUse(benchmark::State& state, ProcessUse start) {
+  const ProcessUse end = UseSoFar();
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cpu_ms"] = 1000 * (end.cpu - start.cpu) / n;
+  state.counters["page_faults"] = (end.faults - start.faults) / n;
+}
+
 void BM_DecodeCameraJpeg(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
   for (auto _ : state) benchmark::DoNotOptimize(LoadImageFile(file));
@@ -41,11 +61,13 @@ void BM_PrepairImageNewPicture(benchmark::State& state) {
   const fs::path& file = CameraJpeg();
   TLomoProcessor engine;
   engine.SetResultImageHeight(1080);
+  const ProcessUse start = UseSoFar();
   for (auto _ : state) {
     engine.SetForceFullReload();
     engine.PrepairImage(file);
     benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
   }
+  ReportUse(state, start);
 }
 BENCHMARK(BM_PrepairImageNewPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -60,6 +82,57 @@ void BM_PrepairImageFirstTime(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrepairImageFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A new picture prepared at its own size (the render to a file, the 1:1 view's source): no
+// brush is painted, so no mask is made.
+void BM_PrepairImageFullSize(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(4000);
+  const ProcessUse start = UseSoFar();
+  for (auto _ : state) {
+    engine.SetForceFullReload();
+    engine.PrepairImage(file);
+    benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
+  }
+  ReportUse(state, start);
+}
+BENCHMARK(BM_PrepairImageFullSize)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same with the six blank masks made at once, as every preparation did before masks were
+// made only when read: the cost an unpainted picture no longer pays.
+void BM_PrepairImageFullSizeMasksMade(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(4000);
+  const ProcessUse start = UseSoFar();
+  for (auto _ : state) {
+    engine.SetForceFullReload();
+    engine.PrepairImage(file);
+    for (const BrushDescription& d : kBrushes)
+      benchmark::DoNotOptimize(engine.Brushes().GetBitmap(d.brush).Data());
+  }
+  ReportUse(state, start);
+}
+BENCHMARK(BM_PrepairImageFullSizeMasksMade)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A picture prepared at full size, prepared again after a mask reload: the masks are read
+// again (no file is there: each is blank) and the working image starts over (one copy of the
+// prepared picture, the baseline being BM_MemcpyCameraBitmap).
+void BM_PrepairImageMasksReadAgain(benchmark::State& state) {
+  const fs::path& file = CameraJpeg();
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(4000);
+  engine.PrepairImage(file);
+  const ProcessUse start = UseSoFar();
+  for (auto _ : state) {
+    engine.Brushes().ForceReload(Brush::Lighten);
+    engine.PrepairImage(file);
+    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
+  }
+  ReportUse(state, start);
+}
+BENCHMARK(BM_PrepairImageMasksReadAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The source stays in memory; a new rectangle makes every call rebuild the prepared image.
 void BM_PrepairImageSourceCached(benchmark::State& state) {
@@ -107,7 +180,7 @@ BENCHMARK(BM_MemcpyResultBitmap)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_GetHistogram(benchmark::State& state) {
   TLomoProcessor engine;
   engine.PrepairImage(Noise(1620, 1080));
-  for (auto _ : state) benchmark::DoNotOptimize(engine.GetHistogram());
+  for (auto _ : state) benchmark::DoNotOptimize(engine.Views().GetHistogram());
 }
 BENCHMARK(BM_GetHistogram)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -13,13 +13,13 @@ class TLomoBrushEngine : public TBrushEngine {
   // `screen` runs ApplyMultiplierImage for both engines, as the screen engine does.
   TLomoBrushEngine(TLomoProcessor& engine, TLomoProcessor& screen) : engine_(engine), screen_(screen) {}
 
-  const Bitmap& BrushMask(Brush brush) override { return UiEngine(engine_).GetBrushBitmap(brush); }
-  void AssignBrush(Brush brush, const Bitmap& mask) override { UiEngine(engine_).AssignBrush(brush, mask); }
+  const Bitmap& BrushMask(Brush brush) override { return UiEngine(engine_).Brushes().GetBitmap(brush); }
+  void AssignBrush(Brush brush, const Bitmap& mask) override { UiEngine(engine_).Brushes().Assign(brush, mask); }
   void ShowBrush(Brush brush, bool shown) override {
     if (shown)
-      UiEngine(engine_).TurnBrushOn(brush);
+      UiEngine(engine_).Brushes().TurnOn(brush);
     else
-      UiEngine(engine_).TurnBrushOff(brush);
+      UiEngine(engine_).Brushes().TurnOff(brush);
   }
   void RemoveBrushEffect(Brush brush) override;
   Bitmap MultiplierLayer(Brush brush) override;
@@ -29,9 +29,9 @@ class TLomoBrushEngine : public TBrushEngine {
     const TPoint full = UiEngine(engine_).GetImageFullSize();
     return {full.X, full.Y};
   }
-  bool BrushAssigned(Brush brush) override { return UiEngine(engine_).BrushAssigned(brush); }
+  bool BrushAssigned(Brush brush) override { return UiEngine(engine_).Brushes().Assigned(brush); }
   std::uint32_t GrainSeed() override { return SeedFromFileSize(UiEngine(engine_).FileName()); }
-  std::filesystem::path BrushFileName(Brush brush) override { return UiEngine(engine_).GetBrushFileName(brush); }
+  std::filesystem::path BrushFileName(Brush brush) override { return UiEngine(engine_).Brushes().GetFileName(brush); }
 
  private:
   TLomoProcessor& engine_;

@@ -12,14 +12,14 @@ const Bitmap& TLomoViewEngines::Picture(bool detail, TEngineView view) {
   switch (view) {
     case TEngineView::WithEffects: return engine.BitmapWithEffects();
     case TEngineView::BeforeEffects: return engine.BitmapBeforeEffects();
-    case TEngineView::InBlackAndWhite: return engine.BitmapInBlackAndWhite();
-    case TEngineView::BlackAndWhitePixelsMarked: return engine.BitmapWithBlackAndWhitePixelsMarked();
-    case TEngineView::BlackMarked: return engine.BitmapWithBlackMarked();
-    case TEngineView::DeepShadowsMarked: return engine.BitmapWithDeepShadowsMarked();
-    case TEngineView::ShadowsMarked: return engine.BitmapWithShadowsMarked();
-    case TEngineView::LightsMarked: return engine.BitmapWithLightsMarked();
-    case TEngineView::HighLightsMarked: return engine.BitmapWithHighLightsMarked();
-    case TEngineView::WhiteMarked: return engine.BitmapWithWhiteMarked();
+    case TEngineView::InBlackAndWhite: return engine.Views().BitmapInBlackAndWhite();
+    case TEngineView::BlackAndWhitePixelsMarked: return engine.Views().BitmapWithBlackAndWhitePixelsMarked();
+    case TEngineView::BlackMarked: return engine.Views().BitmapWithBlackMarked();
+    case TEngineView::DeepShadowsMarked: return engine.Views().BitmapWithDeepShadowsMarked();
+    case TEngineView::ShadowsMarked: return engine.Views().BitmapWithShadowsMarked();
+    case TEngineView::LightsMarked: return engine.Views().BitmapWithLightsMarked();
+    case TEngineView::HighLightsMarked: return engine.Views().BitmapWithHighLightsMarked();
+    case TEngineView::WhiteMarked: return engine.Views().BitmapWithWhiteMarked();
   }
   return engine.BitmapWithEffects();
 }

@@ -63,7 +63,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
     return applied_rect_ && *applied_rect_ == visibleRect;
   }
   bool GeneralCropChanged() const override { return engine_.GeneralCropChanged(); }
-  bool BrushesChanged() const override { return engine_.BrushesChanged(); }
+  bool BrushesChanged() const override { return engine_.Brushes().BrushesChanged(); }
   bool FullSizePending() const override { return engine_.FullSizePending(); }
 
   void PrepairImage(const std::filesystem::path& fileName) override {
@@ -97,7 +97,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
 
   const Bitmap& BitmapWithEffects() const override { return engine_.BitmapWithEffects(); }
   const Bitmap& BitmapWithBlackAndWhitePixelsMarked() override {
-    return engine_.BitmapWithBlackAndWhitePixelsMarked();
+    return engine_.Views().BitmapWithBlackAndWhitePixelsMarked();
   }
   const Bitmap& FullBitmapBeforeEffects() const override { return engine_.FullBitmapBeforeEffects(); }
   TPoint GetImageFullSize() const override { return engine_.GetImageFullSize(); }

@@ -167,7 +167,7 @@ void TfrmMorvanePhotosMain::RefreshHistogram(const Histogram& histogram) {
 void TfrmMorvanePhotosMain::DrawHistogram() {
   // Drawn where it lies: a panel shown over the settings column (the masks panel) stays
   // over it.
-  img_histogram_->SetPicture(quintaro::DrawHistogram(UiEngine(*engines_.LomoProcessor).GetHistogram(), state_.ShowBurnedMode));
+  img_histogram_->SetPicture(quintaro::DrawHistogram(UiEngine(*engines_.LomoProcessor).Views().GetHistogram(), state_.ShowBurnedMode));
 }
 
 void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {

@@ -108,11 +108,7 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
     LastTrace.restoredFromLastStage = LastTrace.StagesRun() == 0 && LastTrace.FastPathsRun() == 0;
   }
 
-  for (BrushSlot& slot : brushes_) {
-    slot.changed = false;
-    slot.priorShown = slot.shown;
-    slot.priorAssigned = slot.assigned;
-  }
+  brushes_.MarkApplied();
   ApplyLayerAndFrame(tests.n);
 
   PriorLomoProcessorParams = input;
@@ -205,11 +201,7 @@ void TLomoProcessor::ApplyLayerAndFrame(const TLomoProcessorParamsV2& n) {
 }
 
 BrushTestStates TLomoProcessor::BrushChangeStates() const {
-  BrushTestStates states;
-  for (int i = 0; i < kBrushCount; ++i)
-    states[i] = {brushes_[i].assigned, brushes_[i].changed, brushes_[i].shown,
-                 brushes_[i].priorShown, brushes_[i].priorAssigned};
-  return states;
+  return brushes_.TestStates();
 }
 
 SharpAndCleanHelpers TLomoProcessor::SharpAndCleanHelperStates() const {

@@ -46,8 +46,7 @@ bool TLomoProcessor::ReadsPreparedPixelsAfterStart(const TLomoProcessorParamsV2&
   const bool sharpAndClean = IsTrue(n.ApplyLuminanceNoiseReduction) || IsTrue(n.ApplyChromaNoiseReduction) ||
                              IsTrue(n.ApplyChromaticAberrationRemoval) || IsTrue(n.ApplySharpen) ||
                              IsTrue(n.ApplySmartContrast) || IsTrue(n.ApplyGlow);
-  bool brush = false;
-  for (const BrushSlot& slot : brushes_) brush = brush || slot.assigned;
+  const bool brush = brushes_.AnyAssigned();
   const bool layerFromStart = IsTrue(n.ApplyLayer) && n.LayerParams.LayerBaseImageSource == lisStart;
   return sharpAndClean || brush || layerFromStart;
 }
@@ -81,7 +80,7 @@ void TLomoProcessor::ApplyLightBalanceStep() {
 
 void TLomoProcessor::ApplyBrushSteps(std::initializer_list<Brush> brushes) {
   for (Brush brush : brushes) {
-    BrushSlot& slot = Slot(brush);
+    TBrushMaskSet::Slot& slot = brushes_.At(brush);
     const TLomoProcessorParamsV2& r = LomoProcessorParams;
     const int strength = BrushStrength(r, brush);
     // The image now reflects this mask, painted or not.

@@ -9,7 +9,7 @@ void TLomoProcessor::ApplyDarkenBrush(int alpha) {
   Bitmap& w = imgBaseWithEffects;
   Bitmap darkened = w;
   ApplyMultiplierImage(darkened, DarkenBrushMultiplier(), 255);
-  MergeLayers(darkened, w, GetBrushBitmap(Brush::Darken), alpha, w);
+  MergeLayers(darkened, w, brushes_.GetBitmap(Brush::Darken), alpha, w);
 }
 
 }  // namespace quintaro

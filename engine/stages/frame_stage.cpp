@@ -11,8 +11,7 @@ namespace quintaro {
 void TLomoProcessor::ApplyFrame(int frameWidth) {
   // The detail view and a brush being painted keep the geometry of their masks.
   if (FPartImageVisible) return;
-  for (const BrushSlot& slot : brushes_)
-    if (!slot.shown) return;
+  if (!brushes_.AllShown()) return;
   LomoProcessorParams.ApplyFrame = 1;
   if (frameWidth <= 0) return;  // a negative width from a file draws no frame
   const Bitmap& w = imgBaseWithEffects;

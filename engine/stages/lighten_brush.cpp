@@ -9,7 +9,7 @@ void TLomoProcessor::ApplyLightenBrush(int alpha) {
   Bitmap& w = imgBaseWithEffects;
   Bitmap lightened = w;
   ApplyMultiplierImage(lightened, LightenBrushMultiplier(), 255);
-  MergeLayers(lightened, w, GetBrushBitmap(Brush::Lighten), alpha, w);
+  MergeLayers(lightened, w, brushes_.GetBitmap(Brush::Lighten), alpha, w);
 }
 
 }  // namespace quintaro

@@ -10,7 +10,7 @@ void TLomoProcessor::ApplyRedEyesRemovalBrush() {
   Bitmap& w = imgBaseWithEffects;
   Bitmap removed = w;
   RemoveRedEyes(removed);
-  MergeLayers(removed, w, GetBrushBitmap(Brush::RedEyesRemoval), 255, w);
+  MergeLayers(removed, w, brushes_.GetBitmap(Brush::RedEyesRemoval), 255, w);
 }
 
 }  // namespace quintaro

@@ -13,7 +13,7 @@ void TLomoProcessor::ApplySaturationBrush(int alpha) {
   Bitmap lowered = w;
   AdjustSaturation(lowered, -RoundHalfEven(alpha / 255.0 * 100));
   // The picture as the top layer over its desaturated copy.
-  MergeLayers(w, lowered, GetBrushBitmap(Brush::Saturation), alpha, lowered);
+  MergeLayers(w, lowered, brushes_.GetBitmap(Brush::Saturation), alpha, lowered);
   w = std::move(lowered);
 }
 

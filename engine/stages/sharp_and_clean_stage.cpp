@@ -116,7 +116,7 @@ void TLomoProcessor::ApplySharpen(int strength, int masking, double radius) {
   // In a render to a file nothing after this reads the edges mask (the sharpen brush works
   // unmasked), and only a painted sharpen brush may read the multiplier again.
   DropHelperWhenNotCaching(hEdgesMask, EdgesMask);
-  const BrushSlot& brush = Slot(Brush::Sharpen);
+  const TBrushMaskSet::Slot& brush = brushes_.At(Brush::Sharpen);
   if (!brush.assigned || !brush.shown) DropHelperWhenNotCaching(hSharpen, SharpenMultiplier);
   LomoProcessorParams.ApplySharpen = 1;
   LomoProcessorParams.Sharpness = strength;

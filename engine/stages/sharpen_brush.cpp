@@ -9,7 +9,7 @@ void TLomoProcessor::ApplySharpenBrush(int alpha, double radius) {
   Bitmap& w = imgBaseWithEffects;
   Bitmap sharpened = w;
   ApplyMultiplierImage(sharpened, GetSharpenMultiplier(radius, 0), 255);
-  MergeLayers(sharpened, w, GetBrushBitmap(Brush::Sharpen), alpha, w);
+  MergeLayers(sharpened, w, brushes_.GetBitmap(Brush::Sharpen), alpha, w);
 }
 
 }  // namespace quintaro

@@ -32,7 +32,7 @@ void TLomoProcessor::ApplySoftenBrush(int alpha, int noise) {
     SoftenBrushHelperRecipe = WorkingImageRecipe;
     MarkHelperReady(hSoftenBrush);
   }
-  MergeLayers(SoftenBrushHelper, w, GetBrushBitmap(Brush::Soften), alpha, w);
+  MergeLayers(SoftenBrushHelper, w, brushes_.GetBitmap(Brush::Soften), alpha, w);
 }
 
 }  // namespace quintaro

@@ -42,7 +42,7 @@ TEST_F(PreviewWindow, LeavingABrushModeStartsNoWorkerAndKeepsTheStrokeInItsFile)
   EXPECT_FALSE(window.State().ThreadRunning);
   EXPECT_EQ(painting.ActiveMode(), Brush::Darken);
   EXPECT_EQ(window.State().LomoProcessorParams.LightenBrush, 255);
-  const Bitmap file = LoadImageFile(window.Engines().LomoProcessor->GetLightenBrushFileName());
+  const Bitmap file = LoadImageFile(window.Engines().LomoProcessor->Brushes().GetFileName(Brush::Lighten));
   ASSERT_EQ(file.Height(), mask.Height());
   int filePainted = 0;
   for (int y = 0; y < file.Height(); ++y)

@@ -172,7 +172,7 @@ TEST_F(BrushesController, AModeCommandAStrokeOnTheOverlayAndLeavingKeepTheMask) 
   EXPECT_EQ(state.ParamsToSaveToUndoHistory.LightenBrush, 255);
   EXPECT_TRUE(controller->Overlay()->isHidden());
   EXPECT_FALSE(window.Command("actLighten")->isChecked());
-  const Bitmap file = LoadImageFile(engines.LomoProcessor->GetBrushFileName(Brush::Lighten));
+  const Bitmap file = LoadImageFile(engines.LomoProcessor->Brushes().GetFileName(Brush::Lighten));
   ASSERT_EQ(file.Height(), painting.ScreenMask().Height());
   int filePainted = 0;
   for (int y = 0; y < file.Height(); ++y)

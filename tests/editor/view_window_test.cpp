@@ -90,7 +90,7 @@ TEST_F(ViewWindow, QMarksTheClippedPixelsAndColoursTheHistogramBoxes) {
   Key(window, QEvent::KeyPress, Qt::Key_Q);
   EXPECT_TRUE(window.State().ShowBurnedMode);
   EXPECT_TRUE(SameImage(window.imgLomoPhoto()->Picture(),
-                        window.Engines().LomoProcessor->BitmapWithBlackAndWhitePixelsMarked()));
+                        window.Engines().LomoProcessor->Views().BitmapWithBlackAndWhitePixelsMarked()));
   EXPECT_EQ(window.imgHistogram()->Picture().pixelColor(239, 6), QColor(255, 0, 0));
   Key(window, QEvent::KeyRelease, Qt::Key_Q);
   EXPECT_TRUE(window.State().ShowBurnedMode);  // a tap keeps it

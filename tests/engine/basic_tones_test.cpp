@@ -182,10 +182,10 @@ TEST(BasicTones, TheVectorLookUpGivesThePlainBytes) {
 }
 
 TEST(BasicTones, ToByteRangeRoundsHalfToEvenAndClamps) {
-  EXPECT_EQ(TLomoProcessor::ToByteRange(2.5), 2);
-  EXPECT_EQ(TLomoProcessor::ToByteRange(3.5), 4);
-  EXPECT_EQ(TLomoProcessor::ToByteRange(-0.4), 0);
-  EXPECT_EQ(TLomoProcessor::ToByteRange(300), 255);
+  EXPECT_EQ(ToByteRange(2.5), 2);
+  EXPECT_EQ(ToByteRange(3.5), 4);
+  EXPECT_EQ(ToByteRange(-0.4), 0);
+  EXPECT_EQ(ToByteRange(300), 255);
 }
 
 // --- in the engine --------------------------------------------------------------------------

@@ -66,7 +66,7 @@ TEST(BrushEffectsTest, LightenAndDarkenAtFullMaskMatchAPlainReference) {
   for (bool lighten : {true, false}) {
     TLomoProcessor engine;
     engine.PrepairImage(source);
-    engine.AssignBrush(lighten ? Brush::Lighten : Brush::Darken,
+    engine.Brushes().Assign(lighten ? Brush::Lighten : Brush::Darken,
                        FullMask(source.Width(), source.Height()));
     TLomoProcessorParamsV2 r = NeutralParams();
     (lighten ? r.LightenBrush : r.DarkenBrush) = 255;
@@ -87,7 +87,7 @@ TEST(BrushEffectsTest, KeptMultipliersFollowTheStrengthAndTheNextPicture) {
     TLomoProcessorParamsV2 r = NeutralParams();
     TLomoProcessor engine;
     engine.PrepairImage(first);
-    engine.AssignBrush(brush, FullMask(first.Width(), first.Height()));
+    engine.Brushes().Assign(brush, FullMask(first.Width(), first.Height()));
     (lighten ? r.LightenBrush : r.DarkenBrush) = 90;
     Render(engine, r);
     (lighten ? r.LightenBrush : r.DarkenBrush) = 255;
@@ -101,7 +101,7 @@ TEST(BrushEffectsTest, RemovingLightenRestoresThePictureWhereNothingClipped) {
   const Bitmap source = TestPicture();
   TLomoProcessor engine;
   engine.PrepairImage(source);
-  engine.AssignLightenBrush(LeftHalfMask(source.Width(), source.Height()));
+  engine.Brushes().Assign(Brush::Lighten, LeftHalfMask(source.Width(), source.Height()));
   TLomoProcessorParamsV2 r = NeutralParams();
   r.LightenBrush = 200;
   const Bitmap lightened = Render(engine, r);
@@ -135,12 +135,12 @@ TEST(BrushEffectsTest, SoftenHelperIsKeptForItsStrengthButNotAcrossNoise) {
   auto fresh = [&](const TLomoProcessorParamsV2& r) {
     TLomoProcessor engine;
     engine.PrepairImage(source);
-    engine.AssignSoftenBrush(mask);
+    engine.Brushes().Assign(Brush::Soften, mask);
     return Render(engine, r);
   };
   TLomoProcessor engine;
   engine.PrepairImage(source);
-  engine.AssignSoftenBrush(mask);
+  engine.Brushes().Assign(Brush::Soften, mask);
   for (const TLomoProcessorParamsV2& r :
        {record(200, 0), record(90, 0), record(90, 32), record(255, 32), record(255, 0)})
     EXPECT_EQ(Render(engine, r), fresh(r)) << r.SoftenBrush << " noise " << r.SoftenBrushNoise;
@@ -155,7 +155,7 @@ TEST(BrushEffectsTest, SoftenBlurFollowsTheFullHeightInTheDetailEngine) {
     TLomoProcessor engine;
     engine.SetPartImageVisible(detail);
     engine.PrepairImage(source, fullHeight, source.Width() * 4);
-    engine.AssignSoftenBrush(FullMask(source.Width(), source.Height()));
+    engine.Brushes().Assign(Brush::Soften, FullMask(source.Width(), source.Height()));
     TLomoProcessorParamsV2 r = NeutralParams();
     r.SoftenBrush = 255;
     Bitmap expected = source;
@@ -168,7 +168,7 @@ TEST(BrushEffectsTest, SaturationBrushBringsColourBackWherePainted) {
   const Bitmap source = TestPicture();
   TLomoProcessor engine;
   engine.PrepairImage(source);
-  engine.AssignSaturationBrush(LeftHalfMask(source.Width(), source.Height()));
+  engine.Brushes().Assign(Brush::Saturation, LeftHalfMask(source.Width(), source.Height()));
   TLomoProcessorParamsV2 r = NeutralParams();
   r.SaturationBrush = 255;
   const Bitmap result = Render(engine, r);

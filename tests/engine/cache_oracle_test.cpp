@@ -109,7 +109,7 @@ class Oracle {
       const Brush brush = static_cast<Brush>(Pick(0, kBrushCount - 1));
       const int b = static_cast<int>(brush);
       const bool hide = scene_.hidden[b] = !scene_.hidden[b];
-      step.beforePreparation = [=](TLomoProcessor& e) { hide ? e.TurnBrushOff(brush) : e.TurnBrushOn(brush); };
+      step.beforePreparation = [=](TLomoProcessor& e) { hide ? e.Brushes().TurnOff(brush) : e.Brushes().TurnOn(brush); };
       did << (hide ? "hide brush " : "show brush ") << b;
     } else if (kind < 90) {
       const int heights[] = {baseHeight_, baseHeight_, baseHeight_ * 3 / 4, kHeight, 23};
@@ -178,9 +178,9 @@ class Oracle {
   void StandAt(TLomoProcessor& engine, const Scene& scene) const {
     engine.SetResultImageHeight(scene.height);
     engine.PrepairImage(picture_);
-    for (int b = 0; b < kBrushCount; ++b) engine.AssignBrush(static_cast<Brush>(b), scene.masks[b]);
+    for (int b = 0; b < kBrushCount; ++b) engine.Brushes().Assign(static_cast<Brush>(b), scene.masks[b]);
     for (int b = 0; b < kBrushCount; ++b)
-      if (scene.hidden[b]) engine.TurnBrushOff(static_cast<Brush>(b));
+      if (scene.hidden[b]) engine.Brushes().TurnOff(static_cast<Brush>(b));
   }
 
   // A step's calls up to the application. The mask files hold the newest masks, so where the
@@ -188,11 +188,11 @@ class Oracle {
   // step) a fresh engine taking an older step again is given that step's masks.
   void Take(TLomoProcessor& engine, const StepTaken& step, bool* masksRead = nullptr) const {
     if (step.beforePreparation) step.beforePreparation(engine);
-    if (masksRead) *masksRead = engine.BrushesChanged() || steps_.empty();
+    if (masksRead) *masksRead = engine.Brushes().BrushesChanged() || steps_.empty();
     engine.PrepairImage(picture_);
     if (!masksRead && step.masksRead)
-      for (int b = 0; b < kBrushCount; ++b) engine.AssignBrush(static_cast<Brush>(b), step.after.masks[b]);
-    if (step.painted) engine.AssignBrush(step.painted->first, step.painted->second);
+      for (int b = 0; b < kBrushCount; ++b) engine.Brushes().Assign(static_cast<Brush>(b), step.after.masks[b]);
+    if (step.painted) engine.Brushes().Assign(step.painted->first, step.painted->second);
   }
 
   static ::testing::AssertionResult Compare(const Bitmap& mine, const Bitmap& theirs, const char* how) {
@@ -286,7 +286,7 @@ class Oracle {
     const bool paint = Pick(0, 1) == 0;
     did << (paint ? "paint" : "reread") << " brush " << static_cast<int>(brush) << " shape " << shape;
     if (paint) step.painted = std::pair{brush, std::move(mask)};
-    else step.beforePreparation = [=](TLomoProcessor& e) { e.ForceBrushReload(brush); };
+    else step.beforePreparation = [=](TLomoProcessor& e) { e.Brushes().ForceReload(brush); };
   }
 
   const fs::path picture_;

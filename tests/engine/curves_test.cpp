@@ -119,9 +119,9 @@ TEST(CurveTables, CurvesTheEditorCannotMakeStillGiveATable) {
 
 TEST(GetCurveValues, FailsWhereTheChainHasNoPoint) {
   TArrayOfPoint points{{10, 0}, {100, 150}, {199, 199}};
-  TLomoProcessor::ScalePointArray(points, 1.28);
+  ScalePointArray(points, 1.28);
   try {
-    TLomoProcessor::GetCurveValues(points, 0, 255, 0, 255);
+    GetCurveValues(points, 0, 255, 0, 255);
     FAIL() << "expected the curve error";
   } catch (const CurveError& e) {
     EXPECT_STREQ(e.what(), "Value not found for the curve");
@@ -129,7 +129,7 @@ TEST(GetCurveValues, FailsWhereTheChainHasNoPoint) {
   EXPECT_THROW(SplineValueAt(points, 0), CurveError);
   EXPECT_EQ(SplineValueAt(points, 12), 0);  // the first point, (13, 0), one column on
   // The editor's own range for the same points works from the first point on.
-  const TIntegerArray from13 = TLomoProcessor::GetCurveValues(points, 13, 255, 0, 255);
+  const TIntegerArray from13 = GetCurveValues(points, 13, 255, 0, 255);
   EXPECT_EQ(from13.size(), 243u);
   EXPECT_EQ(from13.front(), 0);
   EXPECT_EQ(from13.back(), 255);

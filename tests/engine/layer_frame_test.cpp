@@ -229,9 +229,9 @@ TEST(FrameTest, NoFrameForZeroOrNegativeWidthsTheDetailEngineOrAHiddenBrush) {
 
   TLomoProcessor engine;
   engine.PrepairImage(picture);
-  engine.TurnSoftenBrushOff();
+  engine.Brushes().TurnOff(Brush::Soften);
   EXPECT_EQ(Render(engine, WithFrame(50)).Width(), 200);
-  engine.TurnSoftenBrushOn();
+  engine.Brushes().TurnOn(Brush::Soften);
   engine.PrepairImage(picture);
   EXPECT_EQ(Render(engine, WithFrame(50)).Width(), 210);
   // The next application starts again from the unframed picture.

@@ -268,9 +268,9 @@ TEST_F(EngineTest, TheDetailEngineCropsPictureAndMasksToTheSameRectangle) {
   engine.PrepairImage(file, crop);
   EXPECT_EQ(engine.BitmapBeforeEffects(), Crop(picture, crop));
   EXPECT_EQ(engine.GetImageFullSize(), (TPoint{200, 120}));
-  EXPECT_TRUE(engine.BrushAssigned(Brush::Darken));
-  EXPECT_EQ(engine.GetDarkenBrushBitmap(), Crop(mask, crop));
-  EXPECT_FALSE(engine.BrushAssigned(Brush::Lighten));
+  EXPECT_TRUE(engine.Brushes().Assigned(Brush::Darken));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Darken), Crop(mask, crop));
+  EXPECT_FALSE(engine.Brushes().Assigned(Brush::Lighten));
 }
 
 TEST_F(EngineTest, MaskFilesAreReadWithThePictureAndScaledToIt) {
@@ -283,24 +283,24 @@ TEST_F(EngineTest, MaskFilesAreReadWithThePictureAndScaledToIt) {
   TLomoProcessor engine;
   engine.SetResultImageHeight(50);
   engine.PrepairImage(file);
-  EXPECT_EQ(engine.GetLightenBrushFileName(), dir_ / "Quintaro" / "m.png_lignten.png");
-  EXPECT_TRUE(engine.BrushAssigned(Brush::Lighten));
-  EXPECT_EQ(engine.GetLightenBrushBitmap(), Uniform(100, 50, 255, PixelFormat::Gray8));
-  EXPECT_FALSE(engine.BrushAssigned(Brush::Soften));
-  EXPECT_TRUE(engine.BrushChanged(Brush::Soften));
+  EXPECT_EQ(engine.Brushes().GetFileName(Brush::Lighten), dir_ / "Quintaro" / "m.png_lignten.png");
+  EXPECT_TRUE(engine.Brushes().Assigned(Brush::Lighten));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Lighten), Uniform(100, 50, 255, PixelFormat::Gray8));
+  EXPECT_FALSE(engine.Brushes().Assigned(Brush::Soften));
+  EXPECT_TRUE(engine.Brushes().Changed(Brush::Soften));
   // The unreadable mask counts as none, is logged, and the picture still loads.
-  EXPECT_FALSE(engine.BrushAssigned(Brush::Sharpen));
-  EXPECT_EQ(engine.GetSharpenBrushBitmap(), Uniform(100, 50, 0, PixelFormat::Gray8));
+  EXPECT_FALSE(engine.Brushes().Assigned(Brush::Sharpen));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Sharpen), Uniform(100, 50, 0, PixelFormat::Gray8));
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_NE(log_[0].find("m.png_sharpen.png"), std::string::npos);
-  EXPECT_FALSE(engine.RedEyesRemovalBrushIsAssigned());
-  EXPECT_TRUE(engine.BrushesChanged());
+  EXPECT_FALSE(engine.Brushes().RedEyesRemovalBrushIsAssigned());
+  EXPECT_TRUE(engine.Brushes().BrushesChanged());
 
   // A new result height rescales the working masks from the masks as assigned.
   engine.SetResultImageHeight(20);
-  EXPECT_EQ(engine.GetSaturationBrushBitmap(), Uniform(40, 20, 255, PixelFormat::Gray8));
-  EXPECT_EQ(engine.GetSoftenBrushBitmap(), Uniform(40, 20, 0, PixelFormat::Gray8));
-  EXPECT_EQ(engine.CreateFullSaturationBrushBitmap(), Uniform(200, 100, 255, PixelFormat::Gray8));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Saturation), Uniform(40, 20, 255, PixelFormat::Gray8));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Soften), Uniform(40, 20, 0, PixelFormat::Gray8));
+  EXPECT_EQ(engine.Brushes().CreateFullBitmap(Brush::Saturation), Uniform(200, 100, 255, PixelFormat::Gray8));
 }
 
 TEST_F(EngineTest, AMaskWrittenAfterPreparationIsReadAtTheNextOne) {
@@ -308,41 +308,94 @@ TEST_F(EngineTest, AMaskWrittenAfterPreparationIsReadAtTheNextOne) {
   TLomoProcessor engine;
   engine.SetResultImageHeight(30);
   engine.PrepairImage(file);
-  EXPECT_FALSE(engine.BrushAssigned(Brush::Saturation));
+  EXPECT_FALSE(engine.Brushes().Assigned(Brush::Saturation));
   Save(Uniform(60, 30, 200), "Quintaro/late.png_saturation.png");
-  engine.ForceSaturationBrushReload();
+  engine.Brushes().ForceReload(Brush::Saturation);
   engine.PrepairImage(file);
-  EXPECT_TRUE(engine.BrushAssigned(Brush::Saturation));
+  EXPECT_TRUE(engine.Brushes().Assigned(Brush::Saturation));
 }
 
 TEST_F(EngineTest, AssigningAndHidingMasks) {
   TLomoProcessor engine;
   engine.PrepairImage(Uniform(40, 20, 10));
-  engine.AssignDarkenBrush(Uniform(40, 20, 0, PixelFormat::Gray8));
-  EXPECT_FALSE(engine.BrushAssigned(Brush::Darken));
-  EXPECT_TRUE(engine.BrushChanged(Brush::Darken));
+  engine.Brushes().Assign(Brush::Darken, Uniform(40, 20, 0, PixelFormat::Gray8));
+  EXPECT_FALSE(engine.Brushes().Assigned(Brush::Darken));
+  EXPECT_TRUE(engine.Brushes().Changed(Brush::Darken));
 
   const Bitmap colourMask = Uniform(80, 40, 128);  // larger and in colour: kept as its grey
-  engine.AssignSoftenBrush(colourMask);
-  EXPECT_TRUE(engine.BrushAssigned(Brush::Soften));
-  EXPECT_EQ(engine.GetSoftenBrushBitmap(), Uniform(40, 20, 128, PixelFormat::Gray8));
+  engine.Brushes().Assign(Brush::Soften, colourMask);
+  EXPECT_TRUE(engine.Brushes().Assigned(Brush::Soften));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Soften), Uniform(40, 20, 128, PixelFormat::Gray8));
   EXPECT_FALSE(colourMask.IsGray());  // the caller's mask is not changed
-  engine.TurnSoftenBrushOff();
-  EXPECT_FALSE(engine.BrushShown(Brush::Soften));
-  engine.TurnSoftenBrushOn();
-  EXPECT_TRUE(engine.BrushShown(Brush::Soften));
-  EXPECT_TRUE(engine.BrushAssigned(Brush::Soften));
-  EXPECT_EQ(engine.GetSoftenBrushBitmap(), Uniform(40, 20, 128, PixelFormat::Gray8));
+  engine.Brushes().TurnOff(Brush::Soften);
+  EXPECT_FALSE(engine.Brushes().Shown(Brush::Soften));
+  engine.Brushes().TurnOn(Brush::Soften);
+  EXPECT_TRUE(engine.Brushes().Shown(Brush::Soften));
+  EXPECT_TRUE(engine.Brushes().Assigned(Brush::Soften));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Soften), Uniform(40, 20, 128, PixelFormat::Gray8));
 }
 
 TEST_F(EngineTest, MasksThatFollowTheWorkingImageAreResampledNotCleared) {
   TLomoProcessor engine;
   engine.PrepairImage(Uniform(40, 20, 10));
-  engine.AssignDarkenBrush(Uniform(40, 20, 255, PixelFormat::Gray8));
-  engine.AssignSoftenBrush(Uniform(40, 20, 255, PixelFormat::Gray8));
+  engine.Brushes().Assign(Brush::Darken, Uniform(40, 20, 255, PixelFormat::Gray8));
+  engine.Brushes().Assign(Brush::Soften, Uniform(40, 20, 255, PixelFormat::Gray8));
   engine.PrepairImage(Uniform(60, 30, 10));  // the working image changes size
-  EXPECT_EQ(engine.GetDarkenBrushBitmap(), Uniform(60, 30, 255, PixelFormat::Gray8));
-  EXPECT_EQ(engine.GetSoftenBrushBitmap(), Uniform(40, 20, 255, PixelFormat::Gray8));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Darken), Uniform(60, 30, 255, PixelFormat::Gray8));
+  EXPECT_EQ(engine.Brushes().GetBitmap(Brush::Soften), Uniform(40, 20, 255, PixelFormat::Gray8));
+}
+
+// A mask nobody painted is not made when a picture is prepared, rescaled or rendered; read,
+// it is the blank mask of its size, and painting it renders the same bytes as painting masks
+// that were made ahead.
+TEST_F(EngineTest, MasksNobodyPaintedAreMadeOnlyWhenRead) {
+  const fs::path file = Save(Pattern(200, 100), "open.png");
+  TLomoProcessorParamsV2 record{};
+  ResetToBaseline(record);
+  record.LightenBrush = 60;
+  record.DarkenBrush = 40;
+  record.SoftenBrush = 50;
+  record.SharpenBrush = 30;
+  record.SaturationBrush = 200;
+  TLomoProcessor lazy, eager;
+  for (TLomoProcessor* engine : {&lazy, &eager}) {
+    engine->SetResultImageHeight(50);
+    engine->PrepairImage(file);
+    engine->ApplyEffects(record);
+    engine->SetResultImageHeight(40);
+  }
+  const auto noneMade = [&] {
+    for (const BrushDescription& d : kBrushes)
+      if (!lazy.Brushes().At(d.brush).mask.Empty()) return false;
+    return true;
+  };
+  EXPECT_TRUE(noneMade());
+  EXPECT_EQ(lazy.Brushes().CreateFullBitmap(Brush::Soften), Uniform(200, 100, 0, PixelFormat::Gray8));
+  EXPECT_TRUE(noneMade());
+
+  // The prepared image is 80 x 40 now; the working image is still the 100 x 50 result, which
+  // the lighten, darken and sharpen masks follow.
+  for (const BrushDescription& d : kBrushes) {
+    const Bitmap expected = d.followsWorkingImage ? Uniform(100, 50, 0, PixelFormat::Gray8)
+                                                  : Uniform(80, 40, 0, PixelFormat::Gray8);
+    EXPECT_EQ(eager.Brushes().GetBitmap(d.brush), expected) << d.name;
+  }
+  EXPECT_EQ(eager.Brushes().CreateFullBitmap(Brush::Soften), Uniform(200, 100, 0, PixelFormat::Gray8));
+
+  // Painting one brush makes that mask only; both engines render the same bytes.
+  for (TLomoProcessor* engine : {&lazy, &eager}) engine->PrepairImage(file);
+  Bitmap painted = lazy.Brushes().GetBitmap(Brush::Saturation);
+  ASSERT_EQ(painted, Uniform(80, 40, 0, PixelFormat::Gray8));
+  for (int y = 5; y < 30; ++y)
+    for (int x = 10; x < 50; ++x) painted.Row(y)[x] = static_cast<std::uint8_t>(4 * x + y);
+  for (TLomoProcessor* engine : {&lazy, &eager}) {
+    engine->Brushes().Assign(Brush::Saturation, painted);
+    engine->ApplyEffects(record);
+  }
+  EXPECT_EQ(lazy.BitmapWithEffects(), eager.BitmapWithEffects());
+  EXPECT_NE(lazy.BitmapWithEffects(), lazy.BitmapBeforeEffects());
+  EXPECT_FALSE(lazy.Brushes().At(Brush::Saturation).mask.Empty());
+  EXPECT_TRUE(lazy.Brushes().At(Brush::Lighten).mask.Empty());
 }
 
 TEST_F(EngineTest, ResultViewsHistogramAndTonesMedian) {
@@ -354,7 +407,7 @@ TEST_F(EngineTest, ResultViewsHistogramAndTonesMedian) {
   red[0] = red[1] = 0, red[2] = 200;
   engine.PrepairImage(picture);
 
-  const Histogram h = engine.GetHistogram();
+  const Histogram h = engine.Views().GetHistogram();
   std::uint64_t total = 0;
   for (std::uint32_t c : h.gray) total += c;
   EXPECT_EQ(total, 100u);
@@ -365,12 +418,12 @@ TEST_F(EngineTest, ResultViewsHistogramAndTonesMedian) {
   engine.ForceTonesMedian(-1);
   EXPECT_EQ(engine.GetTonesMedian(), 100);
 
-  const Bitmap& marked = engine.BitmapWithWhiteMarked();
+  const Bitmap& marked = engine.Views().BitmapWithWhiteMarked();
   EXPECT_EQ(marked.Row(0)[2], 255);
   EXPECT_EQ(marked.Row(0)[1], 0);
   EXPECT_EQ(engine.BitmapWithEffects().Row(0)[1], 255);  // the result is not painted
 
-  const Bitmap& grey = engine.BitmapInBlackAndWhite();
+  const Bitmap& grey = engine.Views().BitmapInBlackAndWhite();
   const std::uint8_t* p = grey.Row(0) + 3;
   EXPECT_EQ(p[0], p[1]);
   EXPECT_EQ(p[1], p[2]);

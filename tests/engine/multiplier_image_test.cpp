@@ -137,7 +137,7 @@ TEST(ApplyMultiplierImage, EngineMethodRunsOnTheEngineBands) {
   engine.ApplyMultiplierImage(out, mult, 100);
   EXPECT_EQ(out, NaiveApply(layer, mult, 100, false));
   Bitmap fromEngine;
-  TLomoProcessor::PrepairMultiplierBitmap(layer, out, fromEngine);
+  PrepairMultiplierBitmap(layer, out, fromEngine);
   EXPECT_EQ(fromEngine, NaiveMultiplier(layer, out));
 }
 

@@ -97,18 +97,18 @@ TEST(PartEngine, MasksHandedOverBeforeThePartShowAsIfHandedOverAfter) {
     TLomoProcessor after, before;
     for (TLomoProcessor* engine : {&after, &before}) engine->SetPartImageVisible(true);
     after.PrepairImage(part, 300, 480);
-    for (Brush brush : {Brush::Lighten, Brush::Saturation}) after.AssignBrush(brush, mask);
+    for (Brush brush : {Brush::Lighten, Brush::Saturation}) after.Brushes().Assign(brush, mask);
     after.ApplyEffects(r);
 
     if (c.earlierWidth > 0) {
       before.PrepairImage(test::RandomPicture(c.earlierWidth, c.earlierHeight, PixelFormat::Bgr24, 1), 300, 480);
       before.ApplyEffects(r);
     }
-    for (Brush brush : {Brush::Lighten, Brush::Saturation}) before.AssignBrush(brush, mask);
+    for (Brush brush : {Brush::Lighten, Brush::Saturation}) before.Brushes().Assign(brush, mask);
     before.PrepairImage(part, 300, 480);
     before.ApplyEffects(r);
     EXPECT_EQ(before.BitmapWithEffects(), after.BitmapWithEffects());
-    EXPECT_EQ(before.GetBrushBitmap(Brush::Saturation), after.GetBrushBitmap(Brush::Saturation));
+    EXPECT_EQ(before.Brushes().GetBitmap(Brush::Saturation), after.Brushes().GetBitmap(Brush::Saturation));
   }
 }
 

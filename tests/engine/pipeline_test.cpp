@@ -97,40 +97,40 @@ std::vector<PathCase> PathCases() {
        {Record([](auto& r) { r.ApplyContrast = 1; })}, "nothing"},
       // Brushes.
       {"a new lighten mask takes the brushes fast path",
-       {Engine([=](TLomoProcessor& e) { e.AssignLightenBrush(PaintedMask(w, h)); })},
+       {Engine([=](TLomoProcessor& e) { e.Brushes().Assign(Brush::Lighten, PaintedMask(w, h)); })},
        "fast brushes+"},
       {"its strength reuses the cache",
-       {Engine([=](TLomoProcessor& e) { e.AssignLightenBrush(PaintedMask(w, h)); }),
+       {Engine([=](TLomoProcessor& e) { e.Brushes().Assign(Brush::Lighten, PaintedMask(w, h)); }),
         Record([](auto& r) { r.LightenBrush = 100; })},
        "fast brushes="},
       {"a strength without a mask changes nothing",
        {Record([](auto& r) { r.LightenBrush = 100, r.SoftenBrush = 50; })}, "nothing"},
       {"a cleared lighten mask takes its effect away",
-       {Engine([=](TLomoProcessor& e) { e.AssignLightenBrush(PaintedMask(w, h)); }),
-        Engine([=](TLomoProcessor& e) { e.AssignLightenBrush(Bitmap(w, h, PixelFormat::Gray8)); })},
+       {Engine([=](TLomoProcessor& e) { e.Brushes().Assign(Brush::Lighten, PaintedMask(w, h)); }),
+        Engine([=](TLomoProcessor& e) { e.Brushes().Assign(Brush::Lighten, Bitmap(w, h, PixelFormat::Gray8)); })},
        "fast brushes="},
       {"masks read back with only a lighten one painted take the brushes fast path",
        {Engine([=](TLomoProcessor& e) {
          for (Brush b : {Brush::Darken, Brush::Soften, Brush::Sharpen, Brush::Saturation,
                          Brush::RedEyesRemoval})
-           e.AssignBrush(b, Bitmap(w, h, PixelFormat::Gray8));
-         e.AssignLightenBrush(PaintedMask(w, h));
+           e.Brushes().Assign(b, Bitmap(w, h, PixelFormat::Gray8));
+         e.Brushes().Assign(Brush::Lighten, PaintedMask(w, h));
        })},
        "fast brushes+"},
       {"a cleared soften mask takes its effect away",
-       {Engine([=](TLomoProcessor& e) { e.AssignSoftenBrush(PaintedMask(w, h)); }),
-        Engine([=](TLomoProcessor& e) { e.AssignSoftenBrush(Bitmap(w, h, PixelFormat::Gray8)); })},
+       {Engine([=](TLomoProcessor& e) { e.Brushes().Assign(Brush::Soften, PaintedMask(w, h)); }),
+        Engine([=](TLomoProcessor& e) { e.Brushes().Assign(Brush::Soften, Bitmap(w, h, PixelFormat::Gray8)); })},
        "staged 2345"},
       {"the soften strength reruns from the brushes",
-       {Engine([=](TLomoProcessor& e) { e.AssignSoftenBrush(PaintedMask(w, h)); }),
+       {Engine([=](TLomoProcessor& e) { e.Brushes().Assign(Brush::Soften, PaintedMask(w, h)); }),
         Record([](auto& r) { r.SoftenBrush = 100; })},
        "staged 2345"},
       {"turning the red-eye brush off",
-       {Engine([=](TLomoProcessor& e) { e.AssignRedEyesRemovalBrush(PaintedMask(w, h)); }),
-        Engine([](TLomoProcessor& e) { e.TurnRedEyesRemovalBrushOff(); })},
+       {Engine([=](TLomoProcessor& e) { e.Brushes().Assign(Brush::RedEyesRemoval, PaintedMask(w, h)); }),
+        Engine([](TLomoProcessor& e) { e.Brushes().TurnOff(Brush::RedEyesRemoval); })},
        "staged 2345"},
       {"a new red-eye mask", {Engine([=](TLomoProcessor& e) {
-         e.AssignRedEyesRemovalBrush(PaintedMask(w, h));
+         e.Brushes().Assign(Brush::RedEyesRemoval, PaintedMask(w, h));
        })},
        "staged 2345"},
       // Chroma cleaning helpers.

@@ -317,11 +317,11 @@ TEST_F(FilmEngine, GrainOnScreenIsTheExportReducedAndFineAtFullSize) {
   }
 }
 
-TEST_F(FilmEngine, AddGrainIsTheEnginesClassOperation) {
+TEST_F(FilmEngine, AddGrainDrawsTheSameGrainFromTheSameSeed) {
   Bitmap image = test::RandomPicture(30, 20, PixelFormat::Bgr24, 8);
   Bitmap same = image;
   LomoRandom a(3), b(3);
-  TLomoProcessor::AddGrain(image, 32, a);
+  AddGrain(image, 32, a);
   AddGrain(same, 32, b);
   EXPECT_EQ(image, same);
 }
