@@ -1,5 +1,7 @@
 #include "engine/colour/polaroid.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/band_runner.h"
@@ -23,23 +25,43 @@ constexpr Fill kFills[] = {
     {Rgb{222, 155, 130}, BlendMode::Multiply, 64},
 };
 
+// Each fill is one colour, so what it makes of a byte depends on the byte and its channel
+// alone: both fills together are one table per channel, made by merging them into a row
+// of every byte value with the merge itself.
+const std::array<std::array<std::uint8_t, 256>, 3>& FillTables() {
+  static const std::array<std::array<std::uint8_t, 256>, 3> tables = [] {
+    std::vector<std::uint8_t> ramp(256 * 3), row(256 * 3);
+    for (int v = 0; v < 256; ++v) ramp[3 * v] = ramp[3 * v + 1] = ramp[3 * v + 2] = static_cast<std::uint8_t>(v);
+    for (const Fill& fill : kFills) {
+      for (int x = 0; x < 256; ++x) {
+        row[3 * x] = fill.colour.b;
+        row[3 * x + 1] = fill.colour.g;
+        row[3 * x + 2] = fill.colour.r;
+      }
+      const LayerBlender blender(static_cast<int>(fill.mode), fill.transparency, PixelFormat::Bgr24, 256, false);
+      blender.BlendRow(row.data(), nullptr, ramp.data(), 256);
+    }
+    std::array<std::array<std::uint8_t, 256>, 3> made{};
+    for (int v = 0; v < 256; ++v)
+      for (int c = 0; c < 3; ++c) made[c][v] = ramp[3 * v + c];
+    return made;
+  }();
+  return tables;
+}
+
 }  // namespace
 
 void PolaroidRows(Bitmap& picture, RowRange rows) {
   AdjustBrightnessContrastSaturationRows(picture, kPolaroidAdjustment, rows);
+  const auto& tables = FillTables();
   const int width = picture.Width();
-  const std::size_t pixels = static_cast<std::size_t>(width) * rows.Count();
-  for (const Fill& fill : kFills) {
-    // A layer of one colour is the same row over and over: one row of it is enough.
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = fill.colour.b;
-      row[3 * x + 1] = fill.colour.g;
-      row[3 * x + 2] = fill.colour.r;
+  for (int y = rows.begin; y < rows.end; ++y) {
+    std::uint8_t* p = picture.Row(y);
+    for (int x = 0; x < width; ++x, p += 3) {
+      p[0] = tables[0][p[0]];
+      p[1] = tables[1][p[1]];
+      p[2] = tables[2][p[2]];
     }
-    const LayerBlender blender(static_cast<int>(fill.mode), fill.transparency, PixelFormat::Bgr24,
-                               pixels, false);
-    for (int y = rows.begin; y < rows.end; ++y) blender.BlendRow(row.data(), nullptr, picture.Row(y), width);
   }
 }
 
