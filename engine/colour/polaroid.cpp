@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/tones/basic_tones.h"
 #include "platform/band_runner.h"
 #include "platform/imageops/adjust.h"
 #include "platform/imageops/blend_modes.h"
@@ -28,8 +29,8 @@ constexpr Fill kFills[] = {
 // Each fill is one colour, so what it makes of a byte depends on the byte and its channel
 // alone: both fills together are one table per channel, made by merging them into a row
 // of every byte value with the merge itself.
-const std::array<std::array<std::uint8_t, 256>, 3>& FillTables() {
-  static const std::array<std::array<std::uint8_t, 256>, 3> tables = [] {
+const ChannelLuts& FillTables() {
+  static const ChannelLuts tables = [] {
     std::vector<std::uint8_t> ramp(256 * 3), row(256 * 3);
     for (int v = 0; v < 256; ++v) ramp[3 * v] = ramp[3 * v + 1] = ramp[3 * v + 2] = static_cast<std::uint8_t>(v);
     for (const Fill& fill : kFills) {
@@ -41,9 +42,12 @@ const std::array<std::array<std::uint8_t, 256>, 3>& FillTables() {
       const LayerBlender blender(static_cast<int>(fill.mode), fill.transparency, PixelFormat::Bgr24, 256, false);
       blender.BlendRow(row.data(), nullptr, ramp.data(), 256);
     }
-    std::array<std::array<std::uint8_t, 256>, 3> made{};
-    for (int v = 0; v < 256; ++v)
-      for (int c = 0; c < 3; ++c) made[c][v] = ramp[3 * v + c];
+    ChannelLuts made;
+    for (int v = 0; v < 256; ++v) {
+      made.blue[v] = ramp[3 * v];
+      made.green[v] = ramp[3 * v + 1];
+      made.red[v] = ramp[3 * v + 2];
+    }
     return made;
   }();
   return tables;
@@ -53,16 +57,10 @@ const std::array<std::array<std::uint8_t, 256>, 3>& FillTables() {
 
 void PolaroidRows(Bitmap& picture, RowRange rows) {
   AdjustBrightnessContrastSaturationRows(picture, kPolaroidAdjustment, rows);
-  const auto& tables = FillTables();
-  const int width = picture.Width();
-  for (int y = rows.begin; y < rows.end; ++y) {
-    std::uint8_t* p = picture.Row(y);
-    for (int x = 0; x < width; ++x, p += 3) {
-      p[0] = tables[0][p[0]];
-      p[1] = tables[1][p[1]];
-      p[2] = tables[2][p[2]];
-    }
-  }
+  if (rows.Empty()) return;
+  // The rows lie back to back.
+  std::uint8_t* first = picture.Row(rows.begin);
+  MapPixelsThroughLuts(first, first, nullptr, static_cast<std::size_t>(picture.Width()) * rows.Count(), FillTables());
 }
 
 void ApplyPolaroid(Bitmap& picture) {
