@@ -50,12 +50,15 @@ PixelBuffer::PixelBuffer(std::size_t bytes, BufferStart start) : size_(bytes) {
     std::size_t mapped = 0;
     std::uint8_t* p = start == BufferStart::Any ? buffer_pool::Take(length, mapped) : nullptr;
     if (p == nullptr) {
-      buffer_pool::MakeRoom(length);
       p = MapAligned(length, mapped);
       if (p == nullptr) throw std::bad_alloc();
       ::madvise(p, mapped, MADV_HUGEPAGE);  // only a hint; failure is harmless
+      // Contents that need not start zeroed take over idle pages first; only the rest of the
+      // range gets fresh ones (and is made room for).
+      const std::size_t moved = start == BufferStart::Any ? buffer_pool::MoveIdleInto(p, mapped) : 0;
+      if (moved < mapped) buffer_pool::MakeRoom(mapped - moved);
       buffer_pool::Mapped(mapped);
-      zeroedBySystem_ = true;
+      zeroedBySystem_ = moved == 0;
     }
     data_ = std::unique_ptr<std::uint8_t[], Free>(p, Free{mapped});
     return;

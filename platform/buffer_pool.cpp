@@ -69,6 +69,31 @@ class Pool {
     return data;
   }
 
+  // A fresh range of `length` bytes at `base` takes over the pages of idle mappings, the
+  // largest first, as far as they reach (mremap moves the pages without touching them); the
+  // rest of the range is left as it was mapped. Returns the bytes taken over.
+  std::size_t MoveIdleInto(std::uint8_t* base, std::size_t length) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!Open()) return 0;
+    std::size_t filled = 0;
+    while (filled < length && !idle_.empty()) {
+      auto largest = std::max_element(idle_.begin(), idle_.end(),
+                                      [](const Idle& a, const Idle& b) { return a.length < b.length; });
+      const std::size_t n = std::min(largest->length, length - filled);
+      void* moved = ::mremap(largest->data, n, n, MREMAP_MAYMOVE | MREMAP_FIXED, base + filled);
+      if (moved == MAP_FAILED) break;  // the range keeps its own pages there
+      idleBytes_ -= n;
+      if (n == largest->length) {
+        idle_.erase(largest);
+      } else {
+        largest->data += n;
+        largest->length -= n;
+      }
+      filled += n;
+    }
+    return filled;
+  }
+
   void MakeRoom(std::size_t length) {
     std::vector<Idle> released;
     {
@@ -133,6 +158,9 @@ std::uint8_t* Take(std::size_t length, std::size_t& mapped) {
   return Pool::Instance().Take(length, mapped);
 }
 void MakeRoom(std::size_t length) { Pool::Instance().MakeRoom(length); }
+std::size_t MoveIdleInto(std::uint8_t* base, std::size_t length) {
+  return Pool::Instance().MoveIdleInto(base, length);
+}
 void Mapped(std::size_t length) { Pool::Instance().Mapped(length); }
 bool GiveBack(std::uint8_t* data, std::size_t length) {
   return Pool::Instance().GiveBack(data, length);

@@ -4,7 +4,9 @@
 // screen-sized ones per change; every fresh mapping costs a page fault and a cleared page
 // per page touched, on whichever thread touches it first. While a PooledPixelBuffers object
 // lives (on any thread), the mappings that large buffers give back are kept and handed to
-// the next buffer that fits, without being cleared.
+// the next buffer that fits, without being cleared; a buffer that none fits takes over the
+// pages of idle ones of other sizes, so a picture kept for long (a decoded effects picture)
+// is made of pages that held the temporary pictures of earlier steps.
 //
 // The pool never makes the process larger than its buffers alone would: the mappings it
 // keeps idle together with those in use stay within the most that was in use at one time
@@ -50,6 +52,11 @@ std::uint8_t* Take(std::size_t length, std::size_t& mapped);
 // Before a fresh mapping of `length` bytes: gives back idle mappings so that idle and used
 // bytes stay within the most used at one time.
 void MakeRoom(std::size_t length);
+// A fresh mapping of `length` bytes (huge-page aligned, a multiple of the huge-page size)
+// takes over the pages of idle mappings of any size, from its start on: their pages are
+// moved, not cleared again, and the idle ones are used up or shortened. Returns how many
+// bytes from the start are such pages (0 when the pool is closed or holds none).
+std::size_t MoveIdleInto(std::uint8_t* base, std::size_t length);
 // A mapping is in use (fresh from the system).
 void Mapped(std::size_t length);
 // A mapping in use is no longer needed: kept idle while the pool is open (true), else the

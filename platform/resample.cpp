@@ -42,43 +42,48 @@ std::vector<TargetPlane> TargetPlanes(Bitmap& target) {
   return planes;
 }
 
-// The source scaled to full.width x full.height, of which the top-left part of the target
-// planes' size (part.width x part.height) is made.
+// The source scaled to full.width x full.height, of which the part of the target planes'
+// size (part.width x part.height) with its top-left corner at (origin.width, origin.height)
+// is made.
 struct Sizes {
   int width, height;
 };
 
 void ResampleNearest(const std::vector<Plane>& from, Sizes source, const std::vector<TargetPlane>& to,
-                     Sizes full, Sizes part, int bands) {
+                     Sizes full, Sizes part, Sizes origin, int bands) {
   std::vector<int> columns(part.width);
-  for (int x = 0; x < part.width; ++x) columns[x] = NearestSourceIndex(source.width, full.width, x);
+  for (int x = 0; x < part.width; ++x)
+    columns[x] = NearestSourceIndex(source.width, full.width, origin.width + x);
   RowChunks chunks(part.height, bands);
   RunBands(bands, [&](int) {
     for (RowRange rows; chunks.Next(rows);)
       for (int y = rows.begin; y < rows.end; ++y) {
-        const int sy = NearestSourceIndex(source.height, full.height, y);
+        const int sy = NearestSourceIndex(source.height, full.height, origin.height + y);
         for (std::size_t p = 0; p < from.size(); ++p)
           NearestPass(from[p].Row(sy), columns.data(), part.width, from[p].channels, to[p].Row(y));
       }
   });
 }
 
-// The table of the whole axis, cut to its first `count` positions.
-AxisTaps FirstTaps(int source, int full, int count, ResampleFilter filter, int tapMultiple, int bands) {
+// The table of the whole axis, cut to the `count` positions from `offset` on.
+AxisTaps PartTaps(int source, int full, int offset, int count, ResampleFilter filter, int tapMultiple,
+                  int bands) {
   AxisTaps taps = BuildAxisTaps(source, full, filter, tapMultiple, bands);
+  taps.first.erase(taps.first.begin(), taps.first.begin() + offset);
   taps.first.resize(count);
+  taps.weights.erase(taps.weights.begin(), taps.weights.begin() + static_cast<std::ptrdiff_t>(offset) * taps.taps);
   taps.weights.resize(static_cast<std::size_t>(count) * taps.taps);
   return taps;
 }
 
 void ResampleFiltered(const std::vector<Plane>& from, Sizes source, const std::vector<TargetPlane>& to,
-                      Sizes full, Sizes part, ResampleFilter filter, int bands, RowKernels kernels) {
+                      Sizes full, Sizes part, Sizes origin, ResampleFilter filter, int bands, RowKernels kernels) {
   // Kernels of a few taps run straight over the interleaved values; wider ones over one
   // plane per channel with taps rounded up for the vector loop.
   const bool fewTaps = MaxTaps(source.width, full.width, filter) <= kInterleavedTapLimit;
-  const AxisTaps across = FirstTaps(source.width, full.width, part.width, filter,
-                                    fewTaps ? 1 : kHorizontalTapMultiple, bands);
-  const AxisTaps down = FirstTaps(source.height, full.height, part.height, filter, 1, bands);
+  const AxisTaps across = PartTaps(source.width, full.width, origin.width, part.width, filter,
+                                   fewTaps ? 1 : kHorizontalTapMultiple, bands);
+  const AxisTaps down = PartTaps(source.height, full.height, origin.height, part.height, filter, 1, bands);
   // Only the source columns the part reaches are summed down.
   int sourceWidth = 0;
   for (int x = 0; x < part.width; ++x) sourceWidth = std::max(sourceWidth, across.first[x] + across.taps);
@@ -112,34 +117,33 @@ void ResampleFiltered(const std::vector<Plane>& from, Sizes source, const std::v
   });
 }
 
-// The top-left part of the resampled picture with the given row loops.
-Bitmap ResampleTopLeftWith(const Bitmap& source, int fullWidth, int fullHeight, int width,
-                           int height, ResampleFilter filter, RowKernels kernels, int threads) {
-  if (fullWidth < 1 || fullHeight < 1 || width < 1 || height < 1 || width > fullWidth ||
-      height > fullHeight)
+// The part of the resampled picture at (left, top) with the given row loops.
+Bitmap ResamplePartWith(const Bitmap& source, int fullWidth, int fullHeight, int left, int top, int width,
+                        int height, ResampleFilter filter, RowKernels kernels, int threads) {
+  if (fullWidth < 1 || fullHeight < 1 || width < 1 || height < 1 || left < 0 || top < 0 ||
+      width > fullWidth - left || height > fullHeight - top)
     throw ImageError("Resample: invalid target " + std::to_string(width) + "x" +
-                     std::to_string(height) + " of " + std::to_string(fullWidth) + "x" +
-                     std::to_string(fullHeight));
+                     std::to_string(height) + " at " + std::to_string(left) + "," + std::to_string(top) +
+                     " of " + std::to_string(fullWidth) + "x" + std::to_string(fullHeight));
   if (source.Empty())
     throw ImageError("Resample: the source picture is empty (" +
                      std::to_string(source.Width()) + "x" + std::to_string(source.Height()) +
                      ")");
   if (fullWidth == source.Width() && fullHeight == source.Height()) {
     if (width == fullWidth && height == fullHeight) return source;
-    return Crop(source, Rect{0, 0, width - 1, height - 1});
+    return Crop(source, Rect{left, top, left + width - 1, top + height - 1});
   }
-
   Bitmap target = Bitmap::Uninitialized(width, height, source.Format());
   if (source.HasAlpha()) target.EnsureAlpha();
   const int bands = std::min(threads > 0 ? threads : LogicalProcessorCount(), height);
   const std::vector<Plane> from = SourcePlanes(source);
   const std::vector<TargetPlane> to = TargetPlanes(target);
   const Sizes sourceSize{source.Width(), source.Height()}, full{fullWidth, fullHeight},
-      part{width, height};
+      part{width, height}, origin{left, top};
   if (filter == ResampleFilter::Nearest)
-    ResampleNearest(from, sourceSize, to, full, part, bands);
+    ResampleNearest(from, sourceSize, to, full, part, origin, bands);
   else
-    ResampleFiltered(from, sourceSize, to, full, part, filter, bands, kernels);
+    ResampleFiltered(from, sourceSize, to, full, part, origin, filter, bands, kernels);
   return target;
 }
 
@@ -155,13 +159,19 @@ Bitmap ResampleWithKernels(const Bitmap& source, int width, int height, Resample
   if (width < 1 || height < 1)
     throw ImageError("Resample: invalid target size " + std::to_string(width) + "x" +
                      std::to_string(height));
-  return ResampleTopLeftWith(source, width, height, width, height, filter, kernels, threads);
+  return ResamplePartWith(source, width, height, 0, 0, width, height, filter, kernels, threads);
 }
 
 Bitmap ResampleTopLeft(const Bitmap& source, int fullWidth, int fullHeight, int width, int height,
                        ResampleFilter filter, int threads) {
-  return ResampleTopLeftWith(source, fullWidth, fullHeight, width, height, filter,
-                             BestRowKernels(), threads);
+  return ResamplePartWith(source, fullWidth, fullHeight, 0, 0, width, height, filter, BestRowKernels(),
+                          threads);
+}
+
+Bitmap ResamplePart(const Bitmap& source, int fullWidth, int fullHeight, Rect part, ResampleFilter filter,
+                    int threads) {
+  return ResamplePartWith(source, fullWidth, fullHeight, part.left, part.top, part.Width(), part.Height(), filter,
+                          BestRowKernels(), threads);
 }
 
 }  // namespace quintaro

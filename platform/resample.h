@@ -31,4 +31,9 @@ Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filt
 Bitmap ResampleTopLeft(const Bitmap& source, int fullWidth, int fullHeight, int width,
                        int height, ResampleFilter filter, int threads = 0);
 
+// The same for the part `part` (pixels, both ends included) of the resampled picture, which
+// must lie inside it: a centre cut of an enlargement without the rest around it.
+Bitmap ResamplePart(const Bitmap& source, int fullWidth, int fullHeight, Rect part, ResampleFilter filter,
+                    int threads = 0);
+
 }  // namespace quintaro

@@ -25,20 +25,13 @@ std::array<std::uint8_t, 256> ChannelTable(const ChannelLevelParams& p) {
 
 ChannelLevelRows::ChannelLevelRows(const ChannelLevelParams& red, const ChannelLevelParams& green,
                                    const ChannelLevelParams& blue)
-    : lut_{ChannelTable(blue), ChannelTable(green), ChannelTable(red)} {
-  for (const auto& lut : lut_)
-    for (int c = 0; c < 256; ++c) identity_ = identity_ && lut[c] == c;
+    : luts_{ChannelTable(red), ChannelTable(green), ChannelTable(blue)} {
+  for (const CurveTable* lut : {&luts_.red, &luts_.green, &luts_.blue})
+    for (int c = 0; c < 256; ++c) identity_ = identity_ && (*lut)[c] == c;
 }
 
 void ChannelLevelRows::Apply(std::uint8_t* p, int count) const {
-  const std::uint8_t* b = lut_[0].data();
-  const std::uint8_t* g = lut_[1].data();
-  const std::uint8_t* r = lut_[2].data();
-  for (int i = 0; i < count; ++i, p += 3) {
-    p[0] = b[p[0]];
-    p[1] = g[p[1]];
-    p[2] = r[p[2]];
-  }
+  MapPixelsThroughLuts(p, p, nullptr, static_cast<std::size_t>(std::max(count, 0)), luts_);
 }
 
 }  // namespace quintaro

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/tones/basic_tones.h"
+
 namespace quintaro {
 
 using ContrastFactorTable = std::array<double, 256>;
@@ -27,7 +29,7 @@ class ChannelLevelRows {
   void Apply(std::uint8_t* bgr, int count) const;
 
  private:
-  std::array<std::array<std::uint8_t, 256>, 3> lut_{};  // blue, green, red
+  ChannelLuts luts_{};
   bool identity_ = true;
 };
 

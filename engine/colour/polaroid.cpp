@@ -1,7 +1,10 @@
 #include "engine/colour/polaroid.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
+#include "engine/tones/basic_tones.h"
 #include "platform/band_runner.h"
 #include "platform/imageops/adjust.h"
 #include "platform/imageops/blend_modes.h"
@@ -23,24 +26,41 @@ constexpr Fill kFills[] = {
     {Rgb{222, 155, 130}, BlendMode::Multiply, 64},
 };
 
+// Each fill is one colour, so what it makes of a byte depends on the byte and its channel
+// alone: both fills together are one table per channel, made by merging them into a row
+// of every byte value with the merge itself.
+const ChannelLuts& FillTables() {
+  static const ChannelLuts tables = [] {
+    std::vector<std::uint8_t> ramp(256 * 3), row(256 * 3);
+    for (int v = 0; v < 256; ++v) ramp[3 * v] = ramp[3 * v + 1] = ramp[3 * v + 2] = static_cast<std::uint8_t>(v);
+    for (const Fill& fill : kFills) {
+      for (int x = 0; x < 256; ++x) {
+        row[3 * x] = fill.colour.b;
+        row[3 * x + 1] = fill.colour.g;
+        row[3 * x + 2] = fill.colour.r;
+      }
+      const LayerBlender blender(static_cast<int>(fill.mode), fill.transparency, PixelFormat::Bgr24, 256, false);
+      blender.BlendRow(row.data(), nullptr, ramp.data(), 256);
+    }
+    ChannelLuts made;
+    for (int v = 0; v < 256; ++v) {
+      made.blue[v] = ramp[3 * v];
+      made.green[v] = ramp[3 * v + 1];
+      made.red[v] = ramp[3 * v + 2];
+    }
+    return made;
+  }();
+  return tables;
+}
+
 }  // namespace
 
 void PolaroidRows(Bitmap& picture, RowRange rows) {
   AdjustBrightnessContrastSaturationRows(picture, kPolaroidAdjustment, rows);
-  const int width = picture.Width();
-  const std::size_t pixels = static_cast<std::size_t>(width) * rows.Count();
-  for (const Fill& fill : kFills) {
-    // A layer of one colour is the same row over and over: one row of it is enough.
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = fill.colour.b;
-      row[3 * x + 1] = fill.colour.g;
-      row[3 * x + 2] = fill.colour.r;
-    }
-    const LayerBlender blender(static_cast<int>(fill.mode), fill.transparency, PixelFormat::Bgr24,
-                               pixels, false);
-    for (int y = rows.begin; y < rows.end; ++y) blender.BlendRow(row.data(), nullptr, picture.Row(y), width);
-  }
+  if (rows.Empty()) return;
+  // The rows lie back to back.
+  std::uint8_t* first = picture.Row(rows.begin);
+  MapPixelsThroughLuts(first, first, nullptr, static_cast<std::size_t>(picture.Width()) * rows.Count(), FillTables());
 }
 
 void ApplyPolaroid(Bitmap& picture) {

@@ -24,15 +24,16 @@ void ApplyGhost(Bitmap& image, const FilmGeometry& geometry) {
   const int width = RoundInt(1.2 * w0 * r / h0) / s;
   const int height = RoundInt(1.2 * r) / s;
   if (width < 1 || height < 1) return;
-  Bitmap ghost = Resample(image, width, height, ResampleFilter::Lanczos3);
-
   Rect centre;
   centre.left = RoundInt(0.1 * w0 * r / h0) / s;
   centre.top = RoundInt(0.1 * r) / s;
   centre.right = RoundInt(w0 * r / h0) / s + centre.left - 1;
   centre.bottom = r / s + centre.top - 1;
   if (centre.Empty()) return;
-  ghost = Crop(ghost, centre);
+  // Only the centre of the enlargement is made (the same bytes as cutting it from the whole).
+  const bool inside = centre.left >= 0 && centre.top >= 0 && centre.right < width && centre.bottom < height;
+  Bitmap ghost = inside ? ResamplePart(image, width, height, centre, ResampleFilter::Lanczos3)
+                        : Crop(Resample(image, width, height, ResampleFilter::Lanczos3), centre);
 
   // The blur is a share of the result's height, as the shift is, so a large render reduced
   // to the screen's size shows the screen's ghost.

@@ -1,7 +1,14 @@
 #include "platform/imageops/adjust.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/imageops/row_bands.h"
 #include "platform/imageops/pixel_math.h"
@@ -30,6 +37,65 @@ Prepared Prepare(const BrightnessContrastSaturation& p) {
   return out;
 }
 
+// Saturation by `f` on `count` colour pixels: each channel v becomes
+// ToByteRange(g + (v - g) * f) with g = GreyOf of the pixel, in doubles.
+void SaturateRowPlain(std::uint8_t* row, std::size_t count, double f) {
+  for (std::size_t i = 0; i < count; i += 3) {
+    const int b = row[i], g = row[i + 1], r = row[i + 2];
+    const double grey = GreyOf(r, g, b);
+    row[i] = FastToByteRange(grey + (b - grey) * f);
+    row[i + 1] = FastToByteRange(grey + (g - grey) * f);
+    row[i + 2] = FastToByteRange(grey + (r - grey) * f);
+  }
+}
+
+#if defined(__x86_64__)
+// ToByteRange of four values (at most 0: 0, at least 255: 255, else rounded half to even,
+// the default rounding as ToByteRange's).
+__attribute__((target("avx2"))) inline __m128i ToBytesAsInts(__m256d v) {
+  return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
+}
+
+// Four channel values and the greys of their pixels: g + (v - g) * f, as the plain form
+// computes it (the difference of two whole numbers is exact; a product and a sum, never fused).
+__attribute__((target("avx2"))) inline __m128i SaturatedFour(const std::uint8_t* v, const std::uint8_t* grey,
+                                                             __m256d f) {
+  std::int32_t vw, gw;
+  std::memcpy(&vw, v, 4);
+  std::memcpy(&gw, grey, 4);
+  const __m256d vd = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(vw)));
+  const __m256d gd = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(gw)));
+  return ToBytesAsInts(_mm256_add_pd(gd, _mm256_mul_pd(_mm256_sub_pd(vd, gd), f)));
+}
+
+__attribute__((target("avx2"))) void SaturateRowAvx2(std::uint8_t* row, std::size_t count, double f) {
+  constexpr std::size_t kChunk = 3 * 256;
+  std::uint8_t greys[kChunk];
+  const __m256d factor = _mm256_set1_pd(f);
+  for (std::size_t start = 0; start < count; start += kChunk) {
+    std::uint8_t* p = row + start;
+    const std::size_t n = std::min(kChunk, count - start);
+    for (std::size_t i = 0; i < n; i += 3) greys[i] = greys[i + 1] = greys[i + 2] = GreyOf(p[i + 2], p[i + 1], p[i]);
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+      const __m128i w01 = _mm_packs_epi32(SaturatedFour(p + i, greys + i, factor), SaturatedFour(p + i + 4, greys + i + 4, factor));
+      const __m128i w23 =
+          _mm_packs_epi32(SaturatedFour(p + i + 8, greys + i + 8, factor), SaturatedFour(p + i + 12, greys + i + 12, factor));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(w01, w23));
+    }
+    for (; i < n; ++i) {
+      const double grey = greys[i];
+      p[i] = FastToByteRange(grey + (p[i] - grey) * f);
+    }
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 void ApplyRows(Bitmap& bitmap, const Prepared& p, RowRange rows) {
   const bool saturate = !bitmap.IsGray() && p.saturation_factor != 1.0;
   const std::size_t count = bitmap.Stride();
@@ -38,14 +104,14 @@ void ApplyRows(Bitmap& bitmap, const Prepared& p, RowRange rows) {
     if (!p.tone_is_identity)
       for (std::size_t i = 0; i < count; ++i) row[i] = p.tone[row[i]];
     if (!saturate) continue;
-    const double f = p.saturation_factor;
-    for (std::size_t i = 0; i < count; i += 3) {
-      const int b = row[i], g = row[i + 1], r = row[i + 2];
-      const double grey = GreyOf(r, g, b);
-      row[i] = FastToByteRange(grey + (b - grey) * f);
-      row[i + 1] = FastToByteRange(grey + (g - grey) * f);
-      row[i + 2] = FastToByteRange(grey + (r - grey) * f);
+    const std::size_t bytes = static_cast<std::size_t>(bitmap.Width()) * 3;
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+      SaturateRowAvx2(row, bytes, p.saturation_factor);
+      continue;
     }
+#endif
+    SaturateRowPlain(row, bytes, p.saturation_factor);
   }
 }
 

@@ -4,6 +4,10 @@
 #include <array>
 #include <string>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/imageops/pixel_math.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
@@ -148,6 +152,34 @@ const BlendModeEntry& BlendModeForCode(int code) {
   return kModes[0];
 }
 
+namespace {
+
+#if defined(__x86_64__)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// below[i] = table[below[i] * 256 + above[i]] eight bytes at a time, as many as fit in
+// `count`; returns how many were done. The table has three bytes past its last entry.
+__attribute__((target("avx2"))) std::size_t OpaqueLookUpAvx2(const std::uint8_t* table, const std::uint8_t* above,
+                                                             std::uint8_t* below, std::size_t count) {
+  const __m256i low = _mm256_set1_epi32(0xFF);
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i b = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(below + i)));
+    const __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(above + i)));
+    const __m256i index = _mm256_or_si256(_mm256_slli_epi32(b, 8), a);
+    const __m256i v = _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int*>(table), index, 1), low);
+    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(below + i), _mm_packus_epi16(words, words));
+  }
+  return i;
+}
+#endif
+
+}  // namespace
+
 LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, std::size_t pixels,
                            bool withAlpha)
     : mode_(&BlendModeForCode(blendCode)), transparency_(std::clamp(transparency, 0, 255)), format_(format) {
@@ -171,7 +203,8 @@ LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, 
     Tables t;
     t.function = byte_function_[i];
     if (withAlpha) t.blended.resize(256 * 256);
-    t.opaque.resize(256 * 256);
+    // Three bytes past the end: the vector look-up reads four bytes at each index.
+    t.opaque.resize(256 * 256 + 3);
     const double a = weight_[255];
     for (int b = 0; b < 256; ++b)
       for (int u = 0; u < 256; ++u) {
@@ -244,7 +277,11 @@ void LayerBlender::BlendRowTables(const std::uint8_t* above, const std::uint8_t*
     if (tables_.size() == 1) {
       const std::uint8_t* t = tables_[0].opaque.data();
       const std::size_t n = static_cast<std::size_t>(count) * channels;
-      for (std::size_t i = 0; i < n; ++i) below[i] = t[below[i] * 256 + above[i]];
+      std::size_t i = 0;
+#if defined(__x86_64__)
+      if (HasAvx2()) i = OpaqueLookUpAvx2(t, above, below, n);
+#endif
+      for (; i < n; ++i) below[i] = t[below[i] * 256 + above[i]];
       return;
     }
     for (int x = 0; x < count; ++x, above += channels, below += channels)

@@ -10,6 +10,7 @@
 #include "engine/colour/hue.h"
 #include "engine/colour/vibrance_saturation.h"
 #include "platform/bands.h"
+#include "platform/numeric.h"
 #include "test_pictures.h"
 
 namespace quintaro {
@@ -104,6 +105,22 @@ TEST(BasicColours, VibranceLeavesBlacksAndGreysAndSaturationMinus100GivesTheAver
     const std::uint8_t* b = before.Data() + 3 * i;
     const int avg = (b[0] + b[1] + b[2]) / 3;
     for (int c = 0; c < 3; ++c) ASSERT_EQ(picture.Data()[3 * i + c], avg);
+  }
+}
+
+TEST(BasicColours, SaturationAloneMovesEveryChannelFromTheAverageByItsPercent) {
+  // Runs longer than the row chunks, with a tail; every pixel by the formula.
+  const Bitmap picture = RandomPicture(601, 1, PixelFormat::Bgr24, 44);
+  for (int s : {-100, -37, 1, 55, 100}) {
+    Bitmap out = picture;
+    VibranceSaturationRows({0, s}).Apply(out.Data(), picture.Width());
+    for (int i = 0; i < picture.Width(); ++i) {
+      const std::uint8_t* b = picture.Data() + 3 * i;
+      const int avg = (b[0] + b[1] + b[2]) / 3;
+      for (int c = 0; c < 3; ++c)
+        ASSERT_EQ(out.Data()[3 * i + c], ToByteRange(b[c] + (b[c] - avg) * static_cast<double>(s) * 0.01))
+            << "saturation " << s << " pixel " << i;
+    }
   }
 }
 

@@ -77,6 +77,31 @@ TEST(BufferPool, KeepsNoMoreThanTheBuffersNeededAtOneTime) {
   }
 }
 
+TEST(BufferPool, ABufferNoneFitsTakesOverTheIdlePagesButAZeroedOneNever) {
+  PooledPixelBuffers pool;
+  {
+    const Bitmap a = Dirty(kWidth, kHeight);
+    const Bitmap b = Dirty(kWidth, kHeight);
+  }
+  ASSERT_EQ(PooledPixelBuffers::IdleCount(), 2u);
+  {
+    // Twice as large: neither fits alone, so it is made of the first and most of the second
+    // (their bytes show they were not cleared); the rest of the second stays idle.
+    Bitmap large = Bitmap::Uninitialized(kWidth, 2 * kHeight);
+    EXPECT_EQ(PooledPixelBuffers::IdleCount(), 1u);
+    EXPECT_EQ(large.Data()[0], 0xA5);
+    EXPECT_EQ(large.Data()[large.SizeBytes() - 1], 0xA5);
+    std::memset(large.Data(), 0x3C, large.SizeBytes());
+    EXPECT_TRUE(std::all_of(large.Data(), large.Data() + large.SizeBytes(), [](std::uint8_t v) { return v == 0x3C; }));
+  }
+  EXPECT_EQ(PooledPixelBuffers::IdleCount(), 2u);
+  // Asked for zeros: never idle pages.
+  const Bitmap zeroed(kWidth, 2 * kHeight);
+  EXPECT_TRUE(AllZero(zeroed));
+  const Bitmap small(kWidth, kHeight);
+  EXPECT_TRUE(AllZero(small));
+}
+
 TEST(BufferPool, GivesEverythingBackWhenTheLastUserEnds) {
   {
     PooledPixelBuffers outer;

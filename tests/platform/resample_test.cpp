@@ -265,31 +265,38 @@ TEST(Resample, GreyColourAndAlphaAgree) {
   }
 }
 
-// The corner of a large enlargement, made alone, is the corner of the whole result.
-TEST(Resample, TopLeftPartEqualsTheCornerOfTheWholeResult) {
+// A part of a large enlargement, made alone, is that part of the whole result: the corner
+// and parts anywhere else.
+TEST(Resample, PartsEqualTheirPlaceInTheWholeResult) {
   Bitmap colour = Picture(53, 37, PixelFormat::Bgr24, 21);
   AddAlpha(colour, 23);
   const Bitmap grey = Picture(53, 37, PixelFormat::Gray8, 25);
-  struct Case { int fullW, fullH, w, h; };
+  struct Case { int fullW, fullH, left, top, w, h; };
   for (const Bitmap* src : {static_cast<const Bitmap*>(&colour), &grey})
     for (ResampleFilter f : kFilters)
-      for (const Case c : {Case{318, 222, 101, 77}, Case{318, 222, 318, 5}, Case{29, 19, 7, 19},
-                           Case{53, 37, 20, 11}, Case{200, 30, 1, 1}}) {
+      for (const Case c : {Case{318, 222, 0, 0, 101, 77}, Case{318, 222, 0, 0, 318, 5}, Case{29, 19, 0, 0, 7, 19},
+                           Case{53, 37, 0, 0, 20, 11}, Case{200, 30, 0, 0, 1, 1}, Case{64, 44, 5, 4, 53, 37},
+                           Case{318, 222, 217, 140, 101, 82}, Case{29, 19, 3, 0, 26, 19}, Case{53, 37, 33, 26, 20, 11}}) {
         const Bitmap whole = Resample(*src, c.fullW, c.fullH, f);
-        const Bitmap part = ResampleTopLeft(*src, c.fullW, c.fullH, c.w, c.h, f);
+        const Bitmap part = c.left == 0 && c.top == 0
+                                ? ResampleTopLeft(*src, c.fullW, c.fullH, c.w, c.h, f)
+                                : ResamplePart(*src, c.fullW, c.fullH, Rect{c.left, c.top, c.left + c.w - 1, c.top + c.h - 1}, f);
         ASSERT_EQ(part.Width(), c.w);
         ASSERT_EQ(part.Height(), c.h);
         ASSERT_EQ(part.HasAlpha(), src->HasAlpha());
+        const std::size_t bytes = part.Stride(), skip = static_cast<std::size_t>(c.left) * src->Channels();
         for (int y = 0; y < c.h; ++y) {
-          ASSERT_EQ(0, std::memcmp(part.Row(y), whole.Row(y), part.Stride()))
-              << Name(f) << " " << c.fullW << " row " << y;
+          ASSERT_EQ(0, std::memcmp(part.Row(y), whole.Row(c.top + y) + skip, bytes))
+              << Name(f) << " " << c.fullW << " at " << c.left << "," << c.top << " row " << y;
           if (src->HasAlpha()) {
-            ASSERT_EQ(0, std::memcmp(part.AlphaRow(y), whole.AlphaRow(y), c.w));
+            ASSERT_EQ(0, std::memcmp(part.AlphaRow(y), whole.AlphaRow(c.top + y) + c.left, c.w));
           }
         }
       }
   EXPECT_THROW(ResampleTopLeft(grey, 40, 40, 41, 10, ResampleFilter::Linear), ImageError);
   EXPECT_THROW(ResampleTopLeft(grey, 40, 40, 0, 10, ResampleFilter::Linear), ImageError);
+  EXPECT_THROW(ResamplePart(grey, 40, 40, Rect{30, 0, 40, 9}, ResampleFilter::Linear), ImageError);
+  EXPECT_THROW(ResamplePart(grey, 40, 40, Rect{-1, 0, 9, 9}, ResampleFilter::Lanczos3), ImageError);
 }
 
 TEST(Resample, RefusesEmptySizesAndEmptySource) {

@@ -93,6 +93,24 @@ TEST(Adjust, SaturationMinusHundredGivesTheGreyOfTheProgram) {
   EXPECT_EQ(grey, g0);
 }
 
+TEST(Adjust, SaturationFollowsTheFormulaOnEveryChannelOfLongRows) {
+  // Rows longer than the chunks the saturation works in, with a tail.
+  const Bitmap picture = NoiseBitmap(301, 3, PixelFormat::Bgr24, 23);
+  for (double percent : {-70.0, 13.0, 50.0, 250.0}) {
+    Bitmap b = picture;
+    AdjustSaturation(b, percent);
+    const double f = 1.0 + percent / 100.0;
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 301; ++x) {
+        const Rgb o = PixelAt(picture, x, y);
+        const double g = GreyOf(o.r, o.g, o.b);
+        const Rgb expected{ToByteRange(g + (o.r - g) * f), ToByteRange(g + (o.g - g) * f),
+                           ToByteRange(g + (o.b - g) * f)};
+        ASSERT_EQ(PixelAt(b, x, y), expected) << percent << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(Contrast3, FollowsTheFormulaForEveryChangeAndValue) {
   for (int c = -300; c <= 300; ++c) {
     const int change = std::clamp(c, -255, 255);

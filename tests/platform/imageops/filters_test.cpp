@@ -1,12 +1,16 @@
 // Sobel edges and motion blur.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <vector>
 
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/motion_blur.h"
 #include "platform/imageops/sobel.h"
+#include "platform/numeric.h"
 #include "tests/platform/imageops/fixtures.h"
 
 namespace quintaro {
@@ -87,6 +91,49 @@ TEST(MotionBlur, WeightsFollowSigmaAndBadValuesAreClamped) {
   EXPECT_EQ(c.Width(), 7);
   Bitmap wrong(7, 4);
   EXPECT_THROW(MotionBlurRows(picture, wrong, MotionBlurParams{0, 2, 1}, RowRange{0, 4}), ImageError);
+}
+
+// Every pixel as the definition states it: the taps summed in order, positions clamped.
+Bitmap MotionBlurByDefinition(const Bitmap& source, double angle, int radius, double sigma) {
+  const double a = angle * std::numbers::pi / 180.0;
+  std::vector<double> weights;
+  double total = 0;
+  for (int k = 0; k <= radius; ++k) total += weights.emplace_back(std::exp(-double(k) * k / (2 * sigma * sigma)));
+  for (double& w : weights) w /= total;
+  Bitmap out = source;
+  const int w = source.Width(), h = source.Height(), c = source.Channels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int ch = 0; ch < c; ++ch) {
+        double sum = 0;
+        for (int k = 0; k <= radius; ++k) {
+          const int sx = std::clamp(x + static_cast<int>(RoundHalfEven(k * std::cos(a))), 0, w - 1);
+          const int sy = std::clamp(y + static_cast<int>(RoundHalfEven(-k * std::sin(a))), 0, h - 1);
+          sum += weights[k] * source.Row(sy)[sx * c + ch];
+        }
+        out.Row(y)[x * c + ch] = ToByteRange(sum);
+      }
+  return out;
+}
+
+TEST(MotionBlur, EveryPixelIsTheWeightedTrailInsideAndAtTheBorders) {
+  // Pictures wider and narrower than the trail, colour and grey, trails to either side.
+  struct Case {
+    int width, height;
+    PixelFormat format;
+    double angle;
+    int radius;
+    double sigma;
+  } cases[] = {{301, 17, PixelFormat::Bgr24, 45, 8, 7},   {64, 9, PixelFormat::Gray8, 45, 8, 7},
+               {97, 12, PixelFormat::Bgr24, 160, 11, 3},  {40, 40, PixelFormat::Bgr24, -90, 5, 2},
+               {5, 30, PixelFormat::Bgr24, 10, 9, 4},     {130, 6, PixelFormat::Gray8, 200, 20, 50}};
+  for (const Case& t : cases) {
+    const Bitmap picture = NoiseBitmap(t.width, t.height, t.format, 11);
+    Bitmap blurred = picture;
+    MotionBlur(blurred, MotionBlurParams{t.angle, t.radius, t.sigma});
+    EXPECT_EQ(blurred, MotionBlurByDefinition(picture, t.angle, t.radius, t.sigma))
+        << t.width << "x" << t.height << " angle " << t.angle;
+  }
 }
 
 }  // namespace
