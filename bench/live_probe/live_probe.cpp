@@ -2,13 +2,15 @@
 // window shows the result, read back from the X server through shared memory.
 //
 //   live_probe picture MEGAPIXELS OUT.jpg      writes a camera-like 3:2 JPEG
-//   live_probe measure ACTION ROUNDS X Y W H   ACTION: slider | f5 | zoom
+//   live_probe measure ACTION ROUNDS X Y W H   ACTION: slider | drag@PX,PY | f5 | zoom
 //
 // A capture thread copies the region X Y W H every few milliseconds and notes when its
 // contents change. Each round waits until the screen has been still for a while, sends the
 // action's key and waits until the screen is still again; the first and the last change after
-// the key are the round's latencies. "slider" holds S and taps Right five times, then Left five times, and so on, "f5" taps F5, "zoom"
-// taps Space (odd rounds go into 1:1, even rounds back).
+// the key are the round's latencies. "slider" holds S and taps Right five times, then Left five
+// times, and so on (the arrow steps of a held letter); "drag@PX,PY" drags a slider's thumb from
+// PX,PY 4 px a round, right five times, then left, timed from the button's release; "f5" taps F5;
+// "zoom" taps Space (odd rounds go into 1:1, even rounds back).
 // Our own headers first: Xlib defines macros (None, Status) that clash with their names.
 #include "engine/bench_baseline.h"
 
@@ -196,6 +198,8 @@ int Measure(const std::string& action, int rounds, int x, int y, int w, int h) {
   XTestFakeMotionEvent(display, -1, x + w / 2, y + h / 2, CurrentTime);
   XFlush(display);
   const double quietMs = 400, limitMs = 20000;
+  int dragX = 0, dragY = 0;
+  const bool drag = std::sscanf(action.c_str(), "drag@%d,%d", &dragX, &dragY) == 2;
   if (action == "slider") {
     Hold(display, XK_s, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -204,10 +208,28 @@ int Measure(const std::string& action, int rounds, int x, int y, int w, int h) {
   int missed[2] = {0, 0};
   for (int r = 0; r < rounds; ++r) {
     WaitStill(watch, quietMs, limitMs, Clock::now());
-    const auto key = Clock::now();  // Tap presses at once
-    if (action == "slider") Tap(display, (r / 5) % 2 ? XK_Left : XK_Right);  // stays inside the range
-    else if (action == "f5") Tap(display, XK_F5);
-    else Tap(display, XK_space);
+    auto key = Clock::now();  // Tap presses at once
+    if (action == "slider") {
+      Tap(display, (r / 5) % 2 ? XK_Left : XK_Right);  // stays inside the range
+    } else if (drag) {
+      // With "No effects while params changing" on (the first-run value) the picture follows
+      // when the thumb is let go: the round counts from the release.
+      XTestFakeMotionEvent(display, -1, dragX, dragY, CurrentTime);
+      XTestFakeButtonEvent(display, 1, True, CurrentTime);
+      XFlush(display);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      dragX += (r / 5) % 2 ? -4 : 4;
+      XTestFakeMotionEvent(display, -1, dragX, dragY, CurrentTime);
+      XFlush(display);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      key = Clock::now();
+      XTestFakeButtonEvent(display, 1, False, CurrentTime);
+      XFlush(display);
+    } else if (action == "f5") {
+      Tap(display, XK_F5);
+    } else {
+      Tap(display, XK_space);
+    }
     WaitStill(watch, quietMs, limitMs, key);
     const auto changes = watch.ChangesSince(key);
     const int kind = action == "zoom" ? r % 2 : 0;
@@ -224,7 +246,7 @@ int Measure(const std::string& action, int rounds, int x, int y, int w, int h) {
     Print("into 1:1", first[0], last[0], missed[0]);
     Print("back", first[1], last[1], missed[1]);
   } else {
-    Print(action.c_str(), first[0], last[0], missed[0]);
+    Print(drag ? "drag" : action.c_str(), first[0], last[0], missed[0]);
   }
   std::printf("one screen copy of %dx%d: %.2f ms on average (%ld copies, %zu changes)\n", w, h,
               watch.MeanCaptureMs(), watch.Captures(), watch.Changes());
@@ -250,6 +272,6 @@ int main(int argc, char** argv) {
                    std::atoi(argv[6]), std::atoi(argv[7]));
   std::fprintf(stderr,
                "usage: live_probe picture MEGAPIXELS OUT.jpg\n"
-               "       live_probe measure slider|f5|zoom ROUNDS X Y W H\n");
+               "       live_probe measure slider|drag@PX,PY|f5|zoom ROUNDS X Y W H\n");
   return 2;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times the editor's window as a user meets it: starts it on a virtual X screen with a fresh
 # home and a camera-like picture of each size, then measures a slider step (S held, Right),
-# random effects (F5) and Space into 1:1 and back with live_probe.
+# random effects (F5) and Space into 1:1 and back with live_probe. A slider is stepped two ways:
+# by dragging the Brightness thumb in the open Basics panel (the run starts at once) and by the
+# arrows while S is held (which wait for the 20 ms refresh timer first).
 #   bench/live_probe/run_live_probe.sh BUILD_DIR [ROUNDS] [MEGAPIXELS...]
-# Needs Xvfb. Figures are medians in milliseconds from the key to the picture on screen.
+# Needs Xvfb and xdotool. Figures are medians in milliseconds from the key to the picture on screen.
 set -eu
 build=$(cd "${1:?usage: run_live_probe.sh BUILD_DIR [ROUNDS] [MEGAPIXELS...]}" && pwd)
 rounds=${2:-30}
@@ -29,6 +31,9 @@ for mp in "${sizes[@]}"; do
   "$editor" "$picture" >>"$home/editor.log" 2>&1 & editor_pid=$!
   sleep 8
   echo "== ${mp} MP"
+  xdotool mousemove 60 141 click 1  # opens the Basics panel
+  sleep 1
+  "$probe" measure drag@164,173 "$rounds" $region
   "$probe" measure slider "$rounds" $region
   "$probe" measure f5 "$rounds" $region
   "$probe" measure zoom "$rounds" $region
