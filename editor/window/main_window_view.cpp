@@ -26,11 +26,6 @@ namespace quintaro {
 
 namespace {
 
-// Waits of the UI thread for a preview run: short steps that serve the run's synchronised
-// calls, at most ten seconds in all.
-constexpr std::chrono::milliseconds kRunWaitStep{10};
-constexpr int kRunWaitSteps = 1000;
-
 // The navigator button's face around its picture.
 const QColor kNavigatorButtonFace(63, 63, 63);
 
@@ -177,7 +172,7 @@ void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {
 
 std::optional<TEngineAccess> TfrmMorvanePhotosMain::TakePreviewEngines() {
   if (!preview_) return TEngineAccess({});  // no loop yet: nothing runs
-  return preview_->TakeEngines(SystemClock(), kRunWaitSteps, kRunWaitStep);
+  return preview_->TakeEngines(SystemClock());
 }
 
 std::optional<TViewSize> TfrmMorvanePhotosMain::ZoomSourceSize() const {
