@@ -143,6 +143,7 @@ TViewHooks TfrmMorvanePhotosMain::ViewHooks() {
   hooks.TakeEngines = [this] { return TakePreviewEngines(); };
   hooks.ZoomSourceSize = [this] { return ZoomSourceSize(); };
   hooks.DrawHistogram = [this] { DrawHistogram(); };
+  hooks.ModesChanged = [this] { ModesChanged(); };
   return hooks;
 }
 
