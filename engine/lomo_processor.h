@@ -256,7 +256,8 @@ class TLomoProcessor {
   PooledPixelBuffers PooledBuffers;
 
   // Helper images of the effect bodies whose ready flags a rebuild of the prepared image
-  // clears (the zoomed grain tile survives it while the zoom stays).
+  // clears; none survives it, the grain multiplier included (made again for the new picture,
+  // and whenever its recipe changes).
   enum Helper {
     hSmartContrast, hNoiseReduction, hLightBalance, hLuminanceNoise, hMidtoneContrast, hGlow,
     hSoftenBrush, hSharpenBrush, hLightenBrush, hDarkenBrush, hGrain, hSharpen, hEdgesMask,

@@ -72,6 +72,8 @@ class TBrushesWindow {
   // `picture` laid exactly over the picture shown now (imgMask), below `onTop`; or hidden.
   virtual void ShowOverPicture(const Bitmap& picture, QWidget* onTop) = 0;
   virtual void HideOverPicture() = 0;
+  // The masks panel was shown or hidden (the tool bar lights its button).
+  virtual void MasksPanelShownChanged() = 0;
 
  protected:
   ~TBrushesWindow() = default;

@@ -59,6 +59,7 @@ void TBrushesController::PanelShown(bool shown) {
   panel_widget_->setGeometry(0, 0, kMaskPanelWidth, form_.height());
   panel_widget_->setVisible(shown);
   if (shown) panel_widget_->raise();
+  window_.MasksPanelShownChanged();
 }
 
 // The mask view over the picture; the brush overlay stays on top, so the mouse keeps painting.

@@ -33,6 +33,7 @@ void TPickers::Refresh(std::chrono::milliseconds interval) const {
 void TPickers::actColorPicker() {
   if (Ask(hooks_.MasksPanelVisible)) return;
   color_mode_ = !color_mode_;
+  CallIfSet(hooks_.ModesChanged);
   if (color_mode_) {
     CallIfSet(hooks_.ShowPicturesBeforeEffects);
     if (hooks_.SetPickerCursors) hooks_.SetPickerCursors(true);

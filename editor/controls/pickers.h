@@ -50,6 +50,8 @@ struct TPickerHooks {
   // The A key is held.
   std::function<bool()> AKeyDown;
   std::function<void(std::chrono::milliseconds)> ScheduleEffectsRefresh;
+  // The colour picker's mode was switched on or off (the tool bar lights its button).
+  std::function<void()> ModesChanged;
   // Colour picker on: both pictures show the engines' pictures before effects.
   std::function<void()> ShowPicturesBeforeEffects;
   // Both pictures get the colour picker's (true) or the tone picker's cursor (false), or

@@ -146,6 +146,7 @@ void TCropController::actCrop() {
   perspective_during_crop_ = state_.Geometry.PerspectiveCorrection;
   frame_->show();
   frame_->raise();
+  host_.CropModeChanged();
   panel_->SelectProportion(session_.Proportions());
   UpdateCropFrame();
   RefreshRotationControls();
@@ -185,6 +186,7 @@ TViewSize TCropController::FileSizeAsDisplayed() const {
 
 void TCropController::HideFrame() {
   if (frame_) frame_->hide();
+  host_.CropModeChanged();
   crop_data_timer_.stop();
   if (panel_) ShowToolGlyphs();
 }

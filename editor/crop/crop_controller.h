@@ -70,6 +70,8 @@ class TCropHost {
   virtual void ShowCropPicture(const Bitmap& picture, bool repaintNow) = 0;
   virtual TViewRect CropPhotoPlace() const = 0;
   virtual TViewRect CropPictureRect() const = 0;
+  // The crop frame was shown or hidden (the tool bar lights its button).
+  virtual void CropModeChanged() = 0;
 
  protected:
   ~TCropHost() = default;

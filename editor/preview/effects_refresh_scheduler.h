@@ -128,8 +128,8 @@ class TEffectsRefreshScheduler {
   bool ThreadRunning() const { return state_.ThreadRunning; }
   // The UI thread's one way to the screen and detail engines: waits for the run in progress
   // (see TakeEngines); nothing when it has not ended in time.
-  std::optional<TEngineAccess> TakeEngines(Clock& clock, int steps = kPreviewWaitSteps,
-                                           std::chrono::milliseconds step = kPreviewWaitStep);
+  std::optional<TEngineAccess> TakeEngines(Clock& clock, int steps = kUiEngineWait.steps,
+                                           std::chrono::milliseconds step = kUiEngineWait.step);
   TUiTimer& RefreshTimer() { return refresh_timer_; }
   const TWaitingIndicator& WaitingIndicator() const { return indicator_; }
   // Ends the worker (the run in progress stops at its next step, a waiting one is dropped);

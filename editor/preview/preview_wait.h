@@ -10,11 +10,16 @@
 
 namespace quintaro {
 
-inline constexpr int kPreviewWaitSteps = 50;
-inline constexpr std::chrono::milliseconds kPreviewWaitStep{100};
+// The UI's wait for the preview engines, the same for every command that needs them: short
+// steps that serve the run's synchronised calls, at most ten seconds in all.
+struct TPreviewWait {
+  int steps;
+  std::chrono::milliseconds step;
+};
+inline constexpr TPreviewWait kUiEngineWait{1000, std::chrono::milliseconds{10}};
 
 // True once `busy` is false; false when it still holds after `steps` sleeps of `step`.
-bool WaitWhilePreviewBusy(const std::function<bool()>& busy, Clock& clock, int steps = kPreviewWaitSteps,
-                          std::chrono::milliseconds step = kPreviewWaitStep);
+bool WaitWhilePreviewBusy(const std::function<bool()>& busy, Clock& clock, int steps = kUiEngineWait.steps,
+                          std::chrono::milliseconds step = kUiEngineWait.step);
 
 }  // namespace quintaro

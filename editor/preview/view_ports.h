@@ -137,6 +137,8 @@ struct TViewHooks {
   std::function<std::optional<TViewSize>()> ZoomSourceSize;
   // Redraws the histogram from the screen engine.
   std::function<void()> DrawHistogram;
+  // The 1:1 zoom was entered or left (the tool bar lights its button).
+  std::function<void()> ModesChanged;
 };
 
 }  // namespace quintaro

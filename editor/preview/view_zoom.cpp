@@ -61,6 +61,7 @@ void TViewZoom::actPhotosMagnifyChange() {
     EnterOneToOne();
   else
     LeaveOneToOne();
+  CallIfSet(hooks_.ModesChanged);
   CallIfSet(hooks_.ScheduleEffectsRefresh, kEffectsRefreshInterval);
 }
 
@@ -68,6 +69,7 @@ void TViewZoom::FitView() {
   CallIfSet(hooks_.EndBrushMode);
   state_.PhotoZoomedIn = false;
   LeaveOneToOne();
+  CallIfSet(hooks_.ModesChanged);
 }
 
 void TViewZoom::EnterOneToOne() {

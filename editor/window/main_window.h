@@ -376,6 +376,8 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void CreateToolbarButtons();
   void PlaceToolbar(int left);
   void LayoutToolbar(bool rawPicture);
+  // A mode with a button on the tool bar was switched on or off: its glyph follows at once.
+  void ModesChanged();
 
   // Steps of the features that plug in (in their features' main_window_*.cpp files).
   void CreateSettingsForm();
@@ -464,6 +466,7 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void ShowCropPicture(const Bitmap& picture, bool repaintNow) override;
   TViewRect CropPhotoPlace() const override;
   TViewRect CropPictureRect() const override;
+  void CropModeChanged() override;
 
   // Brush modes, painting and the masks panel (editor/brushes/brushes_controller.h): the window
   // builds the controller and answers its calls (main_window_brushes.cpp).
@@ -480,6 +483,7 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void ShowNavigatorButton(bool visible) override;
   void ShowOverPicture(const Bitmap& picture, QWidget* onTop) override;
   void HideOverPicture() override;
+  void MasksPanelShownChanged() override;
 
   // Opening pictures and stepping through the folder (main_window_document.cpp).
   void CreatePictureLoading();

@@ -95,6 +95,8 @@ void TfrmMorvanePhotosMain::HandMasksToDetailEngine() {
 
 bool TfrmMorvanePhotosMain::MasksPanelVisible() const { return brushes_ && brushes_->MasksPanelVisible(); }
 
+void TfrmMorvanePhotosMain::MasksPanelShownChanged() { ModesChanged(); }
+
 void TfrmMorvanePhotosMain::actShowMasksPanel() {
   if (brushes_) brushes_->ShowMasksPanel();
 }

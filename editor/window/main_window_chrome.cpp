@@ -39,6 +39,10 @@ const QColor kInformationWhite(255, 255, 255);
 
 QString Name(std::string_view name) { return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())); }
 
+// The lit window button is also checked against the pointer while it shows, beside the leave
+// events: it is raised under a pointer that has not moved, so it gets no enter (and then no
+// leave) until the pointer moves on it, and a window minimised by that very click, or covered
+// while the pointer rests, gets no leave from the window system at all.
 constexpr int kHoverCheckMs = 100;
 
 bool OnWayland() { return QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }

@@ -46,6 +46,8 @@ void TfrmMorvanePhotosMain::CreateCropNodes() {
 
 bool TfrmMorvanePhotosMain::CropFrameShown() const { return crop_ && crop_->FrameShown(); }
 
+void TfrmMorvanePhotosMain::CropModeChanged() { ModesChanged(); }
+
 // --- what crop mode asks of the window ---
 
 const Bitmap* TfrmMorvanePhotosMain::CropSourcePicture() const {

@@ -221,6 +221,7 @@ TPickerHooks TfrmMorvanePhotosMain::PickerHooks() {
     }
   };
   hooks.ColorUnderMouse = [this](const TViewMouse& mouse) { return ColorUnderMouse(mouse); };
+  hooks.ModesChanged = [this] { ModesChanged(); };
   hooks.SetWhiteBalance = [this](TWhiteBalance balance) {
     panels_->SetSliderValueFinished(*SliderIndex("gbrTemperature"), balance.Temperature);
     panels_->SetSliderValueFinished(*SliderIndex("gbrTint"), balance.Tint);

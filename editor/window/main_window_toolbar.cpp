@@ -75,9 +75,11 @@ void TfrmMorvanePhotosMain::CreateToolbarButtons() {
       continue;
     }
     QObject::connect(button, &QToolButton::clicked, action, &QAction::trigger);
-    // A mode changed by the button or its key shows at once.
-    QObject::connect(action, &QAction::triggered, toolbar_, [this] { toolbar_->ShowModes(); });
   }
+}
+
+void TfrmMorvanePhotosMain::ModesChanged() {
+  if (toolbar_) toolbar_->ShowModes();
 }
 
 void TfrmMorvanePhotosMain::LayoutToolbar(bool rawPicture) {

@@ -26,11 +26,6 @@ namespace quintaro {
 
 namespace {
 
-// Waits of the UI thread for a preview run: short steps that serve the run's synchronised
-// calls, at most ten seconds in all.
-constexpr std::chrono::milliseconds kRunWaitStep{10};
-constexpr int kRunWaitSteps = 1000;
-
 // The navigator button's face around its picture.
 const QColor kNavigatorButtonFace(63, 63, 63);
 
@@ -148,6 +143,7 @@ TViewHooks TfrmMorvanePhotosMain::ViewHooks() {
   hooks.TakeEngines = [this] { return TakePreviewEngines(); };
   hooks.ZoomSourceSize = [this] { return ZoomSourceSize(); };
   hooks.DrawHistogram = [this] { DrawHistogram(); };
+  hooks.ModesChanged = [this] { ModesChanged(); };
   return hooks;
 }
 
@@ -180,7 +176,8 @@ std::optional<TEngineAccess> TfrmMorvanePhotosMain::TakePreviewEngines() {
   // The second-monitor worker's engine too: the commands set the geometry of all three.
   return TakeEngines({engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
                       engines_.SecondMonitorLomoProcessor.get()},
-                     [this] { return WorkersBusy(); }, SystemClock(), kRunWaitSteps, kRunWaitStep);
+                     [this] { return WorkersBusy(); }, SystemClock(), kUiEngineWait.steps,
+                     kUiEngineWait.step);
 }
 
 std::optional<TViewSize> TfrmMorvanePhotosMain::ZoomSourceSize() const {

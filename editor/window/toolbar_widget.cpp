@@ -10,7 +10,6 @@ namespace quintaro {
 namespace {
 
 constexpr int kGlyphSize = 24;
-constexpr int kModesIntervalMs = 250;
 
 }  // namespace
 
@@ -23,9 +22,6 @@ TToolbarWidget::TToolbarWidget(std::filesystem::path pictures, QWidget* parent)
   black.setColor(QPalette::ButtonText, Qt::white);
   setPalette(black);
   resize(kToolbarColumnWidth, 0);
-  modes_timer_.setInterval(kModesIntervalMs);
-  QObject::connect(&modes_timer_, &QTimer::timeout, this, [this] { ShowModes(); });
-  modes_timer_.start();
 }
 
 QToolButton* TToolbarWidget::NewButton(const QString& name, const QString& hint) {

@@ -4,7 +4,6 @@
 // crop frame shown, the 1:1 zoom, ...) shows its glyph in orange. Where the buttons stand
 // is the tool bar layout's (editor/document/toolbar_layout.h).
 
-#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -35,9 +34,8 @@ class TToolbarWidget : public QWidget {
   void Layout(const std::vector<TToolbarPlace>& places);
   const std::vector<TToolbarPlace>& Places() const { return places_; }
 
-  // Each glyph lit or not as its mode is now; the strip also looks a few times a second,
-  // for the modes that end without a word to it, and whenever the mouse enters or leaves
-  // a button.
+  // Each glyph lit or not as its mode is now: called by whatever switches a mode, and by the
+  // strip itself whenever the mouse enters or leaves a button.
   void ShowModes();
   // That button shows its glyph lit now.
   bool ShownLit(const QString& name) const;
@@ -60,7 +58,6 @@ class TToolbarWidget : public QWidget {
   std::filesystem::path pictures_;
   std::vector<TButton> buttons_;
   std::vector<TToolbarPlace> places_;
-  QTimer modes_timer_;
   QString hovered_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/film/overlay.h"
 #include "platform/imageops/layers.h"
+#include "platform/imageops/row_bands.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -255,12 +256,15 @@ bool ApplyFilm(Bitmap& image, OverlayPictures& pictures, const FilmGeometry& geo
   const FilmStripMaps maps = FilmStripMapsFor(*scaled, alongX, length, side, cut, period, copies);
   const std::vector<int>& columns = alongX ? maps.along : maps.across;
   const std::vector<int>& rows = alongX ? maps.across : maps.along;
-  Bitmap border(width, height);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* in = scaled->Row(rows[y]);
-    std::uint8_t* out = border.Row(y);
-    for (int x = 0; x < width; ++x) std::copy_n(in + 3 * static_cast<std::size_t>(columns[x]), 3, out + 3 * x);
-  }
+  // Every pixel of the border is written from the maps: it needs no clearing first.
+  Bitmap border = Bitmap::Uninitialized(width, height);
+  ForEachRowBand(width, height, [&](RowRange band) {
+    for (int y = band.begin; y < band.end; ++y) {
+      const std::uint8_t* in = scaled->Row(rows[y]);
+      std::uint8_t* out = border.Row(y);
+      for (int x = 0; x < width; ++x) std::copy_n(in + 3 * static_cast<std::size_t>(columns[x]), 3, out + 3 * x);
+    }
+  });
   MergeLayerInto(image, border, 0, 0, 255, static_cast<int>(BlendMode::Multiply));
   return true;
 }

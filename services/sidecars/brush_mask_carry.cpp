@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/brush_masks.h"
@@ -72,24 +73,44 @@ PictureSize WorkingPictureSize(const fs::path& workingFile) {
 
 }  // namespace
 
-Bitmap CarryMask(const Bitmap& mask, int workingWidth, int workingHeight, int exifAngle, const TEditGeometry& before,
-                 const TEditGeometry& after) {
-  if (mask.Empty() || workingWidth < 1 || workingHeight < 1) return Bitmap();
+TMaskCarry::TMaskCarry(int workingWidth, int workingHeight, int exifAngle, const TEditGeometry& before,
+                       const TEditGeometry& after)
+    : workingWidth_(workingWidth), workingHeight_(workingHeight), exifAngle_(exifAngle), before_(before), after_(after) {}
+
+void TMaskCarry::Prepare(int maskLongestSide) {
+  preparedFor_ = maskLongestSide;
+  oldFrame_ = newFrame_ = Bitmap();
   // The grid: the working picture at the mask's resolution, within the bound.
-  const double longest = std::max(workingWidth, workingHeight);
-  const double wanted = std::clamp<double>(2.0 * std::max(mask.Width(), mask.Height()), 16.0, kLongestGridSide);
+  const double longest = std::max(workingWidth_, workingHeight_);
+  const double wanted = std::clamp<double>(2.0 * maskLongestSide, 16.0, kLongestGridSide);
   const double scale = std::min(1.0, wanted / longest);
-  const int frameGridWidth = std::max(1, static_cast<int>(std::lround(workingWidth * scale)));
-  const int frameGridHeight = std::max(1, static_cast<int>(std::lround(workingHeight * scale)));
+  const int frameGridWidth = std::max(1, static_cast<int>(std::lround(workingWidth_ * scale)));
+  const int frameGridHeight = std::max(1, static_cast<int>(std::lround(workingHeight_ * scale)));
   // The size the carried mask gets: the new frame's on that grid.
-  const Bitmap sized = MakePreparedBitmap(Bitmap(frameGridWidth, frameGridHeight, PixelFormat::Gray8), after, exifAngle);
-  if (sized.Empty()) return Bitmap();
+  const Bitmap sized =
+      MakePreparedBitmap(Bitmap(frameGridWidth, frameGridHeight, PixelFormat::Gray8), after_, exifAngle_);
+  if (sized.Empty()) return;
+  sizedWidth_ = sized.Width();
+  sizedHeight_ = sized.Height();
   const int finer = std::clamp(kLongestGridSide / std::max(frameGridWidth, frameGridHeight), 1, kFinerGrid);
-  const int gridWidth = frameGridWidth * finer, gridHeight = frameGridHeight * finer;
-  const Bitmap grid = PositionPicture(gridWidth, gridHeight);
-  const Bitmap oldFrame = MakePreparedBitmap(grid, before, exifAngle);
-  const Bitmap newFrame = MakePreparedBitmap(grid, after, exifAngle);
-  if (oldFrame.Empty() || newFrame.Empty()) return Bitmap();
+  gridWidth_ = frameGridWidth * finer;
+  gridHeight_ = frameGridHeight * finer;
+  const Bitmap grid = PositionPicture(gridWidth_, gridHeight_);
+  Bitmap oldFrame = MakePreparedBitmap(grid, before_, exifAngle_);
+  Bitmap newFrame = MakePreparedBitmap(grid, after_, exifAngle_);
+  if (oldFrame.Empty() || newFrame.Empty()) return;
+  oldFrame_ = std::move(oldFrame);
+  newFrame_ = std::move(newFrame);
+}
+
+Bitmap TMaskCarry::Carry(const Bitmap& mask) {
+  if (mask.Empty() || workingWidth_ < 1 || workingHeight_ < 1) return Bitmap();
+  const int longestSide = std::max(mask.Width(), mask.Height());
+  if (longestSide != preparedFor_) Prepare(longestSide);
+  if (oldFrame_.Empty()) return Bitmap();
+  const Bitmap& oldFrame = oldFrame_;
+  const Bitmap& newFrame = newFrame_;
+  const int gridWidth = gridWidth_, gridHeight = gridHeight_;
 
   // The mask over the old frame, then onto the grid where the old frame shows it.
   const Bitmap grey = mask.IsGray() ? mask : ToGray(mask);
@@ -131,8 +152,13 @@ Bitmap CarryMask(const Bitmap& mask, int workingWidth, int workingHeight, int ex
       const int at = PositionAt(newFrame, x, y, gridWidth, gridHeight);
       carried.Row(y)[x] = at < 0 ? 0 : filled[static_cast<std::size_t>(at)];
     }
-  if (carried.Width() == sized.Width() && carried.Height() == sized.Height()) return carried;
-  return Resample(carried, sized.Width(), sized.Height(), ResampleFilter::Linear);
+  if (carried.Width() == sizedWidth_ && carried.Height() == sizedHeight_) return carried;
+  return Resample(carried, sizedWidth_, sizedHeight_, ResampleFilter::Linear);
+}
+
+Bitmap CarryMask(const Bitmap& mask, int workingWidth, int workingHeight, int exifAngle, const TEditGeometry& before,
+                 const TEditGeometry& after) {
+  return TMaskCarry(workingWidth, workingHeight, exifAngle, before, after).Carry(mask);
 }
 
 void CarryBrushMasks(const fs::path& workingFile, const TEditGeometry& before, const TEditGeometry& after) {
@@ -144,6 +170,7 @@ void CarryBrushMasks(const fs::path& workingFile, const TEditGeometry& before, c
   if (painted.empty()) return;
   const PictureSize size = WorkingPictureSize(workingFile);
   const int exif = TFileOperations::GetRotationAngleFromExifData(workingFile);
+  TMaskCarry carry(size.width, size.height, exif, before, after);
   for (const Brush brush : painted) {
     Bitmap mask;
     try {
@@ -152,7 +179,7 @@ void CarryBrushMasks(const fs::path& workingFile, const TEditGeometry& before, c
       LogLine("Brush mask " + BrushMaskFileName(from, brush).string() + " can't be read: " + e.what());
       continue;
     }
-    const Bitmap carried = CarryMask(mask, size.width, size.height, exif, before, after);
+    const Bitmap carried = carry.Carry(mask);
     if (carried.Empty()) continue;
     MakeSidecarFolder(workingFile);
     SaveImageFile(ToColor(carried), BrushMaskFileName(to, brush));
@@ -177,10 +204,10 @@ void AdoptMasksPaintedBeforeGeometry(const fs::path& workingFile, const TEditGeo
     if (IsFile(BrushMaskFileName(from, d.brush)) && !IsFile(BrushMaskFileName(to, d.brush))) adopted.push_back(d.brush);
   if (adopted.empty()) return;
   const PictureSize size = WorkingPictureSize(workingFile);
+  TMaskCarry carry(size.width, size.height, exif, {}, geometry);
   for (const Brush brush : adopted) {
     try {
-      const Bitmap carried =
-          CarryMask(LoadImageFile(BrushMaskFileName(from, brush)), size.width, size.height, exif, {}, geometry);
+      const Bitmap carried = carry.Carry(LoadImageFile(BrushMaskFileName(from, brush)));
       if (!carried.Empty()) SaveImageFile(ToColor(carried), BrushMaskFileName(to, brush));
     } catch (const std::exception& e) {
       LogLine("Brush mask " + BrushMaskFileName(from, brush).string() + " can't be carried: " + e.what());

@@ -13,6 +13,26 @@
 
 namespace quintaro {
 
+// What a carry between two frames of one working picture needs for every mask of one
+// resolution: the position grid and the two frames the geometry makes of it. Prepared once
+// per carry, applied to each mask; a mask of another longest side prepares it again.
+class TMaskCarry {
+ public:
+  TMaskCarry(int workingWidth, int workingHeight, int exifAngle, const TEditGeometry& before,
+             const TEditGeometry& after);
+  // `mask` carried (see CarryMask).
+  Bitmap Carry(const Bitmap& mask);
+
+ private:
+  void Prepare(int maskLongestSide);
+
+  int workingWidth_, workingHeight_, exifAngle_;
+  TEditGeometry before_, after_;
+  int preparedFor_ = -1;  // the mask's longest side the grid was made for
+  int gridWidth_ = 0, gridHeight_ = 0, sizedWidth_ = 0, sizedHeight_ = 0;
+  Bitmap oldFrame_, newFrame_;
+};
+
 // `mask` (grey, any size: it covers the whole old frame) carried from the frame that
 // `before` makes of a working picture of `workingWidth` x `workingHeight` pixels (before its
 // Exif turn `exifAngle`) into the frame `after` makes. The result is grey, of the new frame's

@@ -64,6 +64,7 @@ class FakeBrushesWindow : public TBrushesWindow {
     overOnTop = onTop;
   }
   void HideOverPicture() override { over = Bitmap(); }
+  void MasksPanelShownChanged() override {}
 
   QRect pictureRect;
   int leases = 0, inlineRuns = 0;

@@ -55,6 +55,7 @@ class FakeCropHost : public TCropHost {
   void ShowCropPicture(const Bitmap& picture, bool) override { shown = picture; }
   TViewRect CropPhotoPlace() const override { return kPicturePlace; }
   TViewRect CropPictureRect() const override { return kPicturePlace; }
+  void CropModeChanged() override {}
 
   Bitmap original;
   Bitmap shown;

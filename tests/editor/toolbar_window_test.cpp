@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -168,6 +169,43 @@ TEST_F(ToolbarWindow, AModeLightsItsButtonAndTheOriginalShowsWhileTheMouseIsOver
 
   Click(Button(window, "btnTurnBrushMode"));
   EXPECT_TRUE(strip.ShownLit(QStringLiteral("btnTurnBrushMode")));
+}
+
+// Whatever switches a mode (its command, a key, another feature, an opening), the button
+// follows at once: nothing waits for a timer or for the event loop.
+TEST_F(ToolbarWindow, EveryModeLightsItsButtonAtOnceWhicheverWaySwitchesIt) {
+  TfrmMorvanePhotosMain& window = Opened();
+  const TToolbarWidget& strip = *window.Toolbar();
+  struct Case {
+    const char* button;
+    std::function<void()> on, off;
+  };
+  const Case cases[] = {
+      {"btnZoom", [&] { window.Zoom().actPhotosMagnifyChange(); }, [&] { window.Zoom().FitView(); }},
+      {"btnColorPicker", [&] { window.Keys().pickers.actColorPicker(); },
+       [&] { window.Keys().pickers.actColorPicker(); }},
+      {"btnCrop", [&] { window.Action("actCrop")->trigger(); }, [&] { window.Action("actCrop")->trigger(); }},
+      // A brush key opens the masks panel; Escape stores the masks and closes it.
+      {"btnTurnBrushMode",
+       [&] {
+         Key(&window, QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+         Key(&window, QEvent::KeyPress, Qt::Key_Exclam, Qt::ShiftModifier);
+         Key(&window, QEvent::KeyRelease, Qt::Key_Exclam, Qt::ShiftModifier);
+         Key(&window, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+       },
+       [&] { window.Action("actClose")->trigger(); }},
+  };
+  for (const Case& c : cases) {
+    const QString button = QString::fromLatin1(c.button);
+    ASSERT_FALSE(strip.ShownLit(button)) << c.button;
+    c.on();
+    EXPECT_TRUE(strip.ShownLit(button)) << c.button;
+    Settle(window);
+    c.off();
+    EXPECT_FALSE(strip.ShownLit(button)) << c.button;
+    Settle(window);
+  }
+  EXPECT_TRUE(strip.findChildren<QTimer*>().isEmpty());
 }
 
 TEST_F(ToolbarWindow, TheStripStandsBesideThePictureOnNarrowAndWideWindowsAndInTheZoom) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -106,6 +107,26 @@ TEST(BrushMaskCarry, AMaskOfAnotherResolutionIsCarriedAtItsOwn) {
   EXPECT_EQ(carried.Height(), 120);
   const Bitmap expected = PaintedOver(MakePreparedBitmap(Picture(), Turned(90), 0));
   EXPECT_LT(DifferingShare(carried, expected), 0.03);
+}
+
+// One carry prepared once serves every mask: masks of different resolutions, carried one
+// after another, each equal the same mask carried alone.
+TEST(BrushMaskCarry, OneCarryForSeveralMasksEqualsEachCarriedAlone) {
+  TEditGeometry before = Turned(90), after = Cropped({0, 10, 75, 80}, 180);
+  before.LensDistortion = 95;
+  const Bitmap painted = PaintedOver(MakePreparedBitmap(Picture(), before, 0));
+  const Bitmap masks[] = {painted, Resample(painted, 20, 30, ResampleFilter::Linear), painted,
+                          Resample(painted, 160, 240, ResampleFilter::Linear)};
+  TMaskCarry carry(kWidth, kHeight, 0, before, after);
+  for (const Bitmap& mask : masks) {
+    const Bitmap together = carry.Carry(mask);
+    const Bitmap alone = CarryMask(mask, kWidth, kHeight, 0, before, after);
+    ASSERT_FALSE(alone.Empty());
+    ASSERT_EQ(together.Width(), alone.Width()) << mask.Width() << " x " << mask.Height();
+    ASSERT_EQ(together.Height(), alone.Height());
+    for (int y = 0; y < alone.Height(); ++y)
+      ASSERT_EQ(0, std::memcmp(together.Row(y), alone.Row(y), alone.Width())) << "row " << y;
+  }
 }
 
 // Through the lens, a turn of a small picture turns its painting as it is, edges and all:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/adjust.h"
@@ -147,7 +149,7 @@ TEST(ShiftChannel, MovesOneChannelAndFillsTheUncoveredPixels) {
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) SetPixel(b, x, y, Rgb{std::uint8_t(10 * x + y), 7, std::uint8_t(100 + 10 * x + y)});
   const Bitmap before = b;
-  ShiftChannel(b, 2, 1, 0, 0);  // blue right 2, down 1
+  ShiftChannel(b, 2, 1, 0, ShiftEdge::Fill, 0);  // blue right 2, down 1
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) {
       const Rgb p = PixelAt(b, x, y);
@@ -156,25 +158,61 @@ TEST(ShiftChannel, MovesOneChannelAndFillsTheUncoveredPixels) {
       EXPECT_EQ(p.b, (x < 2 || y < 1) ? 0 : PixelAt(before, x - 2, y - 1).b) << x << "," << y;
     }
   Bitmap c = before;
-  ShiftChannel(c, -1, -2, 2, 9);  // red left 1, up 2
+  ShiftChannel(c, -1, -2, 2, ShiftEdge::Fill, 9);  // red left 1, up 2
   EXPECT_EQ(PixelAt(c, 0, 0).r, PixelAt(before, 1, 2).r);
   EXPECT_EQ(PixelAt(c, 3, 0).r, 9);
   EXPECT_EQ(PixelAt(c, 0, 1).r, 9);
   Bitmap far = before;
-  ShiftChannel(far, 2147483647, -2147483647 - 1, 1, 5);
+  ShiftChannel(far, 2147483647, -2147483647 - 1, 1, ShiftEdge::Fill, 5);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(far, x, y).g, 5);
   Bitmap none = before;
-  ShiftChannel(none, 0, 0, 1, 0);
+  ShiftChannel(none, 0, 0, 1, ShiftEdge::Fill, 0);
   EXPECT_EQ(none, before);
-  EXPECT_THROW(ShiftChannel(none, 1, 1, 3, 0), ImageError);
-  EXPECT_THROW(ShiftChannel(none, 1, 1, -1, 0), ImageError);
+  EXPECT_THROW(ShiftChannel(none, 1, 1, 3, ShiftEdge::Fill, 0), ImageError);
+  EXPECT_THROW(ShiftChannel(none, 1, 1, -1, ShiftEdge::Fill, 0), ImageError);
   Bitmap grey(3, 1, PixelFormat::Gray8);
   grey.Row(0)[0] = 50;
-  ShiftChannel(grey, 1, 0, 0, 1);
+  ShiftChannel(grey, 1, 0, 0, ShiftEdge::Fill, 1);
   EXPECT_EQ(grey.Row(0)[0], 1);
   EXPECT_EQ(grey.Row(0)[1], 50);
-  EXPECT_THROW(ShiftChannel(grey, 1, 0, 1, 0), ImageError);
+  EXPECT_THROW(ShiftChannel(grey, 1, 0, 1, ShiftEdge::Fill, 0), ImageError);
+}
+
+// Both edge modes against a plain reference that reads every pixel's source from a copy.
+TEST(ShiftChannel, FillAndRepeatMatchAPlainReference) {
+  const auto reference = [](const Bitmap& in, int dx, int dy, int channel, ShiftEdge edge, std::uint8_t fill) {
+    Bitmap out = in;
+    const int c = in.Channels();
+    for (int y = 0; y < in.Height(); ++y)
+      for (int x = 0; x < in.Width(); ++x) {
+        std::int64_t sx = std::int64_t{x} - dx, sy = std::int64_t{y} - dy;
+        if (edge == ShiftEdge::Repeat) {
+          sx = std::clamp<std::int64_t>(sx, 0, in.Width() - 1);
+          sy = std::clamp<std::int64_t>(sy, 0, in.Height() - 1);
+        }
+        const bool inside = sx >= 0 && sy >= 0 && sx < in.Width() && sy < in.Height();
+        out.Row(y)[x * c + channel] = inside ? in.Row(static_cast<int>(sy))[sx * c + channel] : fill;
+      }
+    return out;
+  };
+  struct Case {
+    int dx, dy, channel;
+  };
+  const Case cases[] = {{2, 1, 0},  {0, 3, 1},  {3, 0, 2},  {-2, 1, 0}, {1, -2, 1}, {-3, -1, 2},
+                        {5, 4, 0},  {6, 0, 1},  {0, 0, 2},  {-7, 9, 0}, {2147483647, -2147483647 - 1, 1}};
+  for (const bool grey : {false, true})
+    for (const ShiftEdge edge : {ShiftEdge::Fill, ShiftEdge::Repeat})
+      for (const Case& k : cases) {
+        const int channel = grey ? 0 : k.channel;
+        Bitmap b(5, 4, grey ? PixelFormat::Gray8 : PixelFormat::Bgr24);
+        for (int y = 0; y < b.Height(); ++y)
+          for (int x = 0; x < b.Width() * b.Channels(); ++x) b.Row(y)[x] = static_cast<std::uint8_t>(1 + 37 * y + 11 * x);
+        const Bitmap expected = reference(b, k.dx, k.dy, channel, edge, 200);
+        ShiftChannel(b, k.dx, k.dy, channel, edge, 200);
+        EXPECT_EQ(b, expected) << (grey ? "grey " : "colour ") << (edge == ShiftEdge::Repeat ? "repeat " : "fill ")
+                               << k.dx << "," << k.dy << " channel " << channel;
+      }
 }
 
 TEST(RedEye, StrongRedLosesItsCastOtherColoursStay) {

@@ -46,7 +46,7 @@ std::vector<Op> Operations() {
       {"saturation", [](Bitmap& b) { AdjustSaturation(b, -1e300); }},
       {"contrast", [](Bitmap& b) { Contrast(b, kInf); }},
       {"contrast3", [](Bitmap& b) { Contrast3(b, 1 << 30, Channel::Red); }},
-      {"shift", [](Bitmap& b) { ShiftChannel(b, -(1 << 30), 1 << 30, 0, 3); }},
+      {"shift", [](Bitmap& b) { ShiftChannel(b, -(1 << 30), 1 << 30, 0, ShiftEdge::Fill, 3); }},
       {"red eye", [](Bitmap& b) { RemoveRedEyes(b); }},
       {"layer", [](Bitmap& b) { MergeLayerInto(b, NoiseBitmap(9, 9, b.Format()), -4, -4, 200, 14); }},
       {"layer from outside", [](Bitmap& b) { MergeLayerInto(b, NoiseBitmap(3, 3), b.Width(), -3, 255, 34); }},
