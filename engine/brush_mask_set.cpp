@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/lomo_processor.h"
 #include "platform/bitmap_ops.h"
 #include "platform/resample.h"
 
@@ -30,7 +29,7 @@ Bitmap Blank(int width, int height) { return Bitmap(width, height, PixelFormat::
 }  // namespace
 
 Bitmap TBrushMaskSet::AtPreparedSize(const Bitmap& mask, bool fastLinear) const {
-  const Bitmap& prepared = engine_.BitmapBeforeEffects();
+  const Bitmap& prepared = source_.prepared;
   if (prepared.Empty()) return mask;
   return MaskOfSize(mask, prepared.Width(), prepared.Height(),
                     fastLinear ? ResampleFilter::FastLinear : ResampleFilter::Linear);
@@ -41,7 +40,7 @@ void TBrushMaskSet::Assign(Brush brush, const Bitmap& mask) {
   grey.RemoveAlpha();
   if (!AnyNonZero(grey)) {
     // Blank at any size: nothing to resample or to keep at full size.
-    const Bitmap& prepared = engine_.BitmapBeforeEffects();
+    const Bitmap& prepared = source_.prepared;
     if (prepared.Empty())
       AssignBlank(brush, grey.Width(), grey.Height());
     else
@@ -69,7 +68,7 @@ void TBrushMaskSet::AssignBlank(Brush brush, int width, int height) {
 
 const Bitmap& TBrushMaskSet::GetBitmap(Brush brush) {
   Slot& slot = At(brush);
-  const Bitmap& working = engine_.BitmapWithEffects();
+  const Bitmap& working = source_.working;
   const int width = working.Width(), height = working.Height();
   const bool follow = DescriptionOf(brush).followsWorkingImage && !working.Empty();
   if (slot.blankPending) {
@@ -88,12 +87,12 @@ const Bitmap& TBrushMaskSet::GetBitmap(Brush brush) {
 }
 
 std::filesystem::path TBrushMaskSet::GetFileName(Brush brush) const {
-  return BrushMaskFileName(engine_.FileName(), brush);
+  return BrushMaskFileName(source_.fileName, brush);
 }
 
 Bitmap TBrushMaskSet::CreateFullBitmap(Brush brush) const {
   const Slot& slot = At(brush);
-  const TPoint full = engine_.GetImageFullSize();
+  const TPoint full{source_.fullWidth, source_.fullHeight};
   if (slot.blankPending)
     return full.X < 1 || full.Y < 1 ? Blank(slot.blankWidth, slot.blankHeight)
                                      : Blank(full.X, full.Y);
@@ -106,7 +105,7 @@ bool TBrushMaskSet::BrushesChanged() const {
 }
 
 void TBrushMaskSet::Rescale() {
-  const Bitmap& prepared = engine_.BitmapBeforeEffects();
+  const Bitmap& prepared = source_.prepared;
   for (const BrushDescription& d : kBrushes) {
     Slot& slot = At(d.brush);
     if (slot.assigned) {

@@ -14,7 +14,15 @@
 
 namespace quintaro {
 
-class TLomoProcessor;
+// What the masks read of their engine, kept by reference: its prepared and working
+// pictures, its source's full size and the source file's name.
+struct TBrushMaskSource {
+  const Bitmap& prepared;
+  const Bitmap& working;
+  const int& fullWidth;
+  const int& fullHeight;
+  const std::filesystem::path& fileName;
+};
 
 class TBrushMaskSet {
  public:
@@ -31,8 +39,7 @@ class TBrushMaskSet {
     bool priorAssigned = false;  // the caches hold this brush's effect
   };
 
-  // `engine` gives the prepared and working images' sizes, the full size and the source name.
-  explicit TBrushMaskSet(const TLomoProcessor& engine) : engine_(engine) {}
+  explicit TBrushMaskSet(TBrushMaskSource source) : source_(source) {}
   TBrushMaskSet(const TBrushMaskSet&) = delete;
   TBrushMaskSet& operator=(const TBrushMaskSet&) = delete;
 
@@ -81,7 +88,7 @@ class TBrushMaskSet {
   // `mask` at the prepared image's size (unchanged when no image is prepared).
   Bitmap AtPreparedSize(const Bitmap& mask, bool fastLinear) const;
 
-  const TLomoProcessor& engine_;
+  TBrushMaskSource source_;
   std::array<Slot, kBrushCount> slots_;
 };
 

@@ -536,7 +536,7 @@ class TLomoProcessor {
   QuarterFlags QuarterDone{};  // band q's flag at q - 1
   std::bitset<256> PositionTaken;
   double ExposureMultiplier = 1;
-  TBrushMaskSet brushes_{*this};
+  TBrushMaskSet brushes_{{imgBase, imgBaseWithEffects, nFullImageWidth, nFullImageHeight, sBaseImageFileName}};
   int TonesMedian = 0;
   int ForcedTonesMedian = -1;
   // Median grey level of the prepared image, taken with its exposure multiplier.
