@@ -119,10 +119,6 @@ void TfrmMorvanePhotosMain::MasksPanelKeyDown(TKey key) {
   if (brushes_) brushes_->MasksPanelKeyDown(key);
 }
 
-void TfrmMorvanePhotosMain::BrushModeKeyDown(TKey key) {
-  if (brushes_) brushes_->BrushModeKeyDown(key);
-}
-
 void TfrmMorvanePhotosMain::MasksPanelKeyUp(TKey key) {
   if (brushes_) brushes_->MasksPanelKeyUp(key);
 }
