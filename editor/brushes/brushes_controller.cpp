@@ -86,11 +86,14 @@ TBrushesController::TBrushesController(TBrushesWindow& window, QWidget& form, QW
 }
 
 TBrushesController::~TBrushesController() {
-  // The widgets are the window's children and outlive this.
+  // The widgets are the window's children and outlive this: the mouse entering or leaving
+  // them meanwhile must reach nothing of this.
   overlay_->OnMouseDown = nullptr;
   overlay_->OnMouseMove = nullptr;
   overlay_->OnMouseUp = overlay_->OnMouseLeave = nullptr;
   overlay_->OnWheel = nullptr;
+  panel_widget_->MaskToggleClicked = panel_widget_->MaskToggleEntered = panel_widget_->MaskToggleLeft = nullptr;
+  panel_widget_->WithoutMaskEntered = panel_widget_->WithoutMaskLeft = nullptr;
 }
 
 void TBrushesController::CreateBrushes() {

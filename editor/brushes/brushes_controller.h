@@ -118,11 +118,9 @@ class TBrushesController : private TBrushPaintingHost, private TMaskPanelHost {
   // A wheel notch over the panel: the strength (Ctrl), else the size (kept after a step down).
   void StrengthNotch(bool up);
   void SizeNotch(bool up);
-  // Keys while the panel is shown; a mode's own keys (none: the panel has them); Ctrl or Alt
-  // released.
+  // Keys while the panel is shown; Ctrl or Alt released.
   void MasksPanelKeyDown(TKey key);
   void MasksPanelKeyUp(TKey key);
-  void BrushModeKeyDown(TKey) {}
   void ModifierUp() { panel_->ModifierUp(); }
 
  private:

@@ -116,9 +116,8 @@ void TKeyRouter::KeyDown(const TKeyStroke& stroke) {
       if (key == TKey::F) CallIfSet(hooks_.RunAction, std::string_view("actShowThumbnails"));
     }
   }
-  // The masks panel's keys and the brush keys see the repeats (a long press of M, Ctrl held).
+  // The masks panel's keys see the repeats (a long press of M, Ctrl held).
   if (masks) CallIfSet(hooks_.MasksPanelKeyDown, key);
-  if (Ask(hooks_.BrushModeOn)) CallIfSet(hooks_.BrushModeKeyDown, key);
   if (state_.PhotoZoomedIn) {
     for (const TKeypadPan& row : kKeypadPans)
       if (row.key == key) CallIfSet(hooks_.Pan, row.pan);

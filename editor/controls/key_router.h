@@ -49,10 +49,9 @@ struct TKeyRouterHooks {
   std::function<void()> MasksAreDone;
   // Ctrl over the picture in 1:1 zoom (the zoom-out cursor) and its release.
   std::function<void()> CtrlDown, CtrlUp;
-  // Masks panel and brush modes: the panel's range buttons, the brush keys, their releases.
+  // Masks panel and brush modes: the panel's range buttons, their releases.
   std::function<bool()> BrushModeOn;
   std::function<void(TKey key)> MasksPanelKeyDown;
-  std::function<void(TKey key)> BrushModeKeyDown;
   std::function<void(TKey key)> MasksPanelKeyUp;
   // Ctrl or Alt released: the brush-strength change ends.
   std::function<void()> BrushModifierUp;

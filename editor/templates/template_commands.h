@@ -1,7 +1,7 @@
 #pragma once
 // The commands of the templates list that manage the templates folder: add, delete, rename,
-// update, export and import. The window lends them its dialogs and its list through
-// TTemplateCommandHooks; applying templates is TTemplateListModel's.
+// update, export and import. The templates controller lends them its host's dialogs and its
+// list through TTemplateCommandHooks; applying templates is TTemplateListModel's.
 
 #include <QString>
 

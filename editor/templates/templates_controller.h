@@ -111,7 +111,6 @@ class TTemplatesController final : private TTemplateListHost {
   // and the reset record.
   TShareTemplateInputs ShareInputs() const;
   void RefreshList();
-  const TTemplateStore& Store() const { return store_; }
 
  private:
   TLomoProcessorParamsV2 WorkingRecord() const override;

@@ -429,10 +429,9 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   bool MouseAdjustRunning() const;
   std::filesystem::path ZoomSourceFileName() const;
   // Steps of later features the keys and the wheel call (in their features' main_window_*.cpp files): the masks
-  // panel's and the brush modes' keys, the brush strength, the metadata grid; the curves
+  // panel's keys, the brush strength, the metadata grid; the curves
   // editor's tone curve (main_window_history.cpp).
   void MasksPanelKeyDown(TKey key);
-  void BrushModeKeyDown(TKey key);
   void MasksPanelKeyUp(TKey key);
   void BrushModifierUp();
   void ScrollMetadataGrid(int delta);

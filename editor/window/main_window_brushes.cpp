@@ -2,11 +2,8 @@
 // imgMask, answers the controller's calls from the views and the preview loop, and forwards
 // the steps other features call. The logic is the controller's (editor/brushes).
 
-#include <QAction>
-
 #include "editor/window/main_window.h"
 #include "editor/window/picture_widget.h"
-#include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
 
@@ -119,10 +116,6 @@ void TfrmMorvanePhotosMain::SetBrushStrength(int strength) {
 
 void TfrmMorvanePhotosMain::MasksPanelKeyDown(TKey key) {
   if (brushes_) brushes_->MasksPanelKeyDown(key);
-}
-
-void TfrmMorvanePhotosMain::BrushModeKeyDown(TKey key) {
-  if (brushes_) brushes_->BrushModeKeyDown(key);
 }
 
 void TfrmMorvanePhotosMain::MasksPanelKeyUp(TKey key) {

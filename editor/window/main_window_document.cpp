@@ -6,16 +6,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QLocale>
-#include <QMessageBox>
 #include <QTimer>
 
 #include "editor/document/open_dialog_filters.h"
 #include "editor/document/picture_load_window.h"
-#include "editor/preview/preview_wait.h"
 #include "editor/window/main_window.h"
-#include "editor/window/picture_widget.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
@@ -23,7 +18,6 @@
 #include "services/raw/dcraw_runner.h"
 #include "services/files/file_name_bytes.h"
 #include "services/files/file_operations.h"
-#include "services/web/internet_connection.h"
 #include "services/sidecars/prepared_copy.h"
 #include "services/sidecars/sidecar_names.h"
 #include "services/dictionary/translation_dictionary.h"

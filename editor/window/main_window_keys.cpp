@@ -185,7 +185,6 @@ TKeyRouterHooks TfrmMorvanePhotosMain::KeyRouterHooks() {
   hooks.CtrlUp = [this] { zoom_->CtrlUp(); };
   hooks.BrushModeOn = [this] { return BrushModeOn(); };
   hooks.MasksPanelKeyDown = [this](TKey key) { MasksPanelKeyDown(key); };
-  hooks.BrushModeKeyDown = [this](TKey key) { BrushModeKeyDown(key); };
   hooks.MasksPanelKeyUp = [this](TKey key) { MasksPanelKeyUp(key); };
   hooks.BrushModifierUp = [this] { BrushModifierUp(); };
   hooks.Pan = [this](TPanAction pan) { zoom_->MoveImage(pan); };

@@ -7,8 +7,6 @@
 // router (main_window_keys.cpp).
 
 #include <QAction>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QMouseEvent>
 
 #include <array>

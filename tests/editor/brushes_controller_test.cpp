@@ -216,5 +216,22 @@ TEST_F(BrushesController, NoModeWhileThePreviewRunKeepsTheEngines) {
   EXPECT_EQ(refusing.inlineRuns, 0);
 }
 
+// The window frees the controller before its child widgets: the mouse leaving or entering
+// them afterwards (as the window's own closing may send) reaches nothing of the controller.
+TEST_F(BrushesController, TheWidgetsLeftBehindCallNothingOnceTheControllerIsGone) {
+  controller.reset();
+  window.over = Bitmap(4, 4);
+  for (const char* name : {"btnMaskToggle", "btnShowWithoutMask"}) {
+    auto* button = form.findChild<QWidget*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    for (QEvent::Type type : {QEvent::Enter, QEvent::Leave}) {
+      QEvent event(type);
+      QApplication::sendEvent(button, &event);
+    }
+  }
+  EXPECT_FALSE(window.over.Empty());
+  EXPECT_EQ(window.overOnTop, nullptr);
+}
+
 }  // namespace
 }  // namespace quintaro
