@@ -31,6 +31,8 @@
 #include "dialogs/form_translate.h"
 #include "dialogs/template_discovery_window.h"
 #include "editor/templates/template_sharing.h"
+#include "editor/templates/templates_controller.h"
+#include "editor/templates/templates_panel_widget.h"
 #include "dialogs/translations_window.h"
 #include "platform/log.h"
 #include "platform/user_folders.h"
@@ -119,6 +121,11 @@ TfrmMorvanePhotosMain::~TfrmMorvanePhotosMain() {
   // Calls to the template service still running end here, their answers unheard.
   delete discovery_preview_;
   sharing_.reset();
+  // The templates list calls its controller from its mouse events: it goes first, so that no
+  // event between the members' end and the child widgets' reaches a freed controller.
+  if (templates_) templates_->SetView(nullptr);
+  delete templates_panel_;
+  templates_panel_ = nullptr;
   if (g_main_window == this) g_main_window = nullptr;
   // The engines go with the members, after every thread that used them has ended.
 }
