@@ -11,6 +11,7 @@
 #include "engine/colour/hue.h"
 #include "engine/colour/hue_row.h"
 #include "platform/imageops/pixel_math.h"
+#include "platform/imageops/vector_kernels.h"
 
 namespace quintaro {
 
@@ -78,10 +79,6 @@ __attribute__((target("avx2"))) void SaturationAvx2(std::uint8_t* p, int count, 
   }
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 }  // namespace
@@ -91,7 +88,7 @@ void VibranceSaturationRows::Apply(std::uint8_t* p, int count) const {
   if (vibrance_ == 0) {
     if (saturation_ == 0) return;
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (VectorKernelsEnabled()) {
       SaturationAvx2(p, count, saturation);
       return;
     }

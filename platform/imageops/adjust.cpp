@@ -12,6 +12,7 @@
 
 #include "platform/imageops/row_bands.h"
 #include "platform/imageops/pixel_math.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -90,10 +91,6 @@ __attribute__((target("avx2"))) void SaturateRowAvx2(std::uint8_t* row, std::siz
   }
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 void ApplyRows(Bitmap& bitmap, const Prepared& p, RowRange rows) {
@@ -106,7 +103,7 @@ void ApplyRows(Bitmap& bitmap, const Prepared& p, RowRange rows) {
     if (!saturate) continue;
     const std::size_t bytes = static_cast<std::size_t>(bitmap.Width()) * 3;
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (VectorKernelsEnabled()) {
       SaturateRowAvx2(row, bytes, p.saturation_factor);
       continue;
     }

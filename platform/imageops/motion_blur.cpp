@@ -7,6 +7,7 @@
 
 #include "platform/imageops/row_bands.h"
 #include "platform/imageops/pixel_math.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 
 #if defined(__x86_64__)
@@ -103,10 +104,6 @@ __attribute__((target("avx2"))) void BlurSpanAvx2(const std::uint8_t* const* tap
   BlurSpanPlain(taps, weights, count, i, end, out);
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 void BlurRows(const Bitmap& source, Bitmap& target, const std::vector<Tap>& trail, RowRange rows) {
@@ -132,7 +129,7 @@ void BlurRows(const Bitmap& source, Bitmap& target, const std::vector<Tap>& trai
       taps[k] = source.Row(std::clamp(y + trail[k].dy, 0, h - 1)) + static_cast<std::ptrdiff_t>(trail[k].dx) * c;
     const std::size_t begin = static_cast<std::size_t>(inLeft) * c, end = static_cast<std::size_t>(inRight) * c;
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (VectorKernelsEnabled()) {
       BlurSpanAvx2(taps.data(), weights.data(), count, begin, end, out);
       continue;
     }
