@@ -237,7 +237,10 @@ TEST_F(EngineTest, AnUnreadableSourceKeepsThePreviousPreparation) {
 // A quick first preview decodes a JPEG reduced and the whole picture beside it. Another
 // preparation before that decode ends: an unreadable file keeps the picture with its whole
 // decode still to come; another picture drops it; an engine freed meanwhile waits for it.
-TEST_F(EngineTest, AWholeDecodeStillRunningOutlivesAFailedPreparationOnly) {
+// Its own suite: the whole decode runs on a thread of its own (tests/sanitizers).
+class TwoStepSource : public EngineTest {};
+
+TEST_F(TwoStepSource, AWholeDecodeStillRunningOutlivesAFailedPreparationOnly) {
   const fs::path large = Save(Pattern(512, 384, 3), "large.jpg");
   const fs::path other = Save(Pattern(40, 30, 7), "other.png");
   const fs::path broken = dir_ / "broken.jpg";
