@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -48,10 +49,13 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
   bool load = FileNameChanged || ForceFullReload || imgBaseFull.Empty();
   Bitmap loaded;
   bool taken = false;  // `loaded` holds the whole picture a reduced source waited for
+  // The whole decode of the picture kept now, when another is read: waited for here (it
+  // does not decode beside this one), dropped once this preparation stands and handed back
+  // when it fails, since the picture kept then is still the reduced one.
+  std::future<Bitmap> earlier;
   if (PendingFullSource.valid()) {
-    // Another file's decode is dropped (its end is waited for here).
-    std::future<Bitmap> whole = std::move(PendingFullSource);
     if (!load) {
+      std::future<Bitmap> whole = std::move(PendingFullSource);
       try {
         loaded = whole.get();
       } catch (...) {
@@ -60,8 +64,19 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
         throw;
       }
       taken = load = true;
+    } else {
+      earlier = std::move(PendingFullSource);
+      earlier.wait();
     }
   }
+  struct HandBackOnFailure {
+    std::future<Bitmap>& earlier;
+    std::future<Bitmap>& pending;
+    const int exceptions = std::uncaught_exceptions();
+    ~HandBackOnFailure() {
+      if (earlier.valid() && std::uncaught_exceptions() > exceptions) pending = std::move(earlier);
+    }
+  } const handBack{earlier, PendingFullSource};
   std::future<Bitmap> pending;
   if (load || cropRect != VisibleRect || ImageSimplificationApplied != ImageSimplification) {
     // Everything that can fail happens before the engine's state changes.
@@ -102,6 +117,7 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     nSourceImageWidth = sourceWidth;
     if (load) imgBaseFull = renderLoaded ? Bitmap() : std::move(loaded);
     PendingFullSource = std::move(pending);
+    earlier = {};
     SetSourceSizes(fullWidth, fullHeight);
     VisibleRect = cropRect;
     imgBase = std::move(prepared);

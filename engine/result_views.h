@@ -24,8 +24,9 @@ std::uint8_t TonesMedianOf(std::span<const std::uint32_t, 256> grayCounts);
 class TLomoProcessor;
 
 // An engine's views of its pictures for the screen: each made from the engine's current
-// result (the black-and-white one from its prepared image) when asked, owned here and valid
-// until the next call for the same kind of view.
+// result (the black-and-white one from its prepared image) when asked, owned here. The
+// marked views share one picture: each is valid until the next marked view is asked for;
+// the black-and-white one until it is asked for again.
 class TResultViews {
  public:
   explicit TResultViews(const TLomoProcessor& engine) : engine_(engine) {}

@@ -49,8 +49,9 @@ inline constexpr std::size_t kMappedFrom = std::size_t{8} << 20;
 // A mapping of at least `length` bytes (a multiple of the huge-page size) whose contents
 // are undefined: an idle one that fits, or nullptr. `mapped` gets its real length.
 std::uint8_t* Take(std::size_t length, std::size_t& mapped);
-// Before a fresh mapping of `length` bytes: gives back idle mappings so that idle and used
-// bytes stay within the most used at one time.
+// Before `length` bytes of a fresh mapping are counted in use (Mapped), the part that did not
+// take over idle pages: gives back idle mappings so that idle and used bytes stay within the
+// most used at one time.
 void MakeRoom(std::size_t length);
 // A fresh mapping of `length` bytes (huge-page aligned, a multiple of the huge-page size)
 // takes over the pages of idle mappings of any size, from its start on: their pages are

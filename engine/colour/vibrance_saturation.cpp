@@ -10,7 +10,9 @@
 
 #include "engine/colour/hue.h"
 #include "engine/colour/hue_row.h"
+#include "platform/imageops/byte_range_avx2.h"
 #include "platform/imageops/pixel_math.h"
+#include "platform/imageops/vector_kernels.h"
 
 namespace quintaro {
 
@@ -34,12 +36,6 @@ void SaturationPlain(std::uint8_t* p, int count, double saturation) {
 }
 
 #if defined(__x86_64__)
-// ToByteRange of four values: at most 0 gives 0, at least 255 gives 255, else rounded half
-// to even (the default rounding, as ToByteRange's).
-__attribute__((target("avx2"))) inline __m128i ToBytesAsInts(__m256d v) {
-  return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
-}
-
 // Four bytes of `p` and of `avg` from `at`: p + (p - avg) * saturation * 0.01, the same
 // products and sum as the plain form, never fused.
 __attribute__((target("avx2"))) inline __m128i SaturatedFour(const std::uint8_t* p, const std::uint8_t* avg,
@@ -51,7 +47,7 @@ __attribute__((target("avx2"))) inline __m128i SaturatedFour(const std::uint8_t*
   const __m128i ai = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(aw));
   const __m256d d = _mm256_cvtepi32_pd(_mm_sub_epi32(pi, ai));
   const __m256d moved = _mm256_mul_pd(_mm256_mul_pd(d, saturation), hundredth);
-  return ToBytesAsInts(_mm256_add_pd(_mm256_cvtepi32_pd(pi), moved));
+  return ToByteRangeFour(_mm256_add_pd(_mm256_cvtepi32_pd(pi), moved));
 }
 
 __attribute__((target("avx2"))) void SaturationAvx2(std::uint8_t* p, int count, double saturation) {
@@ -78,10 +74,6 @@ __attribute__((target("avx2"))) void SaturationAvx2(std::uint8_t* p, int count, 
   }
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 }  // namespace
@@ -91,7 +83,7 @@ void VibranceSaturationRows::Apply(std::uint8_t* p, int count) const {
   if (vibrance_ == 0) {
     if (saturation_ == 0) return;
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (VectorKernelsEnabled()) {
       SaturationAvx2(p, count, saturation);
       return;
     }

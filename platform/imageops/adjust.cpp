@@ -11,7 +11,9 @@
 #endif
 
 #include "platform/imageops/row_bands.h"
+#include "platform/imageops/byte_range_avx2.h"
 #include "platform/imageops/pixel_math.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -50,12 +52,6 @@ void SaturateRowPlain(std::uint8_t* row, std::size_t count, double f) {
 }
 
 #if defined(__x86_64__)
-// ToByteRange of four values (at most 0: 0, at least 255: 255, else rounded half to even,
-// the default rounding as ToByteRange's).
-__attribute__((target("avx2"))) inline __m128i ToBytesAsInts(__m256d v) {
-  return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(v, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
-}
-
 // Four channel values and the greys of their pixels: g + (v - g) * f, as the plain form
 // computes it (the difference of two whole numbers is exact; a product and a sum, never fused).
 __attribute__((target("avx2"))) inline __m128i SaturatedFour(const std::uint8_t* v, const std::uint8_t* grey,
@@ -65,7 +61,7 @@ __attribute__((target("avx2"))) inline __m128i SaturatedFour(const std::uint8_t*
   std::memcpy(&gw, grey, 4);
   const __m256d vd = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(vw)));
   const __m256d gd = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(gw)));
-  return ToBytesAsInts(_mm256_add_pd(gd, _mm256_mul_pd(_mm256_sub_pd(vd, gd), f)));
+  return ToByteRangeFour(_mm256_add_pd(gd, _mm256_mul_pd(_mm256_sub_pd(vd, gd), f)));
 }
 
 __attribute__((target("avx2"))) void SaturateRowAvx2(std::uint8_t* row, std::size_t count, double f) {
@@ -90,10 +86,6 @@ __attribute__((target("avx2"))) void SaturateRowAvx2(std::uint8_t* row, std::siz
   }
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 void ApplyRows(Bitmap& bitmap, const Prepared& p, RowRange rows) {
@@ -106,7 +98,7 @@ void ApplyRows(Bitmap& bitmap, const Prepared& p, RowRange rows) {
     if (!saturate) continue;
     const std::size_t bytes = static_cast<std::size_t>(bitmap.Width()) * 3;
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (VectorKernelsEnabled()) {
       SaturateRowAvx2(row, bytes, p.saturation_factor);
       continue;
     }

@@ -9,6 +9,7 @@
 #endif
 
 #include "platform/imageops/pixel_math.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
 
@@ -155,10 +156,6 @@ const BlendModeEntry& BlendModeForCode(int code) {
 namespace {
 
 #if defined(__x86_64__)
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 
 // below[i] = table[below[i] * 256 + above[i]] eight bytes at a time, as many as fit in
 // `count`; returns how many were done. The table has three bytes past its last entry.
@@ -279,7 +276,7 @@ void LayerBlender::BlendRowTables(const std::uint8_t* above, const std::uint8_t*
       const std::size_t n = static_cast<std::size_t>(count) * channels;
       std::size_t i = 0;
 #if defined(__x86_64__)
-      if (HasAvx2()) i = OpaqueLookUpAvx2(t, above, below, n);
+      if (VectorKernelsEnabled()) i = OpaqueLookUpAvx2(t, above, below, n);
 #endif
       for (; i < n; ++i) below[i] = t[below[i] * 256 + above[i]];
       return;

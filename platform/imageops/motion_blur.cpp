@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/imageops/row_bands.h"
+#include "platform/imageops/byte_range_avx2.h"
 #include "platform/imageops/pixel_math.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 
 #if defined(__x86_64__)
@@ -71,12 +73,6 @@ void BlurSpanPlain(const std::uint8_t* const* taps, const double* weights, int c
 }
 
 #if defined(__x86_64__)
-// ToByteRange of four sums: at most 0 gives 0, at least 255 gives 255, else rounded half to
-// even (the default rounding, as ToByteRange's).
-__attribute__((target("avx2"))) inline __m128i SumsToInts(__m256d sums) {
-  return _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(sums, _mm256_setzero_pd()), _mm256_set1_pd(255.0)));
-}
-
 __attribute__((target("avx2"))) void BlurSpanAvx2(const std::uint8_t* const* taps, const double* weights,
                                                    int count, std::size_t begin, std::size_t end,
                                                    std::uint8_t* out) {
@@ -96,17 +92,13 @@ __attribute__((target("avx2"))) void BlurSpanAvx2(const std::uint8_t* const* tap
       s2 = _mm256_add_pd(s2, _mm256_mul_pd(weight, v2));
       s3 = _mm256_add_pd(s3, _mm256_mul_pd(weight, v3));
     }
-    const __m128i w01 = _mm_packs_epi32(SumsToInts(s0), SumsToInts(s1));
-    const __m128i w23 = _mm_packs_epi32(SumsToInts(s2), SumsToInts(s3));
+    const __m128i w01 = _mm_packs_epi32(ToByteRangeFour(s0), ToByteRangeFour(s1));
+    const __m128i w23 = _mm_packs_epi32(ToByteRangeFour(s2), ToByteRangeFour(s3));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(w01, w23));
   }
   BlurSpanPlain(taps, weights, count, i, end, out);
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 void BlurRows(const Bitmap& source, Bitmap& target, const std::vector<Tap>& trail, RowRange rows) {
@@ -132,7 +124,7 @@ void BlurRows(const Bitmap& source, Bitmap& target, const std::vector<Tap>& trai
       taps[k] = source.Row(std::clamp(y + trail[k].dy, 0, h - 1)) + static_cast<std::ptrdiff_t>(trail[k].dx) * c;
     const std::size_t begin = static_cast<std::size_t>(inLeft) * c, end = static_cast<std::size_t>(inRight) * c;
 #if defined(__x86_64__)
-    if (HasAvx2()) {
+    if (VectorKernelsEnabled()) {
       BlurSpanAvx2(taps.data(), weights.data(), count, begin, end, out);
       continue;
     }

@@ -32,24 +32,32 @@ bool Exists(const fs::path& file) {
   return fs::is_regular_file(file, ec);
 }
 
-// The screen engines work on colour pictures; a grey file gives a colour copy, as the
-// cached JPEG decodes.
-Bitmap Fitted(const Bitmap& picture, TScreenBox box) {
-  const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
-  // A picture that already fits is taken as it is.
+// `picture` at `size`; a picture of that size already is taken as it is. The screen engines
+// work on colour pictures: a grey file gives a colour copy, as the cached JPEG decodes.
+Bitmap ResizedInColour(Bitmap picture, PictureSize size) {
   Bitmap resized = size.width == picture.Width() && size.height == picture.Height()
-                       ? picture
+                       ? std::move(picture)
                        : Resample(picture, size.width, size.height, ResampleFilter::FastLinear);
   return resized.IsGray() ? ToColor(resized) : resized;
 }
 
-// The size the working file, turned by `quarter`, fits the box at; nullopt when its header
+Bitmap Fitted(Bitmap picture, TScreenBox box) {
+  const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
+  return ResizedInColour(std::move(picture), size);
+}
+
+// The size the working file, turned by `quarter`, fits the box at. Throws when its header
 // cannot be read.
+PictureSize TurnedFittedSize(const fs::path& workingFile, int quarter, TScreenBox box) {
+  PictureSize size = ReadPictureSize(workingFile);
+  if (quarter == 90 || quarter == 270) std::swap(size.width, size.height);
+  return FitIntoBox(size.width, size.height, box);
+}
+
+// The same; nullopt when the header cannot be read.
 std::optional<PictureSize> ExpectedScreenSize(const fs::path& workingFile, int quarter, TScreenBox box) {
   try {
-    PictureSize size = ReadPictureSize(workingFile);
-    if (quarter == 90 || quarter == 270) std::swap(size.width, size.height);
-    return FitIntoBox(size.width, size.height, box);
+    return TurnedFittedSize(workingFile, quarter, box);
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -118,7 +126,7 @@ bool RememberOriginalResized(Bitmap& originalResizedToScreenSize, const fs::path
   LogLine("Resample size: " + std::to_string(picture.Height()) + " " + std::to_string(picture.Width()) + "-> " +
           std::to_string(size.height) + " " + std::to_string(size.width));
   LogLine("Trying to Resize");
-  Bitmap resized = Fitted(picture, box);
+  Bitmap resized = Fitted(std::move(picture), box);
   if (originalResizedToScreenSize.Empty()) LogLine("Creating OriginalResizedToScreenSize");
   LogLine("Assigning to OriginalResized");
   originalResizedToScreenSize = std::move(resized);
@@ -144,17 +152,12 @@ Bitmap QuickOriginalResized(const fs::path& workingFile, int orientationCorrecti
   const int orientation = TFileOperations::GetRotationAngleFromExifData(workingFile) + orientationCorrection;
   const int quarter = SplitQuarterTurns(orientation).quarter;
   const bool across = quarter == 90 || quarter == 270;
-  PictureSize size = ReadPictureSize(workingFile);
-  if (across) std::swap(size.width, size.height);
-  const PictureSize fitted = FitIntoBox(size.width, size.height, box);
+  const PictureSize fitted = TurnedFittedSize(workingFile, quarter, box);
   // Decoded no smaller than the fitted copy, on the file's own axes.
   Bitmap picture = across ? LoadImageFileForBox(workingFile, fitted.height, fitted.width)
                           : LoadImageFileForBox(workingFile, fitted.width, fitted.height);
   if (quarter != 0) picture = QuarterTurn(picture, quarter);
-  Bitmap resized = picture.Width() == fitted.width && picture.Height() == fitted.height
-                       ? std::move(picture)
-                       : Resample(picture, fitted.width, fitted.height, ResampleFilter::FastLinear);
-  return resized.IsGray() ? ToColor(resized) : resized;
+  return ResizedInColour(std::move(picture), fitted);
 }
 
 TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFile, const TEditGeometry& geometry,

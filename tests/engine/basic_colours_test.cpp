@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "engine/colour/basic_colours_band.h"
 #include "engine/colour/deep_sky.h"
 #include "engine/colour/hue.h"
 #include "engine/colour/vibrance_saturation.h"
 #include "platform/bands.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 #include "test_pictures.h"
 
@@ -122,6 +124,27 @@ TEST(BasicColours, SaturationAloneMovesEveryChannelFromTheAverageByItsPercent) {
             << "saturation " << s << " pixel " << i;
     }
   }
+}
+
+TEST(BasicColours, SaturationAloneFollowsTheFormulaOnRowsOfEveryShortWidth) {
+  // Rows held in exactly their bytes, so a read past the end is caught by the address checks.
+  for (bool vector : {true, false})
+    for (int w = 1; w <= 17; ++w) {
+      const Bitmap picture = RandomPicture(w, 1, PixelFormat::Bgr24, 60 + w);
+      const std::vector<std::uint8_t> in(picture.Data(), picture.Data() + 3 * w);
+      for (int s : {-100, -37, 55, 100}) {
+        std::vector<std::uint8_t> out = in;
+        SetVectorKernelsEnabled(vector);
+        VibranceSaturationRows({0, s}).Apply(out.data(), w);
+        SetVectorKernelsEnabled(true);
+        for (int i = 0; i < w; ++i) {
+          const int avg = (in[3 * i] + in[3 * i + 1] + in[3 * i + 2]) / 3;
+          for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(out[3 * i + c], ToByteRange(in[3 * i + c] + (in[3 * i + c] - avg) * static_cast<double>(s) * 0.01))
+                << (vector ? "vector" : "plain") << " width " << w << " saturation " << s << " pixel " << i;
+        }
+      }
+    }
 }
 
 TEST(BasicColours, DeepSkyDarkensTheTopMostAndKeepsBlackAndWhite) {

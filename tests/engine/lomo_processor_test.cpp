@@ -234,6 +234,47 @@ TEST_F(EngineTest, AnUnreadableSourceKeepsThePreviousPreparation) {
   EXPECT_EQ(engine.BitmapBeforeEffects(), Pattern(20, 10));
 }
 
+// A quick first preview decodes a JPEG reduced and the whole picture beside it. Another
+// preparation before that decode ends: an unreadable file keeps the picture with its whole
+// decode still to come; another picture drops it; an engine freed meanwhile waits for it.
+// Its own suite: the whole decode runs on a thread of its own (tests/sanitizers).
+class TwoStepSource : public EngineTest {};
+
+TEST_F(TwoStepSource, AWholeDecodeStillRunningOutlivesAFailedPreparationOnly) {
+  const fs::path large = Save(Pattern(512, 384, 3), "large.jpg");
+  const fs::path other = Save(Pattern(40, 30, 7), "other.png");
+  const fs::path broken = dir_ / "broken.jpg";
+  std::ofstream(broken, std::ios::binary) << "not a picture";
+  TLomoProcessor whole;
+  whole.SetResultImageHeight(48);
+  whole.PrepairImage(large);
+
+  TLomoProcessor engine;
+  engine.SetReducedFirstPreview(true);
+  engine.SetResultImageHeight(48);
+  engine.PrepairImage(large);
+  ASSERT_TRUE(engine.FullSizePending());
+  EXPECT_THROW(engine.PrepairImage(broken), ImageError);
+  EXPECT_EQ(engine.FileName(), large);
+  EXPECT_TRUE(engine.FullSizePending());
+  engine.PrepairImage(large);
+  EXPECT_FALSE(engine.FullSizePending());
+  EXPECT_EQ(engine.GetImageFullSize(), (TPoint{512, 384}));
+  EXPECT_TRUE(engine.FullBitmapBeforeEffects() == whole.FullBitmapBeforeEffects());
+  EXPECT_TRUE(engine.BitmapBeforeEffects() == whole.BitmapBeforeEffects());
+
+  TLomoProcessor switched, freed;
+  for (TLomoProcessor* e : {&switched, &freed}) {
+    e->SetReducedFirstPreview(true);
+    e->SetResultImageHeight(48);
+    e->PrepairImage(large);
+    ASSERT_TRUE(e->FullSizePending());
+  }
+  switched.PrepairImage(other);
+  EXPECT_FALSE(switched.FullSizePending());
+  EXPECT_EQ(switched.FullBitmapBeforeEffects(), Pattern(40, 30, 7));
+}
+
 TEST_F(EngineTest, GeneralCropAndRotationAreStoredAndCompared) {
   TLomoProcessor engine;
   EXPECT_FALSE(engine.GeneralCropChanged());

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/adjust.h"
 #include "platform/imageops/contrast3.h"
 #include "platform/imageops/red_eye.h"
 #include "platform/imageops/shift_channel.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 #include "tests/platform/imageops/fixtures.h"
 
@@ -110,6 +112,34 @@ TEST(Adjust, SaturationFollowsTheFormulaOnEveryChannelOfLongRows) {
                            ToByteRange(g + (o.b - g) * f)};
         ASSERT_EQ(PixelAt(b, x, y), expected) << percent << " at " << x << "," << y;
       }
+  }
+}
+
+// Rows of every short width and around the blocks the saturation works in: each channel
+// by the formula, in doubles, however many pixels the row holds.
+TEST(Adjust, SaturationFollowsTheFormulaOnRowsOfEveryWidth) {
+  std::vector<int> widths;
+  for (int w = 1; w <= 17; ++w) widths.push_back(w);
+  widths.insert(widths.end(), {255, 256, 257, 513});
+  for (bool vector : {true, false})
+  for (int w : widths) {
+    const Bitmap picture = NoiseBitmap(w, 2, PixelFormat::Bgr24, 31 + w);
+    for (double percent : {-100.0, -35.0, 60.0, 400.0}) {
+      Bitmap b = picture;
+      SetVectorKernelsEnabled(vector);
+      AdjustSaturation(b, percent);
+      SetVectorKernelsEnabled(true);
+      const double f = 1.0 + percent / 100.0;
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < w; ++x) {
+          const Rgb o = PixelAt(picture, x, y);
+          const double g = GreyOf(o.r, o.g, o.b);
+          const Rgb expected{std::uint8_t(ToByteRangeForTest(g + (o.r - g) * f)),
+                             std::uint8_t(ToByteRangeForTest(g + (o.g - g) * f)),
+                             std::uint8_t(ToByteRangeForTest(g + (o.b - g) * f))};
+          ASSERT_EQ(PixelAt(b, x, y), expected) << (vector ? "vector" : "plain") << " width " << w << " " << percent << " at " << x << "," << y;
+        }
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/blend_modes.h"
 #include "platform/imageops/layers.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/log.h"
 #include "platform/numeric.h"
 #include "tests/platform/imageops/fixtures.h"
@@ -145,6 +146,36 @@ TEST(BlendModes, LargeAndSmallMergesGiveTheSameBytes) {
       ASSERT_EQ(large, small) << e.name << (top->HasAlpha() ? " with alpha" : "");
     }
   }
+}
+
+// Rows of every short length (and a few longer ones with a tail) through the prepared tables
+// give the bytes of the direct formula, in colour and grey: the table look-up works a block
+// of bytes at a time and must stop at the row's end.
+TEST(BlendModes, TableRowsOfEveryLengthGiveTheDirectBytes) {
+  std::vector<int> widths;
+  for (int w = 1; w <= 17; ++w) widths.push_back(w);
+  widths.insert(widths.end(), {31, 33, 100});
+  for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8})
+    for (const BlendModeEntry& e : BlendModes()) {
+      const LayerBlender tables(e.Code(), 255, format, std::size_t{1} << 17, false);
+      const LayerBlender direct(e.Code(), 255, format, 1, false);
+      for (int w : widths) {
+        const Bitmap above = NoiseBitmap(w, 1, format, 5 + w), below = NoiseBitmap(w, 1, format, 9 + w);
+        // Exactly the row's bytes, so a read past its end is caught by the address checks.
+        const std::size_t n = static_cast<std::size_t>(w) * BytesPerPixel(format);
+        const std::vector<std::uint8_t> up(above.Row(0), above.Row(0) + n);
+        std::vector<std::uint8_t> viaFormula(below.Row(0), below.Row(0) + n);
+        direct.BlendRow(up.data(), nullptr, viaFormula.data(), w);
+        for (bool vector : {true, false}) {
+          std::vector<std::uint8_t> viaTables(below.Row(0), below.Row(0) + n);
+          SetVectorKernelsEnabled(vector);
+          tables.BlendRow(up.data(), nullptr, viaTables.data(), w);
+          SetVectorKernelsEnabled(true);
+          ASSERT_EQ(viaTables, viaFormula) << e.name << " width " << w << (format == PixelFormat::Gray8 ? " grey" : "")
+                                           << (vector ? " vector" : " plain");
+        }
+      }
+    }
 }
 
 TEST(BlendModes, GreyBitmaps) {

@@ -10,6 +10,7 @@
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/motion_blur.h"
 #include "platform/imageops/sobel.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 #include "tests/platform/imageops/fixtures.h"
 
@@ -134,6 +135,30 @@ TEST(MotionBlur, EveryPixelIsTheWeightedTrailInsideAndAtTheBorders) {
     EXPECT_EQ(blurred, MotionBlurByDefinition(picture, t.angle, t.radius, t.sigma))
         << t.width << "x" << t.height << " angle " << t.angle;
   }
+}
+
+// Narrow pictures, where the part every tap reaches inside the row is shorter than a vector
+// or ends in a tail: each width 1..17, short trails along the row and across it.
+TEST(MotionBlur, NarrowPicturesOfEveryWidthFollowTheDefinition) {
+  struct Trail {
+    double angle;
+    int radius;
+    double sigma;
+  } trails[] = {{0, 1, 1}, {180, 2, 2}, {30, 3, 2}, {90, 2, 1}};
+  for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8})
+    for (const Trail& t : trails)
+      for (int w = 1; w <= 17; ++w) {
+        const Bitmap picture = NoiseBitmap(w, 5, format, 13 + w);
+        const Bitmap expected = MotionBlurByDefinition(picture, t.angle, t.radius, t.sigma);
+        for (bool vector : {true, false}) {
+          Bitmap blurred = picture;
+          SetVectorKernelsEnabled(vector);
+          MotionBlur(blurred, MotionBlurParams{t.angle, t.radius, t.sigma});
+          SetVectorKernelsEnabled(true);
+          ASSERT_EQ(blurred, expected) << "width " << w << " angle " << t.angle
+                                       << (format == PixelFormat::Gray8 ? " grey" : "") << (vector ? " vector" : " plain");
+        }
+      }
 }
 
 }  // namespace
