@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "editor/metadata/metadata_controller.h"
@@ -92,15 +93,18 @@ TEST(MetadataController, TheWidgetsShowTheTagsAndTheExposureLineFollowsTheWindow
   content->resize(262, 400);
   std::vector<QString> information;
   TranslationDictionary dictionary(QStringLiteral("Quintaro"));
+  // The controller outlives its display, as in the window: the display stops its reads when it goes.
+  std::unique_ptr<TMetadataController> metadata;
   TMetadataDisplay display(window, overlay, shadow, [&](const QString& text) { information.push_back(text); });
-  TMetadataController metadata(display, FakeRead({{"a.jpg", Exposure("200")}}), [] {}, [](const MetadataWrite&) {});
-  display.Attach(metadata, content, dictionary);
+  metadata = std::make_unique<TMetadataController>(display, FakeRead({{"a.jpg", Exposure("200")}}), [] {},
+                                                   [](const MetadataWrite&) {});
+  display.Attach(*metadata, content, dictionary);
   window.show();
 
-  metadata.ShowPicture("/p/a.jpg");
+  metadata->ShowPicture("/p/a.jpg");
   ASSERT_TRUE(queued.ui->PumpUntil([&] { return !display.Summary()->text().isEmpty(); }, 5s));
   EXPECT_TRUE(display.Summary()->text().startsWith(QStringLiteral("ISO 200")));
-  EXPECT_EQ(overlay->text(), metadata.Model().OverlayText());
+  EXPECT_EQ(overlay->text(), metadata->Model().OverlayText());
   EXPECT_EQ(shadow->text(), overlay->text());
   ASSERT_NE(display.Panel(), nullptr);
   EXPECT_GE(display.Panel()->Grid()->rowCount(), 2);
@@ -110,7 +114,7 @@ TEST(MetadataController, TheWidgetsShowTheTagsAndTheExposureLineFollowsTheWindow
   EXPECT_EQ(display.Summary()->geometry(), QRect(1000 - 420 - 8, 700 - 22, 420, 18));
 
   // A picture whose tags cannot be read leaves the exposure line empty.
-  metadata.ShowPicture("/p/broken.jpg");
+  metadata->ShowPicture("/p/broken.jpg");
   EXPECT_TRUE(display.Summary()->text().isEmpty());
   queued.ui->PumpUntil([] { return false; }, 200ms);
   EXPECT_TRUE(display.Summary()->text().isEmpty());
