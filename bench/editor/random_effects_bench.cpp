@@ -4,7 +4,9 @@
 // at 6, 24 and 48 megapixels of source. The engine lives across presses like the editor's,
 // so effects pictures fitted for an earlier press are found again; earlier_presses > 0 times
 // the presses of a session already under way. Every run draws the same 64 records, so runs
-// compare; cpu_ms is the process's CPU time per press (all threads).
+// compare; cpu_ms is the process's CPU time per press (all threads). The record is made as
+// the editor's F5 makes it: the panels reset, a record drawn from them, poured into the
+// panels and read back, which switches on every effect drawn a value for.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,8 +14,9 @@
 #include <map>
 #include <string>
 
+#include "bench/engine/bench_baseline.h"
 #include "bench/platform/bench_pictures.h"
-#include "bench_baseline.h"
+#include "editor/controls/panel_record.h"
 #include "engine/film/shared_effects_pictures.h"
 #include "engine/lomo_processor.h"
 #include "engine/params_record.h"
@@ -38,18 +41,33 @@ const fs::path& SourceJpeg(int megapixels) {
   return files.emplace(megapixels, path).first->second;
 }
 
+// The reset panels, as the editor's F5 leaves them before drawing.
+TPanelState ResetPanels() {
+  TPanelState panels;
+  for (int g = 0; g < kPanelGroupCount; ++g) ResetGroup(static_cast<TPanelGroup>(g), panels);
+  return panels;
+}
+
+// The record F5 renders: drawn from the reset panels' record, then shown on the panels.
+TLomoProcessorParamsV2 PressRecord(TLomoProcessor& engine) {
+  TPanelState panels = ResetPanels();
+  const TLomoProcessorParamsV2 drawn = engine.RandomParams(ControlsToParams(panels));
+  ParamsToControls(drawn, panels);
+  return ControlsToParams(panels);
+}
+
 void BM_RandomEffectsPress(benchmark::State& state) {
   const fs::path& file = SourceJpeg(static_cast<int>(state.range(0)));
   ForgetSharedEffectsPictures();  // every size starts as a fresh editor does
   TLomoProcessor engine;
   engine.SetResultImageHeight(1080);
   engine.PrepairImage(file);
-  engine.ApplyEffects(NeutralParams());
+  engine.ApplyEffects(ControlsToParams(ResetPanels()));
   // A session already under way: presses drawn from other seeds before the timed ones.
   for (int i = 0; i < state.range(1); ++i) {
     engine.RandomGenerator().Seed(static_cast<std::uint32_t>(100000 + i));
     engine.PrepairImage(file);
-    engine.ApplyEffects(engine.RandomParams(NeutralParams()));
+    engine.ApplyEffects(PressRecord(engine));
   }
   const double baseline = bench::MemcpySeconds(engine.BitmapWithEffects().SizeBytes());
   double total = 0;
@@ -60,7 +78,7 @@ void BM_RandomEffectsPress(benchmark::State& state) {
     engine.RandomGenerator().Seed(++seed);
     engine.SetImageSimplification(1);
     engine.PrepairImage(file);
-    const TLomoProcessorParamsV2 record = engine.RandomParams(NeutralParams());
+    const TLomoProcessorParamsV2 record = PressRecord(engine);
     engine.ApplyEffects(record);
     benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
