@@ -23,11 +23,11 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/bench_folder.h"
+#include "bench/engine/bench_baseline.h"
 #include "engine/lomo_processor.h"
 #include "engine/source_decode.h"
 #include "platform/codecs/codec_support.h"
@@ -57,17 +57,7 @@ const Photo& PhotoOf(int megapixels) {
   Photo photo;
   photo.height = static_cast<int>(std::lround(std::sqrt(megapixels * 1e6 / 1.5)));
   photo.width = photo.height * 3 / 2;
-  Bitmap b(photo.width, photo.height);
-  std::mt19937 rng(7);
-  for (int y = 0; y < b.Height(); ++y) {
-    std::uint8_t* p = b.Row(y);
-    for (int x = 0; x < b.Width(); ++x, p += 3) {
-      const int noise = static_cast<int>(rng() % 48);
-      p[0] = static_cast<std::uint8_t>((x / 24 + noise) & 0xFF);
-      p[1] = static_cast<std::uint8_t>((y / 16 + noise) & 0xFF);
-      p[2] = static_cast<std::uint8_t>(((x + y) / 40 + noise) & 0xFF);
-    }
-  }
+  const Bitmap b = bench::CameraLikePicture(photo.width, photo.height);
   photo.file = bench::Folder().path() / ("open" + std::to_string(megapixels) + ".jpg");
   SaveOptions options;
   options.jpegQuality = 92;
