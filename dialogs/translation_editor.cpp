@@ -13,15 +13,11 @@
 
 namespace quintaro {
 
-namespace {
-
 QTableWidgetItem* ReadOnlyItem(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
   return item;
 }
-
-}  // namespace
 
 TfrmTranslation::TfrmTranslation(TranslationDictionary& dictionary, const TranslationRow& row,
                                  QWidget* parent)

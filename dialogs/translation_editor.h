@@ -7,11 +7,16 @@
 #include "services/dictionary/dictionary_files.h"
 
 class QLineEdit;
+class QString;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace quintaro {
 
 class TranslationDictionary;
+
+// A grid cell that can be selected but not edited (the dictionary windows' lists).
+QTableWidgetItem* ReadOnlyItem(const QString& text);
 
 class TfrmTranslation : public QDialog {
   Q_OBJECT

@@ -23,12 +23,6 @@ namespace quintaro {
 
 namespace {
 
-QTableWidgetItem* ReadOnlyItem(const QString& text) {
-  auto* item = new QTableWidgetItem(text);
-  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-  return item;
-}
-
 QTableWidget* Grid(QWidget* parent, const QStringList& titles) {
   auto* grid = new QTableWidget(0, static_cast<int>(titles.size()), parent);
   grid->setHorizontalHeaderLabels(titles);

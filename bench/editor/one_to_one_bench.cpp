@@ -17,8 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QImage>
@@ -30,7 +28,9 @@
 #include <vector>
 
 #include "bench/editor/bench_application.h"
+#include "bench/editor/view_pattern.h"
 #include "bench/memcpy_baseline.h"
+#include "bench/platform/bench_pictures.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "editor/preview/lomo_view_engines.h"
 #include "editor/preview/qt_ui_timer.h"
@@ -45,27 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr TViewSize kContainer{1920 - 281, 1080 - 35};
 constexpr TViewSize kBox{1920 - 301, 1080 - 55};
-
-// CPU seconds the process has used, all threads.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-Bitmap Pattern(int width, int height) {
-  Bitmap picture = Bitmap::Uninitialized(width, height);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = picture.Row(y);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<std::uint8_t>(x ^ y);
-      row[3 * x + 1] = static_cast<std::uint8_t>(x * 3 + y);
-      row[3 * x + 2] = static_cast<std::uint8_t>(y * 5 + (x * 7919) % 13);
-    }
-  }
-  return picture;
-}
 
 // The widgets of the picture area: only sizes; the 1:1 picture is handed over as the window
 // does it (into the view's image), outside this class.
@@ -120,7 +99,7 @@ void BM_SpaceIntoOneToOne(benchmark::State& state) {
   TLomoProcessor screen, detail;
   detail.SetPartImageVisible(true);
   screen.SetBaseImageFileName(name);
-  screen.SetBaseImageFull(Pattern(full.Width, full.Height));
+  screen.SetBaseImageFull(bench::ViewPattern(full.Width, full.Height));
   screen.SetResultImageHeight(fit.Height());
   screen.PrepairImage(name);
   const TLomoProcessorParamsV2 record = EditedRecord(state.range(1) != 0);
@@ -183,9 +162,9 @@ void BM_SpaceIntoOneToOne(benchmark::State& state) {
   for (auto _ : state) {
     longestGap = 0;
     const Clock::time_point t0 = Clock::now();
-    const double cpu0 = ProcessCpuSeconds();
+    const double cpu0 = bench::ProcessCpuSeconds();
     const double key = press();  // into 1:1
-    cpu += ProcessCpuSeconds() - cpu0;
+    cpu += bench::ProcessCpuSeconds() - cpu0;
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     state.SetIterationTime(seconds);
     total += seconds;

@@ -131,34 +131,44 @@ void Report(benchmark::State& state, double total, double baseline, const char* 
   state.counters["ms"] = total / n * 1e3;
 }
 
-// Until the first preview is computed. The whole decode the quick opening starts is waited
-// for outside the timing.
-void FirstPreview(benchmark::State& state, bool quick) {
+// One engine for the run, as the editor's: each iteration opens the other file. Timed until
+// the first preview is computed, or with `settle` until the preview from the whole picture is
+// (the settled screen; the whole opening of before reaches it with its first preview). A
+// first preview's pending whole decode is waited for outside the timing.
+void Open(benchmark::State& state, bool quick, bool settle) {
   const Photo& photo = PhotoOf(static_cast<int>(state.range(0)));
   const TLomoProcessorParamsV2 record = NeutralParams();
   double total = 0, baseline = 0;
-  // One engine for the run, as the editor's: each iteration opens the other file.
   TLomoProcessor engine;
   engine.SetReducedFirstPreview(quick);
   engine.SetResultImageHeight(PreviewHeight(photo));
   bool second = false;
   for (auto _ : state) {
     const fs::path& file = (second = !second) ? photo.other : photo.file;
-    baseline += HalfScaleDecodePlusThreeCopies(photo);
+    baseline += settle ? WholeDecodeOneThread(photo) : HalfScaleDecodePlusThreeCopies(photo);
     const auto t0 = Clock::now();
     engine.PrepairImage(file);
     engine.ApplyEffects(record);
+    if (settle && engine.FullSizePending()) {
+      engine.PrepairImage(file);
+      engine.ApplyEffects(record);
+    }
     const double seconds = Seconds(t0);
     benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
     state.SetIterationTime(seconds);
     total += seconds;
     if (engine.FullSizePending()) engine.PrepairImage(file);
   }
-  Report(state, total, baseline, "x_half_plus_3_copies", "half_plus_3_copies_ms");
+  if (settle)
+    Report(state, total, baseline, "x_whole_one_thread", "whole_one_thread_ms");
+  else
+    Report(state, total, baseline, "x_half_plus_3_copies", "half_plus_3_copies_ms");
 }
 
-void BM_OpenFirstPreviewQuick(benchmark::State& state) { FirstPreview(state, true); }
-void BM_OpenFirstPreviewWhole(benchmark::State& state) { FirstPreview(state, false); }
+void BM_OpenFirstPreviewQuick(benchmark::State& state) { Open(state, true, false); }
+void BM_OpenFirstPreviewWhole(benchmark::State& state) { Open(state, false, false); }
+void BM_OpenSettledQuick(benchmark::State& state) { Open(state, true, true); }
+void BM_OpenSettledWhole(benchmark::State& state) { Open(state, false, true); }
 
 // Until the whole picture is decoded beside the quick first preview (the preparation and
 // the application of the reduced picture on this thread meanwhile).
@@ -187,36 +197,6 @@ void BM_OpenFullSizeReady(benchmark::State& state) {
   Report(state, total, baseline, "x_whole_one_thread", "whole_one_thread_ms");
 }
 
-// Until the preview from the whole picture is computed (the settled screen); the whole
-// opening of before reaches it with its first preview.
-void Settled(benchmark::State& state, bool quick) {
-  const Photo& photo = PhotoOf(static_cast<int>(state.range(0)));
-  const TLomoProcessorParamsV2 record = NeutralParams();
-  double total = 0, baseline = 0;
-  TLomoProcessor engine;
-  engine.SetReducedFirstPreview(quick);
-  engine.SetResultImageHeight(PreviewHeight(photo));
-  bool second = false;
-  for (auto _ : state) {
-    const fs::path& file = (second = !second) ? photo.other : photo.file;
-    baseline += WholeDecodeOneThread(photo);
-    const auto t0 = Clock::now();
-    engine.PrepairImage(file);
-    engine.ApplyEffects(record);
-    if (engine.FullSizePending()) {
-      engine.PrepairImage(file);
-      engine.ApplyEffects(record);
-    }
-    const double seconds = Seconds(t0);
-    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
-    state.SetIterationTime(seconds);
-    total += seconds;
-  }
-  Report(state, total, baseline, "x_whole_one_thread", "whole_one_thread_ms");
-}
-
-void BM_OpenSettledQuick(benchmark::State& state) { Settled(state, true); }
-void BM_OpenSettledWhole(benchmark::State& state) { Settled(state, false); }
 
 #define OPEN_BENCH(name) \
   BENCHMARK(name)->Arg(6)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0)

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "bench/editor/bench_application.h"
+#include "bench/editor/view_pattern.h"
 #include "bench/memcpy_baseline.h"
 #include "editor/preview/histogram_painter.h"
 #include "editor/preview/navigator_picture.h"
@@ -31,24 +32,11 @@ namespace {
 constexpr TViewSize kContainer{1920 - 281, 1080 - 35};
 constexpr TViewSize kBox{1920 - 301, 1080 - 55};
 
-Bitmap Pattern(int width, int height) {
-  Bitmap picture = Bitmap::Uninitialized(width, height);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = picture.Row(y);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<std::uint8_t>(x ^ y);
-      row[3 * x + 1] = static_cast<std::uint8_t>(x * 3 + y);
-      row[3 * x + 2] = static_cast<std::uint8_t>(y * 5 + (x * 7919) % 13);
-    }
-  }
-  return picture;
-}
-
 void BM_PanStep(benchmark::State& state) {
   bench::Application();
   const TViewSize full = state.range(0) == 12 ? TViewSize{4000, 3000} : TViewSize{8660, 5773};
   const TViewRect fit = FitPictureRect(kBox.Width, kBox.Height, full.Width, full.Height);
-  const Bitmap result = Pattern(fit.Width(), fit.Height());
+  const Bitmap result = bench::ViewPattern(fit.Width(), fit.Height());
 
   // The photo in its container of a shown window, as in the editor.
   QWidget window;
@@ -78,7 +66,7 @@ BENCHMARK(BM_PanStep)->Arg(12)->Arg(50)->UseManualTime()->Unit(benchmark::kMilli
 Histogram CountsOf(const Bitmap& picture) { return ComputeHistogram(picture); }
 
 void BM_DrawHistogram(benchmark::State& state) {
-  const Bitmap result = Pattern(kBox.Width, 1079);
+  const Bitmap result = bench::ViewPattern(kBox.Width, 1079);
   const Histogram counts = CountsOf(result);
   bench::MeasureAgainstMemcpy(state, result.SizeBytes(), [&] {
     const Bitmap picture = DrawHistogram(counts, false);
@@ -88,7 +76,7 @@ void BM_DrawHistogram(benchmark::State& state) {
 BENCHMARK(BM_DrawHistogram)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_HistogramOfResult(benchmark::State& state) {
-  const Bitmap result = Pattern(kBox.Width, 1079);
+  const Bitmap result = bench::ViewPattern(kBox.Width, 1079);
   bench::MeasureAgainstMemcpy(state, result.SizeBytes(), [&] {
     const Bitmap picture = DrawHistogram(CountsOf(result), false);
     benchmark::DoNotOptimize(picture.Data());

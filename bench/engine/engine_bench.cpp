@@ -56,19 +56,24 @@ void BM_DecodeCameraJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeCameraJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A picture new to a living engine (the editor keeps its engines for its whole life).
-void BM_PrepairImageNewPicture(benchmark::State& state) {
+// A picture new to a living engine (the editor keeps its engines for its whole life), at
+// `height`; with `readMasks` the six masks are read after it, which makes them.
+void PrepareNewPictures(benchmark::State& state, int height, bool readMasks) {
   const fs::path& file = CameraJpeg();
   TLomoProcessor engine;
-  engine.SetResultImageHeight(1080);
+  engine.SetResultImageHeight(height);
   const ProcessUse start = UseSoFar();
   for (auto _ : state) {
     engine.SetForceFullReload();
     engine.PrepairImage(file);
     benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
+    if (readMasks)
+      for (const BrushDescription& d : kBrushes) benchmark::DoNotOptimize(engine.Brushes().GetBitmap(d.brush).Data());
   }
   ReportUse(state, start);
 }
+
+void BM_PrepairImageNewPicture(benchmark::State& state) { PrepareNewPictures(state, 1080, false); }
 BENCHMARK(BM_PrepairImageNewPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A new engine for one picture (the renderer's way).
@@ -85,35 +90,12 @@ BENCHMARK(BM_PrepairImageFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // A new picture prepared at its own size (the render to a file, the 1:1 view's source): no
 // brush is painted, so no mask is made.
-void BM_PrepairImageFullSize(benchmark::State& state) {
-  const fs::path& file = CameraJpeg();
-  TLomoProcessor engine;
-  engine.SetResultImageHeight(4000);
-  const ProcessUse start = UseSoFar();
-  for (auto _ : state) {
-    engine.SetForceFullReload();
-    engine.PrepairImage(file);
-    benchmark::DoNotOptimize(engine.BitmapBeforeEffects().Data());
-  }
-  ReportUse(state, start);
-}
+void BM_PrepairImageFullSize(benchmark::State& state) { PrepareNewPictures(state, 4000, false); }
 BENCHMARK(BM_PrepairImageFullSize)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same with the six blank masks made at once, as every preparation did before masks were
 // made only when read: the cost an unpainted picture no longer pays.
-void BM_PrepairImageFullSizeMasksMade(benchmark::State& state) {
-  const fs::path& file = CameraJpeg();
-  TLomoProcessor engine;
-  engine.SetResultImageHeight(4000);
-  const ProcessUse start = UseSoFar();
-  for (auto _ : state) {
-    engine.SetForceFullReload();
-    engine.PrepairImage(file);
-    for (const BrushDescription& d : kBrushes)
-      benchmark::DoNotOptimize(engine.Brushes().GetBitmap(d.brush).Data());
-  }
-  ReportUse(state, start);
-}
+void BM_PrepairImageFullSizeMasksMade(benchmark::State& state) { PrepareNewPictures(state, 4000, true); }
 BENCHMARK(BM_PrepairImageFullSizeMasksMade)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A picture prepared at full size, prepared again after a mask reload: the masks are read
