@@ -41,10 +41,7 @@ TWindowPictureLoad::TWindowPictureLoad(QWidget& window, TOpeningWindowCalls& cal
 TWindowPictureLoad::~TWindowPictureLoad() = default;
 
 std::optional<TEngineAccess> TWindowPictureLoad::TakeEngines(bool wait) {
-  return quintaro::TakeEngines(
-      {engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(), engines_.SecondMonitorLomoProcessor.get()},
-      [this] { return calls_.WorkersBusy(); }, clock_, wait ? kUiEngineWait.steps : 0,
-      kUiEngineWait.step);
+  return TakeEditorEngines(engines_, [this] { return calls_.WorkersBusy(); }, clock_, wait ? kUiEngineWait.steps : 0);
 }
 // Not modal: an opening never waits in an event loop of its own, where another opening
 // (the film roll, the stepping timer) could start.

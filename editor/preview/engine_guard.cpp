@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "editor/preview/preview_wait.h"
+#include "editor/session/editor_engines.h"
 #include "platform/log.h"
 
 namespace quintaro {
@@ -137,6 +138,13 @@ std::optional<TEngineAccess> TakeEngines(std::vector<const void*> engines, const
   // The run has ended by the flag; no thread may still compute on the engines.
   for (const void* engine : engines) CheckEngineFree(engine);
   return TEngineAccess(std::move(engines));
+}
+
+std::optional<TEngineAccess> TakeEditorEngines(const TEditorEngines& engines, const std::function<bool()>& workersBusy,
+                                               Clock& clock, int steps) {
+  return TakeEngines({engines.LomoProcessor.get(), engines.DetailedPartLomoProcessor.get(),
+                      engines.SecondMonitorLomoProcessor.get()},
+                     workersBusy, clock, steps, kUiEngineWait.step);
 }
 
 }  // namespace quintaro

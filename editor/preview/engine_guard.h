@@ -68,6 +68,12 @@ class TEngineAccess {
 std::optional<TEngineAccess> TakeEngines(std::vector<const void*> engines, const std::function<bool()>& runInProgress,
                                          Clock& clock, int steps, std::chrono::milliseconds step);
 
+struct TEditorEngines;
+// The three engines of the picture being edited (screen, 1:1 detail, second monitor) once both
+// workers are idle (`workersBusy` false), waiting at most `steps` of the UI's engine wait.
+std::optional<TEngineAccess> TakeEditorEngines(const TEditorEngines& engines, const std::function<bool()>& workersBusy,
+                                               Clock& clock, int steps);
+
 // Whether a fault aborts (on in debug and sanitizer builds; tests switch it on).
 void SetEngineFaultsFatal(bool fatal);
 

@@ -172,10 +172,7 @@ void TfrmMorvanePhotosMain::ConnectShowOriginalButton(QWidget* button) {
 std::optional<TEngineAccess> TfrmMorvanePhotosMain::TakePreviewEngines() {
   if (!preview_) return TEngineAccess({});  // no loop yet: nothing runs
   // The second-monitor worker's engine too: the commands set the geometry of all three.
-  return TakeEngines({engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
-                      engines_.SecondMonitorLomoProcessor.get()},
-                     [this] { return WorkersBusy(); }, SystemClock(), kUiEngineWait.steps,
-                     kUiEngineWait.step);
+  return TakeEditorEngines(engines_, [this] { return WorkersBusy(); }, SystemClock(), kUiEngineWait.steps);
 }
 
 std::optional<TViewSize> TfrmMorvanePhotosMain::ZoomSourceSize() const {
