@@ -20,16 +20,7 @@
 
 namespace quintaro {
 
-namespace {
-
-// The engine works on 24-bit colour without an alpha plane.
-Bitmap EngineColour(const Bitmap& source) {
-  Bitmap colour = ToColor(source);
-  colour.RemoveAlpha();
-  return colour;
-}
-
-}  // namespace
+// The engine works on 24-bit colour without an alpha plane (EngineColour).
 
 TLomoProcessor::TLomoProcessor() = default;
 TLomoProcessor::~TLomoProcessor() = default;

@@ -17,12 +17,16 @@ namespace {
 Bitmap EngineColourOf(Bitmap loaded, const std::string& name) {
   if (loaded.Empty()) throw ImageError("The picture " + name + " has no pixels");
   if (!loaded.IsGray() && !loaded.HasAlpha()) return loaded;
-  Bitmap colour = ToColor(loaded);
-  colour.RemoveAlpha();
-  return colour;
+  return EngineColour(loaded);
 }
 
 }  // namespace
+
+Bitmap EngineColour(const Bitmap& picture) {
+  Bitmap colour = ToColor(picture);
+  colour.RemoveAlpha();
+  return colour;
+}
 
 Bitmap LoadEngineSource(const std::filesystem::path& fileName) {
   return EngineColourOf(LoadImageFile(fileName), fileName.string());

@@ -11,6 +11,9 @@
 
 namespace quintaro {
 
+// `picture` in the engine's colour: grey made colour, an alpha plane dropped.
+Bitmap EngineColour(const Bitmap& picture);
+
 // Throws ImageError (naming the file) when the picture cannot be read or has no pixels.
 Bitmap LoadEngineSource(const std::filesystem::path& fileName);
 
