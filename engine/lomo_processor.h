@@ -455,7 +455,6 @@ class TLomoProcessor {
   std::array<bool, kHelperCount> helperReady_{};
   double LastSharpenRadius = -1;
   int LastSharpenMasking = 0;
-  int nLastChromaNoiseReduction = 0;
   TLayerParams PriorLayerParams{};
   // Helper images built for a prepared image remember its generation, so no helper of an
   // earlier picture, crop or size is ever reused.
