@@ -28,10 +28,14 @@ struct TargetPlane {
   std::uint8_t* Row(int y) const { return data + stride * y; }
 };
 
-std::vector<Plane> SourcePlanes(const Bitmap& source) {
-  std::vector<Plane> planes{{source.Data(), source.Stride(), source.Channels()}};
+// The planes of `region` of the source, which starts at its top-left corner: rows keep the
+// whole picture's stride.
+std::vector<Plane> SourcePlanes(const Bitmap& source, Rect region) {
+  const std::size_t left = static_cast<std::size_t>(region.left);
+  std::vector<Plane> planes{
+      {source.Row(region.top) + left * source.Channels(), source.Stride(), source.Channels()}};
   if (source.HasAlpha())
-    planes.push_back({source.AlphaRow(0), static_cast<std::size_t>(source.Width()), 1});
+    planes.push_back({source.AlphaRow(region.top) + left, static_cast<std::size_t>(source.Width()), 1});
   return planes;
 }
 
@@ -117,9 +121,9 @@ void ResampleFiltered(const std::vector<Plane>& from, Sizes source, const std::v
   });
 }
 
-// The part of the resampled picture at (left, top) with the given row loops.
-Bitmap ResamplePartWith(const Bitmap& source, int fullWidth, int fullHeight, int left, int top, int width,
-                        int height, ResampleFilter filter, RowKernels kernels, int threads) {
+// The part of the resampled region at (left, top) with the given row loops.
+Bitmap ResamplePartWith(const Bitmap& source, Rect region, int fullWidth, int fullHeight, int left, int top,
+                        int width, int height, ResampleFilter filter, RowKernels kernels, int threads) {
   if (fullWidth < 1 || fullHeight < 1 || width < 1 || height < 1 || left < 0 || top < 0 ||
       width > fullWidth - left || height > fullHeight - top)
     throw ImageError("Resample: invalid target " + std::to_string(width) + "x" +
@@ -129,16 +133,21 @@ Bitmap ResamplePartWith(const Bitmap& source, int fullWidth, int fullHeight, int
     throw ImageError("Resample: the source picture is empty (" +
                      std::to_string(source.Width()) + "x" + std::to_string(source.Height()) +
                      ")");
-  if (fullWidth == source.Width() && fullHeight == source.Height()) {
-    if (width == fullWidth && height == fullHeight) return source;
-    return Crop(source, Rect{left, top, left + width - 1, top + height - 1});
+  if (region.Empty()) region = Rect{0, 0, source.Width() - 1, source.Height() - 1};
+  if (region.left < 0 || region.top < 0 || region.right >= source.Width() || region.bottom >= source.Height())
+    throw ImageError("Resample: the region reaches outside the " + std::to_string(source.Width()) + "x" +
+                     std::to_string(source.Height()) + " source");
+  if (fullWidth == region.Width() && fullHeight == region.Height()) {
+    if (width == source.Width() && height == source.Height()) return source;
+    return Crop(source, Rect{region.left + left, region.top + top, region.left + left + width - 1,
+                             region.top + top + height - 1});
   }
   Bitmap target = Bitmap::Uninitialized(width, height, source.Format());
   if (source.HasAlpha()) target.EnsureAlpha();
   const int bands = std::min(threads > 0 ? threads : LogicalProcessorCount(), height);
-  const std::vector<Plane> from = SourcePlanes(source);
+  const std::vector<Plane> from = SourcePlanes(source, region);
   const std::vector<TargetPlane> to = TargetPlanes(target);
-  const Sizes sourceSize{source.Width(), source.Height()}, full{fullWidth, fullHeight},
+  const Sizes sourceSize{region.Width(), region.Height()}, full{fullWidth, fullHeight},
       part{width, height}, origin{left, top};
   if (filter == ResampleFilter::Nearest)
     ResampleNearest(from, sourceSize, to, full, part, origin, bands);
@@ -159,19 +168,28 @@ Bitmap ResampleWithKernels(const Bitmap& source, int width, int height, Resample
   if (width < 1 || height < 1)
     throw ImageError("Resample: invalid target size " + std::to_string(width) + "x" +
                      std::to_string(height));
-  return ResamplePartWith(source, width, height, 0, 0, width, height, filter, kernels, threads);
+  return ResamplePartWith(source, Rect{0, 0, -1, -1}, width, height, 0, 0, width, height, filter, kernels,
+                          threads);
 }
 
 Bitmap ResampleTopLeft(const Bitmap& source, int fullWidth, int fullHeight, int width, int height,
                        ResampleFilter filter, int threads) {
-  return ResamplePartWith(source, fullWidth, fullHeight, 0, 0, width, height, filter, BestRowKernels(),
-                          threads);
+  return ResamplePartWith(source, Rect{0, 0, -1, -1}, fullWidth, fullHeight, 0, 0, width, height, filter,
+                          BestRowKernels(), threads);
 }
 
 Bitmap ResamplePart(const Bitmap& source, int fullWidth, int fullHeight, Rect part, ResampleFilter filter,
                     int threads) {
-  return ResamplePartWith(source, fullWidth, fullHeight, part.left, part.top, part.Width(), part.Height(), filter,
-                          BestRowKernels(), threads);
+  return ResamplePartWith(source, Rect{0, 0, -1, -1}, fullWidth, fullHeight, part.left, part.top, part.Width(),
+                          part.Height(), filter, BestRowKernels(), threads);
+}
+
+Bitmap ResampleRegion(const Bitmap& source, Rect from, int width, int height, ResampleFilter filter,
+                      int threads) {
+  if (width < 1 || height < 1 || from.Empty())
+    throw ImageError("Resample: invalid target size " + std::to_string(width) + "x" +
+                     std::to_string(height) + " or empty region");
+  return ResamplePartWith(source, from, width, height, 0, 0, width, height, filter, BestRowKernels(), threads);
 }
 
 }  // namespace quintaro

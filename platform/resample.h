@@ -25,6 +25,10 @@ enum class ResampleFilter {
 Bitmap Resample(const Bitmap& source, int width, int height, ResampleFilter filter,
                 int threads = 0);
 
+// The part `from` (pixels, both ends included; it must lie inside the source) of `source`
+// at width x height: the same bytes as resampling Crop(source, from), without the copy.
+Bitmap ResampleRegion(const Bitmap& source, Rect from, int width, int height, ResampleFilter filter,
+                      int threads = 0);
 // The top-left width x height part of `source` resampled to fullWidth x fullHeight, the same
 // bytes as cutting them from the whole result, without making the rest: a picture enlarged
 // far past the area it is to cover. 1 <= width <= fullWidth, 1 <= height <= fullHeight.

@@ -77,13 +77,15 @@ OverlayCut Normalised(OverlayCut cut, int width, int height) {
   return cut;
 }
 
-// `from` at width x height; with keepThinLines a shrunk picture's bright lines are first
-// widened by the shrinking factor, so they stay a pixel wide and as bright.
-Bitmap Scaled(const Bitmap& from, int width, int height, ResampleFilter filter, bool keepThinLines) {
-  const int reachX = (from.Width() + width - 1) / width;
-  const int reachY = (from.Height() + height - 1) / height;
-  if (!keepThinLines || (reachX <= 1 && reachY <= 1)) return Resample(from, width, height, filter);
-  Bitmap widened = from;
+// The part `part` of `from` (empty: all of it) at width x height, read in place; with
+// keepThinLines a shrunk picture's bright lines are first widened by the shrinking factor, so
+// they stay a pixel wide and as bright.
+Bitmap Scaled(const Bitmap& from, Rect part, int width, int height, ResampleFilter filter, bool keepThinLines) {
+  if (part.Empty()) part = Rect{0, 0, from.Width() - 1, from.Height() - 1};
+  const int reachX = (part.Width() + width - 1) / width;
+  const int reachY = (part.Height() + height - 1) / height;
+  if (!keepThinLines || (reachX <= 1 && reachY <= 1)) return ResampleRegion(from, part, width, height, filter);
+  Bitmap widened = Crop(from, part);
   Dilate(widened, reachX, reachY);
   return Resample(widened, width, height, filter);
 }
@@ -232,10 +234,10 @@ std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, const 
     Rect part = cut.part;
     if (cut.turned && !part.Empty())
       part = Rect{part.top, storedHeight - 1 - part.right, part.bottom, storedHeight - 1 - part.left};
-    const Bitmap cropped = part.Empty() ? Bitmap() : Crop(*stored, part);
-    const Bitmap& from = part.Empty() ? *stored : cropped;
     const int w = cut.turned ? cut.height : cut.width, h = cut.turned ? cut.width : cut.height;
-    Bitmap made = w == 0 ? from : Scaled(from, w, h, cut.filter, cut.keepThinLines);
+    Bitmap made = w != 0       ? Scaled(*stored, part, w, h, cut.filter, cut.keepThinLines)
+                  : part.Empty() ? *stored
+                                 : Crop(*stored, part);
     if (cut.turned) made = QuarterTurn(made, -90);
     return std::make_shared<const Bitmap>(std::move(made));
   });

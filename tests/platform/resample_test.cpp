@@ -9,6 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/resample.h"
+#include "platform/bitmap_ops.h"
 #include "platform/resample_rows.h"
 #include "platform/resample_taps.h"
 
@@ -297,6 +298,36 @@ TEST(Resample, PartsEqualTheirPlaceInTheWholeResult) {
   EXPECT_THROW(ResampleTopLeft(grey, 40, 40, 0, 10, ResampleFilter::Linear), ImageError);
   EXPECT_THROW(ResamplePart(grey, 40, 40, Rect{30, 0, 40, 9}, ResampleFilter::Linear), ImageError);
   EXPECT_THROW(ResamplePart(grey, 40, 40, Rect{-1, 0, 9, 9}, ResampleFilter::Lanczos3), ImageError);
+}
+
+// A region of a picture resampled in place gives the bytes of resampling its copy: regions
+// at every edge, the whole picture, shrunk, enlarged and at its own size.
+TEST(Resample, RegionsEqualResamplingTheirCopy) {
+  Bitmap colour = Picture(61, 43, PixelFormat::Bgr24, 31);
+  AddAlpha(colour, 33);
+  const Bitmap grey = Picture(61, 43, PixelFormat::Gray8, 35);
+  struct Case { Rect from; int w, h; };
+  for (const Bitmap* src : {static_cast<const Bitmap*>(&colour), &grey})
+    for (ResampleFilter f : kFilters)
+      for (const Case c : {Case{{0, 0, 60, 42}, 23, 17}, Case{{0, 0, 29, 19}, 11, 7}, Case{{31, 23, 60, 42}, 97, 61},
+                           Case{{7, 5, 40, 30}, 34, 26}, Case{{12, 0, 48, 42}, 5, 40}, Case{{60, 42, 60, 42}, 3, 2},
+                           Case{{3, 9, 57, 11}, 120, 1}}) {
+        const Bitmap expected = Resample(Crop(*src, c.from), c.w, c.h, f);
+        const Bitmap actual = ResampleRegion(*src, c.from, c.w, c.h, f);
+        ASSERT_EQ(actual.Width(), c.w);
+        ASSERT_EQ(actual.Height(), c.h);
+        ASSERT_EQ(actual.HasAlpha(), src->HasAlpha());
+        for (int y = 0; y < c.h; ++y) {
+          ASSERT_EQ(0, std::memcmp(actual.Row(y), expected.Row(y), actual.Stride()))
+              << Name(f) << " region at " << c.from.left << "," << c.from.top << " row " << y;
+          if (src->HasAlpha()) {
+            ASSERT_EQ(0, std::memcmp(actual.AlphaRow(y), expected.AlphaRow(y), c.w));
+          }
+        }
+      }
+  EXPECT_THROW(ResampleRegion(grey, Rect{50, 0, 61, 9}, 5, 5, ResampleFilter::Linear), ImageError);
+  EXPECT_THROW(ResampleRegion(grey, Rect{-1, 0, 9, 9}, 5, 5, ResampleFilter::Lanczos3), ImageError);
+  EXPECT_THROW(ResampleRegion(grey, Rect{5, 5, 4, 9}, 5, 5, ResampleFilter::Lanczos3), ImageError);
 }
 
 TEST(Resample, RefusesEmptySizesAndEmptySource) {
