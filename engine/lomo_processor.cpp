@@ -77,7 +77,7 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
       // One worker a picture: one after the other they can outlast the source's split decode.
       std::vector<std::function<void()>> decodes;
       for (const std::string& name : DecodeBesideSource)
-        decodes.emplace_back([this, name] { Overlays.DecodeAhead({name}); });
+        decodes.emplace_back([this, name] { DecodeEffectsPictures(Overlays.Folder(), {name}); });
       RunBeside(decodes, [&] { loaded = LoadSource(fileName); });
     } else if (load && ReducedFirstPreview && !ForceFullReload && !SavingMode && !FPartImageVisible) {
       std::optional<TTwoStepSource> twoStep =

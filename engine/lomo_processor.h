@@ -267,9 +267,6 @@ class TLomoProcessor {
 
   // Preparation steps.
   Bitmap LoadSource(const std::filesystem::path& fileName) const;
-  // The effects pictures a render with `params` reads, which a render to a file decodes
-  // beside its source picture.
-  std::vector<std::string> EffectsPicturesFor(const TLomoProcessorParamsV2& params) const;
   // The source as this engine renders it, before resampling: the full picture with the
   // engine's geometry applied (the detail engine's crop). Returns `full` itself or `scratch`.
   const Bitmap& SourceWithGeometry(const Bitmap& full, Rect cropRect, Bitmap& scratch) const;

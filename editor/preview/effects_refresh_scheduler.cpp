@@ -39,6 +39,7 @@ TEffectsRefreshScheduler::TEffectsRefreshScheduler(TEditorState& state, TPreview
       hooks_(std::move(hooks)),
       refresh_timer_(refreshTimer),
       indicator_(waitingTimer, hooks_.WaitingIndicator),
+      pictures_ahead_(engines_.screen.EffectsFolder()),
       worker_(std::make_unique<TCoalescingThread>("Preview", [this] { ExecuteRun(); })) {
   refresh_timer_.SetInterval(kEffectsRefreshInterval);
   refresh_timer_.SetOnTimer([this] { RefreshTimerFired(); });
@@ -69,6 +70,7 @@ void TEffectsRefreshScheduler::ScheduleEffectsRefresh(std::chrono::milliseconds 
   refresh_timer_.Start();
   CopyControlsIntoRecord();
   state_.ParamsToSaveToUndoHistory = state_.LomoProcessorParams;
+  pictures_ahead_.Request(state_.LomoProcessorParams);
 }
 
 void TEffectsRefreshScheduler::StartEffectsNow() {

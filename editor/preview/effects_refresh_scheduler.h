@@ -25,6 +25,7 @@
 
 #include "editor/session/editor_state.h"
 #include "editor/preview/coalescing_thread.h"
+#include "editor/preview/effects_pictures_ahead.h"
 #include "editor/preview/engine_guard.h"
 #include "editor/preview/preview_engine.h"
 #include "editor/preview/preview_snapshot.h"
@@ -88,7 +89,8 @@ class TEffectsRefreshScheduler {
   // --- the ways an edit starts a run ---
 
   // Restarts the refresh timer with `interval` (its run follows when it fires and no run is
-  // in progress), copies the controls into the record and the record into the undo candidate.
+  // in progress), copies the controls into the record and the record into the undo candidate;
+  // the effects pictures the record draws are decoded meanwhile.
   void ScheduleEffectsRefresh(std::chrono::milliseconds interval);
   // The controls into the record and the undo candidate; a run at once.
   void StartEffectsNow();
@@ -166,6 +168,7 @@ class TEffectsRefreshScheduler {
   TUiTimer& refresh_timer_;
   TWaitingIndicator indicator_;
   std::uint64_t generation_ = 0;
+  TEffectsPicturesAhead pictures_ahead_;
   std::unique_ptr<TCoalescingThread> worker_;  // last: its thread uses everything above
 };
 

@@ -42,6 +42,8 @@ class TPreviewEngine {
   virtual const Bitmap& BitmapWithBlackAndWhitePixelsMarked() = 0;
   virtual const Bitmap& FullBitmapBeforeEffects() const = 0;
   virtual TPoint GetImageFullSize() const = 0;
+  // The folder the engine reads its effects pictures from (empty: none to decode ahead).
+  virtual std::filesystem::path EffectsFolder() const { return {}; }
 };
 
 // The editor's engines as the preview workers use them.
@@ -65,6 +67,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
   bool GeneralCropChanged() const override { return engine_.GeneralCropChanged(); }
   bool BrushesChanged() const override { return engine_.Brushes().BrushesChanged(); }
   bool FullSizePending() const override { return engine_.FullSizePending(); }
+  std::filesystem::path EffectsFolder() const override { return engine_.EffectsFolder(); }
 
   void PrepairImage(const std::filesystem::path& fileName) override {
     applied_rect_.reset();

@@ -156,9 +156,9 @@ bool StampOf(const std::filesystem::path& file, EffectsFileStamp& stamp) {
 
 }  // namespace
 
-void OverlayPictures::DecodeAhead(const std::vector<std::string>& names) const {
+void DecodeEffectsPictures(const std::filesystem::path& folder, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
-    const std::filesystem::path file = folder_ / name;
+    const std::filesystem::path file = folder / name;
     EffectsFileStamp stamp;
     if (!StampOf(file, stamp)) continue;
     try {

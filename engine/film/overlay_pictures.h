@@ -27,6 +27,12 @@ namespace quintaro {
 // The folder beside the program: ExecutableFolder()/"effects".
 std::filesystem::path DefaultEffectsFolder();
 
+// Decodes the named pictures of `folder` into the process's shared store, so a render that
+// asks for them later finds them; no engine's cache is touched, so this may run on any thread
+// beside the engines' work. Missing or unreadable pictures are passed over (the render that
+// asks for them logs them).
+void DecodeEffectsPictures(const std::filesystem::path& folder, const std::vector<std::string>& names);
+
 // A picture made from a stored one: optionally turned a quarter turn clockwise, then a part
 // of it (empty: all) scaled to width x height (0 x 0: unscaled) with `filter`. Shrunk with
 // `keepThinLines`, bright lines stay a pixel wide and as bright (they are widened by the
@@ -61,12 +67,6 @@ class OverlayPictures {
   // The same with the cut that `cutFor` names for the stored picture's width and height.
   using CutFor = std::function<OverlayCut(int storedWidth, int storedHeight)>;
   std::shared_ptr<const Bitmap> Get(std::string_view name, const CutFor& cutFor);
-
-  // Decodes the named pictures of the folder into the process's shared store, so a render
-  // that asks for them later finds them; the engine's own entries are left alone, so this
-  // may run on another thread beside the engine's work. Missing or unreadable pictures are
-  // passed over (Get logs them when they are asked for).
-  void DecodeAhead(const std::vector<std::string>& names) const;
 
   void Clear() { entries_.clear(); }
   void SetBudget(std::size_t bytes);

@@ -7,6 +7,7 @@
 #include "engine/copy_pixels.h"
 #include "engine/lomo_processor.h"
 #include "engine/render/user_watermark.h"
+#include "engine/stages/general_effects_pictures.h"
 #include "platform/buffer_pool.h"
 #include "platform/image_file.h"
 #include "platform/log.h"
@@ -46,7 +47,7 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
     CacheBitmaps = false;
     SetResultImageHeight(resultImageHeight);
     // The effects pictures are decoded while the source picture is (when it is read now).
-    DecodeBesideSource = EffectsPicturesFor(params);
+    DecodeBesideSource = GeneralEffectsPictures(params);
     try {
       PrepairImage(source);
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "engine/film/scratches_dust_dirt.h"
 #include "engine/film/vignette.h"
 #include "engine/lomo_processor.h"
+#include "engine/stages/general_effects_pictures.h"
 
 namespace quintaro {
 
@@ -43,7 +44,7 @@ void TLomoProcessor::ApplyGeneralEffects(TLomoProcessorParamsV2 params) {
   }
 }
 
-std::vector<std::string> TLomoProcessor::EffectsPicturesFor(const TLomoProcessorParamsV2& params) const {
+std::vector<std::string> GeneralEffectsPictures(const TLomoProcessorParamsV2& params) {
   std::vector<std::string> names;
   for (const FilmEffectRow& effect : kGeneralEffects)
     if (effect.pictures && (!effect.on || IsTrue(params.*effect.on))) effect.pictures(params, names);

@@ -11,11 +11,14 @@
 #include "editor/preview/detail_record.h"
 #include "editor/preview/effects_refresh_scheduler.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
+#include "engine/film/shared_effects_pictures.h"
+#include "engine/stages/general_effects_pictures.h"
 #include "engine/geometry/crop.h"
 #include "engine/same_pixels.h"
 #include "fake_preview_engine.h"
 #include "fake_ui_timer.h"
 #include "manual_clock.h"
+#include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/ui_dispatcher.h"
 #include "test_folders.h"
@@ -191,6 +194,40 @@ TEST_F(PreviewScheduler, ChangesWithinTheIntervalStartOneRunThatShowsInOrder) {
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(TakeEvents(), (Events{"undo timer", "show 2", "histogram", "indicator off"}));
   EXPECT_TRUE(Log().empty());
+}
+
+// The pictures a scheduled record draws are decoded while the timer still waits, once: the
+// run that follows finds them in the shared store.
+TEST_F(PreviewScheduler, TheEffectsPicturesOfAScheduledRecordAreDecodedBeforeTheRun) {
+  struct EngineWithPictures : FakePreviewEngine {
+    std::filesystem::path folder;
+    std::filesystem::path EffectsFolder() const override { return folder; }
+  } screen;
+  testing_support::TempFolder folder;
+  screen.folder = folder.path();
+  controls_.RedFlashParms = {1, 200};
+  const std::vector<std::string> names = GeneralEffectsPictures(controls_);
+  ASSERT_EQ(names.size(), 2u);  // the flash and the quatro frame
+  for (const std::string& name : names) {
+    SaveImageFile(Bitmap(30, 20), folder.path() / (name + ".png"));
+    std::filesystem::rename(folder.path() / (name + ".png"), folder.path() / name);
+  }
+  const std::size_t before = SharedEffectsPictureDecodes();
+
+  TEffectsRefreshScheduler& scheduler = Scheduler(screen, detail_);
+  const auto decoded = [&] {
+    for (int i = 0; i < 500 && SharedEffectsPictureDecodes() < before + 2; ++i) std::this_thread::sleep_for(10ms);
+    return SharedEffectsPictureDecodes() - before;
+  };
+  scheduler.ScheduleEffectsRefresh(kEffectsRefreshInterval);
+  EXPECT_EQ(decoded(), 2u);
+  EXPECT_FALSE(state_.ThreadRunning);  // the timer has not fired
+  SetControls(7);  // the same pictures: nothing more to decode
+  scheduler.ScheduleEffectsRefresh(kEffectsRefreshInterval);
+  time_.Advance(20ms);
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(SharedEffectsPictureDecodes() - before, 2u);
+  ForgetSharedEffectsPictures();
 }
 
 TEST_F(PreviewScheduler, ChangesDuringARunAreFollowedByExactlyOneRunWithTheNewestRecord) {

@@ -42,12 +42,11 @@ TEST(SharedEffectsPictures, DecodedAheadOnAnotherThreadAndAskedAtOnce) {
   EffectsFolder folder;
   folder.Put("film.jpg", Flat(50, 40, 30, 30, 30));
   folder.Put("quatro.jpg", Flat(50, 40, 60, 60, 60));
-  const OverlayPictures engine(folder.path());
   const std::size_t before = SharedEffectsPictureDecodes();
   // Missing and unreadable names are passed over.
   std::ofstream(folder.path() / "broken.jpg") << "not a picture";
-  RunBeside([&] { engine.DecodeAhead({"film.jpg", "missing.jpg", "broken.jpg"}); },
-            [&] { RunBands(4, [&](int) { OverlayPictures(folder.path()).DecodeAhead({"quatro.jpg"}); }); });
+  RunBeside([&] { DecodeEffectsPictures(folder.path(), {"film.jpg", "missing.jpg", "broken.jpg"}); },
+            [&] { RunBands(4, [&](int) { DecodeEffectsPictures(folder.path(), {"quatro.jpg"}); }); });
   EXPECT_EQ(SharedEffectsPictureDecodes(), before + 2);
 
   OverlayPictures render(folder.path());
