@@ -35,6 +35,9 @@ for mp in "${sizes[@]}"; do
   sleep 1
   "$probe" measure drag@164,173 "$rounds" $region
   "$probe" measure slider "$rounds" $region
+  # A letter released arms its slider's double-tap reset until a second passes without a key
+  # going up: F5's key-ups would reset the saturation the arrows stepped, a second run each.
+  sleep 1.5
   "$probe" measure f5 "$rounds" $region
   "$probe" measure zoom "$rounds" $region
   kill "$editor_pid"; wait "$editor_pid" 2>/dev/null || true
