@@ -23,7 +23,7 @@ namespace quintaro {
 // The engine works on 24-bit colour without an alpha plane (EngineColour).
 
 TLomoProcessor::TLomoProcessor() = default;
-TLomoProcessor::~TLomoProcessor() = default;
+TLomoProcessor::~TLomoProcessor() { WaitForPendingFits(); }
 
 // --- preparation from a file --------------------------------------------------------------
 

@@ -198,6 +198,10 @@ class TLomoProcessor {
   // The folder of the effects pictures: "effects" beside the program unless set (tests).
   void SetEffectsFolder(const std::filesystem::path& folder);
   const std::filesystem::path& EffectsFolder() const { return Overlays.Folder(); }
+  // Fits the effects pictures `params` draws to the current preparation on a thread of its
+  // own, so that the next application finds them fitted (random effects call it while the
+  // refresh timer waits); the application waits for it first. The result is the same without.
+  void FitEffectsPicturesAhead(const TLomoProcessorParamsV2& params);
   // This engine's generator. Seeded effects seed it with the source file's size right before
   // drawing; the editor seeds it from the clock before RandomParams.
   LomoRandom& RandomGenerator() { return Random; }
@@ -512,6 +516,8 @@ class TLomoProcessor {
   bool FPartImageVisible = false;
   bool ReducedFirstPreview = false;
   std::future<Bitmap> PendingFullSource;  // the whole decode of a reduced source
+  std::future<void> PendingFits;  // FitEffectsPicturesAhead: the only user of Overlays meanwhile
+  void WaitForPendingFits();
   bool BrushMasksRead = false;  // the brush masks were read at least once
   bool ForceLayerRefresh = false;
   bool fUseOwnIEBitmapArray = false;

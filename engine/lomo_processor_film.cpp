@@ -7,6 +7,7 @@
 namespace quintaro {
 
 void TLomoProcessor::SetEffectsFolder(const std::filesystem::path& folder) {
+  WaitForPendingFits();
   if (folder == Overlays.Folder()) return;
   Overlays.SetFolder(folder);
 }

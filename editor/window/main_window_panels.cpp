@@ -171,6 +171,8 @@ void TfrmMorvanePhotosMain::actApplyRandomEffectsExecute() {
   state_.LomoProcessorParams = engine.RandomParams(state_.LomoProcessorParams);
   ParamsToControls();
   Preview().ScheduleEffectsRefresh(kPanelRefreshInterval);
+  // The new pictures are fitted while the refresh timer waits; the run waits for that.
+  if (state_.PictureLoaded()) engine.FitEffectsPicturesAhead(state_.LomoProcessorParams);
 }
 
 void TfrmMorvanePhotosMain::actRandomLightsDirtAndScratchesExecute() {

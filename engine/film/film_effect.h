@@ -38,6 +38,9 @@ struct FilmEffectRow {
   std::uint8_t TLomoProcessorParamsV2::*on;
   void (*apply)(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
   void (*pictures)(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) = nullptr;
+  // Fits the pictures `apply` would draw into the cache it reads them from, drawing nothing
+  // (none: the effect's pictures are fitted as it draws).
+  void (*fit)(const TLomoProcessorParamsV2& params, OverlayPictures& overlays, const FilmGeometry& geometry) = nullptr;
 };
 
 }  // namespace quintaro

@@ -6,23 +6,35 @@
 
 namespace quintaro {
 
-bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, int position,
-                std::uint8_t alpha, const FilmGeometry& geometry) {
-  if (alpha == 0) return false;
-  if (colour >= fcNone || position < kFirstFlashPosition || position > kLastFlashPosition) {
-    LogOnce("flash:" + std::to_string(colour) + ":" + std::to_string(position),
-            "No flash picture for colour " + std::to_string(colour) + " at position " +
-                std::to_string(position) + "; the flash is skipped");
-    return false;
-  }
-  // Not turned: the flare stays round and on its own share of the result.
+namespace {
+
+// Not turned: the flare stays round and on its own share of the result.
+OverlayFit FlashFit(int position) {
   const FlashAnchor anchor = FlashAnchorOf(position);
   OverlayFit fit;
   fit.turns = false;
   fit.anchorX = anchor.x;
   fit.anchorY = anchor.y;
+  return fit;
+}
+
+bool HasPicture(TFlashColors colour, int position) {
+  return colour < fcNone && position >= kFirstFlashPosition && position <= kLastFlashPosition;
+}
+
+}  // namespace
+
+bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, int position,
+                std::uint8_t alpha, const FilmGeometry& geometry) {
+  if (alpha == 0) return false;
+  if (!HasPicture(colour, position)) {
+    LogOnce("flash:" + std::to_string(colour) + ":" + std::to_string(position),
+            "No flash picture for colour " + std::to_string(colour) + " at position " +
+                std::to_string(position) + "; the flash is skipped");
+    return false;
+  }
   return AddOverlayPicture(image, pictures, FlashPictureName(colour, position), alpha, 0, 0,
-                           BlendMode::Screen, geometry, fit);
+                           BlendMode::Screen, geometry, FlashFit(position));
 }
 
 void FlashesEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context) {
@@ -36,6 +48,14 @@ void FlashesEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& cont
     ApplyFlash(context.image, context.overlays, flash.colour, position, alpha, context.geometry);
     context.applied.*flash.apply = 1;
     context.applied.*flash.params = TFlashParams{position, alpha};
+  }
+}
+
+void FlashesFits(const TLomoProcessorParamsV2& params, OverlayPictures& pictures, const FilmGeometry& geometry) {
+  for (const FlashField& flash : kFlashDrawOrder) {
+    const TFlashParams& f = params.*flash.params;
+    if (f.alpha > 0 && (f.alpha & 0xFF) != 0 && HasPicture(flash.colour, f.position))
+      FitOverlay(pictures, FlashPictureName(flash.colour, f.position), geometry, FlashFit(f.position));
   }
 }
 

@@ -27,5 +27,7 @@ bool ApplyFlash(Bitmap& image, OverlayPictures& pictures, TFlashColors colour, i
 void FlashesEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 // The pictures of the flashes with a non-zero alpha byte at a position that has one.
 void FlashesPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
+// Fits the pictures FlashesEffect would draw for `params` into `pictures`, drawing nothing.
+void FlashesFits(const TLomoProcessorParamsV2& params, OverlayPictures& pictures, const FilmGeometry& geometry);
 
 }  // namespace quintaro

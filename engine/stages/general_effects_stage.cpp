@@ -26,7 +26,7 @@ constexpr std::array<FilmEffectRow, 6> kGeneralEffects{{
     {&R::ApplyFilm, FilmBorderEffect, FilmBorderPictures},
     {&R::ApplyGhost, GhostEffect},
     {nullptr, QuatroEffect, QuatroPictures},
-    {nullptr, FlashesEffect, FlashesPictures},
+    {nullptr, FlashesEffect, FlashesPictures, FlashesFits},
 }};
 
 }  // namespace
@@ -42,6 +42,23 @@ void TLomoProcessor::ApplyGeneralEffects(TLomoProcessorParamsV2 params) {
     effect.apply(params, context);
     if (effect.on) LomoProcessorParams.*effect.on = 1;
   }
+}
+
+void TLomoProcessor::FitEffectsPicturesAhead(const TLomoProcessorParamsV2& params) {
+  WaitForPendingFits();
+  const FilmGeometry geometry = CurrentFilmGeometry();
+  PendingFits = std::async(std::launch::async, [this, params, geometry] {
+    try {
+      for (const FilmEffectRow& effect : kGeneralEffects)
+        if (effect.fit && (!effect.on || IsTrue(params.*effect.on))) effect.fit(params, Overlays, geometry);
+    } catch (...) {
+      // The application meets the same failure where it can report it.
+    }
+  });
+}
+
+void TLomoProcessor::WaitForPendingFits() {
+  if (PendingFits.valid()) PendingFits.get();
 }
 
 std::vector<std::string> GeneralEffectsPictures(const TLomoProcessorParamsV2& params) {
