@@ -200,7 +200,8 @@ class TLomoProcessor {
   const std::filesystem::path& EffectsFolder() const { return Overlays.Folder(); }
   // Fits the effects pictures `params` draws to the current preparation on a thread of its
   // own, so that the next application finds them fitted (random effects call it while the
-  // refresh timer waits); the application waits for it first. The result is the same without.
+  // refresh timer waits); the application's film effects wait for it, the stages before them
+  // do not. The result is the same without.
   void FitEffectsPicturesAhead(const TLomoProcessorParamsV2& params);
   // This engine's generator. Seeded effects seed it with the source file's size right before
   // drawing; the editor seeds it from the clock before RandomParams.

@@ -33,7 +33,6 @@ struct TLomoProcessor::ChangeTests {
 };
 
 TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2& processorParams) {
-  WaitForPendingFits();
   if (imgBase.Empty()) throw ImageError("ApplyEffects: no picture is prepared");
   const TLomoProcessorParamsV2 input = processorParams;  // the argument may be our own record
   const ChangeTests tests{ValidatedForRendering(input),

@@ -32,6 +32,7 @@ constexpr std::array<FilmEffectRow, 6> kGeneralEffects{{
 }  // namespace
 
 void TLomoProcessor::ApplyGeneralEffects(TLomoProcessorParamsV2 params) {
+  WaitForPendingFits();  // fitted beside the stages before this one
   FilmEffectContext context{imgBaseWithEffects, Overlays,      CurrentFilmGeometry(), Random,
                             [this] { return SourceSeed(); }, PositionTaken, LomoProcessorParams, {}};
   context.runBands = [this, &params](const std::function<void(int band)>& band) {

@@ -243,6 +243,38 @@ TEST_F(FilmEngine, FlashesAreDrawnByTheirAlphaAndTakeTheirPositions) {
   }
 }
 
+// Flashes fitted ahead on another thread are the ones the application draws: the same bytes
+// as fitting them while drawing, for the record fitted ahead and for another one; an engine
+// ended with a fit in progress waits for it.
+TEST_F(FilmEngine, FlashesFittedAheadDrawTheSameAsFittedWhileDrawing) {
+  Bitmap flash(37, 23);
+  for (int y = 0; y < flash.Height(); ++y)
+    for (int x = 0; x < flash.Width() * 3; ++x) flash.Row(y)[x] = static_cast<std::uint8_t>(x * 7 + y * 13);
+  effects_.Put("green3.JPG", flash);
+  effects_.Put("red5.JPG", flash);
+  const fs::path file = SavePng(Flat(40, 30, 50, 60, 70), "p.png");
+  TLomoProcessorParamsV2 first = EditorRecord(), second = EditorRecord();
+  first.GreenFlashParms = {3, 200};
+  second.RedFlashParms = {5, 150};
+  second.GreenFlashParms = {3, 90};
+
+  TLomoProcessor plain, ahead;
+  Prepare(plain, file, 30);
+  Prepare(ahead, file, 30);
+  for (const TLomoProcessorParamsV2* record : {&first, &second}) {
+    plain.ApplyEffects(*record);
+    ahead.FitEffectsPicturesAhead(first);
+    ahead.ApplyEffects(*record);
+    EXPECT_EQ(ahead.BitmapWithEffects(), plain.BitmapWithEffects());
+  }
+  EXPECT_NE(plain.BitmapWithEffects(), Flat(40, 30, 50, 60, 70));
+  {
+    TLomoProcessor ended;
+    Prepare(ended, file, 30);
+    ended.FitEffectsPicturesAhead(second);
+  }
+}
+
 TEST_F(FilmEngine, RandomParamsDrawTheSameFromTheSameStateAndReadTheWorkingSize) {
   const fs::path landscape = SavePng(Flat(60, 40, 1, 2, 3), "l.png");
   const fs::path portrait = SavePng(Flat(40, 60, 1, 2, 3), "p.png");
