@@ -6,6 +6,20 @@
 
 namespace quintaro {
 
+namespace {
+
+// Scratches wrap around without a seam at the covering scale and stay a pixel wide on a small
+// picture; dust, dirt and light leaks cover the result.
+OverlayFit ScratchesDustDirtFit(int index) {
+  if (index > kLastScratchesIndex) return kCovering;
+  OverlayFit whole;
+  whole.whole = true;
+  whole.keepThinLines = true;
+  return whole;
+}
+
+}  // namespace
+
 std::string ScratchesDustDirtPictureName(int index) {
   return "scratchdustdirt" + std::to_string(index) + ".jpg";
 }
@@ -28,19 +42,18 @@ bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
   }
   const std::string name = ScratchesDustDirtPictureName(index);
   if (index > kLastDustAndDirtIndex)
-    return AddOverlayPicture(image, pictures, name, 200, 0, 0, BlendMode::Screen, geometry);
+    return AddOverlayPicture(image, pictures, name, 200, 0, 0, BlendMode::Screen, geometry,
+                             ScratchesDustDirtFit(index));
   if (index > kLastScratchesIndex)
-    return AddOverlayPicture(image, pictures, name, 127, 0, 0, BlendMode::Multiply, geometry);
+    return AddOverlayPicture(image, pictures, name, 127, 0, 0, BlendMode::Multiply, geometry,
+                             ScratchesDustDirtFit(index));
 
   // The draws come first, so the generator continues the same way whether or not the
   // picture is there.
   const ScratchPoint p = DrawScratchPoint(random, seed, geometry);
   // The picture wraps around without a seam: at the covering scale it is laid four times
   // around the point, a whole picture apart.
-  OverlayFit whole;
-  whole.whole = true;
-  whole.keepThinLines = true;  // a scratch stays a pixel wide on a small picture
-  const auto picture = FitOverlay(pictures, name, geometry, whole);
+  const auto picture = FitOverlay(pictures, name, geometry, ScratchesDustDirtFit(index));
   if (!picture) return false;
   const int w = picture->Width(), h = picture->Height();
   const int corners[4][2] = {{p.x - w, p.y - h}, {p.x - w, p.y}, {p.x, p.y - h}, {p.x, p.y}};
@@ -53,6 +66,12 @@ void ScratchesDustDirtEffect(const TLomoProcessorParamsV2& params, FilmEffectCon
   ApplyScratchesDustDirt(context.image, context.overlays, params.ScratchesDustDirtIndex, context.geometry,
                          context.random, context.seed());
   context.applied.ScratchesDustDirtIndex = params.ScratchesDustDirtIndex;
+}
+
+void ScratchesDustDirtFits(const TLomoProcessorParamsV2& params, OverlayPictures& pictures,
+                           const FilmGeometry& geometry) {
+  const int index = params.ScratchesDustDirtIndex;
+  if (index >= 1) FitOverlay(pictures, ScratchesDustDirtPictureName(index), geometry, ScratchesDustDirtFit(index));
 }
 
 void ScratchesDustDirtPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) {

@@ -39,5 +39,9 @@ bool ApplyScratchesDustDirt(Bitmap& image, OverlayPictures& pictures, int index,
 void ScratchesDustDirtEffect(const TLomoProcessorParamsV2& params, FilmEffectContext& context);
 // Its picture, for an index of one.
 void ScratchesDustDirtPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names);
+// Fits the picture ScratchesDustDirtEffect would draw for `params` into `pictures`, drawing
+// nothing (and drawing no random numbers).
+void ScratchesDustDirtFits(const TLomoProcessorParamsV2& params, OverlayPictures& pictures,
+                           const FilmGeometry& geometry);
 
 }  // namespace quintaro

@@ -22,7 +22,7 @@ using R = TLomoProcessorParamsV2;
 // The stage's effects in the order they draw.
 constexpr std::array<FilmEffectRow, 6> kGeneralEffects{{
     {&R::ApplyVignette, VignetteEffect},
-    {&R::ApplyScratchesDustDirt, ScratchesDustDirtEffect, ScratchesDustDirtPictures},
+    {&R::ApplyScratchesDustDirt, ScratchesDustDirtEffect, ScratchesDustDirtPictures, ScratchesDustDirtFits},
     {&R::ApplyFilm, FilmBorderEffect, FilmBorderPictures},
     {&R::ApplyGhost, GhostEffect},
     {nullptr, QuatroEffect, QuatroPictures},

@@ -243,20 +243,26 @@ TEST_F(FilmEngine, FlashesAreDrawnByTheirAlphaAndTakeTheirPositions) {
   }
 }
 
-// Flashes fitted ahead on another thread are the ones the application draws: the same bytes
+// Flashes and scratches fitted ahead on another thread are the ones the application draws: the same bytes
 // as fitting them while drawing, for the record fitted ahead and for another one; an engine
 // ended with a fit in progress waits for it.
-TEST_F(FilmEngine, FlashesFittedAheadDrawTheSameAsFittedWhileDrawing) {
+TEST_F(FilmEngine, PicturesFittedAheadDrawTheSameAsFittedWhileDrawing) {
   Bitmap flash(37, 23);
   for (int y = 0; y < flash.Height(); ++y)
     for (int x = 0; x < flash.Width() * 3; ++x) flash.Row(y)[x] = static_cast<std::uint8_t>(x * 7 + y * 13);
   effects_.Put("green3.JPG", flash);
   effects_.Put("red5.JPG", flash);
+  effects_.Put("scratchdustdirt3.jpg", flash);
+  effects_.Put("scratchdustdirt12.jpg", flash);
   const fs::path file = SavePng(Flat(40, 30, 50, 60, 70), "p.png");
   TLomoProcessorParamsV2 first = EditorRecord(), second = EditorRecord();
   first.GreenFlashParms = {3, 200};
+  first.ApplyScratchesDustDirt = 1;
+  first.ScratchesDustDirtIndex = 3;
   second.RedFlashParms = {5, 150};
   second.GreenFlashParms = {3, 90};
+  second.ApplyScratchesDustDirt = 1;
+  second.ScratchesDustDirtIndex = 12;
 
   TLomoProcessor plain, ahead;
   Prepare(plain, file, 30);
