@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/editor/view_pattern.h"
 #include "bench/memcpy_baseline.h"
 #include "editor/brushes/brush_dabs.h"
 #include "engine/layer_merge.h"
@@ -20,19 +21,6 @@ namespace quintaro {
 namespace {
 
 constexpr int kWidth = 1620, kHeight = 1080;
-
-Bitmap Pattern(int width, int height) {
-  Bitmap picture = Bitmap::Uninitialized(width, height);
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* row = picture.Row(y);
-    for (int x = 0; x < width; ++x) {
-      row[3 * x] = static_cast<std::uint8_t>(x ^ y);
-      row[3 * x + 1] = static_cast<std::uint8_t>(x * 3 + y);
-      row[3 * x + 2] = static_cast<std::uint8_t>(x + y * 5);
-    }
-  }
-  return picture;
-}
 
 enum TWay { kFullFlow, kLowerFlow, kEdgeSensitive, kErase, kBlur, kMergeOnly, kDabOnly, kFloor };
 
@@ -55,9 +43,9 @@ void ReadAndWriteRect(const Bitmap& top, const Bitmap& background, const Bitmap&
 void BM_DabWithMerge(benchmark::State& state) {
   const int radius = static_cast<int>(state.range(0));
   const TWay way = static_cast<TWay>(state.range(1));
-  static const Bitmap source = Pattern(kWidth, kHeight);
+  static const Bitmap source = bench::ViewPattern(kWidth, kHeight);
   static const TBrushSource planes(source);
-  static const Bitmap top = Pattern(kWidth, kHeight);
+  static const Bitmap top = bench::ViewPattern(kWidth, kHeight);
   static const TToneTable tones = MakeToneTable(TToneRange::FullRange);
   Bitmap mask(kWidth, kHeight, PixelFormat::Gray8);
   Bitmap blured(kWidth, kHeight, PixelFormat::Gray8);
@@ -93,7 +81,7 @@ BENCHMARK(BM_DabWithMerge)
     ->UseManualTime();
 
 void BM_ClearMaskInRange(benchmark::State& state) {
-  static const Bitmap source = Pattern(kWidth, kHeight);
+  static const Bitmap source = bench::ViewPattern(kWidth, kHeight);
   static const TBrushSource planes(source);
   static const TToneTable tones = MakeToneTable(TToneRange::Highlights);
   Bitmap mask(kWidth, kHeight, PixelFormat::Gray8);

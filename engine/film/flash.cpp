@@ -62,7 +62,7 @@ void FlashesFits(const TLomoProcessorParamsV2& params, OverlayPictures& pictures
 void FlashesPictures(const TLomoProcessorParamsV2& params, std::vector<std::string>& names) {
   for (const FlashField& flash : kFlashDrawOrder) {
     const TFlashParams& f = params.*flash.params;
-    if ((f.alpha & 0xFF) != 0 && f.position >= kFirstFlashPosition && f.position <= kLastFlashPosition)
+    if ((f.alpha & 0xFF) != 0 && HasPicture(flash.colour, f.position))
       names.push_back(FlashPictureName(flash.colour, f.position));
   }
 }
