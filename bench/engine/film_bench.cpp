@@ -1,6 +1,7 @@
 // Film effects at a 24-megapixel export size and a screen preview size, as ratios to one
 // plain memcpy of the same bitmap in the same run: the vignette, one flash overlay (cold:
-// read and scaled; warm: from the cache, as on every preview after the first) and AddGrain.
+// read and scaled; warm: from the cache, as on every preview after the first), a scratches
+// picture fitted from its decoded copy (its thin lines widened before it shrinks) and AddGrain.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,7 +15,9 @@
 #include "engine/film/flash.h"
 #include "engine/film/grain.h"
 #include "engine/film/overlay_pictures.h"
+#include "engine/film/scratches_dust_dirt.h"
 #include "engine/film/vignette.h"
+#include "platform/buffer_pool.h"
 #include "platform/image_file.h"
 
 namespace quintaro {
@@ -44,6 +47,14 @@ const fs::path& Effects() {
     SaveOptions options;
     options.jpegQuality = 92;
     SaveImageFile(flare, path / "orange1.JPG", options);
+    // Scratches: thin bright lines on black, a pixel wide, a line every 37 columns and rows.
+    Bitmap scratches(3000, 2000);
+    for (int y = 0; y < scratches.Height(); ++y) {
+      std::uint8_t* p = scratches.Row(y);
+      for (int x = 0; x < scratches.Width(); ++x, p += 3)
+        p[0] = p[1] = p[2] = (x % 37 == 0 || y % 37 == 0 || (x + y) % 211 == 0) ? 230 : 8;
+    }
+    SaveImageFile(scratches, path / "scratchdustdirt1.jpg", options);
     return path;
   }();
   return folder;
@@ -82,6 +93,20 @@ void BM_FlashWarm(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_FlashWarm)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ScratchesFit(benchmark::State& state) {
+  const PooledPixelBuffers pooled;  // as inside an engine, which keeps the pool open
+  const Bitmap& source = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
+  OverlayPictures pictures(Effects());
+  LomoRandom random;
+  Bitmap first = source;
+  ApplyScratchesDustDirt(first, pictures, 1, GeometryOf(first), random, 1);  // decoded once
+  TimeAgainstMemcpy(state, source, [&](Bitmap& image) {
+    pictures.Clear();
+    ApplyScratchesDustDirt(image, pictures, 1, GeometryOf(image), random, 1);
+  });
+}
+BENCHMARK(BM_ScratchesFit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AddGrain(benchmark::State& state) {
   const Bitmap& source = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);

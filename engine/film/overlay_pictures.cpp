@@ -85,9 +85,7 @@ Bitmap Scaled(const Bitmap& from, Rect part, int width, int height, ResampleFilt
   const int reachX = (part.Width() + width - 1) / width;
   const int reachY = (part.Height() + height - 1) / height;
   if (!keepThinLines || (reachX <= 1 && reachY <= 1)) return ResampleRegion(from, part, width, height, filter);
-  Bitmap widened = Crop(from, part);
-  Dilate(widened, reachX, reachY);
-  return Resample(widened, width, height, filter);
+  return Resample(Dilated(from, part, reachX, reachY), width, height, filter);
 }
 
 }  // namespace

@@ -9,7 +9,13 @@
 
 namespace quintaro {
 
-// width and height below 1 count as 1 (nothing changes).
+// The part `part` of `from` (empty: all of it) dilated as a picture of its own (the window
+// clipped at the part's edges), read in place and written once, its rows split over the
+// processors. width and height below 1 count as 1 (a copy of the part). Throws ImageError for
+// a part reaching outside the picture.
+Bitmap Dilated(const Bitmap& from, Rect part, int width, int height);
+
+// The same in place, for the whole picture.
 void Dilate(Bitmap& bitmap, int width, int height);
 
 }  // namespace quintaro

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bitmap_ops.h"
 #include "platform/imageops/dilate.h"
 #include "platform/imageops/fixtures.h"
 
@@ -43,6 +44,26 @@ TEST(Dilate, EachChannelTakesTheLargestValueInTheClippedWindow) {
   Bitmap none = Bitmap();
   Dilate(none, 3, 3);
   EXPECT_TRUE(none.Empty());
+}
+
+// A part is dilated as a picture of its own: the same as dilating its copy, its alpha kept.
+// The picture is tall enough that the rows are split into many chunks.
+TEST(Dilate, APartIsDilatedAsItsCopyWouldBe) {
+  for (PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8})
+    for (bool alpha : {false, true}) {
+      Bitmap source = NoiseBitmap(31, 301, format, 5);
+      if (alpha) {
+        source.EnsureAlpha();
+        for (int y = 0; y < source.Height(); ++y)
+          for (int x = 0; x < source.Width(); ++x) source.AlphaRow(y)[x] = static_cast<std::uint8_t>(x * 7 + y);
+      }
+      for (Rect part : {Rect{}, Rect{0, 0, 30, 300}, Rect{3, 0, 30, 150}, Rect{0, 151, 12, 300}, Rect{5, 9, 5, 290},
+                        Rect{2, 40, 29, 40}})
+        for (auto [w, h] : {std::pair{1, 1}, {2, 2}, {3, 5}, {6, 1}, {1, 9}})
+          ASSERT_EQ(Dilated(source, part, w, h), NaiveDilate(part.Empty() ? source : Crop(source, part), w, h))
+              << part.left << "," << part.top << " " << w << "x" << h << (alpha ? " alpha" : "");
+    }
+  EXPECT_THROW(Dilated(NoiseBitmap(8, 8, PixelFormat::Bgr24, 1), Rect{4, 4, 8, 7}, 2, 2), ImageError);
 }
 
 }  // namespace
