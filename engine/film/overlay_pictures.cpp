@@ -1,8 +1,10 @@
 #include "engine/film/overlay_pictures.h"
 
+#include <functional>
 #include <system_error>
 #include <utility>
 
+#include "platform/band_runner.h"
 #include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
 #include "platform/imageops/dilate.h"
@@ -155,16 +157,20 @@ bool StampOf(const std::filesystem::path& file, EffectsFileStamp& stamp) {
 }  // namespace
 
 void DecodeEffectsPictures(const std::filesystem::path& folder, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    const std::filesystem::path file = folder / name;
-    EffectsFileStamp stamp;
-    if (!StampOf(file, stamp)) continue;
-    try {
-      SharedEffectsPicture(file, stamp);
-    } catch (const ImageError&) {
-      // Logged when the render asks for it.
-    }
-  }
+  // A picture a worker: each decode runs on one thread, so together they take as long as the
+  // largest, not as all of them.
+  std::vector<std::function<void()>> decodes;
+  for (const std::string& name : names)
+    decodes.emplace_back([file = folder / name] {
+      EffectsFileStamp stamp;
+      if (!StampOf(file, stamp)) return;
+      try {
+        SharedEffectsPicture(file, stamp);
+      } catch (const ImageError&) {
+        // Logged when the render asks for it.
+      }
+    });
+  JoinAll(decodes);
 }
 
 std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int width, int height,
