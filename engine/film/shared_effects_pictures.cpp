@@ -23,7 +23,8 @@ struct Entry {
   EffectsFileStamp stamp;
   std::uint64_t id = 0;
   std::shared_future<Picture> picture;
-  std::size_t bytes = 0;  // 0 while it is being decoded
+  std::size_t bytes = 0;     // 0 while it is being decoded
+  std::size_t expected = 0;  // while it is being decoded: what its size promises
 };
 
 struct Store {
@@ -36,7 +37,7 @@ struct Store {
   // Under the lock.
   void Trim() {
     std::size_t total = 0;
-    for (const Entry& e : entries) total += e.bytes;
+    for (const Entry& e : entries) total += e.bytes != 0 ? e.bytes : e.expected;
     for (auto it = entries.end(); total > budget && it != entries.begin();) {
       --it;
       if (it == entries.begin()) break;  // the newest stays
@@ -79,6 +80,17 @@ std::shared_ptr<const Bitmap> SharedEffectsPicture(const std::filesystem::path& 
     store.entries.push_front(Entry{file, stamp, id, promise.get_future().share(), 0});
   }
   try {
+    // Room is made before the decode, so the pictures it drops give their memory to this one
+    // (the buffer pool hands their pages over) instead of the decode taking fresh pages.
+    try {
+      const PictureSize size = ReadPictureSize(file);
+      std::lock_guard<std::mutex> guard(store.lock);
+      for (Entry& e : store.entries)
+        if (e.id == id) e.expected = std::size_t{3} * size.width * size.height;
+      store.Trim();
+    } catch (const ImageError&) {
+      // The decode meets it and reports it.
+    }
     Bitmap loaded = LoadImageFile(file);
     if (loaded.IsGray()) loaded = ToColor(loaded);
     store.decodes.fetch_add(1);

@@ -10,6 +10,7 @@
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/shared_effects_pictures.h"
 #include "platform/band_runner.h"
+#include "platform/buffer_pool.h"
 
 namespace quintaro {
 namespace {
@@ -70,6 +71,24 @@ TEST(SharedEffectsPictures, OverBudgetTheLeastRecentlyUsedLeave) {
   engine.Get("one.jpg");  // left: decoded again
   engine.Get("three.jpg");
   EXPECT_EQ(SharedEffectsPictureDecodes(), before + 1);
+  SetSharedEffectsPicturesBudget(std::size_t{256} << 20);
+}
+
+// A decode that goes over the budget drops the old picture first: the new one is made of the
+// old one's pages (the pool keeps them for it) rather than of fresh ones.
+TEST(SharedEffectsPictures, ADecodeOverBudgetTakesThePagesOfThePictureItDrops) {
+  EffectsFolder folder;
+  const Bitmap flat = Flat(1200, 1000, 10, 10, 10);  // large enough to be pooled
+  for (const char* name : {"one.jpg", "two.jpg"}) folder.Put(name, flat);
+  ForgetSharedEffectsPictures();
+  SetSharedEffectsPicturesBudget(flat.SizeBytes() * 3 / 2);
+  {
+    const PooledPixelBuffers pooled;
+    DecodeEffectsPictures(folder.path(), {"one.jpg"});
+    DecodeEffectsPictures(folder.path(), {"two.jpg"});
+    EXPECT_EQ(SharedEffectsPictureCount(), 1u);
+    EXPECT_EQ(PooledPixelBuffers::IdleBytes(), 0u);
+  }
   SetSharedEffectsPicturesBudget(std::size_t{256} << 20);
 }
 
