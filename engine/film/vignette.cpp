@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/band_runner.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -26,8 +32,8 @@ namespace {
 
 // Round half to even for 0 <= v < 2^51 (as RoundHalfEven in the default rounding mode),
 // then limit to 255: without a library call per channel.
+constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
 inline std::uint8_t ByteOfNonNegative(double v) {
-  constexpr double kMagic = 6755399441055744.0;  // 1.5 * 2^52
   const double r = (v + kMagic) - kMagic;
   return r >= 255.0 ? std::uint8_t{255} : static_cast<std::uint8_t>(r);
 }
@@ -43,6 +49,29 @@ void ScaleRow(std::uint8_t* p, const std::vector<double>& factor, int width) {
   }
 }
 
+#if defined(__x86_64__)
+// ByteOfNonNegative(p[i] * factor[i]) for `count` channels, four at a time: the same
+// product, the same rounding by the same sum and difference, the same limit (no fused
+// multiply-add: the target has none).
+__attribute__((target("avx2"))) inline __m128i ScaledFour(const std::uint8_t* p, const double* factor) {
+  std::int32_t bytes;
+  std::memcpy(&bytes, p, 4);
+  const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
+  const __m256d product = _mm256_mul_pd(v, _mm256_loadu_pd(factor));
+  const __m256d magic = _mm256_set1_pd(kMagic);
+  return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_sub_pd(_mm256_add_pd(product, magic), magic), _mm256_set1_pd(255.0)));
+}
+
+__attribute__((target("avx2"))) void ScaleChannelsAvx2(std::uint8_t* p, const double* factor, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i words = _mm_packs_epi32(ScaledFour(p + i, factor + i), ScaledFour(p + i + 4, factor + i + 4));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(words, words));
+  }
+  for (; i < count; ++i) p[i] = ByteOfNonNegative(p[i] * factor[i]);
+}
+#endif
+
 }  // namespace
 
 void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band) {
@@ -54,6 +83,11 @@ void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band) {
   if (shape.Identity() || width == 0 || height == 0 || upper.Empty()) return;
   const int half = width / 2;
   std::vector<double> factor(static_cast<std::size_t>(half) + 1);
+#if defined(__x86_64__)
+  // The vector form reads a factor per channel, laid out once for a row and its mirror.
+  const bool vector = VectorKernelsEnabled();
+  std::vector<double> channels(vector ? 3 * static_cast<std::size_t>(width) : 0);
+#endif
   for (int y = upper.begin; y < upper.end; ++y) {
     const double dy = y - shape.centreY;
     const double dy2 = dy * dy;
@@ -62,9 +96,21 @@ void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band) {
       const double r = std::sqrt(dx * dx + dy2);
       factor[x] = shape.gain * std::pow(r / shape.halfDiagonal, shape.exponent) + 1;
     }
-    ScaleRow(image.Row(y), factor, width);
     const int mirror = height - y;
-    if (mirror < height && mirror != y) ScaleRow(image.Row(mirror), factor, width);
+    const bool mirrored = mirror < height && mirror != y;
+#if defined(__x86_64__)
+    if (vector) {
+      for (int x = 0; x < width; ++x) {
+        const double f = factor[x <= half ? x : width - x];
+        channels[3 * x] = channels[3 * x + 1] = channels[3 * x + 2] = f;
+      }
+      ScaleChannelsAvx2(image.Row(y), channels.data(), 3 * width);
+      if (mirrored) ScaleChannelsAvx2(image.Row(mirror), channels.data(), 3 * width);
+      continue;
+    }
+#endif
+    ScaleRow(image.Row(y), factor, width);
+    if (mirrored) ScaleRow(image.Row(mirror), factor, width);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/test_pictures.h"
+#include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
 
 namespace quintaro {
@@ -27,15 +28,20 @@ Bitmap NaiveVignette(Bitmap image, int a) {
   return image;
 }
 
+// The vector form and the plain one both, widths past and short of the vector's steps.
 TEST(Vignette, MatchesTheFormulaOnEvenAndOddSizes) {
   struct Case { int w, h, a; };
-  for (const Case c : {Case{64, 48, -255}, Case{65, 47, -100}, Case{300, 301, 37},
-                       Case{257, 256, 255}, Case{1, 1, -200}, Case{3, 700, -1}}) {
-    const Bitmap source = test::RandomPicture(c.w, c.h, PixelFormat::Bgr24, c.w * 31 + c.h);
-    Bitmap fast = source;
-    ApplyVignette(fast, c.a);
-    EXPECT_EQ(fast, NaiveVignette(source, c.a)) << c.w << "x" << c.h << " a=" << c.a;
-  }
+  for (bool vector : {true, false})
+    for (const Case c : {Case{64, 48, -255}, Case{65, 47, -100}, Case{300, 301, 37}, Case{257, 256, 255},
+                         Case{1, 1, -200}, Case{3, 700, -1}, Case{2, 9, 120}, Case{11, 6, -30}}) {
+      const Bitmap source = test::RandomPicture(c.w, c.h, PixelFormat::Bgr24, c.w * 31 + c.h);
+      Bitmap fast = source;
+      SetVectorKernelsEnabled(vector);
+      ApplyVignette(fast, c.a);
+      SetVectorKernelsEnabled(true);
+      EXPECT_EQ(fast, NaiveVignette(source, c.a))
+          << c.w << "x" << c.h << " a=" << c.a << (vector ? " vector" : " plain");
+    }
 }
 
 TEST(Vignette, StrengthZeroLeavesThePicture) {
