@@ -9,14 +9,18 @@
 // panels and read back, which switches on every effect drawn a value for.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "bench/engine/bench_baseline.h"
 #include "bench/platform/bench_pictures.h"
 #include "editor/controls/panel_record.h"
+#include "editor/preview/effects_pictures_ahead.h"
 #include "engine/film/shared_effects_pictures.h"
 #include "engine/lomo_processor.h"
 #include "engine/params_record.h"
@@ -97,6 +101,50 @@ BENCHMARK(BM_RandomEffectsPress)
     ->ArgNames({"MP", "earlier_presses"})
     ->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(64);
+
+// A press as the editor's window makes it, timed from the key to the result: the command
+// prepares, draws the record, hands it to the pictures-ahead decoder and fits its pictures
+// ahead; the refresh timer waits its 20 ms; then the preview run prepares and applies. So
+// what runs beside the timer and beside the stages counts as it does on screen. The timer's
+// 20 ms are part of every press; key_to_result_p90 is the slowest tenth's edge.
+void BM_RandomEffectsPressWithTimer(benchmark::State& state) {
+  const fs::path& file = SourceJpeg(static_cast<int>(state.range(0)));
+  ForgetSharedEffectsPictures();
+  TLomoProcessor engine;
+  TEffectsPicturesAhead ahead(engine.EffectsFolder());
+  engine.SetResultImageHeight(1080);
+  engine.PrepairImage(file);
+  engine.ApplyEffects(ControlsToParams(ResetPanels()));
+  const double baseline = bench::MemcpySeconds(engine.BitmapWithEffects().SizeBytes());
+  std::vector<double> times;
+  unsigned seed = 1000;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.RandomGenerator().Seed(++seed);
+    engine.SetImageSimplification(1);
+    engine.PrepairImage(file);
+    const TLomoProcessorParamsV2 record = PressRecord(engine);
+    ahead.Request(record);
+    engine.FitEffectsPicturesAhead(record);
+    std::this_thread::sleep_until(t0 + std::chrono::milliseconds(20));
+    engine.PrepairImage(file);
+    engine.ApplyEffects(record);
+    benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+  }
+  std::sort(times.begin(), times.end());
+  state.counters["key_to_result_median_ms"] = times[times.size() / 2] * 1e3;
+  state.counters["key_to_result_p90_ms"] = times[times.size() * 9 / 10] * 1e3;
+  state.counters["x_memcpy_after_timer"] = (times[times.size() / 2] - 0.020) / baseline;
+  state.counters["memcpy_ms"] = baseline * 1e3;
+}
+BENCHMARK(BM_RandomEffectsPressWithTimer)
+    ->ArgNames({"MP"})
+    ->Arg(6)->Arg(24)->Arg(48)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(96);
 
 }  // namespace
 }  // namespace quintaro

@@ -1,7 +1,8 @@
 // Film effects at a 24-megapixel export size and a screen preview size, as ratios to one
 // plain memcpy of the same bitmap in the same run: the vignette, one flash overlay (cold:
 // read and scaled; warm: from the cache, as on every preview after the first), a scratches
-// picture fitted from its decoded copy (its thin lines widened before it shrinks) and AddGrain.
+// picture fitted from its decoded copy (its thin lines widened before it shrinks), the ghost
+// and AddGrain.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 
 #include "bench_baseline.h"
 #include "engine/film/flash.h"
+#include "engine/film/ghost.h"
 #include "engine/film/grain.h"
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/scratches_dust_dirt.h"
@@ -107,6 +109,12 @@ void BM_ScratchesFit(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ScratchesFit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Ghost(benchmark::State& state) {
+  const Bitmap& source = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
+  TimeAgainstMemcpy(state, source, [](Bitmap& image) { ApplyGhost(image, GeometryOf(image)); });
+}
+BENCHMARK(BM_Ghost)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AddGrain(benchmark::State& state) {
   const Bitmap& source = CachedPicture(static_cast<int>(state.range(0)), PixelFormat::Bgr24);
