@@ -60,30 +60,35 @@ TLomoProcessorParamsV2 PressRecord(TLomoProcessor& engine) {
   return ControlsToParams(panels);
 }
 
-void BM_RandomEffectsPress(benchmark::State& state) {
-  const fs::path& file = SourceJpeg(static_cast<int>(state.range(0)));
-  ForgetSharedEffectsPictures();  // every size starts as a fresh editor does
-  TLomoProcessor engine;
+// What the command does before the refresh: the engine seeded and prepared, the record drawn.
+TLomoProcessorParamsV2 Press(TLomoProcessor& engine, const fs::path& file, std::uint32_t seed) {
+  engine.RandomGenerator().Seed(seed);
+  engine.SetImageSimplification(1);
+  engine.PrepairImage(file);
+  return PressRecord(engine);
+}
+
+// The engine of an editor that has just opened `file`, every effects picture still to decode.
+void OpenedAfresh(TLomoProcessor& engine, const fs::path& file) {
+  ForgetSharedEffectsPictures();
   engine.SetResultImageHeight(1080);
   engine.PrepairImage(file);
   engine.ApplyEffects(ControlsToParams(ResetPanels()));
+}
+
+void BM_RandomEffectsPress(benchmark::State& state) {
+  const fs::path& file = SourceJpeg(static_cast<int>(state.range(0)));
+  TLomoProcessor engine;
+  OpenedAfresh(engine, file);  // every size starts as a fresh editor does
   // A session already under way: presses drawn from other seeds before the timed ones.
-  for (int i = 0; i < state.range(1); ++i) {
-    engine.RandomGenerator().Seed(static_cast<std::uint32_t>(100000 + i));
-    engine.PrepairImage(file);
-    engine.ApplyEffects(PressRecord(engine));
-  }
+  for (int i = 0; i < state.range(1); ++i) engine.ApplyEffects(Press(engine, file, 100000 + i));
   const double baseline = bench::MemcpySeconds(engine.BitmapWithEffects().SizeBytes());
   double total = 0;
   unsigned seed = 0;
   const double cpu0 = bench::ProcessCpuSeconds();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    engine.RandomGenerator().Seed(++seed);
-    engine.SetImageSimplification(1);
-    engine.PrepairImage(file);
-    const TLomoProcessorParamsV2 record = PressRecord(engine);
-    engine.ApplyEffects(record);
+    engine.ApplyEffects(Press(engine, file, ++seed));
     benchmark::DoNotOptimize(engine.BitmapWithEffects().Data());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(seconds);
@@ -109,21 +114,15 @@ BENCHMARK(BM_RandomEffectsPress)
 // 20 ms are part of every press; key_to_result_p90 is the slowest tenth's edge.
 void BM_RandomEffectsPressWithTimer(benchmark::State& state) {
   const fs::path& file = SourceJpeg(static_cast<int>(state.range(0)));
-  ForgetSharedEffectsPictures();
   TLomoProcessor engine;
   TEffectsPicturesAhead ahead(engine.EffectsFolder());
-  engine.SetResultImageHeight(1080);
-  engine.PrepairImage(file);
-  engine.ApplyEffects(ControlsToParams(ResetPanels()));
+  OpenedAfresh(engine, file);
   const double baseline = bench::MemcpySeconds(engine.BitmapWithEffects().SizeBytes());
   std::vector<double> times;
   unsigned seed = 1000;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
-    engine.RandomGenerator().Seed(++seed);
-    engine.SetImageSimplification(1);
-    engine.PrepairImage(file);
-    const TLomoProcessorParamsV2 record = PressRecord(engine);
+    const TLomoProcessorParamsV2 record = Press(engine, file, ++seed);
     ahead.Request(record);
     engine.FitEffectsPicturesAhead(record);
     std::this_thread::sleep_until(t0 + std::chrono::milliseconds(20));
