@@ -2,7 +2,8 @@
 // decoded (with the description and the picture's header read), against decoding the
 // camera-sized source with libjpeg-turbo, timed in turn in the same run. The counter
 // `ratio` is reopen / turbo decode (goal: at most 0.1). BM_FirstOpen makes the copy from
-// the source each time, for scale.
+// the source each time, for scale. BM_ReopenEdited reopens a cropped picture whose prepared
+// copy is made: its screen-sized image, made anew at every opening, against the same decode.
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -15,6 +16,8 @@
 #include "platform/atomic_file.h"
 #include "platform/bitmap.h"
 #include "platform/log.h"
+#include "services/sidecars/edit_geometry.h"
+#include "services/sidecars/prepared_copy.h"
 #include "services/sidecars/screen_copies.h"
 #include "services/sidecars/sidecar_names.h"
 
@@ -87,6 +90,28 @@ void BM_FirstOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond);
+
+void BM_ReopenEdited(benchmark::State& state) {
+  const fs::path& picture = CachedPicture();
+  TEditGeometry geometry;
+  geometry.CropRectangle = Rect{10, 5, 90, 95};
+  EnsurePreparedCopy(picture, geometry);
+  using Clock = std::chrono::steady_clock;
+  double reopen = 0, turbo = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox).screenImage.Data());
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(TurboDecode(ReadWholeFile(picture)));
+    const auto t2 = Clock::now();
+    reopen += std::chrono::duration<double>(t1 - t0).count();
+    turbo += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = reopen / turbo;
+  state.counters["reopen_ms"] = 1000 * reopen / static_cast<double>(state.iterations());
+  state.counters["turbo_ms"] = 1000 * turbo / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_ReopenEdited)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace quintaro
