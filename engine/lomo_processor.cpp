@@ -74,11 +74,10 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     if (taken) {
       // `loaded` is the whole picture already.
     } else if (load && !DecodeBesideSource.empty()) {
-      // One worker a picture: one after the other they can outlast the source's split decode.
-      std::vector<std::function<void()>> decodes;
-      for (const std::string& name : DecodeBesideSource)
-        decodes.emplace_back([this, name] { DecodeEffectsPictures(Overlays.Folder(), {name}); });
-      RunBeside(decodes, [&] { loaded = LoadSource(fileName); });
+      // A worker a picture (DecodeEffectsPictures): one after the other they could outlast the
+      // source's split decode.
+      RunBeside([this] { DecodeEffectsPictures(Overlays.Folder(), DecodeBesideSource); },
+                [&] { loaded = LoadSource(fileName); });
     } else if (load && ReducedFirstPreview && !ForceFullReload && !SavingMode && !FPartImageVisible) {
       std::optional<TTwoStepSource> twoStep =
           StartTwoStepSource(fileName, std::max(1, nResultImageHeight / ImageSimplification));

@@ -59,24 +59,32 @@ const fs::path& CachedPicture() {
   return picture;
 }
 
-void BM_ReopenRatioToTurbo(benchmark::State& state) {
-  const fs::path& picture = CachedPicture();
+// Each iteration times `reopen()` and then libjpeg-turbo's decode of the picture's bytes.
+template <typename Reopen>
+void TimeAgainstTurbo(benchmark::State& state, const fs::path& picture, Reopen reopen) {
   using Clock = std::chrono::steady_clock;
-  double reopen = 0, turbo = 0;
-  Bitmap screen;
+  double reopened = 0, turbo = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    if (!RememberOriginalResized(screen, picture, 0, kBox)) state.SkipWithError("the cache was not used");
-    benchmark::DoNotOptimize(screen.Data());
+    reopen();
     const auto t1 = Clock::now();
     benchmark::DoNotOptimize(TurboDecode(ReadWholeFile(picture)));
     const auto t2 = Clock::now();
-    reopen += std::chrono::duration<double>(t1 - t0).count();
+    reopened += std::chrono::duration<double>(t1 - t0).count();
     turbo += std::chrono::duration<double>(t2 - t1).count();
   }
-  state.counters["ratio"] = reopen / turbo;
-  state.counters["reopen_ms"] = 1000 * reopen / static_cast<double>(state.iterations());
+  state.counters["ratio"] = reopened / turbo;
+  state.counters["reopen_ms"] = 1000 * reopened / static_cast<double>(state.iterations());
   state.counters["turbo_ms"] = 1000 * turbo / static_cast<double>(state.iterations());
+}
+
+void BM_ReopenRatioToTurbo(benchmark::State& state) {
+  const fs::path& picture = CachedPicture();
+  Bitmap screen;
+  TimeAgainstTurbo(state, picture, [&] {
+    if (!RememberOriginalResized(screen, picture, 0, kBox)) state.SkipWithError("the cache was not used");
+    benchmark::DoNotOptimize(screen.Data());
+  });
 }
 BENCHMARK(BM_ReopenRatioToTurbo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -96,20 +104,9 @@ void BM_ReopenEdited(benchmark::State& state) {
   TEditGeometry geometry;
   geometry.CropRectangle = Rect{10, 5, 90, 95};
   EnsurePreparedCopy(picture, geometry);
-  using Clock = std::chrono::steady_clock;
-  double reopen = 0, turbo = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
+  TimeAgainstTurbo(state, picture, [&] {
     benchmark::DoNotOptimize(PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox).screenImage.Data());
-    const auto t1 = Clock::now();
-    benchmark::DoNotOptimize(TurboDecode(ReadWholeFile(picture)));
-    const auto t2 = Clock::now();
-    reopen += std::chrono::duration<double>(t1 - t0).count();
-    turbo += std::chrono::duration<double>(t2 - t1).count();
-  }
-  state.counters["ratio"] = reopen / turbo;
-  state.counters["reopen_ms"] = 1000 * reopen / static_cast<double>(state.iterations());
-  state.counters["turbo_ms"] = 1000 * turbo / static_cast<double>(state.iterations());
+  });
 }
 BENCHMARK(BM_ReopenEdited)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -46,6 +46,13 @@ struct Store {
       it = entries.erase(it);
     }
   }
+  // Under the lock: entry `id`, if still kept, counted at `bytes` (decoded or promised), then
+  // the store trimmed to its budget.
+  void CountAndTrim(std::uint64_t id, std::size_t Entry::*counted, std::size_t bytes) {
+    for (Entry& e : entries)
+      if (e.id == id) e.*counted = bytes;
+    Trim();
+  }
   void Remove(std::uint64_t id) {
     entries.remove_if([id](const Entry& e) { return e.id == id; });
   }
@@ -85,9 +92,7 @@ std::shared_ptr<const Bitmap> SharedEffectsPicture(const std::filesystem::path& 
     try {
       const PictureSize size = ReadPictureSize(file);
       std::lock_guard<std::mutex> guard(store.lock);
-      for (Entry& e : store.entries)
-        if (e.id == id) e.expected = std::size_t{3} * size.width * size.height;
-      store.Trim();
+      store.CountAndTrim(id, &Entry::expected, std::size_t{3} * size.width * size.height);
     } catch (const ImageError&) {
       // The decode meets it and reports it.
     }
@@ -97,9 +102,7 @@ std::shared_ptr<const Bitmap> SharedEffectsPicture(const std::filesystem::path& 
     auto picture = std::make_shared<const Bitmap>(std::move(loaded));
     promise.set_value(picture);
     std::lock_guard<std::mutex> guard(store.lock);
-    for (Entry& e : store.entries)
-      if (e.id == id) e.bytes = std::max<std::size_t>(picture->SizeBytes(), 1);
-    store.Trim();
+    store.CountAndTrim(id, &Entry::bytes, std::max<std::size_t>(picture->SizeBytes(), 1));
     return picture;
   } catch (...) {
     promise.set_exception(std::current_exception());
