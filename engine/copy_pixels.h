@@ -8,10 +8,16 @@
 
 namespace quintaro {
 
+// Whether CopyPixelsInto writes `source` into `target`'s own buffer (same size and format,
+// no alpha on either).
+inline bool SameLayout(const Bitmap& target, const Bitmap& source) {
+  return target.Width() == source.Width() && target.Height() == source.Height() &&
+         target.Format() == source.Format() && !target.HasAlpha() && !source.HasAlpha();
+}
+
 inline void CopyPixelsInto(Bitmap& target, const Bitmap& source) {
   if (&target == &source) return;
-  if (target.Width() == source.Width() && target.Height() == source.Height() &&
-      target.Format() == source.Format() && !target.HasAlpha() && !source.HasAlpha()) {
+  if (SameLayout(target, source)) {
     CopyBytes(target.Data(), source.Data(), source.SizeBytes());
     return;
   }

@@ -110,6 +110,7 @@ void TLomoProcessor::PrepairImage(const std::filesystem::path& fileName, Rect cr
     earlier = {};
     SetSourceSizes(fullWidth, fullHeight);
     VisibleRect = cropRect;
+    SettleWorkingImage();
     imgBase = std::move(prepared);
     MarkPreparedImageRebuilt();
     if (CacheBitmaps) ResetStageCaches();
@@ -138,6 +139,7 @@ void TLomoProcessor::PrepairImage(const Bitmap& bitmap, int fullHeight, int full
     PriorLomoProcessorParams = LomoProcessorParams;
     sBaseImageFileName.clear();
     const bool resized = source.Width() != imgBase.Width() || source.Height() != imgBase.Height();
+    SettleWorkingImage();
     CopyPixelsInto(imgBase, source);  // a part of the same size reuses the buffers
     CopyPixelsInto(imgBaseFull, source);
     const int w = source.Width(), h = source.Height();
@@ -202,6 +204,7 @@ void TLomoProcessor::SetResultImageHeight(int newHeight) {
     throw;
   }
   SetSourceSizes(imgBaseFull.Width(), imgBaseFull.Height());
+  SettleWorkingImage();
   imgBase = std::move(prepared);
   brushes_.Rescale();
   ClearHelperFlags();
@@ -325,13 +328,22 @@ void TLomoProcessor::UpdateExposureMultiplier() {
 void TLomoProcessor::StartWorkingImage() {
   // A save-only render starts its working image in its first stage: a copy here would only
   // be overwritten, and would be one more full-size picture at the peak.
+  WorkingImageOwed = false;
   if (SavingMode && SavesOnly)
     imgBaseWithEffects = Bitmap();
+  else if (SameLayout(imgBaseWithEffects, imgBase))
+    WorkingImageOwed = true;  // its size is read, its pixels only after they are written
   else
     CopyPixelsInto(imgBaseWithEffects, imgBase);
   WorkingImageRecipe = PreparedRecipe();
   PositionTaken.reset();
   WorkingImageApplied = false;
+}
+
+void TLomoProcessor::SettleWorkingImage() const {
+  if (!WorkingImageOwed) return;
+  WorkingImageOwed = false;
+  CopyPixelsInto(imgBaseWithEffects, imgBase);
 }
 
 void TLomoProcessor::RunBandWorkers(const TLomoProcessorParamsV2& params,

@@ -163,8 +163,11 @@ class TLomoProcessor {
 
   // --- result views (owned by the engine; valid until the operation that changes them) -----
 
-  const Bitmap& BitmapWithEffects() const { return imgBaseWithEffects; }
-  const Bitmap& IEBitmapWithEffects() const { return imgBaseWithEffects; }
+  const Bitmap& BitmapWithEffects() const {
+    SettleWorkingImage();
+    return imgBaseWithEffects;
+  }
+  const Bitmap& IEBitmapWithEffects() const { return BitmapWithEffects(); }
   const Bitmap& BitmapBeforeEffects() const { return imgBase; }
   const Bitmap& IEBitmapBeforeEffects() const { return imgBase; }
   const Bitmap& FullBitmapBeforeEffects() const { return imgBaseFull; }
@@ -282,7 +285,11 @@ class TLomoProcessor {
   void ClearHelperFlags();
   // The exposure multiplier and the tones median of the prepared image.
   void UpdateExposureMultiplier();
+  // The working image starts as the prepared image. Every application overwrites it before
+  // it reads it, so the copy is owed (WorkingImageOwed) and made only where the working
+  // image is read first: a view of it, or the prepared image about to be replaced.
   void StartWorkingImage();
+  void SettleWorkingImage() const;
   void SetSourceSizes(int width, int height);
   void ReadBrushMaskFiles();
   void ReadBrushMaskFile(Brush brush);
@@ -445,7 +452,10 @@ class TLomoProcessor {
 
   // --- images ---
   Bitmap imgBase;             // the prepared image: the source at the result size
-  Bitmap imgBaseWithEffects;  // the working image; holds the result after an application
+  // The working image; holds the result after an application. Mutable for the owed copy
+  // that a view makes (SettleWorkingImage).
+  mutable Bitmap imgBaseWithEffects;
+  mutable bool WorkingImageOwed = false;  // imgBaseWithEffects is to be a copy of imgBase
   Bitmap imgBaseFull;         // the source at full size
 
   // Helper images of the effect bodies, with their ready flags (index Helper).

@@ -35,6 +35,7 @@ const Bitmap& TLomoProcessor::DarkenBrushMultiplier() {
 
 void TLomoProcessor::RemoveMultiplierBrushEffect(Brush brush, const Bitmap& multiplier,
                                                  int strength) {
+  SettleWorkingImage();
   Bitmap& w = imgBaseWithEffects;
   const Bitmap& mask = brushes_.GetBitmap(brush);
   // A working image the frame has made larger than the prepared one holds no pixel the

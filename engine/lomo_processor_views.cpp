@@ -19,7 +19,7 @@ Histogram TResultViews::GetHistogram() const { return ComputeHistogram(engine_.B
 
 std::uint8_t TLomoProcessor::GetTonesMedian() const {
   if (ForcedTonesMedian != -1) return static_cast<std::uint8_t>(ForcedTonesMedian & 0xFF);
-  return TonesMedianOf(ComputeHistogram(imgBaseWithEffects).gray);
+  return TonesMedianOf(ComputeHistogram(BitmapWithEffects()).gray);
 }
 
 }  // namespace quintaro

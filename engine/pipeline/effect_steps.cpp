@@ -30,11 +30,13 @@ void CopyPixelsBanded(Bitmap& target, const Bitmap& source) {
 }  // namespace
 
 void TLomoProcessor::TakeWorkingImageFrom(const Bitmap& prepared) {
+  WorkingImageOwed = false;
   CopyPixelsBanded(imgBaseWithEffects, prepared);
   WorkingImageRecipe = &prepared == &imgBase ? PreparedRecipe() : UniqueRecipe();
 }
 
 void TLomoProcessor::TakeWorkingImageFrom(StageInput input) {
+  WorkingImageOwed = false;
   CopyPixelsBanded(imgBaseWithEffects, Stages.Read(input, imgBase));
   const std::string& recipe = Stages.Recipe(input);
   WorkingImageRecipe = recipe.empty() ? UniqueRecipe() : recipe;
@@ -54,6 +56,7 @@ bool TLomoProcessor::ReadsPreparedPixelsAfterStart(const TLomoProcessorParamsV2&
 void TLomoProcessor::TakeOverPreparedImage() {
   const int width = imgBase.Width(), height = imgBase.Height();
   const PixelFormat format = imgBase.Format();
+  WorkingImageOwed = false;
   imgBaseWithEffects = std::move(imgBase);
   // Its size is still read; its pixels are not, and a zero picture costs no memory until
   // it is written. The picture after the save is read from the file again.
@@ -183,6 +186,7 @@ void TLomoProcessor::RunBasicTonesThreadsFrom(const Bitmap& source) {
     MapPixelsThroughLuts(source.Row(rows.begin), target.Row(rows.begin),
                          lastStage.Row(rows.begin), width * rows.Count(), luts);
   });
+  WorkingImageOwed = false;  // every row is written
   MarkContrastApplied(params);
 }
 

@@ -57,6 +57,7 @@ void TLomoProcessor::RunSharpAndCleanFastPath() {
     if (chained) {
       ApplyMultiplierChain(allButSharpAndClean, chain, imgBaseWithEffects,
                            &Stages.Write(StageInput::AfterGeneralEffects), QuarterDone);
+      WorkingImageOwed = false;  // every row is written
       WorkingImageRecipe = UniqueRecipe();
       // The marks of the bodies: the record holds every switch and strength already.
       if (IsTrue(LomoProcessorParams.ApplyLuminanceNoiseReduction))

@@ -100,6 +100,7 @@ void TLomoProcessor::SaveAs(const std::filesystem::path& fileName,
 }
 
 void TLomoProcessor::LetGoOfThePicture() {
+  SettleWorkingImage();
   imgBase = Bitmap();
   imgBaseFull = Bitmap();
   ForceFullReload = true;

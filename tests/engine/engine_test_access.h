@@ -30,6 +30,8 @@ struct LomoProcessorTestAccess {
     e.helperReady_[TLomoProcessor::hChromaNoise] = h.chromaNoise;
     e.helperReady_[TLomoProcessor::hChromaticAberration] = h.chromaticAberration;
   }
+  // Whether the working image still waits for its copy of the prepared image.
+  static bool WorkingImageOwed(const TLomoProcessor& e) { return e.WorkingImageOwed; }
   // The pictures the pipeline keeps between applications.
   static const StageStore& Stages(const TLomoProcessor& e) { return e.Stages; }
   // The test programs do not lie beside the effects folder the build draws.

@@ -189,6 +189,35 @@ TEST_P(PipelinePath, LastApplicationTakesThePath) {
   EXPECT_EQ(Describe(engine.LastStageTrace()), c.lastPath);
 }
 
+// After a preparation the working image is the prepared image, made where it is first read.
+// Whichever path an application takes, its picture is the same whether the working image
+// was read right after the preparation (made then) or not (overwritten by the application).
+TEST_P(PipelinePath, TheResultDoesNotDependOnReadingTheWorkingImageAfterAPreparation) {
+  const PathCase& c = GetParam();
+  const Bitmap picture = test::RandomPicture(64, 48, PixelFormat::Bgr24, 1);
+  TLomoProcessor untouched, read;
+  TLomoProcessorParamsV2 records[2];
+  for (TLomoProcessor* engine : {&untouched, &read}) {
+    TLomoProcessorParamsV2& record = records[engine == &read];
+    engine->PrepairImage(picture);
+    record = NeutralParams();
+    record.Saturation = 40;  // an earlier result unlike the prepared image
+    record = engine->ApplyEffects(record);
+    ASSERT_NE(engine->BitmapWithEffects(), picture);
+    for (const Step& step : c.steps) {
+      engine->PrepairImage(picture);
+      if (engine == &read) {
+        ASSERT_EQ(engine->BitmapWithEffects(), engine->BitmapBeforeEffects());
+      }
+      step(*engine, record);
+      record = engine->ApplyEffects(record);
+      ASSERT_FALSE(LomoProcessorTestAccess::WorkingImageOwed(*engine)) << "the application wrote no working image";
+    }
+  }
+  EXPECT_EQ(Describe(untouched.LastStageTrace()), Describe(read.LastStageTrace()));
+  EXPECT_EQ(untouched.BitmapWithEffects(), read.BitmapWithEffects());
+}
+
 INSTANTIATE_TEST_SUITE_P(EdgeCases, PipelinePath, testing::ValuesIn(PathCases()),
                          [](const testing::TestParamInfo<PathCase>& info) {
                            std::string name;
