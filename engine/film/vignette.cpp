@@ -28,6 +28,12 @@ VignetteShape PrepareVignette(int strength, int width, int height) {
   return shape;
 }
 
+double VignetteFactor(const VignetteShape& shape, int x, double dy2) {
+  const double dx = x - shape.centreX;
+  const double r = std::sqrt(dx * dx + dy2);
+  return shape.gain * std::pow(r / shape.halfDiagonal, shape.exponent) + 1;
+}
+
 namespace {
 
 // Round half to even for 0 <= v < 2^51 (as RoundHalfEven in the default rounding mode),
@@ -50,29 +56,107 @@ void ScaleRow(std::uint8_t* p, const std::vector<double>& factor, int width) {
 }
 
 #if defined(__x86_64__)
-// ByteOfNonNegative(p[i] * factor[i]) for `count` channels, four at a time: the same
-// product, the same rounding by the same sum and difference, the same limit (no fused
-// multiply-add: the target has none).
-__attribute__((target("avx2"))) inline __m128i ScaledFour(const std::uint8_t* p, const double* factor) {
+// glibc's vector power (libmvec, the AVX2 form): within a unit in the last place of pow, not
+// always equal to it.
+extern "C" __m256d _ZGVdN4vv_pow(__m256d base, __m256d exponent);
+
+// A channel's product with a factor of the vector power rounds as its product with the exact
+// factor wherever it lies further than this from a half: the factors differ by a few units in
+// the last place (below 1e-15 for factors below 2), the products by 255 times that at most.
+constexpr double kHalfMargin = 1e-9;
+
+// The factors of columns 0..count-1 (count a multiple of 4) by the formula's steps, with the
+// vector power.
+__attribute__((target("avx2"))) void NearFactorsAvx2(const VignetteShape& shape, double dy2, int count,
+                                                      double* factor) {
+  const __m256d lanes = _mm256_set_pd(3, 2, 1, 0);
+  const __m256d centreX = _mm256_set1_pd(shape.centreX), dy2s = _mm256_set1_pd(dy2);
+  const __m256d halfDiagonal = _mm256_set1_pd(shape.halfDiagonal), exponent = _mm256_set1_pd(shape.exponent);
+  const __m256d gain = _mm256_set1_pd(shape.gain), one = _mm256_set1_pd(1.0);
+  for (int x = 0; x < count; x += 4) {
+    const __m256d dx = _mm256_sub_pd(_mm256_add_pd(_mm256_set1_pd(x), lanes), centreX);
+    const __m256d r = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy2s));
+    const __m256d power = _ZGVdN4vv_pow(_mm256_div_pd(r, halfDiagonal), exponent);
+    _mm256_storeu_pd(factor + x, _mm256_add_pd(_mm256_mul_pd(gain, power), one));
+  }
+}
+
+// ByteOfNonNegative(p[i] * factor[i]) for four channels: the same product, the same rounding by
+// the same sum and difference, the same limit (no fused multiply-add: the target has none).
+// `nearHalf` gathers the lanes whose product lies within kHalfMargin of a half.
+__attribute__((target("avx2"))) inline __m128i ScaledFour(const std::uint8_t* p, const double* factor,
+                                                          __m256d& nearHalf) {
   std::int32_t bytes;
   std::memcpy(&bytes, p, 4);
   const __m256d v = _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(bytes)));
   const __m256d product = _mm256_mul_pd(v, _mm256_loadu_pd(factor));
   const __m256d magic = _mm256_set1_pd(kMagic);
-  return _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_sub_pd(_mm256_add_pd(product, magic), magic), _mm256_set1_pd(255.0)));
+  const __m256d rounded = _mm256_sub_pd(_mm256_add_pd(product, magic), magic);
+  const __m256d distance = _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_sub_pd(product, rounded));
+  nearHalf = _mm256_or_pd(nearHalf, _mm256_cmp_pd(distance, _mm256_set1_pd(0.5 - kHalfMargin), _CMP_GE_OQ));
+  return _mm256_cvttpd_epi32(_mm256_min_pd(rounded, _mm256_set1_pd(255.0)));
 }
 
-__attribute__((target("avx2"))) void ScaleChannelsAvx2(std::uint8_t* p, const double* factor, int count) {
+// Channels 0..3W-1 of row `row` (its dy2) scaled by the factors laid out per channel, which are
+// the vector power's: a group of eight channels with a product near a half takes the exact
+// factors instead, so the bytes are the formula's.
+__attribute__((target("avx2"))) void ScaleChannelsAvx2(std::uint8_t* p, const double* factor, int width,
+                                                       const VignetteShape& shape, double dy2) {
+  const int count = 3 * width, half = width / 2;
+  const auto exact = [&](int i) {
+    const int x = i / 3;
+    p[i] = ByteOfNonNegative(p[i] * VignetteFactor(shape, x <= half ? x : width - x, dy2));
+  };
   int i = 0;
   for (; i + 8 <= count; i += 8) {
-    const __m128i words = _mm_packs_epi32(ScaledFour(p + i, factor + i), ScaledFour(p + i + 4, factor + i + 4));
+    __m256d nearHalf = _mm256_setzero_pd();
+    const __m128i low = ScaledFour(p + i, factor + i, nearHalf);
+    const __m128i high = ScaledFour(p + i + 4, factor + i + 4, nearHalf);
+    if (_mm256_movemask_pd(nearHalf) != 0) {
+      for (int k = i; k < i + 8; ++k) exact(k);
+      continue;
+    }
+    const __m128i words = _mm_packs_epi32(low, high);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i), _mm_packus_epi16(words, words));
   }
-  for (; i < count; ++i) p[i] = ByteOfNonNegative(p[i] * factor[i]);
+  for (; i < count; ++i) exact(i);
+}
+
+// One row pair of the vector form: `channels` holds 3W factors, `near` the columns 0..W/2
+// rounded up to four.
+__attribute__((target("avx2"))) void VignetteRowsAvx2(Bitmap& image, const VignetteShape& shape, int y,
+                                                       std::vector<double>& near, std::vector<double>& channels) {
+  const int width = image.Width(), height = image.Height(), half = width / 2;
+  const double dy = y - shape.centreY;
+  const double dy2 = dy * dy;
+  NearFactorsAvx2(shape, dy2, static_cast<int>(near.size()), near.data());
+  for (int x = 0; x < width; ++x) {
+    const double f = near[static_cast<std::size_t>(x <= half ? x : width - x)];
+    channels[3 * static_cast<std::size_t>(x)] = channels[3 * static_cast<std::size_t>(x) + 1] =
+        channels[3 * static_cast<std::size_t>(x) + 2] = f;
+  }
+  ScaleChannelsAvx2(image.Row(y), channels.data(), width, shape, dy2);
+  const int mirror = height - y;
+  if (mirror < height && mirror != y) ScaleChannelsAvx2(image.Row(mirror), channels.data(), width, shape, dy2);
 }
 #endif
 
 }  // namespace
+
+void ScaleVignetteRowNear(std::uint8_t* row, const double* factors, int width, const VignetteShape& shape,
+                          double dy2) {
+#if defined(__x86_64__)
+  if (VectorKernelsEnabled()) {
+    ScaleChannelsAvx2(row, factors, width, shape, dy2);
+    return;
+  }
+#endif
+  const int half = width / 2;
+  for (int i = 0; i < 3 * width; ++i) {
+    const int x = i / 3;
+    row[i] = ByteOfNonNegative(row[i] * VignetteFactor(shape, x <= half ? x : width - x, dy2));
+  }
+}
 
 void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band) {
   if (image.IsGray() || image.Width() / 2.0 != shape.centreX ||
@@ -82,35 +166,22 @@ void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band) {
   const RowRange upper = StageBandRows(height / 2 + 1, band);
   if (shape.Identity() || width == 0 || height == 0 || upper.Empty()) return;
   const int half = width / 2;
-  std::vector<double> factor(static_cast<std::size_t>(half) + 1);
 #if defined(__x86_64__)
-  // The vector form reads a factor per channel, laid out once for a row and its mirror.
-  const bool vector = VectorKernelsEnabled();
-  std::vector<double> channels(vector ? 3 * static_cast<std::size_t>(width) : 0);
+  if (VectorKernelsEnabled()) {
+    std::vector<double> near((static_cast<std::size_t>(half) + 4) / 4 * 4);
+    std::vector<double> channels(3 * static_cast<std::size_t>(width));
+    for (int y = upper.begin; y < upper.end; ++y) VignetteRowsAvx2(image, shape, y, near, channels);
+    return;
+  }
 #endif
+  std::vector<double> factor(static_cast<std::size_t>(half) + 1);
   for (int y = upper.begin; y < upper.end; ++y) {
     const double dy = y - shape.centreY;
     const double dy2 = dy * dy;
-    for (int x = 0; x <= half; ++x) {
-      const double dx = x - shape.centreX;
-      const double r = std::sqrt(dx * dx + dy2);
-      factor[x] = shape.gain * std::pow(r / shape.halfDiagonal, shape.exponent) + 1;
-    }
-    const int mirror = height - y;
-    const bool mirrored = mirror < height && mirror != y;
-#if defined(__x86_64__)
-    if (vector) {
-      for (int x = 0; x < width; ++x) {
-        const double f = factor[x <= half ? x : width - x];
-        channels[3 * x] = channels[3 * x + 1] = channels[3 * x + 2] = f;
-      }
-      ScaleChannelsAvx2(image.Row(y), channels.data(), 3 * width);
-      if (mirrored) ScaleChannelsAvx2(image.Row(mirror), channels.data(), 3 * width);
-      continue;
-    }
-#endif
+    for (int x = 0; x <= half; ++x) factor[x] = VignetteFactor(shape, x, dy2);
     ScaleRow(image.Row(y), factor, width);
-    if (mirrored) ScaleRow(image.Row(mirror), factor, width);
+    const int mirror = height - y;
+    if (mirror < height && mirror != y) ScaleRow(image.Row(mirror), factor, width);
   }
 }
 

@@ -25,6 +25,16 @@ struct VignetteShape {
 // The strength is limited to -255..255 before the exponent is taken.
 VignetteShape PrepareVignette(int strength, int width, int height);
 
+// The factor of column x in a row whose squared distance from the centre is dy2.
+double VignetteFactor(const VignetteShape& shape, int x, double dy2);
+
+// The 3W channels of a row W wide (squared distance dy2 from the centre) scaled by `factors`,
+// one per channel, that may differ from VignetteFactor's by a few units in the last place (a
+// vector power's): the bytes are VignetteFactor's all the same. The rows of the vector form;
+// here for its tests.
+void ScaleVignetteRowNear(std::uint8_t* row, const double* factors, int width, const VignetteShape& shape,
+                          double dy2);
+
 // Band `band` (1..8; 0 all rows) of a colour picture of the shape's size (ImageError for
 // another size or grey). The factor of (x, y) is also that of (W - x, y), (x, H - y) and
 // (W - x, H - y), so band q takes rows StageBandRows(H div 2 + 1, q) of the upper half

@@ -44,6 +44,56 @@ TEST(Vignette, MatchesTheFormulaOnEvenAndOddSizes) {
     }
 }
 
+// Every exponent the strengths give (d = 0..100, darkening and brightening): the vector form,
+// whose power may differ from pow in the last place, against the plain one.
+TEST(Vignette, EveryExponentGivesTheSameBytesInBothForms) {
+  const Bitmap source = test::RandomPicture(97, 64, PixelFormat::Bgr24, 11);
+  int lastD = -1;
+  for (int a = 0; a <= kMaxVignetteStrength; ++a) {
+    const int d = static_cast<int>(RoundHalfEven(a * 100.0 / 255.0));
+    if (d == lastD) continue;
+    lastD = d;
+    for (int strength : {a, -a}) {
+      Bitmap vector = source, plain = source;
+      ApplyVignette(vector, strength);
+      SetVectorKernelsEnabled(false);
+      ApplyVignette(plain, strength);
+      SetVectorKernelsEnabled(true);
+      ASSERT_EQ(vector, plain) << "strength " << strength;
+    }
+  }
+  EXPECT_EQ(lastD, 100);
+}
+
+// Factors a few units in the last place off the formula's, where products fall exactly on a
+// half: the corner of a picture at strength 128 has the factor 1.5, and 3 * 1.5 = 4.5 rounds to
+// 4 while 3 * (1.5 + e) rounds to 5. The row still gets the formula's bytes.
+TEST(Vignette, NearFactorsGiveTheFormulasBytesWhereAProductLiesOnAHalf) {
+  constexpr int kWidth = 8;  // past one vector step
+  const VignetteShape shape = PrepareVignette(128, kWidth, 2);
+  const double dy2 = shape.centreY * shape.centreY;  // row 0
+  ASSERT_EQ(VignetteFactor(shape, 0, dy2), 1.5);
+  for (bool vector : {true, false})
+    for (double nudge : {1e-13, -1e-13})
+      for (int c = 0; c < 256; ++c) {
+        std::uint8_t row[3 * kWidth], expected[3 * kWidth];
+        double factors[3 * kWidth];
+        for (int i = 0; i < 3 * kWidth; ++i) {
+          row[i] = static_cast<std::uint8_t>(c);
+          const int x = i / 3;
+          const double exact = VignetteFactor(shape, x <= kWidth / 2 ? x : kWidth - x, dy2);
+          factors[i] = exact + nudge;
+          expected[i] = ToByteRange(c * exact);
+        }
+        SetVectorKernelsEnabled(vector);
+        ScaleVignetteRowNear(row, factors, kWidth, shape, dy2);
+        SetVectorKernelsEnabled(true);
+        for (int i = 0; i < 3 * kWidth; ++i)
+          ASSERT_EQ(row[i], expected[i]) << "channel value " << c << " column " << i / 3 << " nudge " << nudge
+                                         << (vector ? " vector" : " plain");
+      }
+}
+
 TEST(Vignette, StrengthZeroLeavesThePicture) {
   const Bitmap source = test::RandomPicture(90, 60, PixelFormat::Bgr24, 3);
   Bitmap image = source;
