@@ -32,7 +32,6 @@ constexpr std::array<FilmEffectRow, 6> kGeneralEffects{{
 }  // namespace
 
 void TLomoProcessor::ApplyGeneralEffects(TLomoProcessorParamsV2 params) {
-  WaitForPendingFits();  // fitted beside the stages before this one
   FilmEffectContext context{imgBaseWithEffects, Overlays,      CurrentFilmGeometry(), Random,
                             [this] { return SourceSeed(); }, PositionTaken, LomoProcessorParams, {}};
   context.runBands = [this, &params](const std::function<void(int band)>& band) {
@@ -40,9 +39,13 @@ void TLomoProcessor::ApplyGeneralEffects(TLomoProcessorParamsV2 params) {
   };
   for (const FilmEffectRow& effect : kGeneralEffects) {
     if (effect.on && !IsTrue(params.*effect.on)) continue;
+    // The pictures fitted beside the earlier stages are read from the first effect that draws
+    // pictures on: the vignette before it runs beside a fit still in progress.
+    if (effect.pictures) WaitForPendingFits();
     effect.apply(params, context);
     if (effect.on) LomoProcessorParams.*effect.on = 1;
   }
+  WaitForPendingFits();  // none outlives the stage: Overlays is the application's again
 }
 
 void TLomoProcessor::FitEffectsPicturesAhead(const TLomoProcessorParamsV2& params) {
