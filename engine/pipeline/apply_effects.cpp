@@ -122,12 +122,13 @@ TLomoProcessorParamsV2 TLomoProcessor::ApplyEffects(const TLomoProcessorParamsV2
 void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q, bool lastOnly) {
   const TLomoProcessorParamsV2& n = tests.n;
   const TLomoProcessorParamsV2& p = tests.p;
-  auto stageDone = [&](PipelineStage stage, StageInput after) {
+  // A stage that drew nothing keeps no copy of its picture: it is the picture before it.
+  auto stageDone = [&](PipelineStage stage, StageInput after, bool drew = true) {
     ran = true;
     LastTrace.stages[static_cast<int>(stage)] = true;
     if (lastOnly && stage != PipelineStage::GeneralEffects)
       Stages.DropStage(after);
-    else if (CacheBitmaps)
+    else if (CacheBitmaps && (drew || !Stages.ShareEarlier(after)))
       CacheWorkingImageInto(after);
   };
 
@@ -166,18 +167,20 @@ void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q, bool
   q = q || BrushesPartAChanged(n, p, brushes) || BrushesPartBChanged(n, p, brushes);
   if (q) {
     if (!ran) TakeWorkingImageFrom(StageInput::AfterSharpAndClean);
+    const bool drew = IsTrue(LomoProcessorParams.ApplyLightBalance) || brushes_.AnyAssigned();
     ApplyLightBalanceStep();
     ApplyBrushSteps({Brush::Soften, Brush::Sharpen, Brush::Lighten, Brush::Darken,
                      Brush::Saturation, Brush::RedEyesRemoval});
-    stageDone(PipelineStage::Brushes, StageInput::AfterBrushes);
+    stageDone(PipelineStage::Brushes, StageInput::AfterBrushes, drew);
   }
 
   q = q || ColoursChanged(n, p);
   if (q) {
     if (!ran) TakeWorkingImageFrom(StageInput::AfterBrushes);
+    const bool drew = ColoursHaveWork(LomoProcessorParams) || ColourLooksHaveWork(LomoProcessorParams);
     ApplyColourThreadsStep();
     ApplyColourLooksStep();
-    stageDone(PipelineStage::Colours, StageInput::AfterColours);
+    stageDone(PipelineStage::Colours, StageInput::AfterColours, drew);
   }
 
   q = q || TonesChanged(n, p) || BasicColoursChanged(n, p);

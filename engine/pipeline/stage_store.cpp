@@ -37,7 +37,9 @@ void StageStore::DropFastPaths() {
 bool StageStore::StagesFit(const Bitmap& prepared) const {
   for (StageInput input : kStagePictures) {
     const Entry& entry = entries_[Index(input)];
-    if (entry.state == State::WaitsForPrepared || entry.state == State::Dropped) continue;
+    if (entry.state == State::WaitsForPrepared || entry.state == State::Dropped ||
+        entry.state == State::SameAsEarlier)
+      continue;
     if (entry.state == State::Empty || entry.picture.Width() != prepared.Width() ||
         entry.picture.Height() != prepared.Height() || entry.picture.Format() != prepared.Format())
       return false;
@@ -45,8 +47,16 @@ bool StageStore::StagesFit(const Bitmap& prepared) const {
   return true;
 }
 
+bool StageStore::ShareEarlier(StageInput input) {
+  const int at = Index(input);
+  const bool stagePicture = at > Index(StageInput::AfterSharpAndClean) && at <= Index(StageInput::AfterGeneralEffects);
+  if (!stagePicture || !Ready(static_cast<StageInput>(at - 1))) return false;
+  entries_[at].state = State::SameAsEarlier;
+  return true;
+}
+
 const Bitmap& StageStore::Read(StageInput input, const Bitmap& prepared) {
-  Entry& entry = entries_[Index(input)];
+  Entry& entry = entries_[Resolved(Index(input))];
   if (entry.state == State::WaitsForPrepared) {
     CopyPixelsInto(entry.picture, prepared);
     entry.state = State::Written;
@@ -57,8 +67,12 @@ const Bitmap& StageStore::Read(StageInput input, const Bitmap& prepared) {
 }
 
 Bitmap& StageStore::Write(StageInput input) {
-  Entry& entry = entries_[Index(input)];
+  const int at = Index(input);
+  Entry& entry = entries_[at];
   entry.state = State::Written;
+  // A later stage's picture that read this one is not this new picture.
+  if (at + 1 < kStageInputCount && entries_[at + 1].state == State::SameAsEarlier)
+    entries_[at + 1].state = State::Empty;
   return entry.picture;
 }
 

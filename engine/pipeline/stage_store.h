@@ -11,6 +11,8 @@
 // reset (a render without caching) no longer fits: the next application runs every stage.
 // A part engine's first application keeps only the last stage's picture (engine/pipeline/
 // apply_effects.cpp): a change that needs an earlier one runs the stages from the first.
+// A stage that left its picture as it found it keeps no copy: its entry reads the picture
+// before it, until either of them is written.
 
 #include <array>
 #include <cstdint>
@@ -49,9 +51,15 @@ class StageStore {
   // it run again when it is needed (it still fits, as nothing else was prepared since).
   void DropStage(StageInput input) { entries_[Index(input)].state = State::Dropped; }
 
+  // The stage before the picture `input` left it as the picture before that stage: the entry
+  // reads that one. False (and nothing changes) for the first stage's picture or when the
+  // picture before is not ready.
+  bool ShareEarlier(StageInput input);
+
   // The picture was written since the last reset or drop, or waits for the prepared image.
   bool Ready(StageInput input) const {
-    const State state = entries_[Index(input)].state;
+    const int at = Resolved(Index(input));
+    const State state = entries_[at].state;
     return state == State::Written || state == State::WaitsForPrepared;
   }
   // Every stage picture is the prepared image or was written at its size.
@@ -73,13 +81,18 @@ class StageStore {
   int FilledOnRead() const { return filled_on_read_; }
 
  private:
-  enum class State { Empty, WaitsForPrepared, Written, Dropped };
+  enum class State { Empty, WaitsForPrepared, Written, Dropped, SameAsEarlier };
   struct Entry {
     Bitmap picture;
     State state = State::Empty;
     std::string recipe;
   };
   static constexpr int Index(StageInput input) { return static_cast<int>(input); }
+  // The entry whose picture entry `at` reads (itself unless it shares an earlier one).
+  int Resolved(int at) const {
+    while (entries_[at].state == State::SameAsEarlier) --at;
+    return at;
+  }
 
   std::array<Entry, kStageInputCount> entries_;
   int filled_on_read_ = 0;
