@@ -23,6 +23,7 @@
 #include "engine/film/film_geometry.h"
 #include "engine/film/flash_colours.h"
 #include "engine/film/grain.h"
+#include "engine/film/grain_picture.h"
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
 #include "engine/export_settings.h"
@@ -493,6 +494,10 @@ class TLomoProcessor {
   std::string SharpAndCleanStartRecipe;      // at the start of the running sharp-and-clean body
   std::uint64_t RecipeSerial = 0;
   std::string GrainMultiplierRecipe, LightBalanceHelperRecipe, SoftenBrushHelperRecipe;
+  // The grain picture of the last view the multiplier was made for: it depends on the view
+  // alone, the multiplier on the working image too (a render to a file keeps none).
+  Bitmap GrainPictureOfView;
+  GrainView GrainPictureView;
   std::string PreparedRecipe() const { return "prepared " + std::to_string(PreparedImageGeneration); }
   std::string UniqueRecipe() { return "made " + std::to_string(++RecipeSerial); }
   // The working image's recipe after the sharp-and-clean body of `params` or the light balance.

@@ -32,6 +32,7 @@ struct GrainView {
   bool fullSizePart = false;
   int originX = 0, originY = 0;
   std::uint32_t seed = 0;  // the source file's
+  friend bool operator==(const GrainView&, const GrainView&) = default;
 };
 
 // The view of a working image of width x height on the engine's picture.

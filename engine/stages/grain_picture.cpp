@@ -32,8 +32,13 @@ void TLomoProcessor::ApplyGrainPicture(int strength) {
   if (!HelperReady(hGrain) || recipe != GrainMultiplierRecipe) {
     const GrainView view = GrainViewOf(CurrentFilmGeometry(), imgBaseWithEffects.Width(),
                                        imgBaseWithEffects.Height(), PartOrigin.X, PartOrigin.Y, GrainSeed());
-    PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainPicture(view)), imgBaseWithEffects,
+    if (GrainPictureOfView.Empty() || !(GrainPictureView == view)) {
+      GrainPictureOfView = GrainPicture(view);
+      GrainPictureView = view;
+    }
+    PrepairMultiplierBitmap(GrainOverlaid(imgBaseWithEffects, GrainPictureOfView), imgBaseWithEffects,
                             GrainMultiplierBitmap);
+    if (!CacheBitmaps) GrainPictureOfView = Bitmap();
     MarkHelperReady(hGrain);
     GrainMultiplierRecipe = std::move(recipe);
   }
