@@ -8,6 +8,7 @@
 #include "engine/test_pictures.h"
 #include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"
+#include "vector_forms.h"
 
 namespace quintaro {
 namespace {
@@ -47,6 +48,7 @@ TEST(Vignette, MatchesTheFormulaOnEvenAndOddSizes) {
 // Every exponent the strengths give (d = 0..100, darkening and brightening): the vector form,
 // whose power may differ from pow in the last place, against the plain one.
 TEST(Vignette, EveryExponentGivesTheSameBytesInBothForms) {
+  SKIP_WITHOUT_VECTOR_FORM(VectorKernelsEnabled(), "AVX2");
   const Bitmap source = test::RandomPicture(97, 64, PixelFormat::Bgr24, 11);
   int lastD = -1;
   for (int a = 0; a <= kMaxVignetteStrength; ++a) {
