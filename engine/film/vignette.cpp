@@ -58,7 +58,7 @@ void ScaleRow(std::uint8_t* p, const std::vector<double>& factor, int width) {
 #if defined(__x86_64__)
 // glibc's vector power (libmvec, the AVX2 form): within a unit in the last place of pow, not
 // always equal to it.
-extern "C" __m256d _ZGVdN4vv_pow(__m256d base, __m256d exponent);
+extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4vv_pow(__m256d base, __m256d exponent);
 
 // A channel's product with a factor of the vector power rounds as its product with the exact
 // factor wherever it lies further than this from a half: the factors differ by a few units in
