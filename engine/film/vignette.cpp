@@ -57,8 +57,23 @@ void ScaleRow(std::uint8_t* p, const std::vector<double>& factor, int width) {
 
 #if defined(__x86_64__)
 // glibc's vector power (libmvec, the AVX2 form): within a unit in the last place of pow, not
-// always equal to it.
+// always equal to it. It takes its arguments in 256-bit registers; clang passes those of an
+// external declaration on the stack whatever its target, so a clang build (the sanitized and
+// fuzzing ones) takes the four powers from pow instead.
+#if defined(__clang__)
+__attribute__((target("avx2"))) inline __m256d VectorPower(__m256d base, __m256d exponent) {
+  alignas(32) double b[4], e[4];
+  _mm256_store_pd(b, base);
+  _mm256_store_pd(e, exponent);
+  for (int i = 0; i < 4; ++i) b[i] = std::pow(b[i], e[i]);
+  return _mm256_load_pd(b);
+}
+#else
 extern "C" __attribute__((target("avx2"))) __m256d _ZGVdN4vv_pow(__m256d base, __m256d exponent);
+__attribute__((target("avx2"))) inline __m256d VectorPower(__m256d base, __m256d exponent) {
+  return _ZGVdN4vv_pow(base, exponent);
+}
+#endif
 
 // A channel's product with a factor of the vector power rounds as its product with the exact
 // factor wherever it lies further than this from a half: the factors differ by a few units in
@@ -76,7 +91,7 @@ __attribute__((target("avx2"))) void NearFactorsAvx2(const VignetteShape& shape,
   for (int x = 0; x < count; x += 4) {
     const __m256d dx = _mm256_sub_pd(_mm256_add_pd(_mm256_set1_pd(x), lanes), centreX);
     const __m256d r = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), dy2s));
-    const __m256d power = _ZGVdN4vv_pow(_mm256_div_pd(r, halfDiagonal), exponent);
+    const __m256d power = VectorPower(_mm256_div_pd(r, halfDiagonal), exponent);
     _mm256_storeu_pd(factor + x, _mm256_add_pd(_mm256_mul_pd(gain, power), one));
   }
 }
