@@ -330,10 +330,11 @@ class TLomoProcessor {
   void TakeOverPreparedImage();
   void CacheWorkingImageInto(StageInput input);
   // Steps shared by the stages and the fast paths, each under its condition.
-  void ApplyLightBalanceStep();
-  void ApplyBrushSteps(std::initializer_list<Brush> brushes);
-  void ApplyColourThreadsStep();
-  void ApplyColourLooksStep();  // cross processing, polaroid, bad print
+  // Each says whether it drew on the working image.
+  bool ApplyLightBalanceStep();
+  bool ApplyBrushSteps(std::initializer_list<Brush> brushes);
+  bool ApplyColourThreadsStep();
+  bool ApplyColourLooksStep();  // cross processing, polaroid, bad print
   void ApplyBasicsStep();
   void PrepareCurveTables();
   void ApplyLayerAndFrame(const TLomoProcessorParamsV2& n);

@@ -44,11 +44,18 @@ inline std::uint8_t ByteOfNonNegative(double v) {
   return r >= 255.0 ? std::uint8_t{255} : static_cast<std::uint8_t>(r);
 }
 
+// The column whose factor column x shares (x and W - x lie as far from the centre).
+inline int FactorColumn(int x, int width) { return x <= width / 2 ? x : width - x; }
+
+// Channel i of a row scaled by the formula's own factor.
+inline std::uint8_t ExactlyScaled(const std::uint8_t* row, int i, int width, const VignetteShape& shape, double dy2) {
+  return ByteOfNonNegative(row[i] * VignetteFactor(shape, FactorColumn(i / 3, width), dy2));
+}
+
 void ScaleRow(std::uint8_t* p, const std::vector<double>& factor, int width) {
   // Factors lie in 1/256..2 (the strength is limited), so c * f is never negative.
-  const int half = width / 2;
   for (int x = 0; x < width; ++x, p += 3) {
-    const double f = factor[x <= half ? x : width - x];
+    const double f = factor[FactorColumn(x, width)];
     p[0] = ByteOfNonNegative(p[0] * f);
     p[1] = ByteOfNonNegative(p[1] * f);
     p[2] = ByteOfNonNegative(p[2] * f);
@@ -117,11 +124,8 @@ __attribute__((target("avx2"))) inline __m128i ScaledFour(const std::uint8_t* p,
 // factors instead, so the bytes are the formula's.
 __attribute__((target("avx2"))) void ScaleChannelsAvx2(std::uint8_t* p, const double* factor, int width,
                                                        const VignetteShape& shape, double dy2) {
-  const int count = 3 * width, half = width / 2;
-  const auto exact = [&](int i) {
-    const int x = i / 3;
-    p[i] = ByteOfNonNegative(p[i] * VignetteFactor(shape, x <= half ? x : width - x, dy2));
-  };
+  const int count = 3 * width;
+  const auto exact = [&](int i) { p[i] = ExactlyScaled(p, i, width, shape, dy2); };
   int i = 0;
   for (; i + 8 <= count; i += 8) {
     __m256d nearHalf = _mm256_setzero_pd();
@@ -141,12 +145,12 @@ __attribute__((target("avx2"))) void ScaleChannelsAvx2(std::uint8_t* p, const do
 // rounded up to four.
 __attribute__((target("avx2"))) void VignetteRowsAvx2(Bitmap& image, const VignetteShape& shape, int y,
                                                        std::vector<double>& near, std::vector<double>& channels) {
-  const int width = image.Width(), height = image.Height(), half = width / 2;
+  const int width = image.Width(), height = image.Height();
   const double dy = y - shape.centreY;
   const double dy2 = dy * dy;
   NearFactorsAvx2(shape, dy2, static_cast<int>(near.size()), near.data());
   for (int x = 0; x < width; ++x) {
-    const double f = near[static_cast<std::size_t>(x <= half ? x : width - x)];
+    const double f = near[static_cast<std::size_t>(FactorColumn(x, width))];
     channels[3 * static_cast<std::size_t>(x)] = channels[3 * static_cast<std::size_t>(x) + 1] =
         channels[3 * static_cast<std::size_t>(x) + 2] = f;
   }
@@ -166,11 +170,7 @@ void ScaleVignetteRowNear(std::uint8_t* row, const double* factors, int width, c
     return;
   }
 #endif
-  const int half = width / 2;
-  for (int i = 0; i < 3 * width; ++i) {
-    const int x = i / 3;
-    row[i] = ByteOfNonNegative(row[i] * VignetteFactor(shape, x <= half ? x : width - x, dy2));
-  }
+  for (int i = 0; i < 3 * width; ++i) row[i] = ExactlyScaled(row, i, width, shape, dy2);
 }
 
 void ApplyVignetteBand(Bitmap& image, const VignetteShape& shape, int band) {

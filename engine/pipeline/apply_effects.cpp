@@ -167,19 +167,19 @@ void TLomoProcessor::RunStages(const ChangeTests& tests, bool& ran, bool q, bool
   q = q || BrushesPartAChanged(n, p, brushes) || BrushesPartBChanged(n, p, brushes);
   if (q) {
     if (!ran) TakeWorkingImageFrom(StageInput::AfterSharpAndClean);
-    const bool drew = IsTrue(LomoProcessorParams.ApplyLightBalance) || brushes_.AnyAssigned();
-    ApplyLightBalanceStep();
-    ApplyBrushSteps({Brush::Soften, Brush::Sharpen, Brush::Lighten, Brush::Darken,
-                     Brush::Saturation, Brush::RedEyesRemoval});
+    const bool balanced = ApplyLightBalanceStep();
+    const bool brushed = ApplyBrushSteps({Brush::Soften, Brush::Sharpen, Brush::Lighten, Brush::Darken,
+                                          Brush::Saturation, Brush::RedEyesRemoval});
+    const bool drew = balanced || brushed;
     stageDone(PipelineStage::Brushes, StageInput::AfterBrushes, drew);
   }
 
   q = q || ColoursChanged(n, p);
   if (q) {
     if (!ran) TakeWorkingImageFrom(StageInput::AfterBrushes);
-    const bool drew = ColoursHaveWork(LomoProcessorParams) || ColourLooksHaveWork(LomoProcessorParams);
-    ApplyColourThreadsStep();
-    ApplyColourLooksStep();
+    const bool threads = ApplyColourThreadsStep();
+    const bool looks = ApplyColourLooksStep();
+    const bool drew = threads || looks;
     stageDone(PipelineStage::Colours, StageInput::AfterColours, drew);
   }
 

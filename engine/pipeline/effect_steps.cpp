@@ -73,15 +73,17 @@ void TLomoProcessor::CacheWorkingImageInto(StageInput input) {
 
 // --- brushes stage ------------------------------------------------------------------------
 
-void TLomoProcessor::ApplyLightBalanceStep() {
+bool TLomoProcessor::ApplyLightBalanceStep() {
   const TLomoProcessorParamsV2& r = LomoProcessorParams;
-  if (!IsTrue(r.ApplyLightBalance)) return;
+  if (!IsTrue(r.ApplyLightBalance)) return false;
   ApplyLightBalance(r.LeftCrop);
   helperReady_[hSoftenBrush] = helperReady_[hSharpenBrush] = false;
   WorkingImageRecipe += " | light balance " + std::to_string(r.LeftCrop);
+  return true;
 }
 
-void TLomoProcessor::ApplyBrushSteps(std::initializer_list<Brush> brushes) {
+bool TLomoProcessor::ApplyBrushSteps(std::initializer_list<Brush> brushes) {
+  bool drew = false;
   for (Brush brush : brushes) {
     TBrushMaskSet::Slot& slot = brushes_.At(brush);
     const TLomoProcessorParamsV2& r = LomoProcessorParams;
@@ -95,38 +97,57 @@ void TLomoProcessor::ApplyBrushSteps(std::initializer_list<Brush> brushes) {
         if (strength > 0) {
           ApplySoftenBrush(strength, r.SoftenBrushNoise);
           helperReady_[hSharpenBrush] = false;
+          drew = true;
         }
         break;
       case Brush::Sharpen:
-        if (strength > 0) ApplySharpenBrush(strength, 0);
+        if (strength > 0) {
+          ApplySharpenBrush(strength, 0);
+          drew = true;
+        }
         break;
       case Brush::Lighten:
-        if (strength > 0) ApplyLightenBrush(strength);
+        if (strength > 0) {
+          ApplyLightenBrush(strength);
+          drew = true;
+        }
         break;
       case Brush::Darken:
-        if (strength > 0) ApplyDarkenBrush(strength);
+        if (strength > 0) {
+          ApplyDarkenBrush(strength);
+          drew = true;
+        }
         break;
       case Brush::Saturation:
-        if (strength != 0) ApplySaturationBrush(strength);
+        if (strength != 0) {
+          ApplySaturationBrush(strength);
+          drew = true;
+        }
         break;
       case Brush::RedEyesRemoval:
         ApplyRedEyesRemovalBrush();
+        drew = true;
         break;
     }
   }
+  return drew;
 }
 
 // --- colours stage ------------------------------------------------------------------------
 
-void TLomoProcessor::ApplyColourThreadsStep() {
-  if (ColoursHaveWork(LomoProcessorParams)) RunColorThreads();
+bool TLomoProcessor::ApplyColourThreadsStep() {
+  if (!ColoursHaveWork(LomoProcessorParams)) return false;
+  RunColorThreads();
+  return true;
 }
 
-void TLomoProcessor::ApplyColourLooksStep() {
+bool TLomoProcessor::ApplyColourLooksStep() {
   const TLomoProcessorParamsV2& r = LomoProcessorParams;
+  const bool drew = ColourLooksHaveWork(r);
   if (IsTrue(r.ApplyCrossProcess)) ApplyCrossProcess(r.CrossProcessStrength);
   if (IsTrue(LomoProcessorParams.ApplyPolaroid)) ApplyPolaroid();
   if (IsTrue(LomoProcessorParams.ApplyBadPrint)) ApplyBadPrint();
+  return drew;
 }
 
 void TLomoProcessor::RunColorThreads() {
