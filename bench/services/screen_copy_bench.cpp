@@ -3,7 +3,8 @@
 // camera-sized source with libjpeg-turbo, timed in turn in the same run. The counter
 // `ratio` is reopen / turbo decode (goal: at most 0.1). BM_FirstOpen makes the copy from
 // the source each time, for scale. BM_ReopenEdited reopens a cropped picture whose prepared
-// copy is made: its screen-sized image, made anew at every opening, against the same decode.
+// copy and its screen-sized image are made (the image read back), against the same decode;
+// BM_ReopenEditedMakingItsImage makes that image each time (a new window size, say).
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -109,6 +110,18 @@ void BM_ReopenEdited(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ReopenEdited)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReopenEditedMakingItsImage(benchmark::State& state) {
+  const fs::path& picture = CachedPicture();
+  TEditGeometry geometry;
+  geometry.CropRectangle = Rect{10, 5, 90, 95};
+  EnsurePreparedCopy(picture, geometry);
+  TimeAgainstTurbo(state, picture, [&] {
+    fs::remove(ScreenPreparedDescriptionFileName(picture));
+    benchmark::DoNotOptimize(PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox).screenImage.Data());
+  });
+}
+BENCHMARK(BM_ReopenEditedMakingItsImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace quintaro

@@ -82,6 +82,33 @@ std::optional<Bitmap> CachedScreenCopy(const fs::path& workingFile, int orientat
   return decoded;
 }
 
+// The screen-sized prepared copy an earlier load wrote, when it was made from this very
+// prepared copy (written after it: a copy made again since is newer than it), for this
+// orientation and the size the copy fits the box at now; else nothing.
+std::optional<Bitmap> CachedPreparedScreenImage(const fs::path& workingFile, const fs::path& prepared, int orientation,
+                                                TScreenBox box) {
+  const fs::path image = ScreenPreparedCopyFileName(workingFile);
+  const TScreenCopyDescription description =
+      ReadScreenCopyDescription(ScreenPreparedDescriptionFileName(workingFile));
+  if (!description.Valid || description.Orientation != orientation) return std::nullopt;
+  std::error_code ec;
+  const fs::file_time_type imageTime = fs::last_write_time(image, ec);
+  if (ec) return std::nullopt;
+  const fs::file_time_type preparedTime = fs::last_write_time(prepared, ec);
+  if (ec || !(imageTime > preparedTime)) return std::nullopt;
+  try {
+    const PictureSize source = ReadPictureSize(prepared);
+    const PictureSize expected = FitIntoBox(source.width, source.height, box);
+    if (expected.width != description.Width || expected.height != description.Height) return std::nullopt;
+    // A copy that does not decode (or decodes to another size) is no cache.
+    Bitmap decoded = LoadImageFile(image);
+    if (decoded.Width() != description.Width || decoded.Height() != description.Height) return std::nullopt;
+    return decoded.IsGray() ? ToColor(decoded) : decoded;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 TScreenBox ScreenBoxOfWindow(int windowWidth, int windowHeight) {
@@ -165,13 +192,19 @@ TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFil
   TPictureLock lock(workingFile);
   TPreparedScreenImage result;
   result.copy = EnsurePreparedCopy(workingFile, geometry);
+  const int orientation =
+      TFileOperations::GetRotationAngleFromExifData(workingFile) + geometry.OrientationCorectionAngle;
+  if (!result.copy.made) {
+    if (std::optional<Bitmap> cached = CachedPreparedScreenImage(workingFile, result.copy.file, orientation, box)) {
+      result.screenImage = std::move(*cached);
+      return result;
+    }
+  }
   result.screenImage = Fitted(LoadImageFile(result.copy.file), box);
   const fs::path description = ScreenPreparedDescriptionFileName(workingFile);
   std::error_code ec;
   fs::remove(description, ec);
   SavePreparedPicture(result.screenImage, ScreenPreparedCopyFileName(workingFile), {});
-  const int orientation =
-      TFileOperations::GetRotationAngleFromExifData(workingFile) + geometry.OrientationCorectionAngle;
   WriteScreenCopyDescription(description, {true, result.screenImage.Width(), result.screenImage.Height(),
                                            orientation});
   return result;

@@ -1,7 +1,7 @@
 #pragma once
 // Screen-sized copies of a picture for the editor's screen engine: the working file turned
-// upright ("ro_", cached between sessions because decoding and resampling a photograph
-// takes long) and the prepared copy ("rrc_", made at every load). Both are fitted into the
+// upright ("ro_") and the prepared copy ("rrc_"), both cached between sessions because
+// decoding and resampling a photograph takes long. Both are fitted into the
 // picture area of the main window; small pictures are enlarged.
 
 #include <filesystem>
@@ -55,8 +55,11 @@ struct TPreparedScreenImage {
 };
 
 // Makes the prepared copy when its description does not match the geometry (see
-// EnsurePreparedCopy), then always the screen-sized prepared copy: fitted, saved as "rrc_"
-// with its ".rrc" description. Throws like EnsurePreparedCopy.
+// EnsurePreparedCopy), then the screen-sized prepared copy: fitted, saved as "rrc_" with its
+// ".rrc" description. The "rrc_" an earlier load saved is read back instead when the prepared
+// copy was not made again since it was saved and it has this orientation and the size the
+// copy fits the box at: decoding the whole prepared copy at every opening held the window
+// up. Throws like EnsurePreparedCopy.
 TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const std::filesystem::path& workingFile,
                                                       const TEditGeometry& geometry, TScreenBox box);
 

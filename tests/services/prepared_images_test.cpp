@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -253,7 +255,7 @@ TEST_F(ScreenCopyFixture, ANewPictureOrAnUnmadeFolderFailsWithTheBitmapUnchanged
   EXPECT_EQ(screen, before);
 }
 
-TEST_F(ScreenCopyFixture, TheScreenPreparedCopyIsMadeAtEveryLoad) {
+TEST_F(ScreenCopyFixture, TheScreenPreparedCopyIsMadeWhenNoneIsSaved) {
   const TEditGeometry geometry = Turned(270);
   const TPreparedScreenImage first = PrepairRotatedRedEyeRemovedImage(working, geometry, {600, 600});
   EXPECT_TRUE(first.copy.made);
@@ -267,6 +269,66 @@ TEST_F(ScreenCopyFixture, TheScreenPreparedCopyIsMadeAtEveryLoad) {
   EXPECT_EQ(ReadPictureSize(rrc), (PictureSize{200, 300}));
   const Bitmap expected = Resample(LoadImageFile(second.copy.file), 200, 300, ResampleFilter::FastLinear);
   EXPECT_EQ(second.screenImage, expected);
+}
+
+// The "rrc_" an earlier load saved is read back only while it is the prepared copy's own, at
+// the orientation and size asked for; else the screen image is made from the prepared copy
+// and saved again. A black picture stands for the saved one, so a read-back shows.
+TEST_F(ScreenCopyFixture, AnEarlierScreenPreparedCopyIsReadBackOnlyWhileItIsCurrent) {
+  const TEditGeometry geometry = Cropped({10, 0, 90, 100});
+  const TScreenBox box{120, 120};
+  const fs::path rrc = ScreenPreparedCopyFileName(working);
+  const fs::path description = ScreenPreparedDescriptionFileName(working);
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& copy)> change;
+    TEditGeometry geometry;
+    TScreenBox box;
+    bool readBack;
+  };
+  const std::vector<Case> cases = {
+      {"the same box and geometry", [](const fs::path&) {}, geometry, box, true},
+      {"another box", [](const fs::path&) {}, geometry, {60, 60}, false},
+      {"another crop", [](const fs::path&) {}, Cropped({0, 0, 50, 100}), box, false},
+      {"the copy written after the saved one",
+       [&](const fs::path& copy) { fs::last_write_time(copy, fs::last_write_time(rrc) + 1s); }, geometry, box, false},
+      {"the copy written at the same moment",
+       [&](const fs::path& copy) { fs::last_write_time(copy, fs::last_write_time(rrc)); }, geometry, box, false},
+      {"no description", [&](const fs::path&) { fs::remove(description); }, geometry, box, false},
+      {"a description of another turn",
+       [&](const fs::path&) { WriteScreenCopyDescription(description, {true, 120, 100, 90}); }, geometry, box, false},
+      {"a saved copy that does not decode",
+       [&](const fs::path&) {
+         const fs::file_time_type time = fs::last_write_time(rrc);
+         WriteFileAtomically(rrc, "not a picture");
+         fs::last_write_time(rrc, time);
+       },
+       geometry, box, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A current saved copy: black, written after the prepared copy.
+    const TPreparedCopy copy = EnsurePreparedCopy(working, geometry);
+    const PictureSize size = FitIntoBox(ReadPictureSize(copy.file).width, ReadPictureSize(copy.file).height, box);
+    ASSERT_EQ(size, (PictureSize{120, 100}));
+    SavePreparedPicture(Bitmap(size.width, size.height), rrc, {});
+    WriteScreenCopyDescription(description, {true, size.width, size.height, 0});
+    fs::last_write_time(rrc, fs::last_write_time(copy.file) + 10s);
+    c.change(copy.file);
+
+    const TPreparedScreenImage image = PrepairRotatedRedEyeRemovedImage(working, c.geometry, c.box);
+    if (c.readBack) {
+      EXPECT_EQ(image.screenImage, Bitmap(size.width, size.height));
+      EXPECT_EQ(fs::last_write_time(rrc), fs::last_write_time(copy.file) + 10s) << "nothing is written";
+    } else {
+      const Bitmap expected = Resample(LoadImageFile(image.copy.file), image.screenImage.Width(),
+                                       image.screenImage.Height(), ResampleFilter::FastLinear);
+      EXPECT_EQ(image.screenImage, expected);
+      EXPECT_EQ(ReadPictureSize(rrc), (PictureSize{image.screenImage.Width(), image.screenImage.Height()}));
+      EXPECT_EQ(ReadScreenCopyDescription(description).Width, image.screenImage.Width());
+    }
+  }
 }
 
 TEST(PictureLock, TheEditorAndTheRendererNeverLeaveACopyAndADescriptionThatDisagree) {
