@@ -41,14 +41,14 @@ Bitmap Crop(const Bitmap& source, Rect rect) {
                      " picture");
   Bitmap out = Bitmap::Uninitialized(r.Width(), r.Height(), source.Format());
   const int bpp = source.Channels();
-  for (int y = 0; y < out.Height(); ++y)
-    std::memcpy(out.Row(y), source.Row(r.top + y) + static_cast<std::size_t>(r.left) * bpp,
-                out.Stride());
-  if (source.HasAlpha()) {
-    out.EnsureAlpha();
-    for (int y = 0; y < out.Height(); ++y)
-      std::memcpy(out.AlphaRow(y), source.AlphaRow(r.top + y) + r.left, out.Width());
-  }
+  if (source.HasAlpha()) out.EnsureAlpha();
+  // A camera-sized crop takes fresh pages: its rows are copied on many threads.
+  ForEachRowBand(out.Width(), out.Height(), [&](RowRange rows) {
+    for (int y = rows.begin; y < rows.end; ++y) {
+      std::memcpy(out.Row(y), source.Row(r.top + y) + static_cast<std::size_t>(r.left) * bpp, out.Stride());
+      if (source.HasAlpha()) std::memcpy(out.AlphaRow(y), source.AlphaRow(r.top + y) + r.left, out.Width());
+    }
+  });
   return out;
 }
 

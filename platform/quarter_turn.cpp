@@ -2,41 +2,59 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
+
+#include "platform/band_runner.h"
 
 namespace quintaro {
 
 namespace {
 
-// Where destination pixel (x, y) of a turn by `quarters` counter-clockwise quarter
-// turns comes from, in a source of width w and height h.
-struct Mapping {
-  int quarters, w, h;
-  void Source(int x, int y, int& sx, int& sy) const {
-    switch (quarters) {
-      case 1: sx = w - 1 - y; sy = x; break;
-      case 2: sx = w - 1 - x; sy = h - 1 - y; break;
-      default: sx = y; sy = h - 1 - x; break;  // 3
+constexpr int kTile = 64;  // destination pixels each way kept in the cache together
+
+// Where destination row y of a turn by `quarters` counter-clockwise quarter turns starts in
+// a source of width w and height h, and how far the source moves for each pixel along it.
+struct Walk {
+  std::ptrdiff_t start, step;
+};
+Walk RowWalk(int quarters, int y, int w, int h, std::ptrdiff_t stride, int bpp) {
+  switch (quarters) {
+    case 1: return {static_cast<std::ptrdiff_t>(w - 1 - y) * bpp, stride};         // (w-1-y, x)
+    case 2: return {(h - 1 - y) * stride + static_cast<std::ptrdiff_t>(w - 1) * bpp, -bpp};  // (w-1-x, h-1-y)
+    default: return {(h - 1) * stride + static_cast<std::ptrdiff_t>(y) * bpp, -stride};       // (y, h-1-x)
+  }
+}
+
+// Destination rows [y0, y1) of one plane (pixels or alpha) with Bpp bytes a pixel, in columns of
+// tiles so both sides stay in the cache.
+template <int Bpp>
+void TurnRows(const std::uint8_t* src, std::ptrdiff_t srcStride, std::uint8_t* dst, std::size_t dstStride,
+              int dstW, int y0, int y1, int quarters, int w, int h) {
+  for (int tx = 0; tx < dstW; tx += kTile) {
+    const int x1 = std::min(dstW, tx + kTile);
+    for (int y = y0; y < y1; ++y) {
+      const Walk walk = RowWalk(quarters, y, w, h, srcStride, Bpp);
+      const std::uint8_t* s = src + walk.start + walk.step * tx;
+      std::uint8_t* d = dst + dstStride * y + static_cast<std::size_t>(tx) * Bpp;
+      for (int x = tx; x < x1; ++x, d += Bpp, s += walk.step) std::memcpy(d, s, Bpp);
     }
   }
-};
+}
 
-// One plane (pixels or alpha) with `bpp` bytes a pixel, in tiles so both sides stay in
-// the cache.
-void TurnPlane(const std::uint8_t* src, std::size_t srcStride, std::uint8_t* dst,
-               std::size_t dstStride, int dstW, int dstH, int bpp, const Mapping& m) {
-  constexpr int kTile = 64;
-  for (int ty = 0; ty < dstH; ty += kTile)
-    for (int tx = 0; tx < dstW; tx += kTile)
-      for (int y = ty; y < std::min(dstH, ty + kTile); ++y) {
-        std::uint8_t* d = dst + dstStride * y + static_cast<std::size_t>(tx) * bpp;
-        for (int x = tx; x < std::min(dstW, tx + kTile); ++x, d += bpp) {
-          int sx, sy;
-          m.Source(x, y, sx, sy);
-          std::memcpy(d, src + srcStride * sy + static_cast<std::size_t>(sx) * bpp, bpp);
-        }
-      }
+// One plane, its rows of tiles split over the processors.
+void TurnPlane(const std::uint8_t* src, std::size_t srcStride, std::uint8_t* dst, std::size_t dstStride, int dstW,
+               int dstH, int bpp, int quarters, int w, int h) {
+  const int tileRows = (dstH + kTile - 1) / kTile;
+  RunChunksOnEveryProcessor(tileRows, 4, [&](int begin, int end) {
+    const int y0 = begin * kTile, y1 = std::min(dstH, end * kTile);
+    const auto stride = static_cast<std::ptrdiff_t>(srcStride);
+    if (bpp == 3)
+      TurnRows<3>(src, stride, dst, dstStride, dstW, y0, y1, quarters, w, h);
+    else
+      TurnRows<1>(src, stride, dst, dstStride, dstW, y0, y1, quarters, w, h);
+  });
 }
 
 }  // namespace
@@ -51,12 +69,11 @@ Bitmap QuarterTurn(const Bitmap& source, int degrees) {
   const int dw = swap ? h : w, dh = swap ? w : h;
   Bitmap out = Bitmap::Uninitialized(dw, dh, source.Format());
   if (out.Empty()) return out;
-  const Mapping m{quarters, w, h};
-  TurnPlane(source.Data(), source.Stride(), out.Data(), out.Stride(), dw, dh, source.Channels(), m);
+  TurnPlane(source.Data(), source.Stride(), out.Data(), out.Stride(), dw, dh, source.Channels(), quarters, w, h);
   if (source.HasAlpha()) {
     out.EnsureAlpha();
-    TurnPlane(source.AlphaRow(0), static_cast<std::size_t>(w), out.AlphaRow(0),
-              static_cast<std::size_t>(dw), dw, dh, 1, m);
+    TurnPlane(source.AlphaRow(0), static_cast<std::size_t>(w), out.AlphaRow(0), static_cast<std::size_t>(dw), dw, dh, 1,
+              quarters, w, h);
   }
   return out;
 }

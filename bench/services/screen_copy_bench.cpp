@@ -4,7 +4,9 @@
 // `ratio` is reopen / turbo decode (goal: at most 0.1). BM_FirstOpen makes the copy from
 // the source each time, for scale. BM_ReopenEdited reopens a cropped picture whose prepared
 // copy and its screen-sized image are made (the image read back), against the same decode;
-// BM_ReopenEditedMakingItsImage makes that image each time (a new window size, say).
+// BM_ReopenEditedMakingItsImage makes that image each time (a new window size, say);
+// BM_TurnEdited turns and crops the picture anew each time, as a quarter turn in the editor
+// does: the prepared copy made, then its screen-sized image.
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -122,6 +124,17 @@ void BM_ReopenEditedMakingItsImage(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ReopenEditedMakingItsImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TurnEdited(benchmark::State& state) {
+  const fs::path& picture = CachedPicture();
+  TEditGeometry geometry;
+  geometry.CropRectangle = Rect{10, 5, 90, 95};
+  TimeAgainstTurbo(state, picture, [&] {
+    geometry.OrientationCorectionAngle = (geometry.OrientationCorectionAngle + 90) % 360;
+    benchmark::DoNotOptimize(PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox).screenImage.Data());
+  });
+}
+BENCHMARK(BM_TurnEdited)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace quintaro

@@ -96,6 +96,32 @@ TEST(Bitmap, RefusesHugeOrNegativeSizes) {
   EXPECT_NO_THROW(Bitmap(0, 5));
 }
 
+// A crop large enough to be copied on many threads gives every pixel and alpha value of its
+// place, as a copy pixel by pixel does.
+TEST(BitmapOps, ALargeCropIsItsPlacePixelByPixel) {
+  for (const PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8}) {
+    Bitmap source(700, 500, format);
+    source.EnsureAlpha();
+    for (int y = 0; y < source.Height(); ++y) {
+      for (int i = 0; i < source.Width() * source.Channels(); ++i)
+        source.Row(y)[i] = static_cast<std::uint8_t>(i * 5 + y * 11);
+      for (int x = 0; x < source.Width(); ++x) source.AlphaRow(y)[x] = static_cast<std::uint8_t>(x ^ y);
+    }
+    const Rect place{13, 7, 690, 498};
+    const Bitmap crop = Crop(source, place);
+    ASSERT_EQ(crop.Width(), 678);
+    ASSERT_EQ(crop.Height(), 492);
+    ASSERT_TRUE(crop.HasAlpha());
+    const int bpp = source.Channels();
+    for (int y = 0; y < crop.Height(); ++y)
+      for (int x = 0; x < crop.Width(); ++x) {
+        for (int c = 0; c < bpp; ++c)
+          ASSERT_EQ(crop.Row(y)[bpp * x + c], source.Row(y + 7)[bpp * (x + 13) + c]) << x << "," << y;
+        ASSERT_EQ(crop.AlphaRow(y)[x], source.AlphaRow(y + 7)[x + 13]) << x << "," << y;
+      }
+  }
+}
+
 TEST(BitmapOps, FillCropCanvasNegative) {
   Bitmap b(5, 4);
   Fill(b, Rgb{10, 20, 30});

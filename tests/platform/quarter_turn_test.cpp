@@ -69,6 +69,40 @@ TEST(QuarterTurn, ColourAndAlphaTurnTogetherAndFourTurnsAreNone) {
   EXPECT_TRUE(QuarterTurn(Bitmap(), 90).Empty());
 }
 
+// The turn by `quarters` counter-clockwise quarter turns one pixel at a time, as defined:
+// destination (x, y) comes from (W-1-y, x), (W-1-x, H-1-y) or (y, H-1-x).
+Bitmap NaiveTurn(const Bitmap& b, int quarters) {
+  const int w = b.Width(), h = b.Height(), bpp = b.Channels();
+  Bitmap out = quarters == 2 ? Bitmap(w, h, b.Format()) : Bitmap(h, w, b.Format());
+  if (b.HasAlpha()) out.EnsureAlpha();
+  for (int y = 0; y < out.Height(); ++y)
+    for (int x = 0; x < out.Width(); ++x) {
+      const int sx = quarters == 1 ? w - 1 - y : quarters == 2 ? w - 1 - x : y;
+      const int sy = quarters == 1 ? x : quarters == 2 ? h - 1 - y : h - 1 - x;
+      for (int c = 0; c < bpp; ++c) out.Row(y)[bpp * x + c] = b.Row(sy)[bpp * sx + c];
+      if (b.HasAlpha()) out.AlphaRow(y)[x] = b.AlphaRow(sy)[sx];
+    }
+  return out;
+}
+
+TEST(QuarterTurn, APictureSplitOverTheProcessorsTurnsAsPixelByPixel) {
+  for (const PixelFormat format : {PixelFormat::Bgr24, PixelFormat::Gray8})
+    for (const bool alpha : {false, true}) {
+      Bitmap b(1001, 613, format);  // many rows of tiles, ragged at both edges
+      if (alpha) b.EnsureAlpha();
+      for (int y = 0; y < b.Height(); ++y) {
+        for (int i = 0; i < b.Width() * b.Channels(); ++i)
+          b.Row(y)[i] = static_cast<std::uint8_t>((i * 7 + y * 13) ^ (y >> 3));
+        if (alpha)
+          for (int x = 0; x < b.Width(); ++x) b.AlphaRow(y)[x] = static_cast<std::uint8_t>(x * 3 + y);
+      }
+      for (int quarters = 1; quarters <= 3; ++quarters)
+        EXPECT_TRUE(QuarterTurn(b, 90 * quarters) == NaiveTurn(b, quarters))
+            << (format == PixelFormat::Gray8 ? "grey" : "colour") << (alpha ? " with alpha, " : ", ")
+            << 90 * quarters << " degrees";
+    }
+}
+
 TEST(QuarterTurn, SplitLeavesAtMostAnEighthTurn) {
   struct Case {
     double degrees;
