@@ -46,59 +46,79 @@ bool CodesOf(const JHUFF_TBL* table, Codes& codes) {
   return true;
 }
 
-// Bits MSB first, without byte stuffing: whole 32-bit words in `bytes`, the rest in `pending`.
+// A stripe's bits MSB first, without byte stuffing: whole 32-bit words in `bytes`, the rest
+// in `pending`.
 struct BitSink {
   std::vector<std::uint8_t> bytes;
   std::uint64_t pending = 0;
   int pendingBits = 0;
+};
 
+// Writes bits into room made beforehand: a word at a time, the rest kept in `pending`. It lives
+// in locals while a stripe is coded, so its fields stay in registers.
+struct BitWriter {
+  std::uint8_t* at;
+  std::uint64_t pending = 0;
+  int pendingBits = 0;
+
+  // At most 32 bits, `value` below 2^size.
   void Put(std::uint32_t value, int size) {
     pending = (pending << size) | value;
     pendingBits += size;
     if (pendingBits >= 32) {
       pendingBits -= 32;
-      const auto word = static_cast<std::uint32_t>(pending >> pendingBits);
-      const std::uint8_t b[4] = {static_cast<std::uint8_t>(word >> 24), static_cast<std::uint8_t>(word >> 16),
-                                 static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
-      bytes.insert(bytes.end(), b, b + 4);
+      const std::uint32_t bigEndian = __builtin_bswap32(static_cast<std::uint32_t>(pending >> pendingBits));
+      std::memcpy(at, &bigEndian, 4);
+      at += 4;
     }
   }
 };
 
+// The most one MCU can take: ten blocks, each a DC code and value (27 bits) and 63 AC codes
+// and values (26 bits each), with room to spare.
+constexpr std::size_t kMcuRoom = 10 * 64 * 4;
+
 int BitLength(unsigned value) { return value == 0 ? 0 : 32 - __builtin_clz(value); }
 
-// One block: the difference to the last DC value, then the AC values as runs of zeros.
-bool CodeBlock(BitSink& sink, const JCOEF* block, int& lastDc, const Codes& dc, const Codes& ac) {
-  int diff = block[0] - lastDc;
+// One block: the difference to the last DC value, then the AC values as runs of zeros. The
+// AC values are taken in coding order with a bit for each that is not zero, so the runs are
+// counted from the bits and not value by value. A code and the value after it go out as one.
+bool CodeBlock(BitWriter& out, const JCOEF* block, int& lastDc, const Codes& dc, const Codes& ac) {
+  const int diff = block[0] - lastDc;
   lastDc = block[0];
   // A negative value is sent as its one's complement in `bits` bits.
   unsigned magnitude = static_cast<unsigned>(diff < 0 ? -diff : diff);
   int bits = BitLength(magnitude);
   if (bits > 11 || dc.size[bits] == 0) return false;
-  sink.Put(dc.code[bits], dc.size[bits]);
-  if (bits > 0) sink.Put(static_cast<unsigned>(diff < 0 ? diff - 1 : diff) & ((1u << bits) - 1), bits);
-  int run = 0;
+  out.Put((dc.code[bits] << bits) | (static_cast<unsigned>(diff < 0 ? diff - 1 : diff) & ((1u << bits) - 1)),
+          dc.size[bits] + bits);
+  JCOEF ordered[64];
+  std::uint64_t nonZero = 0;
   for (int k = 1; k < 64; ++k) {
-    const int value = block[kZigzag[k]];
-    if (value == 0) {
-      ++run;
-      continue;
-    }
+    ordered[k] = block[kZigzag[k]];
+    nonZero |= static_cast<std::uint64_t>(ordered[k] != 0) << k;
+  }
+  int next = 1;  // the first value not yet coded
+  for (; nonZero != 0; nonZero &= nonZero - 1) {
+    const int k = __builtin_ctzll(nonZero);
+    int run = k - next;
     for (; run > 15; run -= 16) {
       if (ac.size[0xF0] == 0) return false;
-      sink.Put(ac.code[0xF0], ac.size[0xF0]);
+      out.Put(ac.code[0xF0], ac.size[0xF0]);
     }
+    const int value = ordered[k];
     magnitude = static_cast<unsigned>(value < 0 ? -value : value);
     bits = BitLength(magnitude);
     const int symbol = (run << 4) + bits;
     if (bits > 10 || ac.size[symbol] == 0) return false;
-    sink.Put(ac.code[symbol], ac.size[symbol]);
-    sink.Put(static_cast<unsigned>(value < 0 ? value - 1 : value) & ((1u << bits) - 1), bits);
-    run = 0;
+    out.Put((ac.code[symbol] << bits) | (static_cast<unsigned>(value < 0 ? value - 1 : value) & ((1u << bits) - 1)),
+            ac.size[symbol] + bits);
+    next = k + 1;
   }
-  if (run > 0) {
+  // Zeros up to the end: the end-of-block code.
+  if (next < 64) {
     if (ac.size[0] == 0) return false;
-    sink.Put(ac.code[0], ac.size[0]);
+    out.Put(ac.code[0], ac.size[0]);
   }
   return true;
 }
@@ -207,18 +227,28 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
     if (first > 0)
       for (int c = 0; c < 3; ++c) lastDc[c] = blocks[c][first * down[c] - 1][mcusAcross * across[c] - 1][0];
     BitSink& sink = coded[static_cast<std::size_t>(stripe)];
-    sink.bytes.reserve(static_cast<std::size_t>(end - first) * static_cast<std::size_t>(mcusAcross) * 64);
+    sink.bytes.resize(static_cast<std::size_t>(end - first) * static_cast<std::size_t>(mcusAcross) * 64 + kMcuRoom);
+    BitWriter out{sink.bytes.data()};
     for (int row = first; row < end; ++row)
-      for (int mcu = 0; mcu < mcusAcross; ++mcu)
+      for (int mcu = 0; mcu < mcusAcross; ++mcu) {
+        if (static_cast<std::size_t>(sink.bytes.data() + sink.bytes.size() - out.at) < kMcuRoom) {
+          const std::size_t written = static_cast<std::size_t>(out.at - sink.bytes.data());
+          sink.bytes.resize(2 * sink.bytes.size());
+          out.at = sink.bytes.data() + written;
+        }
         for (int c = 0; c < 3; ++c)
           for (int y = 0; y < down[c]; ++y) {
             const JBLOCKROW blockRow = blocks[c][row * down[c] + y];
             for (int x = 0; x < across[c]; ++x)
-              if (!CodeBlock(sink, blockRow[mcu * across[c] + x], lastDc[c], dc[c], ac[c])) {
+              if (!CodeBlock(out, blockRow[mcu * across[c] + x], lastDc[c], dc[c], ac[c])) {
                 failed = true;
                 return;
               }
           }
+      }
+    sink.bytes.resize(static_cast<std::size_t>(out.at - sink.bytes.data()));
+    sink.pending = out.pending;
+    sink.pendingBits = out.pendingBits;
   };
   RunChunks(stripes, 1, helpers, [&](int begin, int end) {
     for (int stripe = begin; stripe < end && !failed; ++stripe) codeStripe(stripe);
