@@ -94,6 +94,13 @@ void PixelBuffer::Free::operator()(std::uint8_t* p) const {
   }
 }
 
+void AdviseHugePages(void* block, std::size_t bytes) {
+  const auto begin = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t first = (begin + kHugePage - 1) / kHugePage * kHugePage;
+  const std::uintptr_t end = (begin + bytes) / kHugePage * kHugePage;
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
+
 void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& what) {
   if (width < 0 || height < 0)
     throw ImageError(what + ": invalid picture size " + std::to_string(width) + "x" +

@@ -131,6 +131,12 @@ class Bitmap {
   PixelBuffer alpha_;
 };
 
+// Asks the system for huge pages over the whole huge pages inside [block, block + bytes) of
+// memory that is not a bitmap's (an encoder's coefficients, say), before it is first touched:
+// a fault a huge page instead of one a page. Only a hint: nothing happens where it cannot be
+// given.
+void AdviseHugePages(void* block, std::size_t bytes);
+
 // Throws ImageError unless width and height are >= 0 and their product is at most kMaxPixels.
 void CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& what);
 

@@ -221,6 +221,21 @@ bool EncodeRows(Encoder* e, std::FILE* out, const std::uint8_t* pixels, std::siz
   return true;
 }
 
+// The coefficients of a camera-sized picture are tens of megabytes that the stripes fill
+// first thing: in huge pages they fault a fraction as often. The library lays the rows out
+// in runs of one allocation each.
+void AdviseHugeBlockRows(JBLOCKARRAY rows, JDIMENSION count, JDIMENSION blocksAcross) {
+  const std::size_t rowBytes = blocksAcross * sizeof(JBLOCK);
+  for (JDIMENSION first = 0; first < count;) {
+    JDIMENSION end = first + 1;
+    while (end < count && reinterpret_cast<std::uint8_t*>(rows[end]) ==
+                              reinterpret_cast<std::uint8_t*>(rows[end - 1]) + rowBytes)
+      ++end;
+    AdviseHugePages(rows[first], rowBytes * (end - first));
+    first = end;
+  }
+}
+
 // Jump frame: a colour picture whose blocks are made over `stripes` stripes in parallel and
 // then entropy-coded in order, to the same bytes as EncodeRows.
 bool EncodeStriped(Encoder* e, std::FILE* out, const BgrRows& rows, int quality, int stripes,
@@ -248,10 +263,11 @@ bool EncodeStriped(Encoder* e, std::FILE* out, const BgrRows& rows, int quality,
                                                high, high);
   }
   cinfo.mem->realize_virt_arrays(reinterpret_cast<j_common_ptr>(&cinfo));
-  for (int c = 0; c < 3; ++c)
-    blocks[c] = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), arrays[c], 0,
-                                              down * static_cast<JDIMENSION>(cinfo.comp_info[c].v_samp_factor),
-                                              TRUE);
+  for (int c = 0; c < 3; ++c) {
+    const JDIMENSION high = down * static_cast<JDIMENSION>(cinfo.comp_info[c].v_samp_factor);
+    blocks[c] = cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&cinfo), arrays[c], 0, high, TRUE);
+    AdviseHugeBlockRows(blocks[c], high, across * static_cast<JDIMENSION>(cinfo.comp_info[c].h_samp_factor));
+  }
   if (!MakeJpegBlocksInStripes(rows, quality, blocks, stripes, *stripeError, *rowsDone)) return false;
   // The scan is coded in stripes too when it can be; else libjpeg codes it in one go.
   const bool coded = CodeJpegScanInStripes(cinfo, blocks, stripes, *scan);
