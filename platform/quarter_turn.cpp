@@ -36,9 +36,10 @@ void TurnRows(const std::uint8_t* src, std::ptrdiff_t srcStride, std::uint8_t* d
     const int x1 = std::min(dstW, tx + kTile);
     for (int y = y0; y < y1; ++y) {
       const Walk walk = RowWalk(quarters, y, w, h, srcStride, Bpp);
-      const std::uint8_t* s = src + walk.start + walk.step * tx;
-      std::uint8_t* d = dst + dstStride * y + static_cast<std::size_t>(tx) * Bpp;
-      for (int x = tx; x < x1; ++x, d += Bpp, s += walk.step) std::memcpy(d, s, Bpp);
+      const std::uint8_t* s = src + walk.start;
+      std::uint8_t* d = dst + dstStride * y;
+      // Indexed from the row's start, so no pointer ever steps outside the picture.
+      for (int x = tx; x < x1; ++x) std::memcpy(d + static_cast<std::size_t>(x) * Bpp, s + walk.step * x, Bpp);
     }
   }
 }
