@@ -102,38 +102,34 @@ void BM_FirstOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond);
 
-void BM_ReopenEdited(benchmark::State& state) {
+// How each iteration opens the cropped picture again: with its screen image read back, with
+// that image made again (a new window size, say), or after a quarter turn.
+enum class EditedOpening { ReadBack, ImageMadeAgain, Turned };
+
+void TimeEditedOpening(benchmark::State& state, EditedOpening opening) {
   const fs::path& picture = CachedPicture();
   TEditGeometry geometry;
   geometry.CropRectangle = Rect{10, 5, 90, 95};
-  EnsurePreparedCopy(picture, geometry);
+  // A turn starts without a copy made beforehand, as its figures so far did: making one first
+  // leaves the allocator placing the encoder's arrays elsewhere, 30-40 ms a turn slower here.
+  if (opening != EditedOpening::Turned) EnsurePreparedCopy(picture, geometry);
   TimeAgainstTurbo(state, picture, [&] {
+    if (opening == EditedOpening::ImageMadeAgain) fs::remove(ScreenPreparedDescriptionFileName(picture));
+    if (opening == EditedOpening::Turned)
+      geometry.OrientationCorectionAngle = (geometry.OrientationCorectionAngle + 90) % 360;
     benchmark::DoNotOptimize(PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox).screenImage.Data());
   });
 }
+
+void BM_ReopenEdited(benchmark::State& state) { TimeEditedOpening(state, EditedOpening::ReadBack); }
 BENCHMARK(BM_ReopenEdited)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ReopenEditedMakingItsImage(benchmark::State& state) {
-  const fs::path& picture = CachedPicture();
-  TEditGeometry geometry;
-  geometry.CropRectangle = Rect{10, 5, 90, 95};
-  EnsurePreparedCopy(picture, geometry);
-  TimeAgainstTurbo(state, picture, [&] {
-    fs::remove(ScreenPreparedDescriptionFileName(picture));
-    benchmark::DoNotOptimize(PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox).screenImage.Data());
-  });
+  TimeEditedOpening(state, EditedOpening::ImageMadeAgain);
 }
 BENCHMARK(BM_ReopenEditedMakingItsImage)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_TurnEdited(benchmark::State& state) {
-  const fs::path& picture = CachedPicture();
-  TEditGeometry geometry;
-  geometry.CropRectangle = Rect{10, 5, 90, 95};
-  TimeAgainstTurbo(state, picture, [&] {
-    geometry.OrientationCorectionAngle = (geometry.OrientationCorectionAngle + 90) % 360;
-    benchmark::DoNotOptimize(PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox).screenImage.Data());
-  });
-}
+void BM_TurnEdited(benchmark::State& state) { TimeEditedOpening(state, EditedOpening::Turned); }
 BENCHMARK(BM_TurnEdited)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -143,10 +143,19 @@ bool TLomoProcessor::ApplyColourThreadsStep() {
 
 bool TLomoProcessor::ApplyColourLooksStep() {
   const TLomoProcessorParamsV2& r = LomoProcessorParams;
-  const bool drew = ColourLooksHaveWork(r);
-  if (IsTrue(r.ApplyCrossProcess)) ApplyCrossProcess(r.CrossProcessStrength);
-  if (IsTrue(LomoProcessorParams.ApplyPolaroid)) ApplyPolaroid();
-  if (IsTrue(LomoProcessorParams.ApplyBadPrint)) ApplyBadPrint();
+  bool drew = false;
+  if (IsTrue(r.ApplyCrossProcess)) {
+    ApplyCrossProcess(r.CrossProcessStrength);
+    drew = true;
+  }
+  if (IsTrue(r.ApplyPolaroid)) {
+    ApplyPolaroid();
+    drew = true;
+  }
+  if (IsTrue(r.ApplyBadPrint)) {
+    ApplyBadPrint();
+    drew = true;
+  }
   return drew;
 }
 
