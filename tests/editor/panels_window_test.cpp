@@ -304,10 +304,12 @@ TEST_F(PanelsWindow, RandomEffectsWaitForTheRunInProgress) {
   window.Preview().StartEffectsNow();
   ASSERT_TRUE(window.State().ThreadRunning);
   window.Action("actApplyRandomEffects")->trigger();
-  // The run ended (through the queue the wait served) before the engine was used here.
-  EXPECT_TRUE(log_.empty()) << log_.front();
   EXPECT_EQ(window.State().LomoProcessorParams, window.Panels().ControlsToParams());
+  // Idle first: the pictures fitted ahead log from their own thread (this build has no
+  // effects pictures beside the tests, so a drawn one is logged missing).
   ASSERT_TRUE(PumpUntilIdle(window));
+  // The run ended (through the queue the wait served) before the engine was used here.
+  for (const std::string& line : log_) EXPECT_EQ(line.find("still in progress"), std::string::npos) << line;
 }
 
 TEST_F(PanelsWindow, CtrlF5PicksADirtPictureFromTheClock) {
