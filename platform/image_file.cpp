@@ -230,9 +230,10 @@ void Save(const Bitmap& bitmap, Bitmap* consumed, const fs::path& file, const Sa
     }
     encode = [&, markers = std::move(markers)](const fs::path& temporary) {
       if (consumed != nullptr)
-        EncodeJpegLettingGo(std::move(*consumed), temporary, options.jpegQuality, markers, file);
+        EncodeJpegLettingGo(std::move(*consumed), temporary, options.jpegQuality, markers, file, 0,
+                            options.jpegRestartEveryRow);
       else
-        EncodeJpeg(bitmap, temporary, options.jpegQuality, markers, file);
+        EncodeJpeg(bitmap, temporary, options.jpegQuality, markers, file, 0, options.jpegRestartEveryRow);
     };
   } else if (format == ImageFileFormat::Tiff) {
     std::optional<TiffMetadataCopy> metadata;

@@ -75,6 +75,9 @@ enum class TiffCompression { Jpeg, None };
 
 struct SaveOptions {
   int jpegQuality = 90;  // 1..100, clamped; used by JPEG and JPEG-compressed TIFF
+  // JPEG: a restart marker before every MCU row, so that the file decodes over several
+  // threads without any of them decoding rows above its own (our own working copies).
+  bool jpegRestartEveryRow = false;
   // JPEG: copy the Exif, XMP and ICC markers of this file when it is a JPEG with them.
   // TIFF: copy the Exif of this file (a JPEG or a TIFF): its camera and date tags, its Exif
   // and GPS directories without the maker's notes. Either copy is made to describe the

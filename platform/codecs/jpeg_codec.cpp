@@ -186,7 +186,7 @@ struct MarkerView {
 // Jump frame.
 bool EncodeRows(Encoder* e, std::FILE* out, const std::uint8_t* pixels, std::size_t stride,
                 int width, int height, bool gray, int quality, const MarkerView* markers,
-                std::size_t markerCount, bool writeJfif) {
+                std::size_t markerCount, bool writeJfif, bool restartEveryRow) {
   if (setjmp(e->err.jump)) return false;
   jpeg_compress_struct& cinfo = e->cinfo;
   jpeg_create_compress(&cinfo);
@@ -202,6 +202,7 @@ bool EncodeRows(Encoder* e, std::FILE* out, const std::uint8_t* pixels, std::siz
   } else {
     SetColourJpegSettings(cinfo, quality, writeJfif);
   }
+  if (restartEveryRow) cinfo.restart_in_rows = 1;
   jpeg_start_compress(&cinfo, TRUE);
   for (std::size_t i = 0; i < markerCount; ++i)
     jpeg_write_marker(&cinfo, markers[i].code, markers[i].data, markers[i].size);
@@ -239,9 +240,8 @@ void AdviseHugeBlockRows(JBLOCKARRAY rows, JDIMENSION count, JDIMENSION blocksAc
 // Jump frame: a colour picture whose blocks are made over `stripes` stripes in parallel and
 // then entropy-coded in order, to the same bytes as EncodeRows.
 bool EncodeStriped(Encoder* e, std::FILE* out, const BgrRows& rows, int quality, int stripes,
-                   const MarkerView* markers, std::size_t markerCount, bool writeJfif,
-                   const JpegRowsDone* rowsDone, JpegScan* scan,
-                   std::string* stripeError) {
+                   const MarkerView* markers, std::size_t markerCount, bool writeJfif, bool restartEveryRow,
+                   const JpegRowsDone* rowsDone, JpegScan* scan, std::string* stripeError) {
   if (setjmp(e->err.jump)) return false;
   jpeg_compress_struct& cinfo = e->cinfo;
   jpeg_create_compress(&cinfo);
@@ -251,6 +251,7 @@ bool EncodeStriped(Encoder* e, std::FILE* out, const BgrRows& rows, int quality,
   cinfo.input_components = 3;
   cinfo.in_color_space = JCS_EXT_BGR;
   SetColourJpegSettings(cinfo, quality, writeJfif);
+  if (restartEveryRow) cinfo.restart_in_rows = 1;
   jvirt_barray_ptr arrays[3];
   JBLOCKARRAY blocks[3];
   const auto across = static_cast<JDIMENSION>(JpegMcusAcross(rows.width));
@@ -299,7 +300,8 @@ int StripesFor(const Bitmap& bitmap, int asked) {
 
 // `rowsDone`, when set, is told as the picture's rows are made into blocks.
 void Encode(const Bitmap& bitmap, const JpegRowsDone& rowsDone, const std::filesystem::path& path, int quality,
-            const std::vector<JpegMarker>& markers, const std::filesystem::path& target, int stripesAsked) {
+            const std::vector<JpegMarker>& markers, const std::filesystem::path& target, int stripesAsked,
+            bool restartEveryRow) {
   std::vector<MarkerView> views;
   bool hasExif = false;
   for (const JpegMarker& m : markers) {
@@ -319,11 +321,11 @@ void Encode(const Bitmap& bitmap, const JpegRowsDone& rowsDone, const std::files
       stripes > 1
           ? EncodeStriped(e.get(), out.Get(),
                           BgrRows{bitmap.Data(), bitmap.Stride(), bitmap.Width(), bitmap.Height()},
-                          quality, stripes, views.data(), views.size(), !hasExif, &rowsDone, &scan,
-                          &stripeError)
+                          quality, stripes, views.data(), views.size(), !hasExif, restartEveryRow, &rowsDone,
+                          &scan, &stripeError)
           : EncodeRows(e.get(), out.Get(), bitmap.Data(), bitmap.Stride(), bitmap.Width(),
                        bitmap.Height(), bitmap.IsGray(), quality, views.data(), views.size(),
-                       !hasExif);
+                       !hasExif, restartEveryRow);
   if (!written) ThrowSaveError(target, stripeError.empty() ? std::string(e->err.message) : stripeError);
   out.Close();
 }
@@ -332,16 +334,16 @@ void Encode(const Bitmap& bitmap, const JpegRowsDone& rowsDone, const std::files
 
 void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
                 const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
-                int stripesAsked) {
-  Encode(bitmap, {}, path, quality, markers, target, stripesAsked);
+                int stripesAsked, bool restartEveryRow) {
+  Encode(bitmap, {}, path, quality, markers, target, stripesAsked, restartEveryRow);
 }
 
 void EncodeJpegLettingGo(Bitmap&& bitmap, const std::filesystem::path& path, int quality,
                          const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
-                         int stripesAsked) {
+                         int stripesAsked, bool restartEveryRow) {
   Bitmap picture = std::move(bitmap);  // gone when this returns, whether or not it was written
   Encode(picture, [&picture](int endRow) { picture.GiveBackRowsAbove(endRow); }, path, quality, markers, target,
-         stripesAsked);
+         stripesAsked, restartEveryRow);
 }
 
 }  // namespace quintaro

@@ -37,15 +37,16 @@ struct JpegMarker {
 // markers hold an Exif block no JFIF header is written, so Exif comes first as it should.
 // `target` names the file in errors. A large colour picture is transformed over `stripes`
 // stripes in parallel (0: one per processor the process may use) and coded in one pass
-// after them, to the same bytes as in one go.
+// after them, to the same bytes as in one go. `restartEveryRow` puts a restart marker before
+// every MCU row, so that a reader can decode the rows apart (DecodeJpeg then splits it).
 void EncodeJpeg(const Bitmap& bitmap, const std::filesystem::path& path, int quality,
                 const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
-                int stripes = 0);
+                int stripes = 0, bool restartEveryRow = false);
 // The same for a picture nobody needs once it is written: its memory goes back to the
 // system as its rows are encoded, so the picture and the encoder's coefficients are never
 // held whole at the same time. `bitmap` is empty afterwards, whether or not the write worked.
 void EncodeJpegLettingGo(Bitmap&& bitmap, const std::filesystem::path& path, int quality,
                          const std::vector<JpegMarker>& markers, const std::filesystem::path& target,
-                         int stripes = 0);
+                         int stripes = 0, bool restartEveryRow = false);
 
 }  // namespace quintaro

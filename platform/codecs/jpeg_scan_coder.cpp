@@ -47,11 +47,12 @@ bool CodesOf(const JHUFF_TBL* table, Codes& codes) {
 }
 
 // A stripe's bits MSB first, without byte stuffing: whole 32-bit words in `bytes`, the rest
-// in `pending`.
+// in `pending`. With restart markers, where each goes: at a byte of the bits, with its code.
 struct BitSink {
   std::vector<std::uint8_t> bytes;
   std::uint64_t pending = 0;
   int pendingBits = 0;
+  std::vector<std::pair<std::size_t, std::uint8_t>> markers;
 };
 
 // Writes bits into room made beforehand: a word at a time, the rest kept in `pending`. It lives
@@ -60,6 +61,15 @@ struct BitWriter {
   std::uint8_t* at;
   std::uint64_t pending = 0;
   int pendingBits = 0;
+
+  // Fills the last byte with 1 bits, as a coder does before a marker and at the scan's end.
+  void PadToByte() {
+    const int pad = (8 - pendingBits % 8) % 8;
+    if (pad > 0) Put((1u << pad) - 1, pad);
+  }
+  std::size_t BytesFrom(const std::uint8_t* start) const {
+    return static_cast<std::size_t>(at - start) + static_cast<std::size_t>(pendingBits / 8);
+  }
 
   // At most 32 bits, `value` below 2^size.
   void Put(std::uint32_t value, int size) {
@@ -174,12 +184,19 @@ std::optional<JpegScanStripe> CutAtByteBoundaries(BitSink& sink, int open) {
   const int head = (8 - open) % 8;
   // Every MCU takes more than 8 bits, so a stripe always reaches past the open byte.
   if (count < static_cast<std::size_t>(head) + 8) return std::nullopt;
+  // Markers only come with restarts, where every stripe starts and ends on a byte.
+  if (!sink.markers.empty() && (head != 0 || count % 8 != 0)) return std::nullopt;
   c.headBits = head;
   c.head = BitsAt(bits, 0, head);
   const std::size_t bodyBytes = (count - static_cast<std::size_t>(head)) / 8;
-  c.body.reset(new std::uint8_t[2 * bodyBytes + 1]);
+  c.body.reset(new std::uint8_t[2 * bodyBytes + 1 + 2 * sink.markers.size()]);
   std::uint8_t* at = c.body.get();
+  auto marker = sink.markers.begin();
   for (std::size_t j = 0; j < bodyBytes; ++j) {
+    for (; marker != sink.markers.end() && marker->first == j; ++marker) {
+      *at++ = 0xFF;  // a marker is never stuffed
+      *at++ = marker->second;
+    }
     const auto byte = static_cast<std::uint8_t>(
         head == 0 ? bits[j] : (bits[j] << head) | (bits[j + 1] >> (8 - head)));
     *at++ = byte;
@@ -196,8 +213,7 @@ std::optional<JpegScanStripe> CutAtByteBoundaries(BitSink& sink, int open) {
 
 bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks[3], int stripes,
                            JpegScan& scan) {
-  if (cinfo.num_components != 3 || cinfo.progressive_mode || cinfo.arith_code || cinfo.optimize_coding ||
-      cinfo.restart_interval != 0 || cinfo.restart_in_rows != 0)
+  if (cinfo.num_components != 3 || cinfo.progressive_mode || cinfo.arith_code || cinfo.optimize_coding)
     return false;
   Codes dc[3], ac[3];
   int across[3], down[3];  // a component's blocks in one MCU
@@ -215,6 +231,11 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
   const int mcusAcross = static_cast<int>((cinfo.image_width + 8 * maxH - 1) / (8 * maxH));
   const int mcuRows = static_cast<int>((cinfo.image_height + 8 * maxV - 1) / (8 * maxV));
   stripes = std::clamp(stripes, 1, mcuRows);
+  // Restart markers are coded at the start of every MCU row but the first, or not at all.
+  const bool restartEveryRow =
+      cinfo.restart_in_rows == 1 ||
+      (cinfo.restart_in_rows == 0 && cinfo.restart_interval == static_cast<unsigned>(mcusAcross));
+  if (restartEveryRow ? mcusAcross > 65535 : cinfo.restart_in_rows != 0 || cinfo.restart_interval != 0) return false;
 
   std::vector<BitSink> coded(static_cast<std::size_t>(stripes));
   std::atomic<bool> failed{false};
@@ -222,14 +243,20 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
   const auto codeStripe = [&](int stripe) {
     const int first = static_cast<int>(static_cast<long>(mcuRows) * stripe / stripes);
     const int end = static_cast<int>(static_cast<long>(mcuRows) * (stripe + 1) / stripes);
-    // The DC values run on from the last block of each component above the stripe.
+    // The DC values run on from the last block of each component above the stripe; a
+    // restart sets them back to 0.
     int lastDc[3] = {0, 0, 0};
-    if (first > 0)
+    if (first > 0 && !restartEveryRow)
       for (int c = 0; c < 3; ++c) lastDc[c] = blocks[c][first * down[c] - 1][mcusAcross * across[c] - 1][0];
     BitSink& sink = coded[static_cast<std::size_t>(stripe)];
     sink.bytes.resize(static_cast<std::size_t>(end - first) * static_cast<std::size_t>(mcusAcross) * 64 + kMcuRoom);
     BitWriter out{sink.bytes.data()};
-    for (int row = first; row < end; ++row)
+    for (int row = first; row < end; ++row) {
+      if (restartEveryRow && row > 0) {
+        // The marker before this row: the n-th of the scan is RSTn modulo 8.
+        sink.markers.emplace_back(out.BytesFrom(sink.bytes.data()), static_cast<std::uint8_t>(JPEG_RST0 + (row - 1) % 8));
+        lastDc[0] = lastDc[1] = lastDc[2] = 0;
+      }
       for (int mcu = 0; mcu < mcusAcross; ++mcu) {
         if (static_cast<std::size_t>(sink.bytes.data() + sink.bytes.size() - out.at) < kMcuRoom) {
           const std::size_t written = static_cast<std::size_t>(out.at - sink.bytes.data());
@@ -246,6 +273,8 @@ bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks
               }
           }
       }
+      if (restartEveryRow) out.PadToByte();
+    }
     sink.bytes.resize(static_cast<std::size_t>(out.at - sink.bytes.data()));
     sink.pending = out.pending;
     sink.pendingBits = out.pendingBits;

@@ -1,9 +1,11 @@
 #pragma once
 // The entropy-coded scan of a baseline JPEG from its quantized blocks, coded over stripes of
-// MCU rows in parallel and joined bit for bit. Baseline Huffman coding with fixed tables and
-// no restart markers is fully determined by the blocks: a stripe only needs the DC values
-// the stripe above it ends with, which are known once every block is made. The joined scan
-// is the very one libjpeg's own coder writes, padding and byte stuffing included.
+// MCU rows in parallel and joined bit for bit. Baseline Huffman coding with fixed tables is
+// fully determined by the blocks: a stripe only needs the DC values the stripe above it ends
+// with, which are known once every block is made. With a restart marker before every MCU row
+// (so that a reader can decode rows apart) each row starts on a byte with its DC values at
+// 0. The joined scan is the very one libjpeg's own coder writes, padding, byte stuffing and
+// markers included.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,9 +37,10 @@ void JoinJpegScan(const JpegScan& scan, JpegScanWrite write, void* context);
 
 // The scan of one interleaved baseline scan over every component of `cinfo` (after its
 // tables and sampling are set; blocks[c] as MakeJpegBlocksInStripes fills them), coded over
-// `stripes` stripes on the band runner. False (and `scan` undefined) when a block holds a
-// value baseline coding cannot code or a table lacks a code: the caller then lets libjpeg
-// code the scan, which reports it.
+// `stripes` stripes on the band runner, with no restart markers or one before every MCU row
+// (`restart_in_rows` 1, or a `restart_interval` of one row). False (and `scan` undefined)
+// for other restarts, or when a block holds a value baseline coding cannot code or a table
+// lacks a code: the caller then lets libjpeg code the scan, which reports it.
 bool CodeJpegScanInStripes(const jpeg_compress_struct& cinfo, JBLOCKARRAY blocks[3], int stripes,
                            JpegScan& scan);
 

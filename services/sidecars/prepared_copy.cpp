@@ -91,6 +91,7 @@ Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exi
 void SavePreparedPicture(const Bitmap& picture, const fs::path& file, const fs::path& metadataSource) {
   SaveOptions options;
   options.jpegQuality = kPreparedJpegQuality;
+  options.jpegRestartEveryRow = true;  // read back at every opening: decoded over the processors
   options.tiffCompression = TiffCompression::None;
   options.copyMetadataFrom = metadataSource;
   if (SaveFormatForFile(file) != ImageFileFormat::Unknown) {

@@ -50,6 +50,7 @@ std::vector<std::uint8_t> ScanOf(const std::vector<std::uint8_t>& file) {
 TEST_F(JpegScanCoder, StripedScanIsLibjpegsScan) {
   struct Case {
     int width, height, spread, quality, stripes;
+    bool restarts = false;  // a restart marker before every MCU row
   };
   const Case cases[] = {
       {1, 1, 0, 90, 1},        // a single MCU
@@ -57,13 +58,19 @@ TEST_F(JpegScanCoder, StripedScanIsLibjpegsScan) {
       {200, 96, 127, 100, 6},  // coefficients as large as baseline allows, one MCU row each
       {128, 80, 0, 1, 4},      // flat blocks: end-of-block codes only, DC runs on
       {321, 170, 60, 75, 11},  // stripes of unequal MCU rows
+      {1, 1, 0, 90, 1, true},  // restarts: none in a single row
+      {37, 45, 30, 90, 3, true},      // a marker at each stripe's start, padding before each
+      {200, 96, 127, 100, 6, true},   // every row a stripe
+      {128, 80, 0, 1, 4, true},       // flat blocks: the DC values start again at each row
+      {321, 170, 60, 75, 11, true},   // stripes of unequal rows, markers inside them
+      {64, 160, 127, 95, 1, true},    // ten rows in one stripe: the marker numbers wrap at eight
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " q" + std::to_string(c.quality) +
-                 " in " + std::to_string(c.stripes));
+                 " in " + std::to_string(c.stripes) + (c.restarts ? " with restarts" : ""));
     const Bitmap picture = Noisy(c.width, c.height, c.spread, static_cast<std::uint32_t>(c.width + c.height));
     const auto path = Path("whole.jpg");
-    EncodeJpeg(picture, path, c.quality, {}, path, 1);
+    EncodeJpeg(picture, path, c.quality, {}, path, 1, c.restarts);
     const std::vector<std::uint8_t> expected = ScanOf(test::ReadBytes(path));
     ASSERT_FALSE(expected.empty());
 
@@ -76,6 +83,7 @@ TEST_F(JpegScanCoder, StripedScanIsLibjpegsScan) {
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_EXT_BGR;
     SetColourJpegSettings(cinfo, c.quality, true);
+    cinfo.restart_in_rows = c.restarts ? 1 : 0;
     std::vector<std::vector<JCOEF>> storage(3);
     std::vector<std::vector<JBLOCKROW>> rows(3);
     JBLOCKARRAY blocks[3];
