@@ -12,6 +12,7 @@
 #include "platform/band_runner.h"
 #include "platform/codecs/jpeg_blocks.h"
 #include "platform/codecs/jpeg_scan_coder.h"
+#include "platform/codecs/jpeg_restart_segments.h"
 #include "platform/codecs/jpeg_row_segments.h"
 #include "platform/codecs/jpeg_segments.h"
 #include "platform/codecs/libjpeg_decoder.h"
@@ -111,7 +112,12 @@ Bitmap DecodeAtScale(DecoderPtr d, ByteSpan data, const std::string& name, int s
     // Each decompressor first-touches the rows it writes, so the split needs no TouchPages.
     const JpegRowsTarget target{data, layout.space, layout.components, bitmap.Data(), bitmap.Stride(),
                                 bitmap.Height(), JpegRowsPerStep(cinfo)};
-    if (DecodeJpegInSegments(target, split)) return bitmap;
+    if (const std::optional<JpegRestartRows> restarts = FindJpegRestartRows(data, cinfo)) {
+      // Parts decode nothing twice but a row of context each: one a processor.
+      if (DecodeJpegAtRestarts(target, *restarts, sessions > 1 ? split : LogicalProcessorCount())) return bitmap;
+    } else if (DecodeJpegInSegments(target, split)) {
+      return bitmap;
+    }
     // Something was unusual: the plain decode below gives the message and the decision.
   } else {
     // Decoding is one thread's work; the clearing of the picture's fresh pages need not be.

@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
 
 #include "platform/bitmap.h"
 #include "platform/codecs/jpeg_codec.h"
+#include "platform/codecs/jpeg_restart_segments.h"
 #include "platform/codecs/jpeg_row_segments.h"
 #include "platform/codecs/libjpeg_decoder.h"
 
@@ -184,9 +187,101 @@ TEST(JpegRowSegments, UnusualFilesKeepOneDecompressor) {
   }
 }
 
+// The restart rows of a file as a decode finds them; nothing when it finds none.
+std::optional<JpegRestartRows> RestartRowsOf(const Bytes& file) {
+  const libjpeg::DecoderPtr d = libjpeg::NewDecoder();
+  if (!libjpeg::ReadHeader(d.get(), file.data(), file.size())) return std::nullopt;
+  return FindJpegRestartRows(Span(file), d->cinfo);
+}
+
+// A file with a restart marker before every iMCU row decodes in parts, each from a marker
+// with a row of context either side, to the bytes of one decompressor, however it is parted.
+TEST(JpegRestartParts, EveryPartingGivesTheBytesOfOneDecode) {
+  constexpr int kWidth = 203, kHeight = 413;
+  for (Layout l : SplitLayouts()) {
+    if (l.restartRows == 0) continue;
+    SCOPED_TRACE(Describe(l));
+    const Bytes file = MakeJpeg(l, kWidth, kHeight);
+    const Bitmap plain = DecodeJpegWithSessions(Span(file), "plain", 1);
+    const std::optional<JpegRestartRows> rows = RestartRowsOf(file);
+    ASSERT_TRUE(rows);
+    const int step = l.components == 1 ? 8 : 8 * l.v;
+    ASSERT_EQ(static_cast<int>(rows->rowStarts.size()), (kHeight + step - 1) / step);
+    for (const int parts : {2, 3, 4, 7, 100}) {
+      Bitmap parted = Bitmap::Uninitialized(kWidth, kHeight, plain.Format());
+      const JpegRowsTarget target{Span(file), l.components == 1 ? JCS_GRAYSCALE : JCS_EXT_BGR, l.components,
+                                  parted.Data(), parted.Stride(), kHeight, step};
+      ASSERT_TRUE(DecodeJpegAtRestarts(target, *rows, parts)) << parts;
+      EXPECT_TRUE(SameBytes(parted, plain)) << parts << " parts";
+    }
+  }
+  // As our own copies are written: striped, with restarts, and split when decoded.
+  Bitmap picture(1000, 700);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width() * 3; ++x) picture.Row(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 13) ^ (x * y));
+  const std::string path = ::testing::TempDir() + "/restart_copy.jpg";
+  EncodeJpeg(picture, path, 95, {}, path, 4, true);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  Bytes copy;
+  for (int c; (c = std::fgetc(f)) != EOF;) copy.push_back(static_cast<std::uint8_t>(c));
+  std::fclose(f);
+  ASSERT_TRUE(RestartRowsOf(copy));
+  EXPECT_TRUE(SameBytes(DecodeJpegWithSessions(Span(copy), "split", 6), DecodeJpegWithSessions(Span(copy), "plain", 1)));
+}
+
+// Restarts that are not one before every row, or not numbered in turn, leave the file to
+// the other decodes, whose result is one decompressor's.
+TEST(JpegRestartParts, OtherRestartsAreNotParted) {
+  const Bytes none = MakeJpeg({"4:2:0", 3, 2, 2}, 203, 413);
+  const Bytes everyOther = MakeJpeg({"4:2:0", 3, 2, 2, false, 2}, 203, 413);
+  Bytes outOfTurn = MakeJpeg({"4:2:0", 3, 2, 2, false, 1}, 203, 413);
+  const std::optional<JpegRestartRows> rows = RestartRowsOf(outOfTurn);
+  ASSERT_TRUE(rows);
+  outOfTurn[rows->rowStarts[5] - 1] = JPEG_RST0 + 7;  // the fifth marker named as the eighth
+  for (const Bytes* file : {&none, &everyOther, static_cast<const Bytes*>(&outOfTurn)}) {
+    EXPECT_FALSE(RestartRowsOf(*file));
+    std::string plainResult, splitResult;
+    Bitmap plain, split;
+    try {
+      plain = DecodeJpegWithSessions(Span(*file), "name", 1);
+    } catch (const ImageError& e) {
+      plainResult = e.what();
+    }
+    try {
+      split = DecodeJpegWithSessions(Span(*file), "name", 4);
+    } catch (const ImageError& e) {
+      splitResult = e.what();
+    }
+    EXPECT_EQ(splitResult, plainResult);
+    EXPECT_TRUE(SameBytes(split, plain));
+  }
+}
+
+// Parts are near even, and each decode starts after a multiple of eight markers.
+TEST(JpegRestartParts, PartsStartOneRowAfterAnEighthMarker) {
+  for (const auto& [rows, parts] : {std::pair{250, 8}, {250, 3}, {10, 5}, {2, 4}, {400, 100}}) {
+    const std::vector<int> starts = RestartPartStarts(rows, parts);
+    int previous = 0;
+    for (const int start : starts) {
+      EXPECT_EQ(start % 8, 1) << rows << "/" << parts;
+      EXPECT_GT(start, previous);
+      EXPECT_LT(start, rows);
+      previous = start;
+    }
+    if (rows / parts >= 16) {
+      EXPECT_EQ(static_cast<int>(starts.size()), parts - 1);
+      for (std::size_t i = 0; i < starts.size(); ++i)
+        EXPECT_NEAR(starts[i], static_cast<double>(rows) * static_cast<double>(i + 1) / parts, 4.5);
+    }
+  }
+}
+
 // A damaged file is accepted or refused, with the same message, as by one decompressor.
 TEST(JpegRowSegments, DamagedFilesGiveTheResultOfOneDecode) {
-  const Bytes good = MakeJpeg({"4:2:0", 3, 2, 2}, 203, 157);
+  for (const int restartRows : {0, 1}) {
+  SCOPED_TRACE(restartRows ? "restarts" : "no restarts");
+  const Bytes good = MakeJpeg({"4:2:0", 3, 2, 2, false, restartRows}, 203, 157);
   Bytes truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
   Bytes corrupt = good;
   for (std::size_t i = good.size() / 3; i < good.size() / 3 + 40; ++i) corrupt[i] = static_cast<std::uint8_t>(i * 37);
@@ -210,10 +305,17 @@ TEST(JpegRowSegments, DamagedFilesGiveTheResultOfOneDecode) {
     EXPECT_EQ(splitResult, plainResult);
     EXPECT_TRUE(SameBytes(split, plain));
   }
-  // The damage is noticed by the segments themselves, not only by the plain decode after.
+  // The damage is noticed by the segments and parts themselves, not only by the plain
+  // decode after.
   for (const Bytes* file : {&truncated, &corrupt}) {
     Bitmap target = Bitmap::Uninitialized(203, 157);
-    EXPECT_FALSE(DecodeJpegRowRange({Span(*file), JCS_EXT_BGR, 3, target.Data(), target.Stride(), 157, 16}, 144, 157));
+    const JpegRowsTarget rows{Span(*file), JCS_EXT_BGR, 3, target.Data(), target.Stride(), 157, 16};
+    EXPECT_FALSE(DecodeJpegRowRange(rows, 144, 157));
+    if (const std::optional<JpegRestartRows> restarts = RestartRowsOf(*file))
+      EXPECT_FALSE(DecodeJpegAtRestarts(rows, *restarts, 3));
+    else
+      EXPECT_TRUE(restartRows == 0 || file == &truncated);  // a truncated file has rows missing
+  }
   }
 }
 
