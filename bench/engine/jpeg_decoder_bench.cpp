@@ -5,7 +5,9 @@
 // ours / libjpeg-turbo as the counter `ratio` (goal: at most 1.5).
 // BM_SplitToSerial times the program's libjpeg decode of a file split over several
 // decompressors and in one, in turn, and reports split / serial as `ratio` (with the CPU
-// time of both: the split pays for skipping rows with CPU time of other threads).
+// time of both: the split pays for skipping rows with CPU time of other threads). Its third
+// file is the big picture written as the program writes its working copies: quality 95,
+// a restart marker before every MCU row, so that the split decodes nothing twice.
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -16,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -131,22 +134,34 @@ Bitmap NoisyUpscale(const Bitmap& src, int width, int height) {
   return out;
 }
 
+Bytes WithRestarts(const Bitmap& picture) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "quintaro_bench_restarts.jpg";
+  EncodeJpeg(picture, file, 95, {}, file, 0, true);
+  std::ifstream in(file, std::ios::binary);
+  Bytes bytes(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(file);
+  return bytes;
+}
+
 const Bytes& TestFile(int which) {
-  static const std::array<Bytes, 2> files = [] {
+  static const std::array<Bytes, 3> files = [] {
     const Bitmap photo = SourcePicture();
-    Bytes big = TurboEncode(NoisyUpscale(photo, 6000, 4000), 92);
+    const Bitmap large = NoisyUpscale(photo, 6000, 4000);
+    Bytes big = TurboEncode(large, 92);
     Bytes small = TurboEncode(NoisyUpscale(photo, 1620, 1080), 92);
-    std::fprintf(stderr, "test files: 6000x4000 %zu bytes, 1620x1080 %zu bytes\n", big.size(),
-                 small.size());
-    return std::array<Bytes, 2>{std::move(big), std::move(small)};
+    Bytes restarts = WithRestarts(large);
+    std::fprintf(stderr, "test files: 6000x4000 %zu bytes, 1620x1080 %zu bytes, with restarts %zu bytes\n",
+                 big.size(), small.size(), restarts.size());
+    return std::array<Bytes, 3>{std::move(big), std::move(small), std::move(restarts)};
   }();
   return files[which];
 }
 
 void SetLabel(benchmark::State& state, int which) {
-  state.SetLabel(which == 0 ? "6000x4000 4:2:0" : "1620x1080 4:2:0");
+  static const char* const kLabels[] = {"6000x4000 4:2:0", "1620x1080 4:2:0", "6000x4000 4:2:0 restarts"};
+  state.SetLabel(kLabels[which]);
   state.counters["MP/s"] = benchmark::Counter(
-      which == 0 ? 24.0 : 1620.0 * 1080 / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+      which == 1 ? 1620.0 * 1080 / 1e6 : 24.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Quintaro(benchmark::State& state) {
@@ -219,7 +234,7 @@ void BM_SplitToSerial(benchmark::State& state) {
   state.counters["serial_cpu_ms"] = serialCpu / n * 1e3;
   SetLabel(state, which);
 }
-BENCHMARK(BM_SplitToSerial)->Arg(0)->ArgName("small")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SplitToSerial)->Arg(0)->Arg(2)->ArgName("file")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace quintaro
