@@ -39,35 +39,13 @@ bool OpenPart(Decoder* d, const std::vector<std::uint8_t>& header, ByteSpan data
   return libjpeg::ComputeOutput(d, space, 8) && libjpeg::StartOutput(d, components);
 }
 
-// Jump frame: the part's rows, the first `skipRows` into `scratch` (they are only context),
-// the others into their place from `firstRow` of the picture on.
-bool ReadPartRows(Decoder* d, int skipRows, std::uint8_t* scratch, const JpegRowsTarget& target, int firstRow,
-                  int rowCount, const std::atomic<bool>* failed) {
+// Jump frame: the part's first `skipRows` rows into `scratch`: they are only context, and
+// another part's own.
+bool SkipContextRows(Decoder* d, int skipRows, std::uint8_t* scratch) {
   if (setjmp(d->err.jump)) return false;
-  jpeg_decompress_struct& cinfo = d->cinfo;
   JSAMPROW row = scratch;
-  while (cinfo.output_scanline < static_cast<JDIMENSION>(skipRows))
-    if (jpeg_read_scanlines(&cinfo, &row, 1) == 0) return false;
-  constexpr int kBatch = 16;
-  JSAMPROW rows[kBatch];
-  const auto end = static_cast<JDIMENSION>(skipRows + rowCount);
-  while (cinfo.output_scanline < end) {
-    if (failed->load(std::memory_order_relaxed)) return false;
-    const JDIMENSION first = cinfo.output_scanline;
-    const JDIMENSION count = std::min<JDIMENSION>(kBatch, end - first);
-    for (JDIMENSION i = 0; i < count; ++i)
-      rows[i] = target.pixels + target.stride * (static_cast<std::size_t>(firstRow) + first - skipRows + i);
-    if (jpeg_read_scanlines(&cinfo, rows, count) == 0) return false;
-  }
-  return true;
-}
-
-// Jump frame: the last part ends as the plain decode does (a missing end marker is harmless
-// then, anything else after the rows is not).
-bool FinishPart(Decoder* d) {
-  if (setjmp(d->err.jump)) return false;
-  d->err.rowsComplete = true;
-  jpeg_finish_decompress(&d->cinfo);
+  while (d->cinfo.output_scanline < static_cast<JDIMENSION>(skipRows))
+    if (jpeg_read_scanlines(&d->cinfo, &row, 1) == 0) return false;
   return true;
 }
 
@@ -84,13 +62,16 @@ bool DecodePart(const JpegRowsTarget& target, const JpegRestartRows& restarts, i
   header[restarts.heightAt + 1] = static_cast<std::uint8_t>(partHeight & 0xFF);
   std::vector<std::uint8_t> scratch(target.stride);
   DecoderPtr d = libjpeg::NewDecoder();
-  const int firstRow = first * target.step;
-  const int rowCount = std::min(end * target.step, target.height) - firstRow;
+  // The part's scanline s is the picture's row from * step + s.
+  std::uint8_t* const partTop = target.pixels + target.stride * static_cast<std::size_t>(from * target.step);
+  const int lastRow = std::min(end * target.step, target.height);
   return OpenPart(d.get(), header, target.data, restarts.rowStarts[static_cast<std::size_t>(from)], target.space,
                   target.components) &&
          d->cinfo.output_height == static_cast<JDIMENSION>(partHeight) &&
-         ReadPartRows(d.get(), (first - from) * target.step, scratch.data(), target, firstRow, rowCount, failed) &&
-         (end < rows || FinishPart(d.get()));
+         SkipContextRows(d.get(), (first - from) * target.step, scratch.data()) &&
+         ReadJpegRowsTo(d.get(), partTop, target.stride, static_cast<JDIMENSION>(lastRow - from * target.step),
+                        failed) &&
+         (end < rows || FinishJpegRows(d.get()));  // the last part ends as the plain decode
 }
 
 }  // namespace

@@ -53,10 +53,10 @@ bool SkipTo(Decoder* d, JDIMENSION first) {
   return true;
 }
 
-// Jump frame: rows from the current one up to `end`; stops early (false) when another
-// decompressor has failed.
-bool ReadRowsTo(Decoder* d, std::uint8_t* pixels, std::size_t stride, JDIMENSION end,
-                const std::atomic<bool>* failed) {
+}  // namespace
+
+bool ReadJpegRowsTo(Decoder* d, std::uint8_t* pixels, std::size_t stride, JDIMENSION end,
+                    const std::atomic<bool>* failed) {
   if (setjmp(d->err.jump)) return false;
   jpeg_decompress_struct& cinfo = d->cinfo;
   constexpr int kBatch = 16;
@@ -71,14 +71,14 @@ bool ReadRowsTo(Decoder* d, std::uint8_t* pixels, std::size_t stride, JDIMENSION
   return true;
 }
 
-// Jump frame: after the last row, as the plain decode ends (a missing end marker is
-// harmless then, anything else after the rows is not).
-bool FinishRows(Decoder* d) {
+bool FinishJpegRows(Decoder* d) {
   if (setjmp(d->err.jump)) return false;
   d->err.rowsComplete = true;
   jpeg_finish_decompress(&d->cinfo);
   return true;
 }
+
+namespace {
 
 // A decompressor ready to give rows from `first` on; null when anything failed.
 DecoderPtr OpenAt(const JpegRowsTarget& target, int first) {
@@ -180,16 +180,16 @@ bool DecodeFromTop(const JpegRowsTarget& target, SegmentClaims& claims) {
   if (!d) return false;
   int end = 0;
   while (claims.NextTopRows(end))
-    if (!ReadRowsTo(d.get(), target.pixels, target.stride, static_cast<JDIMENSION>(end), claims.FailedFlag()))
+    if (!ReadJpegRowsTo(d.get(), target.pixels, target.stride, static_cast<JDIMENSION>(end), claims.FailedFlag()))
       return false;
   if (claims.Failed()) return false;
-  return end < target.height || FinishRows(d.get());
+  return end < target.height || FinishJpegRows(d.get());
 }
 
 bool DecodeSegment(const JpegRowsTarget& target, int first, int end, const std::atomic<bool>* failed) {
   DecoderPtr d = OpenAt(target, first);
-  return d && ReadRowsTo(d.get(), target.pixels, target.stride, static_cast<JDIMENSION>(end), failed) &&
-         (end < target.height || FinishRows(d.get()));
+  return d && ReadJpegRowsTo(d.get(), target.pixels, target.stride, static_cast<JDIMENSION>(end), failed) &&
+         (end < target.height || FinishJpegRows(d.get()));
 }
 
 // One thread's part: the top if it is still free, else segments from the bottom while they

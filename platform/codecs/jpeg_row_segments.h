@@ -13,6 +13,7 @@
 // fresh pages ahead of the decoders (without writing them), so the decoders do not wait for
 // the system to clear them.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,15 @@ int JpegRowsPerStep(const jpeg_decompress_struct& cinfo);
 // when any of them met an error or a warning, or could not be made: the rows are then
 // undefined, and the caller decodes again the plain way (for its message and decision).
 bool DecodeJpegInSegments(const JpegRowsTarget& target, int sessions);
+
+// Jump frame: a started decompressor's rows from its current one up to `end`, scanline s at
+// pixels + s * stride; stops early (false) when `failed` is set by another thread.
+bool ReadJpegRowsTo(libjpeg::Decoder* d, std::uint8_t* pixels, std::size_t stride, JDIMENSION end,
+                    const std::atomic<bool>* failed);
+
+// Jump frame: after the last row, as the plain decode ends (a missing end marker is
+// harmless then, anything else after the rows is not).
+bool FinishJpegRows(libjpeg::Decoder* d);
 
 // Rows [first, end) of the picture by one decompressor that skips to `first` (a multiple
 // of the step). False on any error or warning.

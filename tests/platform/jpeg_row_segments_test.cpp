@@ -187,6 +187,25 @@ TEST(JpegRowSegments, UnusualFilesKeepOneDecompressor) {
   }
 }
 
+// The file decoded over four decompressors is accepted or refused, with the same message and
+// the same bytes, as by one.
+void ExpectTheResultOfOneDecode(const Bytes& file) {
+  std::string plainResult, splitResult;
+  Bitmap plain, split;
+  try {
+    plain = DecodeJpegWithSessions(Span(file), "name", 1);
+  } catch (const ImageError& e) {
+    plainResult = e.what();
+  }
+  try {
+    split = DecodeJpegWithSessions(Span(file), "name", 4);
+  } catch (const ImageError& e) {
+    splitResult = e.what();
+  }
+  EXPECT_EQ(splitResult, plainResult);
+  EXPECT_TRUE(SameBytes(split, plain));
+}
+
 // The restart rows of a file as a decode finds them; nothing when it finds none.
 std::optional<JpegRestartRows> RestartRowsOf(const Bytes& file) {
   const libjpeg::DecoderPtr d = libjpeg::NewDecoder();
@@ -241,20 +260,7 @@ TEST(JpegRestartParts, OtherRestartsAreNotParted) {
   outOfTurn[rows->rowStarts[5] - 1] = JPEG_RST0 + 7;  // the fifth marker named as the eighth
   for (const Bytes* file : {&none, &everyOther, static_cast<const Bytes*>(&outOfTurn)}) {
     EXPECT_FALSE(RestartRowsOf(*file));
-    std::string plainResult, splitResult;
-    Bitmap plain, split;
-    try {
-      plain = DecodeJpegWithSessions(Span(*file), "name", 1);
-    } catch (const ImageError& e) {
-      plainResult = e.what();
-    }
-    try {
-      split = DecodeJpegWithSessions(Span(*file), "name", 4);
-    } catch (const ImageError& e) {
-      splitResult = e.what();
-    }
-    EXPECT_EQ(splitResult, plainResult);
-    EXPECT_TRUE(SameBytes(split, plain));
+    ExpectTheResultOfOneDecode(*file);
   }
 }
 
@@ -290,20 +296,7 @@ TEST(JpegRowSegments, DamagedFilesGiveTheResultOfOneDecode) {
   junkAfterRows.insert(junkAfterRows.end(), {0x12, 0x34, 0xFF, 0xD9});
 
   for (const Bytes* file : {&truncated, &corrupt, &noEnd, &junkAfterRows}) {
-    std::string plainResult, splitResult;
-    Bitmap plain, split;
-    try {
-      plain = DecodeJpegWithSessions(Span(*file), "name", 1);
-    } catch (const ImageError& e) {
-      plainResult = e.what();
-    }
-    try {
-      split = DecodeJpegWithSessions(Span(*file), "name", 4);
-    } catch (const ImageError& e) {
-      splitResult = e.what();
-    }
-    EXPECT_EQ(splitResult, plainResult);
-    EXPECT_TRUE(SameBytes(split, plain));
+    ExpectTheResultOfOneDecode(*file);
   }
   // The damage is noticed by the segments and parts themselves, not only by the plain
   // decode after.
