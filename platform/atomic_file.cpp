@@ -75,15 +75,15 @@ void SyncFile(const fs::path& path) {
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& target,
-                         const std::function<void(const fs::path& temporary)>& write) {
+void WriteFileAtomically(const fs::path& target, const std::function<void(const fs::path& temporary)>& write,
+                         FileDurability durability) {
   RemoveStaleTemporaries(target);
   const fs::path temporary = TemporaryNameFor(target);
   try {
     write(temporary);
     if (!fs::exists(temporary))
       throw std::runtime_error("Could not write \"" + target.string() + "\"");
-    SyncFile(temporary);
+    if (durability == FileDurability::Synced) SyncFile(temporary);
     std::error_code ec;
     fs::rename(temporary, target, ec);
     if (ec)
@@ -95,8 +95,8 @@ void WriteFileAtomically(const fs::path& target,
   }
 }
 
-void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
-  WriteFileAtomically(target, [&](const fs::path& temporary) {
+void WriteFileAtomically(const fs::path& target, std::string_view bytes, FileDurability durability) {
+  const auto write = [&](const fs::path& temporary) {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     if (!out)
       throw std::runtime_error("Could not write \"" + target.string() + "\": " +
@@ -109,7 +109,8 @@ void WriteFileAtomically(const fs::path& target, std::string_view bytes) {
     if (!out)
       throw std::runtime_error("Could not write \"" + target.string() + "\": " +
                                std::strerror(errno ? errno : EIO));
-  });
+  };
+  WriteFileAtomically(target, write, durability);
 }
 
 std::string ReadWholeFile(const fs::path& path) {

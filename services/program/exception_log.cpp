@@ -124,7 +124,9 @@ void AppendLineToLogFile(const fs::path& file, std::string_view line) {
   }
   bytes += line;
   bytes += '\n';
-  WriteFileAtomically(file, bytes);
+  // Written at every step of an opening, on the window's thread: not waited for to reach
+  // the disk (a power cut may lose its last lines).
+  WriteFileAtomically(file, bytes, FileDurability::LeftToTheSystem);
 }
 
 void AppendToLog(const QString& text) {
