@@ -2,7 +2,7 @@
 // window shows the result, read back from the X server through shared memory.
 //
 //   live_probe picture MEGAPIXELS OUT.jpg      writes a camera-like 3:2 JPEG
-//   live_probe measure ACTION ROUNDS X Y W H   ACTION: slider | drag@PX,PY | f5 | zoom
+//   live_probe measure ACTION ROUNDS X Y W H   ACTION: slider | drag@PX,PY | f5 | zoom | turn
 //
 // A capture thread copies the region X Y W H every few milliseconds and notes when its
 // contents change. Each round waits until the screen has been still for a while, sends the
@@ -10,7 +10,8 @@
 // the key are the round's latencies. "slider" holds S and taps Right five times, then Left five
 // times, and so on (the arrow steps of a held letter); "drag@PX,PY" drags a slider's thumb from
 // PX,PY 4 px a round, right five times, then left, timed from the button's release; "f5" taps F5;
-// "zoom" taps Space (odd rounds go into 1:1, even rounds back).
+// "zoom" taps Space (odd rounds go into 1:1, even rounds back); "turn" taps Ctrl+. (a quarter
+// turn: the picture opened again with a new prepared copy).
 // Our own headers first: Xlib defines macros (None, Status) that clash with their names.
 #include "engine/bench_baseline.h"
 
@@ -227,6 +228,11 @@ int Measure(const std::string& action, int rounds, int x, int y, int w, int h) {
       XFlush(display);
     } else if (action == "f5") {
       Tap(display, XK_F5);
+    } else if (action == "turn") {
+      Hold(display, XK_Control_L, true);
+      key = Clock::now();
+      Tap(display, XK_period);
+      Hold(display, XK_Control_L, false);
     } else {
       Tap(display, XK_space);
     }
@@ -272,6 +278,6 @@ int main(int argc, char** argv) {
                    std::atoi(argv[6]), std::atoi(argv[7]));
   std::fprintf(stderr,
                "usage: live_probe picture MEGAPIXELS OUT.jpg\n"
-               "       live_probe measure slider|drag@PX,PY|f5|zoom ROUNDS X Y W H\n");
+               "       live_probe measure slider|drag@PX,PY|f5|zoom|turn ROUNDS X Y W H\n");
   return 2;
 }

@@ -6,7 +6,9 @@
 // copy and its screen-sized image are made (the image read back), against the same decode;
 // BM_ReopenEditedMakingItsImage makes that image each time (a new window size, say);
 // BM_TurnEdited turns and crops the picture anew each time, as a quarter turn in the editor
-// does: the prepared copy made, then its screen-sized image.
+// does: the prepared copy made, then its screen-sized image, and the screen copy of the whole
+// turned picture from the same decode. BM_TurnEditedWithAQuickCopy makes that copy from a
+// reduced decode of its own first instead (the stand-in an opening without a decode shows).
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -104,7 +106,7 @@ BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond);
 
 // How each iteration opens the cropped picture again: with its screen image read back, with
 // that image made again (a new window size, say), or after a quarter turn.
-enum class EditedOpening { ReadBack, ImageMadeAgain, Turned };
+enum class EditedOpening { ReadBack, ImageMadeAgain, Turned, TurnedWithAQuickCopy };
 
 void TimeEditedOpening(benchmark::State& state, EditedOpening opening) {
   const fs::path& picture = CachedPicture();
@@ -112,12 +114,15 @@ void TimeEditedOpening(benchmark::State& state, EditedOpening opening) {
   geometry.CropRectangle = Rect{10, 5, 90, 95};
   // A turn starts without a copy made beforehand, as its figures so far did: making one first
   // leaves the allocator placing the encoder's arrays elsewhere, 30-40 ms a turn slower here.
-  if (opening != EditedOpening::Turned) EnsurePreparedCopy(picture, geometry);
+  const bool turned = opening == EditedOpening::Turned || opening == EditedOpening::TurnedWithAQuickCopy;
+  if (!turned) EnsurePreparedCopy(picture, geometry);
   TimeAgainstTurbo(state, picture, [&] {
     if (opening == EditedOpening::ImageMadeAgain) fs::remove(ScreenPreparedDescriptionFileName(picture));
-    if (opening == EditedOpening::Turned)
-      geometry.OrientationCorectionAngle = (geometry.OrientationCorectionAngle + 90) % 360;
-    benchmark::DoNotOptimize(PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox).screenImage.Data());
+    if (turned) geometry.OrientationCorectionAngle = (geometry.OrientationCorectionAngle + 90) % 360;
+    if (opening == EditedOpening::TurnedWithAQuickCopy)
+      benchmark::DoNotOptimize(QuickOriginalResized(picture, geometry.OrientationCorectionAngle, kBox).Data());
+    benchmark::DoNotOptimize(
+        PrepairRotatedRedEyeRemovedImage(picture, geometry, kBox, opening == EditedOpening::Turned).screenImage.Data());
   });
 }
 
@@ -131,6 +136,11 @@ BENCHMARK(BM_ReopenEditedMakingItsImage)->Unit(benchmark::kMillisecond)->MinTime
 
 void BM_TurnEdited(benchmark::State& state) { TimeEditedOpening(state, EditedOpening::Turned); }
 BENCHMARK(BM_TurnEdited)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TurnEditedWithAQuickCopy(benchmark::State& state) {
+  TimeEditedOpening(state, EditedOpening::TurnedWithAQuickCopy);
+}
+BENCHMARK(BM_TurnEditedWithAQuickCopy)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace quintaro

@@ -177,16 +177,22 @@ void TPictureLoader::ReadPicture(TAside& aside) {
   // The cached copy, or a quick one from a reduced decode: the whole picture is decoded for
   // the copy and its cache in the background, never here.
   aside.box = box;
-  if (std::optional<Bitmap> cached = CurrentOriginalResized(aside.working, geometry.OrientationCorectionAngle, box)) {
-    aside.original = std::move(*cached);
-  } else {
-    aside.original = QuickOriginalResized(aside.working, geometry.OrientationCorectionAngle, box);
-    aside.screenCopyToMake = true;
-  }
+  std::optional<Bitmap> original = CurrentOriginalResized(aside.working, geometry.OrientationCorectionAngle, box);
   aside.preparedCopyNeeded = PreparedCopyNeeded(aside.working, geometry);
   if (aside.preparedCopyNeeded) {
     LogLine("PrepairRotatedRedEyeRemovedImage Enter");
-    aside.rotatedCropped = PrepairRotatedRedEyeRemovedImage(aside.working, geometry, box).screenImage;
+    // A prepared copy made now (a turn, a new crop) decodes the whole picture: the copy is
+    // made from it too, and not from another decode here and one more in the background.
+    TPreparedScreenImage prepared =
+        PrepairRotatedRedEyeRemovedImage(aside.working, geometry, box, !original.has_value());
+    aside.rotatedCropped = std::move(prepared.screenImage);
+    if (!original) original = std::move(prepared.originalResized);
+  }
+  if (original) {
+    aside.original = std::move(*original);
+  } else {
+    aside.original = QuickOriginalResized(aside.working, geometry.OrientationCorectionAngle, box);
+    aside.screenCopyToMake = true;
   }
 }
 

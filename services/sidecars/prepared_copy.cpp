@@ -69,9 +69,11 @@ double LensCorrectionScale(const Bitmap& picture, double lensCorrection) {
   return std::min(scale, 1.0);
 }
 
-Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exifAngle) {
+Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exifAngle,
+                          const TUprightPicture& upright) {
   const int quarter = SplitQuarterTurns(exifAngle + geometry.OrientationCorectionAngle).quarter;
   if (quarter != 0) picture = QuarterTurn(picture, quarter);
+  if (upright) upright(picture);
 
   const double rotation = FiniteOrZero(geometry.RotationAngle);
   const double lens = FiniteOrZero(geometry.LensDistortion) / 2000.0;
@@ -110,14 +112,19 @@ void SavePreparedPicture(const Bitmap& picture, const fs::path& file, const fs::
   }
 }
 
-void MakePreparedCopyFile(const fs::path& workingFile, const TEditGeometry& geometry, const fs::path& target) {
+void MakePreparedCopyFile(const fs::path& workingFile, const TEditGeometry& geometry, const fs::path& target,
+                          const TUprightPicture& upright) {
   const int exifAngle = TFileOperations::GetRotationAngleFromExifData(workingFile);
   const fs::path sidecarSource = SidecarSourceFileName(workingFile);
-  const fs::path source = Exists(sidecarSource) ? sidecarSource : workingFile;
-  SavePreparedPicture(MakePreparedBitmap(LoadImageFile(source), geometry, exifAngle), target, source);
+  const bool fromSidecar = Exists(sidecarSource);
+  const fs::path source = fromSidecar ? sidecarSource : workingFile;
+  SavePreparedPicture(MakePreparedBitmap(LoadImageFile(source), geometry, exifAngle,
+                                         fromSidecar ? TUprightPicture{} : upright),
+                      target, source);
 }
 
-TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometry& geometry) {
+TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometry& geometry,
+                                 const TUprightPicture& upright) {
   TPictureLock lock(workingFile);
   const TPreparedDescription wanted =
       DescribePreparedCopy(geometry, TFileOperations::GetRotationAngleFromExifData(workingFile));
@@ -129,7 +136,7 @@ TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometr
   // Without a description the copy counts as stale, whatever happens below.
   std::error_code ec;
   fs::remove(description, ec);
-  MakePreparedCopyFile(workingFile, geometry, copy);
+  MakePreparedCopyFile(workingFile, geometry, copy, upright);
   WritePreparedDescription(description, wanted);
   return {copy, true};
 }

@@ -9,6 +9,7 @@
 // not at all when the three are 0.
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/bitmap.h"
 #include "services/sidecars/edit_geometry.h"
@@ -36,9 +37,14 @@ std::filesystem::path CurrentSourceFileName(const std::filesystem::path& working
 // The crop panel's preview and the prepared copy both use it, so they agree.
 double LensCorrectionScale(const Bitmap& picture, double lensCorrection);
 
+// Shown the picture turned upright, before it is corrected and cropped: the screen copy of
+// the whole picture is made from it without decoding the file once more.
+using TUprightPicture = std::function<void(const Bitmap& upright)>;
+
 // The picture with the geometry applied (turns, transform, percent crop rounded half to
-// even on (size - 1)).
-Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exifAngle);
+// even on (size - 1)); `upright`, when set, is shown it after the turns.
+Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exifAngle,
+                          const TUprightPicture& upright = {});
 
 // Saves a prepared picture in the format its name's extension asks for (JPEG quality 95
 // with `metadataSource`'s Exif made to describe it; TIFF uncompressed; a name whose
@@ -55,11 +61,14 @@ struct TPreparedCopy {
 // description that matches it exist; the copy and its description are written under the
 // picture's lock, copy first, so they never disagree. Throws (ImageError, file errors,
 // "Quintaro can't be created.") when the picture cannot be read or the files not written.
-TPreparedCopy EnsurePreparedCopy(const std::filesystem::path& workingFile, const TEditGeometry& geometry);
+// `upright` is shown the working file's picture turned upright when the copy is made from it
+// (not from a sidecar source).
+TPreparedCopy EnsurePreparedCopy(const std::filesystem::path& workingFile, const TEditGeometry& geometry,
+                                 const TUprightPicture& upright = {});
 
 // Makes the prepared copy of `workingFile` into `target` without description or lock: for
-// pictures in a private folder.
+// pictures in a private folder. `upright` as above.
 void MakePreparedCopyFile(const std::filesystem::path& workingFile, const TEditGeometry& geometry,
-                          const std::filesystem::path& target);
+                          const std::filesystem::path& target, const TUprightPicture& upright = {});
 
 }  // namespace quintaro

@@ -41,6 +41,13 @@ Bitmap ResizedInColour(Bitmap picture, PictureSize size) {
   return resized.IsGray() ? ToColor(resized) : resized;
 }
 
+// The same for a picture that stays its owner's: copied only when it has the size already.
+Bitmap FittedCopy(const Bitmap& picture, TScreenBox box) {
+  const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
+  if (size.width == picture.Width() && size.height == picture.Height()) return ResizedInColour(picture, size);
+  return ResizedInColour(Resample(picture, size.width, size.height, ResampleFilter::FastLinear), size);
+}
+
 Bitmap Fitted(Bitmap picture, TScreenBox box) {
   const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
   return ResizedInColour(std::move(picture), size);
@@ -61,6 +68,16 @@ std::optional<PictureSize> ExpectedScreenSize(const fs::path& workingFile, int q
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+// The description goes first, so a copy written without one is never taken for current.
+void SaveScreenCopy(const fs::path& workingFile, const Bitmap& copy, int orientation) {
+  const fs::path description = ScreenCopyDescriptionFileName(workingFile);
+  std::error_code ec;
+  fs::remove(description, ec);
+  SaveBitmapAsJpeg(copy, ScreenCopyFileName(workingFile));
+  LogLine("SaveResizedOriginalInfo Enter");
+  WriteScreenCopyDescription(description, {true, copy.Width(), copy.Height(), orientation});
 }
 
 std::optional<Bitmap> CachedScreenCopy(const fs::path& workingFile, int orientation, int quarter, TScreenBox box) {
@@ -158,14 +175,7 @@ bool RememberOriginalResized(Bitmap& originalResizedToScreenSize, const fs::path
   LogLine("Assigning to OriginalResized");
   originalResizedToScreenSize = std::move(resized);
   LogLine("Saving resized original");
-  // The description goes first, so a copy written without one is never taken for current.
-  const fs::path description = ScreenCopyDescriptionFileName(workingFile);
-  std::error_code ec;
-  fs::remove(description, ec);
-  SaveBitmapAsJpeg(originalResizedToScreenSize, ScreenCopyFileName(workingFile));
-  LogLine("SaveResizedOriginalInfo Enter");
-  WriteScreenCopyDescription(description, {true, originalResizedToScreenSize.Width(),
-                                           originalResizedToScreenSize.Height(), orientation});
+  SaveScreenCopy(workingFile, originalResizedToScreenSize, orientation);
   return false;
 }
 
@@ -188,12 +198,19 @@ Bitmap QuickOriginalResized(const fs::path& workingFile, int orientationCorrecti
 }
 
 TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFile, const TEditGeometry& geometry,
-                                                      TScreenBox box) {
+                                                      TScreenBox box, bool originalResizedWanted) {
   TPictureLock lock(workingFile);
   TPreparedScreenImage result;
-  result.copy = EnsurePreparedCopy(workingFile, geometry);
   const int orientation =
       TFileOperations::GetRotationAngleFromExifData(workingFile) + geometry.OrientationCorectionAngle;
+  // The working file turned upright is what RememberOriginalResized decodes and turns.
+  TUprightPicture upright;
+  if (originalResizedWanted)
+    upright = [&](const Bitmap& picture) {
+      result.originalResized = FittedCopy(picture, box);
+      SaveScreenCopy(workingFile, *result.originalResized, orientation);
+    };
+  result.copy = EnsurePreparedCopy(workingFile, geometry, upright);
   if (!result.copy.made) {
     if (std::optional<Bitmap> cached = CachedPreparedScreenImage(workingFile, result.copy.file, orientation, box)) {
       result.screenImage = std::move(*cached);

@@ -52,6 +52,10 @@ Bitmap QuickOriginalResized(const std::filesystem::path& workingFile, int orient
 struct TPreparedScreenImage {
   TPreparedCopy copy;
   Bitmap screenImage;  // the prepared copy fitted into the box
+  // Asked for and the prepared copy made from the working file: the screen copy of the whole
+  // picture made from the picture decoded for it and saved, as RememberOriginalResized makes
+  // and saves it.
+  std::optional<Bitmap> originalResized;
 };
 
 // Makes the prepared copy when its description does not match the geometry (see
@@ -61,6 +65,7 @@ struct TPreparedScreenImage {
 // copy fits the box at: decoding the whole prepared copy at every opening held the window
 // up. Throws like EnsurePreparedCopy.
 TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const std::filesystem::path& workingFile,
-                                                      const TEditGeometry& geometry, TScreenBox box);
+                                                      const TEditGeometry& geometry, TScreenBox box,
+                                                      bool originalResizedWanted = false);
 
 }  // namespace quintaro

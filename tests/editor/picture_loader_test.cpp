@@ -16,7 +16,9 @@
 #include "platform/process_runner.h"
 #include "services/fake_tool.h"
 #include "services/raw_fixtures.h"
+#include "services/sidecars/edit_geometry.h"
 #include "services/sidecars/prepared_copy.h"
+#include "services/sidecars/screen_copies.h"
 #include "services/sidecars/sidecar_names.h"
 #include "test_folders.h"
 
@@ -512,6 +514,32 @@ TEST(PictureLoader, AFirstOpeningShowsAQuickCopyUntilTheScreenCopyIsMadeInTheBac
   f.kept[1]();
   EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == *cached);
   EXPECT_TRUE(fs::exists(ScreenCopyFileName(upright)));
+}
+
+// A turn opens the picture again with its prepared copy made anew: the screen copy of the
+// whole picture, turned, comes from the decode the copy was made from, saved at once to the
+// bytes the copy always had, with no reduced decode and no background work.
+TEST(PictureLoader, ATurnMakesTheScreenCopyFromThePreparedCopysDecode) {
+  LoaderFixture f;
+  f.keepBackgroundWork = true;
+  const fs::path jpeg = f.Picture("big.jpg", 960, 640);
+  const fs::path elsewhere = f.home.path() / "elsewhere" / "big.jpg";
+  fs::create_directories(elsewhere.parent_path());
+  fs::copy_file(jpeg, elsewhere);
+  Bitmap expected;
+  RememberOriginalResized(expected, elsewhere, 90, f.window.ScreenBox());
+
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  ASSERT_EQ(f.kept.size(), 1u);  // the first opening's copy, made in the background
+  f.kept[0]();
+  TEditGeometry turned;
+  turned.OrientationCorectionAngle = 90;
+  WriteGeometryFile(GeometryFileName(jpeg), turned);
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  EXPECT_EQ(f.kept.size(), 1u);
+  EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == expected);
+  EXPECT_EQ(ReadWholeFile(ScreenCopyFileName(jpeg)), ReadWholeFile(ScreenCopyFileName(elsewhere)));
+  EXPECT_EQ(ReadWholeFile(ScreenCopyDescriptionFileName(jpeg)), ReadWholeFile(ScreenCopyDescriptionFileName(elsewhere)));
 }
 
 }  // namespace

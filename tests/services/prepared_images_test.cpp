@@ -271,6 +271,33 @@ TEST_F(ScreenCopyFixture, TheScreenPreparedCopyIsMadeWhenNoneIsSaved) {
   EXPECT_EQ(second.screenImage, expected);
 }
 
+// A prepared copy made from the working file gives, when asked, the screen copy of the whole
+// picture from the same decode: the very picture RememberOriginalResized makes, saved and
+// current. A copy that was current, or one made from a sidecar source, gives none.
+TEST_F(ScreenCopyFixture, AMadePreparedCopyGivesTheScreenCopyOfTheWholePicture) {
+  const TScreenBox box{120, 100};
+  for (const int turn : {0, 90, 270}) {
+    SCOPED_TRACE(turn);
+    TEditGeometry geometry = Cropped({10, 0, 90, 100});
+    geometry.OrientationCorectionAngle = turn;
+    const TPreparedScreenImage made = PrepairRotatedRedEyeRemovedImage(working, geometry, box, true);
+    ASSERT_TRUE(made.copy.made);
+    ASSERT_TRUE(made.originalResized);
+    const std::optional<Bitmap> saved = CurrentOriginalResized(working, turn, box);
+    ASSERT_TRUE(saved);  // what the next opening reads back
+    EXPECT_EQ(saved->Width(), made.originalResized->Width());
+    Bitmap remembered;
+    fs::remove(ScreenCopyDescriptionFileName(working));
+    ASSERT_FALSE(RememberOriginalResized(remembered, working, turn, box));
+    EXPECT_EQ(*made.originalResized, remembered);
+    EXPECT_FALSE(PrepairRotatedRedEyeRemovedImage(working, geometry, box, true).originalResized);  // current
+  }
+  WritePatternPicture(SidecarSourceFileName(working), 300, 200);
+  const TPreparedScreenImage fromSidecar = PrepairRotatedRedEyeRemovedImage(working, Cropped({0, 0, 50, 100}), box, true);
+  EXPECT_TRUE(fromSidecar.copy.made);
+  EXPECT_FALSE(fromSidecar.originalResized);
+}
+
 // The "rrc_" an earlier load saved is read back only while it is the prepared copy's own, at
 // the orientation and size asked for; else the screen image is made from the prepared copy
 // and saved again. A black picture stands for the saved one, so a read-back shows.
