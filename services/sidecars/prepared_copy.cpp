@@ -90,10 +90,11 @@ Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exi
   return picture;
 }
 
-void SavePreparedPicture(const Bitmap& picture, const fs::path& file, const fs::path& metadataSource) {
+void SavePreparedPicture(const Bitmap& picture, const fs::path& file, const fs::path& metadataSource,
+                         bool restartMarkers) {
   SaveOptions options;
   options.jpegQuality = kPreparedJpegQuality;
-  options.jpegRestartEveryRow = true;  // read back at every opening: decoded over the processors
+  options.jpegRestartEveryRow = restartMarkers;
   options.tiffCompression = TiffCompression::None;
   options.copyMetadataFrom = metadataSource;
   if (SaveFormatForFile(file) != ImageFileFormat::Unknown) {
@@ -120,7 +121,7 @@ void MakePreparedCopyFile(const fs::path& workingFile, const TEditGeometry& geom
   const fs::path source = fromSidecar ? sidecarSource : workingFile;
   SavePreparedPicture(MakePreparedBitmap(LoadImageFile(source), geometry, exifAngle,
                                          fromSidecar ? TUprightPicture{} : upright),
-                      target, source);
+                      target, source, true);
 }
 
 TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometry& geometry,

@@ -49,8 +49,10 @@ Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exi
 // Saves a prepared picture in the format its name's extension asks for (JPEG quality 95
 // with `metadataSource`'s Exif made to describe it; TIFF uncompressed; a name whose
 // extension no format is written for gets PNG data), atomically.
+// A JPEG with `restartMarkers` has one before every row, so that its whole decode splits over
+// the processors (the prepared copy; its small screen-sized image needs none).
 void SavePreparedPicture(const Bitmap& picture, const std::filesystem::path& file,
-                         const std::filesystem::path& metadataSource);
+                         const std::filesystem::path& metadataSource, bool restartMarkers = false);
 
 struct TPreparedCopy {
   std::filesystem::path file;  // the prepared copy
