@@ -192,6 +192,13 @@ struct LoaderFixture {
     WritePicture(photos / name, width, height);
     return photos / name;
   }
+  // A copy of a picture in a folder of its own, whose files the test makes as the loader should.
+  fs::path TwinElsewhere(const fs::path& picture) {
+    const fs::path twin = home.path() / "elsewhere" / picture.filename();
+    fs::create_directories(twin.parent_path());
+    fs::copy_file(picture, twin);
+    return twin;
+  }
 };
 
 TEST(PictureLoader, AJpegOpensInOrderAndLeavesAResetHistoryOfTwoRecords) {
@@ -486,9 +493,7 @@ TEST(PictureLoader, AFirstOpeningShowsAQuickCopyUntilTheScreenCopyIsMadeInTheBac
   f.keepBackgroundWork = true;
   const fs::path jpeg = f.Picture("big.jpg", 960, 640);
   const fs::path upright = f.Picture("upright.jpg", 640, 960);
-  const fs::path elsewhere = f.home.path() / "elsewhere" / "big.jpg";
-  fs::create_directories(elsewhere.parent_path());
-  fs::copy_file(jpeg, elsewhere);
+  const fs::path elsewhere = f.TwinElsewhere(jpeg);
   Bitmap expected;
   RememberOriginalResized(expected, elsewhere, 0, f.window.ScreenBox());
 
@@ -523,9 +528,7 @@ TEST(PictureLoader, ATurnMakesTheScreenCopyFromThePreparedCopysDecode) {
   LoaderFixture f;
   f.keepBackgroundWork = true;
   const fs::path jpeg = f.Picture("big.jpg", 960, 640);
-  const fs::path elsewhere = f.home.path() / "elsewhere" / "big.jpg";
-  fs::create_directories(elsewhere.parent_path());
-  fs::copy_file(jpeg, elsewhere);
+  const fs::path elsewhere = f.TwinElsewhere(jpeg);
   Bitmap expected;
   RememberOriginalResized(expected, elsewhere, 90, f.window.ScreenBox());
 
