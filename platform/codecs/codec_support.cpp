@@ -79,8 +79,11 @@ FileBytes ReadFileBytes(const std::filesystem::path& file, std::size_t limit) {
 
 OutputFile::OutputFile(const std::filesystem::path& path, const std::filesystem::path& target)
     : target_(target) {
+  constexpr std::size_t kBufferBytes = std::size_t{256} << 10;
+  buffer_ = std::make_unique<char[]>(kBufferBytes);  // first: nothing is left open if it fails
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) ThrowSaveError(target_, std::strerror(errno));
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferBytes);
 }
 
 OutputFile::~OutputFile() {

@@ -57,7 +57,8 @@ FileBytes ReadFileBytes(const std::filesystem::path& file);
 // Its first `limit` bytes (all of a shorter file).
 FileBytes ReadFileBytes(const std::filesystem::path& file, std::size_t limit);
 
-// A FILE* for a codec's writer that is closed however the save ends.
+// A FILE* for a codec's writer that is closed however the save ends. It writes to the system
+// in large pieces: a camera-sized JPEG went out in thousands of 4 KB writes.
 class OutputFile {
  public:
   // Throws ImageError naming `target` (the user's name for the file) when `path` cannot be
@@ -71,6 +72,7 @@ class OutputFile {
   void Close();
 
  private:
+  std::unique_ptr<char[]> buffer_;  // the FILE's, until it is closed
   std::FILE* file_ = nullptr;
   std::filesystem::path target_;
 };
