@@ -32,25 +32,18 @@ bool Exists(const fs::path& file) {
   return fs::is_regular_file(file, ec);
 }
 
-// `picture` at `size`; a picture of that size already is taken as it is. The screen engines
-// work on colour pictures: a grey file gives a colour copy, as the cached JPEG decodes.
-Bitmap ResizedInColour(Bitmap picture, PictureSize size) {
+// `picture` at `size`; a picture of that size already is taken as it is (copied: it is screen
+// sized then). The screen engines work on colour pictures: a grey file gives a colour copy, as
+// the cached JPEG decodes.
+Bitmap ResizedInColour(const Bitmap& picture, PictureSize size) {
   Bitmap resized = size.width == picture.Width() && size.height == picture.Height()
-                       ? std::move(picture)
+                       ? picture
                        : Resample(picture, size.width, size.height, ResampleFilter::FastLinear);
   return resized.IsGray() ? ToColor(resized) : resized;
 }
 
-// The same for a picture that stays its owner's: copied only when it has the size already.
-Bitmap FittedCopy(const Bitmap& picture, TScreenBox box) {
-  const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
-  if (size.width == picture.Width() && size.height == picture.Height()) return ResizedInColour(picture, size);
-  return ResizedInColour(Resample(picture, size.width, size.height, ResampleFilter::FastLinear), size);
-}
-
-Bitmap Fitted(Bitmap picture, TScreenBox box) {
-  const PictureSize size = FitIntoBox(picture.Width(), picture.Height(), box);
-  return ResizedInColour(std::move(picture), size);
+Bitmap Fitted(const Bitmap& picture, TScreenBox box) {
+  return ResizedInColour(picture, FitIntoBox(picture.Width(), picture.Height(), box));
 }
 
 // The size the working file, turned by `quarter`, fits the box at. Throws when its header
@@ -170,7 +163,7 @@ bool RememberOriginalResized(Bitmap& originalResizedToScreenSize, const fs::path
   LogLine("Resample size: " + std::to_string(picture.Height()) + " " + std::to_string(picture.Width()) + "-> " +
           std::to_string(size.height) + " " + std::to_string(size.width));
   LogLine("Trying to Resize");
-  Bitmap resized = Fitted(std::move(picture), box);
+  Bitmap resized = Fitted(picture, box);
   if (originalResizedToScreenSize.Empty()) LogLine("Creating OriginalResizedToScreenSize");
   LogLine("Assigning to OriginalResized");
   originalResizedToScreenSize = std::move(resized);
@@ -194,7 +187,7 @@ Bitmap QuickOriginalResized(const fs::path& workingFile, int orientationCorrecti
   Bitmap picture = across ? LoadImageFileForBox(workingFile, fitted.height, fitted.width)
                           : LoadImageFileForBox(workingFile, fitted.width, fitted.height);
   if (quarter != 0) picture = QuarterTurn(picture, quarter);
-  return ResizedInColour(std::move(picture), fitted);
+  return ResizedInColour(picture, fitted);
 }
 
 TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFile, const TEditGeometry& geometry,
@@ -207,7 +200,7 @@ TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFil
   TUprightPicture upright;
   if (originalResizedWanted)
     upright = [&](const Bitmap& picture) {
-      result.originalResized = FittedCopy(picture, box);
+      result.originalResized = Fitted(picture, box);
       SaveScreenCopy(workingFile, *result.originalResized, orientation);
     };
   result.copy = EnsurePreparedCopy(workingFile, geometry, upright);
