@@ -57,18 +57,22 @@ void BM_UnsharpMask(benchmark::State& state) {
 }
 BENCHMARK(BM_UnsharpMask)->Args({6000, 4000})->Args({1620, 1080})->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Each blend code, a 1620 x 1080 layer over a picture of that size at transparency 200.
+// Each blend code, a 1620 x 1080 layer over a picture of that size at transparency 200 and
+// 255 (the flashes merge at any transparency, the grain and the border at 255).
 void BM_BlendCode(benchmark::State& state) {
   const int code = static_cast<int>(state.range(0));
+  const int transparency = static_cast<int>(state.range(1));
   const Bitmap below = Noise(1620, 1080);
   Bitmap above = Noise(1620, 1080);
   for (std::size_t i = 0; i < above.SizeBytes(); ++i) above.Data()[i] ^= 0x5A;
   Bitmap work = below;
-  bench::MeasureAgainstMemcpy(state, below.SizeBytes(), [&] { MergeLayerInto(work, above, 0, 0, 200, code); });
+  bench::MeasureAgainstMemcpy(state, below.SizeBytes(), [&] { MergeLayerInto(work, above, 0, 0, transparency, code); });
   state.SetLabel(BlendModeForCode(code).name);
 }
 void BlendCodes(benchmark::internal::Benchmark* b) {
-  for (const BlendModeEntry& e : BlendModes()) b->Arg(e.Code());
+  b->ArgNames({"code", "transparency"});
+  for (const BlendModeEntry& e : BlendModes())
+    for (int transparency : {200, 255}) b->Args({e.Code(), transparency});
 }
 BENCHMARK(BM_BlendCode)->Apply(BlendCodes)->UseManualTime()->Unit(benchmark::kMillisecond);
 

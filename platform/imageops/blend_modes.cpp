@@ -183,6 +183,7 @@ LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, 
   for (int alpha = 0; alpha < 256; ++alpha) weight_[alpha] = MergeWeight(alpha, transparency_);
   per_pixel_ = !mode_->Separable() || (format == PixelFormat::Gray8 && !mode_->SameOnEveryChannel());
   if (per_pixel_) return;
+  if (mode_->SameOnEveryChannel()) whole_ = WholeNumberBlendOf(mode_->mode);
   if (format == PixelFormat::Gray8) {
     byte_function_[0] = mode_->red;
   } else {
@@ -191,6 +192,7 @@ LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, 
     byte_function_[2] = mode_->red;
   }
   if (pixels * BytesPerPixel(format) < kTableWorthValues) return;
+  if (whole_ != WholeNumberBlend::None && !withAlpha) return;  // no row needs a table
   const int bytes = BytesPerPixel(format);
   tables_.reserve(3);
   for (int i = 0; i < bytes; ++i) {
@@ -220,7 +222,10 @@ LayerBlender::LayerBlender(int blendCode, int transparency, PixelFormat format, 
 void LayerBlender::BlendRow(const std::uint8_t* above, const std::uint8_t* alpha, std::uint8_t* below,
                             int count) const {
   if (transparency_ == 0 || count <= 0) return;
-  if (per_pixel_) {
+  if (whole_ != WholeNumberBlend::None && alpha == nullptr) {
+    BlendBytesInWholeNumbers(whole_, transparency_, above, below,
+                             static_cast<std::size_t>(count) * BytesPerPixel(format_));
+  } else if (per_pixel_) {
     BlendRowDirect(above, alpha, below, count);
   } else if (!tables_.empty() && (alpha == nullptr || blended_tables_)) {
     BlendRowTables(above, alpha, below, count);

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/imageops/blend_arithmetic.h"
 
 namespace quintaro {
 
@@ -93,8 +94,10 @@ inline double MergeWeight(int alpha, int transparency) {
 }
 
 // The merge of one blend code at one transparency, prepared once and then applied to rows.
-// For large merges of separable modes it keeps a 256 x 256 table of the results at full
-// alpha (built from the same formula, so the bytes do not depend on it).
+// Modes with a whole-number form (blend_arithmetic.h) merge rows without alpha in whole
+// numbers; for large merges of the other separable modes (and of rows with alpha) it keeps a
+// 256 x 256 table of the results at full alpha (built from the same formula, so the bytes do
+// not depend on it).
 class LayerBlender {
  public:
   // transparency is clamped to 0..255; `pixels` is how many pixels the caller will blend
@@ -125,6 +128,7 @@ class LayerBlender {
   void BlendRowTables(const std::uint8_t* above, const std::uint8_t* alpha, std::uint8_t* below, int count) const;
 
   const BlendModeEntry* mode_;
+  WholeNumberBlend whole_ = WholeNumberBlend::None;  // the form of rows without alpha, if any
   int transparency_;
   PixelFormat format_;
   bool per_pixel_ = false;               // whole-pixel path (also channel modes on grey)
