@@ -53,17 +53,24 @@ __attribute__((target("avx2"))) inline __m256i Numerators16(__m256i b, __m256i u
   return _mm256_blendv_epi8(light, dark, useDark);
 }
 
+// 255 (f(b, u) - b) = F - 255 b of eight pairs in 32-bit lanes: a product of a factor of
+// 0..255 and one of -255..255 for every form.
 template <WholeNumberBlend form>
-__attribute__((target("avx2"))) inline __m256i Numerators32(__m256i b, __m256i u) {
-  const __m256i full = _mm256_set1_epi32(255), top = _mm256_set1_epi32(65025);
-  if constexpr (form == WholeNumberBlend::Normal) return _mm256_mullo_epi32(u, full);
-  if constexpr (form == WholeNumberBlend::Multiply) return _mm256_mullo_epi32(b, u);
-  const __m256i inverse = _mm256_mullo_epi32(_mm256_sub_epi32(full, b), _mm256_sub_epi32(full, u));
-  if constexpr (form == WholeNumberBlend::Screen) return _mm256_sub_epi32(top, inverse);
-  const __m256i dark = _mm256_slli_epi32(_mm256_mullo_epi32(b, u), 1);
-  const __m256i light = _mm256_sub_epi32(top, _mm256_slli_epi32(inverse, 1));
-  const __m256i useDark = _mm256_cmpgt_epi32(_mm256_set1_epi32(128), form == WholeNumberBlend::Overlay ? b : u);
-  return _mm256_blendv_epi8(light, dark, useDark);
+__attribute__((target("avx2"))) inline __m256i Differences32(__m256i b, __m256i u) {
+  const __m256i full = _mm256_set1_epi32(255);
+  if constexpr (form == WholeNumberBlend::Normal) {
+    const __m256i d = _mm256_sub_epi32(u, b);
+    return _mm256_sub_epi32(_mm256_slli_epi32(d, 8), d);
+  }
+  if constexpr (form == WholeNumberBlend::Multiply)
+    return _mm256_sub_epi32(_mm256_setzero_si256(), _mm256_mullo_epi32(b, _mm256_sub_epi32(full, u)));
+  if constexpr (form == WholeNumberBlend::Screen) return _mm256_mullo_epi32(_mm256_sub_epi32(full, b), u);
+  // Overlay and hard light: b or 255 - b (the one below 128 for overlay) times 2u - 255.
+  const __m256i towards = _mm256_sub_epi32(_mm256_add_epi32(u, u), full);
+  const __m256i inverse = _mm256_sub_epi32(full, b);
+  if constexpr (form == WholeNumberBlend::Overlay) return _mm256_mullo_epi32(_mm256_min_epi32(b, inverse), towards);
+  const __m256i dark = _mm256_cmpgt_epi32(_mm256_set1_epi32(128), u);
+  return _mm256_mullo_epi32(_mm256_blendv_epi8(inverse, b, dark), towards);
 }
 
 // At transparency 255 the byte is round(F / 255) = (F + 127) / 255, and x / 255 is
@@ -84,25 +91,23 @@ __attribute__((target("avx2"))) std::size_t OpaqueAvx2(const std::uint8_t* above
   return i;
 }
 
-// Otherwise n = 255 b (255 - t) + F t + 32512 stays below 2^24, so it and its quotient by 65025
-// come exactly or one off through single floats; the remainder puts the quotient right.
+// Otherwise the byte is (65025 b + t (F - 255 b) + 32512) / 65025, whose numerator n stays
+// below 2^24; n / 65025 is (n * 16909061) >> 40 for every such n, on 64-bit products of the
+// even and the odd lanes.
 template <WholeNumberBlend form>
 __attribute__((target("avx2"))) std::size_t TranslucentAvx2(int transparency, const std::uint8_t* above,
                                                             std::uint8_t* below, std::size_t count) {
-  const __m256i keep = _mm256_set1_epi32(255 * (255 - transparency)), t = _mm256_set1_epi32(transparency);
-  const __m256i half = _mm256_set1_epi32(32512), divisor = _mm256_set1_epi32(65025);
-  const __m256i lastRemainder = _mm256_set1_epi32(65024), zero = _mm256_setzero_si256();
-  const __m256 inverse = _mm256_set1_ps(1.0f / 65025.0f);
+  const __m256i t = _mm256_set1_epi32(transparency), square = _mm256_set1_epi32(65025);
+  const __m256i half = _mm256_set1_epi32(32512), reciprocal = _mm256_set1_epi32(16909061);
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i b = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(below + i)));
     const __m256i u = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(above + i)));
     const __m256i n = _mm256_add_epi32(
-        _mm256_add_epi32(_mm256_mullo_epi32(b, keep), _mm256_mullo_epi32(Numerators32<form>(b, u), t)), half);
-    __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), inverse));
-    const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, divisor));
-    q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, lastRemainder));
-    q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero, r));
+        _mm256_add_epi32(_mm256_mullo_epi32(b, square), _mm256_mullo_epi32(Differences32<form>(b, u), t)), half);
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(n, reciprocal), 40);
+    const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), reciprocal), 8);
+    const __m256i q = _mm256_blend_epi32(even, odd, 0xAA);
     const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(below + i), _mm_packus_epi16(words, words));
   }
