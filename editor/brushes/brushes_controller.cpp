@@ -209,7 +209,13 @@ void TBrushesController::RestoreSettings() {
 // --- the modes ------------------------------------------------------------------------------
 
 void TBrushesController::ToggleBrushMode(Brush mode) {
+  if (window_.CropFrameShown()) return;
   Logged("ToggleBrushMode", [this, mode] { painting_->ToggleBrushMode(mode); });
+}
+
+void TBrushesController::ShowMasksPanel() {
+  if (window_.CropFrameShown()) return;
+  panel_->ShowPanel();
 }
 
 void TBrushesController::EndBrushMode() {

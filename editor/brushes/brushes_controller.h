@@ -74,6 +74,10 @@ class TBrushesWindow {
   virtual void HideOverPicture() = 0;
   // The masks panel was shown or hidden (the tool bar lights its button).
   virtual void MasksPanelShownChanged() = 0;
+  // Crop mode is on. The masks panel and the brush modes wait until it ends, as crop mode
+  // waits for the masks panel: a mask painted under the crop frame would be painted on the
+  // unedited picture the frame shows, and the frame would stay over the brush view.
+  virtual bool CropFrameShown() const = 0;
 
  protected:
   ~TBrushesWindow() = default;
@@ -107,7 +111,7 @@ class TBrushesController : private TBrushPaintingHost, private TMaskPanelHost {
 
   // --- the masks panel ---
   bool MasksPanelVisible() const { return panel_->Visible(); }
-  void ShowMasksPanel() { panel_->ShowPanel(); }
+  void ShowMasksPanel();
   void MasksAreDone();
   // Ctrl+Z and Ctrl+Y while the panel is shown.
   void MaskUndo();

@@ -65,8 +65,10 @@ class FakeBrushesWindow : public TBrushesWindow {
   }
   void HideOverPicture() override { over = Bitmap(); }
   void MasksPanelShownChanged() override {}
+  bool CropFrameShown() const override { return cropFrameShown; }
 
   QRect pictureRect;
+  bool cropFrameShown = false;
   int leases = 0, inlineRuns = 0;
   Bitmap shown, over;
   QWidget* overOnTop = nullptr;
@@ -214,6 +216,21 @@ TEST_F(BrushesController, NoModeWhileThePreviewRunKeepsTheEngines) {
   EXPECT_FALSE(other.BrushModeOn());
   EXPECT_TRUE(other.Overlay()->isHidden());
   EXPECT_EQ(refusing.inlineRuns, 0);
+}
+
+// Crop mode shows the unedited picture under its frame: neither the masks panel nor a brush
+// mode opens over it (Shift and Shift+1 there do nothing), and both open once it has ended.
+TEST_F(BrushesController, NoMasksPanelAndNoModeWhileTheCropFrameShows) {
+  window.cropFrameShown = true;
+  controller->ShowMasksPanel();
+  window.Command("actLighten")->trigger();
+  EXPECT_FALSE(PanelShown());
+  EXPECT_FALSE(controller->BrushModeOn());
+  EXPECT_EQ(window.leases, 0);
+  window.cropFrameShown = false;
+  window.Command("actLighten")->trigger();
+  EXPECT_TRUE(controller->BrushModeOn());
+  EXPECT_TRUE(PanelShown());
 }
 
 // The window frees the controller before its child widgets: the mouse leaving or entering
