@@ -337,6 +337,14 @@ void TCropController::SliderDoubleClicked(int slider) {
   panel_->SetValue(static_cast<TRotateCropPanelWidget::TSlider>(slider), 0);
 }
 
+void TCropController::LeaveForOpening() {
+  if (!FrameShown() && !StraightenOn()) return;
+  if (StraightenOn()) SetStraighten(false, false);
+  if (FrameShown()) HideFrame();
+  HidePanel();
+  host_.RefreshEffectsAfterCrop(std::chrono::milliseconds(20));
+}
+
 // --- the straighten tool ---
 
 void TCropController::actImageStraightenModeSwitch() {

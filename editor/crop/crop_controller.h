@@ -109,6 +109,10 @@ class TCropController {
   void RotateRight();
   void RotateLeft();
   void actImageStraightenModeSwitch();
+  // Another picture is about to be opened: crop mode and the straighten tool end without
+  // storing anything (as Tab ends crop mode), so neither stays over the picture that follows;
+  // the picture with its effects comes back should the opening fail.
+  void LeaveForOpening();
 
   bool FrameShown() const;
   bool StraightenOn() const;

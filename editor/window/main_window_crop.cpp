@@ -66,7 +66,10 @@ void TfrmMorvanePhotosMain::SaveCropHistory(const TEditHistory& history) { SaveU
 
 void TfrmMorvanePhotosMain::ShowCropMessage(const QString& message) { ShowInformation(message); }
 
-void TfrmMorvanePhotosMain::ReopenAfterCrop(const std::filesystem::path& fileName) { FileLoad(fileName); }
+// The crop commands' own openings keep their crop mode and straighten tool.
+void TfrmMorvanePhotosMain::ReopenAfterCrop(const std::filesystem::path& fileName) {
+  if (loader_) loader_->FileLoad(fileName);
+}
 
 void TfrmMorvanePhotosMain::ResetControlsForCrop() {
   ResetAllPanels();

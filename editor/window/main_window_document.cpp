@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include "editor/crop/crop_controller.h"
 #include "editor/document/open_dialog_filters.h"
 #include "editor/document/picture_load_window.h"
 #include "editor/window/main_window.h"
@@ -84,6 +85,8 @@ void TfrmMorvanePhotosMain::CreatePictureActions() {
 }
 
 void TfrmMorvanePhotosMain::FileLoad(const fs::path& fileName) {
+  // Crop mode shows the unedited picture it was entered on: it ends before another opens.
+  if (crop_) crop_->LeaveForOpening();
   if (loader_) loader_->FileLoad(fileName);
 }
 

@@ -6,6 +6,7 @@
 
 #include "editor/controls/skin_slider_widget.h"
 #include "editor/window/picture_widget.h"
+#include "engine/bitmap_io/jpeg_bitmap.h"
 #include "preview_window_fixture.h"
 #include "services/sidecars/edit_geometry.h"
 #include "services/sidecars/sidecar_names.h"
@@ -122,6 +123,38 @@ TEST_F(CropWindow, TheCropPanelCoversTheHistogramWhileCroppingOrStraightening) {
   Trigger(window, "actCrop");
   Trigger(window, "actCropNow");
   EXPECT_TRUE(panel->isHidden() && histogramShown());
+}
+
+// Opening a picture while crop mode or the straighten tool is on ends it without storing:
+// the frame stayed over the picture that followed, and its "Crop" stored a frame drawn on the
+// other picture. The crop commands' own openings (a quarter turn) keep crop mode.
+TEST_F(CropWindow, OpeningAPictureEndsCropModeAndTheStraightenToolWithoutStoring) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
+  const fs::path picture = window.State().sFileName;
+  const fs::path other = picture.parent_path() / "b.jpg";
+  SaveBitmapAsJpeg(Bitmap(300, 400), other);
+  window.FileLoad(picture);
+  const QWidget* panel = window.findChild<QWidget*>(QStringLiteral("pnlRotateAndCrop"));
+  const QWidget* overlay = window.findChild<QWidget*>(QStringLiteral("imgStraigten"));
+  ASSERT_TRUE(panel && overlay);
+
+  Trigger(window, "actCrop");
+  ASSERT_TRUE(FrameShown(window));
+  window.FileLoad(other);
+  EXPECT_EQ(window.State().sFileName, other);
+  EXPECT_FALSE(FrameShown(window));
+  EXPECT_TRUE(panel->isHidden());
+  EXPECT_EQ(StoredGeometry(picture), TEditGeometry{});
+
+  Trigger(window, "actCrop");
+  Trigger(window, "actImageStraightenModeSwitch");
+  ASSERT_FALSE(overlay->isHidden());
+  window.FileLoad(picture);
+  EXPECT_TRUE(overlay->isHidden() && panel->isHidden());
+  EXPECT_EQ(StoredGeometry(other), TEditGeometry{});
+
+  Trigger(window, "actRotateRight");
+  EXPECT_TRUE(FrameShown(window));
 }
 
 }  // namespace
