@@ -390,7 +390,7 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void ImportTemplate(const std::filesystem::path& fileName);
   std::optional<QCursor> ReadCursorFile(const std::filesystem::path& fileName);
   bool MasksPanelVisible() const;
-  bool CropFrameShown() const override;  // also the brushes' question
+  bool CropFrameShown() const override;  // the brushes ask too
   void actMasksAreDone();
   bool SecondMonitorWorkerAlive() const;
   void FlushPendingHistory();

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "platform/imageops/blend_arithmetic.h"
+#include "platform/imageops/whole_number_blend.h"
 
 namespace quintaro {
 
@@ -94,7 +94,7 @@ inline double MergeWeight(int alpha, int transparency) {
 }
 
 // The merge of one blend code at one transparency, prepared once and then applied to rows.
-// Modes with a whole-number form (blend_arithmetic.h) merge rows without alpha in whole
+// Modes with a whole-number form (whole_number_blend.h) merge rows without alpha in whole
 // numbers; for large merges of the other separable modes (and of rows with alpha) it keeps a
 // 256 x 256 table of the results at full alpha (built from the same formula, so the bytes do
 // not depend on it).

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/imageops/blend_arithmetic.h"
+#include "platform/imageops/whole_number_blend.h"
 #include "platform/imageops/blend_modes.h"
 #include "platform/imageops/vector_kernels.h"
 #include "platform/numeric.h"

@@ -1,4 +1,4 @@
-#include "platform/imageops/blend_arithmetic.h"
+#include "platform/imageops/whole_number_blend.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
