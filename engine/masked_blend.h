@@ -7,19 +7,13 @@
 
 #include <cstdint>
 
+#include "platform/imageops/whole_number_blend.h"
+
 namespace quintaro {
 
-inline constexpr int kBlendWhole = 255 * 255;
-
-// 1 / 65025 rounded to single precision: for every integer x below 2^24, truncating
-// float(x) * kBlendInverse gives x / 65025 exactly (the vector rows divide with it).
-inline constexpr float kBlendInverse = 1.0f / kBlendWhole;
-
-// round((b * (65025 - w) + t * w) / 65025) for b, t in 0..255 and w in 0..65025; the
-// division is a multiply and a shift, exact for every sum below 2^24.
+// round((b * (65025 - w) + t * w) / 65025) for b, t in 0..255 and w in 0..65025.
 inline std::uint8_t MaskedBlend(int b, int t, int w) {
-  const auto x = static_cast<std::uint64_t>(b * (kBlendWhole - w) + t * w + kBlendWhole / 2);
-  return static_cast<std::uint8_t>((x * 16909061u) >> 40);
+  return DivideByBlendWhole(static_cast<std::uint32_t>(b * (kBlendWhole - w) + t * w + kBlendWhole / 2));
 }
 
 }  // namespace quintaro

@@ -91,23 +91,21 @@ __attribute__((target("avx2"))) std::size_t OpaqueAvx2(const std::uint8_t* above
   return i;
 }
 
-// Otherwise the byte is (65025 b + t (F - 255 b) + 32512) / 65025, whose numerator n stays
-// below 2^24; n / 65025 is (n * 16909061) >> 40 for every such n, on 64-bit products of the
-// even and the odd lanes.
+// Otherwise the byte is (65025 b + t (F - 255 b) + 32512) / 65025, whose numerator stays below
+// 2^24, where single floats divide it exactly (kBlendInverse).
 template <WholeNumberBlend form>
 __attribute__((target("avx2"))) std::size_t TranslucentAvx2(int transparency, const std::uint8_t* above,
                                                             std::uint8_t* below, std::size_t count) {
-  const __m256i t = _mm256_set1_epi32(transparency), square = _mm256_set1_epi32(65025);
-  const __m256i half = _mm256_set1_epi32(32512), reciprocal = _mm256_set1_epi32(16909061);
+  const __m256i t = _mm256_set1_epi32(transparency), square = _mm256_set1_epi32(kBlendWhole);
+  const __m256i half = _mm256_set1_epi32(kBlendWhole / 2);
+  const __m256 inverse = _mm256_set1_ps(kBlendInverse);
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const __m256i b = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(below + i)));
     const __m256i u = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(above + i)));
     const __m256i n = _mm256_add_epi32(
         _mm256_add_epi32(_mm256_mullo_epi32(b, square), _mm256_mullo_epi32(Differences32<form>(b, u), t)), half);
-    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(n, reciprocal), 40);
-    const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), reciprocal), 8);
-    const __m256i q = _mm256_blend_epi32(even, odd, 0xAA);
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), inverse));
     const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(below + i), _mm_packus_epi16(words, words));
   }
@@ -140,7 +138,7 @@ std::size_t VectorBlend(WholeNumberBlend form, int transparency, const std::uint
 
 std::uint8_t BlendByteInWholeNumbers(WholeNumberBlend form, int transparency, int below, int above) {
   const int n = 255 * below * (255 - transparency) + Numerator(form, below, above) * transparency;
-  return static_cast<std::uint8_t>((n + 32512) / 65025);
+  return DivideByBlendWhole(static_cast<std::uint32_t>(n + kBlendWhole / 2));
 }
 
 void BlendBytesInWholeNumbers(WholeNumberBlend form, int transparency, const std::uint8_t* above,

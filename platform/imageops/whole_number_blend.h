@@ -14,6 +14,18 @@ namespace quintaro {
 
 enum class BlendMode : int;  // platform/imageops/blend_modes.h
 
+// Blends in 65025ths (the engine's masked merge divides by it too).
+inline constexpr int kBlendWhole = 255 * 255;
+
+// 1 / 65025 rounded to single precision: for every integer x below 2^24, truncating
+// float(x) * kBlendInverse gives x / 65025 exactly (the vector rows divide with it).
+inline constexpr float kBlendInverse = 1.0f / kBlendWhole;
+
+// x / 65025 for every x below 2^24, as a multiply and a shift.
+inline std::uint8_t DivideByBlendWhole(std::uint32_t x) {
+  return static_cast<std::uint8_t>((static_cast<std::uint64_t>(x) * 16909061u) >> 40);
+}
+
 enum class WholeNumberBlend { None, Normal, Multiply, Screen, Overlay, HardLight };
 
 // The whole-number form of a mode, or None.

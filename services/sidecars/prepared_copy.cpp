@@ -121,7 +121,7 @@ void MakePreparedCopyFile(const fs::path& workingFile, const TEditGeometry& geom
   const fs::path source = fromSidecar ? sidecarSource : workingFile;
   SavePreparedPicture(MakePreparedBitmap(LoadImageFile(source), geometry, exifAngle,
                                          fromSidecar ? TUprightPicture{} : upright),
-                      target, source, true);
+                      target, source, /*restartMarkers=*/true);
 }
 
 TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometry& geometry,

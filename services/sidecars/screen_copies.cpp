@@ -36,9 +36,9 @@ bool Exists(const fs::path& file) {
 // sized then). The screen engines work on colour pictures: a grey file gives a colour copy, as
 // the cached JPEG decodes.
 Bitmap ResizedInColour(const Bitmap& picture, PictureSize size) {
-  Bitmap resized = size.width == picture.Width() && size.height == picture.Height()
-                       ? picture
-                       : Resample(picture, size.width, size.height, ResampleFilter::FastLinear);
+  if (size.width == picture.Width() && size.height == picture.Height())
+    return picture.IsGray() ? ToColor(picture) : picture;
+  Bitmap resized = Resample(picture, size.width, size.height, ResampleFilter::FastLinear);
   return resized.IsGray() ? ToColor(resized) : resized;
 }
 
