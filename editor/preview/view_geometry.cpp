@@ -17,13 +17,19 @@ int ScaledRound(double a, double b, double c) { return c == 0 ? 0 : Round(a * b 
 
 constexpr int kMargin = kFittedPictureMargin;
 
+// Each rectangle is exactly the size the picture is shown at: measured from both sides of
+// the box, a rectangle came out one pixel larger whenever the space left over was odd, so a
+// small picture was made one pixel larger than itself (and blurred) and a large one one row
+// taller than its proportions, then shrunk again to fit.
 TViewRect CentredAtOwnSize(int Wc, int Hc, int w, int h) {
-  return {(Wc - w) / 2 + kMargin, (Hc - h) / 2 + kMargin, Wc - (Wc - w) / 2 + kMargin, Hc - (Hc - h) / 2 + kMargin};
+  const int left = (Wc - w) / 2 + kMargin, top = (Hc - h) / 2 + kMargin;
+  return {left, top, left + w, top + h};
 }
 
 TViewRect ScaledToWidth(int Wc, int Hc, int w, int h) {
-  const int t = (Hc - ScaledRound(h, Wc, w)) / 2;
-  return {kMargin, t + kMargin, Wc + kMargin, Hc - t + kMargin};
+  const int shownHeight = ScaledRound(h, Wc, w);
+  const int top = (Hc - shownHeight) / 2 + kMargin;
+  return {kMargin, top, Wc + kMargin, top + shownHeight};
 }
 
 // Whether a picture of w x h scaled into Wc x Hc fills the width (else the height).
@@ -45,8 +51,9 @@ TViewRect DisplayedPictureRect(int Wc, int Hc, int w, int h) {
 TViewRect FitPictureRect(int Wc, int Hc, int w, int h) {
   if (Wc >= w) return CentredAtOwnSize(Wc, Hc, w, h);
   if (h < w) return ScaledToWidth(Wc, Hc, w, h);
-  const int l = (Wc - ScaledRound(w, Hc, h)) / 2;
-  return {l + kMargin, kMargin, Wc - l + kMargin, Hc + kMargin};
+  const int shownWidth = ScaledRound(w, Hc, h);
+  const int left = (Wc - shownWidth) / 2 + kMargin;
+  return {left, kMargin, left + shownWidth, Hc + kMargin};
 }
 
 TViewSize FitSizeIntoBox(int w, int h, int Wc, int Hc) {

@@ -14,13 +14,17 @@ struct Rects {
 
 TEST(ViewGeometry, FittedRectanglesCentreSmallPicturesAndScaleLargeOnesToTheirBox) {
   const Rects cases[] = {
-      // Narrower than the box: centred at its own size, by both rules.
-      {800, 545, 400, 300, {210, 132, 610, 433}, {210, 132, 610, 433}},
-      // A wider landscape picture: the box's width, centred vertically (t = 22).
-      {800, 545, 4000, 2500, {10, 32, 810, 533}, {10, 32, 810, 533}},
-      // A wider portrait picture: the box's height for the fitted view (l = 218), while the
+      // Narrower than the box: centred at its own size, by both rules; with an odd number
+      // of pixels left over (545 - 300, 800 - 511, 545 - 512) still exactly its own size.
+      {800, 545, 400, 300, {210, 132, 610, 432}, {210, 132, 610, 432}},
+      {800, 545, 511, 512, {154, 26, 665, 538}, {154, 26, 665, 538}},
+      // A wider landscape picture: the box's width, centred vertically (t = 22), and as
+      // high as its proportions give (500; 532 for 4000 x 2660, not one row more).
+      {800, 545, 4000, 2500, {10, 32, 810, 532}, {10, 32, 810, 532}},
+      {800, 545, 4000, 2660, {10, 16, 810, 548}, {10, 16, 810, 548}},
+      // A wider portrait picture: the box's height for the fitted view (363 wide), while the
       // displayed rectangle is scaled to the width and reaches far above and below.
-      {800, 545, 2000, 3000, {228, 10, 592, 555}, {10, -317, 810, 882}},
+      {800, 545, 2000, 3000, {228, 10, 591, 555}, {10, -317, 810, 883}},
   };
   for (const Rects& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);

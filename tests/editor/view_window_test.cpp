@@ -47,8 +47,8 @@ class ViewWindow : public testing_support::PreviewWindow {
 TEST_F(ViewWindow, SpaceTogglesBetweenTheFittedPictureAndTheDetailOfTheVisiblePart) {
   TfrmMorvanePhotosMain& window = Opened();
   const TLomoProcessor& screen = *window.Engines().LomoProcessor;
-  // FitPictureRect of 1200 x 900 in 459 x 745: 345 rows, 38 % of the file.
-  EXPECT_EQ(screen.BitmapWithEffects().Height(), 345);
+  // 1200 x 900 fitted to 459 columns: 344 rows, 38 % of the file.
+  EXPECT_EQ(screen.BitmapWithEffects().Height(), 344);
   EXPECT_EQ(window.lblZoomPercentage()->text(), QStringLiteral("38%"));
   EXPECT_NE(window.imgHistogram()->Picture(), ToQImage(DrawHistogram(Histogram{}, false)));
 

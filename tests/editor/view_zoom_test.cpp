@@ -117,8 +117,8 @@ TEST_F(ViewZoom, LeavingRestoresTheFittedViewAtThePicturesSize) {
   EXPECT_FALSE(state_.PhotoZoomedIn);
   EXPECT_FALSE(display_.zoomed);
   EXPECT_FALSE(zoom_.ZoomedHandlersInstalled());
-  // FitPictureRect of 4000 x 2500 in 800 x 545: 501 high, shown at its size: 20 %.
-  EXPECT_EQ(engines_.resultHeights, (std::vector<int>{501}));
+  // 4000 x 2500 fitted to 800 columns: 500 high, shown at its size: 20 %.
+  EXPECT_EQ(engines_.resultHeights, (std::vector<int>{500}));
   EXPECT_EQ(display_.label, "20%");
   EXPECT_EQ(display_.photoCursor, kZoomInCursor);
   EXPECT_TRUE(display_.navigatorButton.Empty());
