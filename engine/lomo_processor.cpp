@@ -209,6 +209,9 @@ void TLomoProcessor::SetResultImageHeight(int newHeight) {
   brushes_.Rescale();
   ClearHelperFlags();
   MarkPreparedImageRebuilt();
+  // The result is still of the old size: the next run must apply the record again, not
+  // take it for the result of this preparation.
+  WorkingImageApplied = false;
   if (CacheBitmaps) ResetStageCaches();
   UpdateExposureMultiplier();
 }

@@ -89,7 +89,17 @@ void TViewZoom::EnterOneToOne() {
 }
 
 void TViewZoom::RawFullSizeArrived() {
-  if (state_.PhotoZoomedIn) display_.SetZoomLabel(OneToOneZoomText(state_.WaitingForFullSizeRAW));
+  if (state_.PhotoZoomedIn) {
+    display_.SetZoomLabel(OneToOneZoomText(state_.WaitingForFullSizeRAW));
+    return;
+  }
+  // The fitted view was sized from the half-size development: a picture that fitted at that
+  // size is shown sharper now, and every percentage was twice what it is.
+  const std::optional<TViewSize> source = hooks_.ZoomSourceSize ? hooks_.ZoomSourceSize() : std::nullopt;
+  if (source && FitPictureRect(display_.FittedBox().Width, display_.FittedBox().Height, source->Width,
+                               source->Height).Height() != fitted_height_)
+    CallIfSet(hooks_.EndBrushMode);
+  FitResultToBox(source);
 }
 
 void TViewZoom::LeaveOneToOne() {
@@ -97,13 +107,24 @@ void TViewZoom::LeaveOneToOne() {
   in_reposition_ = miniture_down_ = false;
   prior_ = position_;
   display_.ShowFitted();
+  FitResultToBox(hooks_.ZoomSourceSize ? hooks_.ZoomSourceSize() : std::nullopt);
+  handlers_installed_ = false;
+  display_.HideDetailPicture();
+  display_.SetPhotoCursor(kZoomInCursor);
+  display_.HideNavigatorButton();
+  display_.HideLargeNavigator();
+  large_navigator_shown_ = false;
+}
+
+void TViewZoom::FitResultToBox(std::optional<TViewSize> source) {
   const TViewSize box = display_.FittedBox();
   std::string label;
-  if (const std::optional<TViewSize> source = hooks_.ZoomSourceSize ? hooks_.ZoomSourceSize() : std::nullopt) {
+  if (source) {
     const TViewRect fit = FitPictureRect(box.Width, box.Height, source->Width, source->Height);
     if (fit.Height() >= 1) {
       try {
         engines_.SetScreenResultHeight(fit.Height());
+        fitted_height_ = fit.Height();
       } catch (const std::exception& error) {
         LogLine(std::string("The fitted view's size: ") + error.what());
       }
@@ -112,12 +133,6 @@ void TViewZoom::LeaveOneToOne() {
     const int shownHeight = ShownPictureRect(box.Width, box.Height, fit.Width(), fit.Height(), false).Height();
     label = FittedZoomText(shownHeight, source->Height);
   }
-  handlers_installed_ = false;
-  display_.HideDetailPicture();
-  display_.SetPhotoCursor(kZoomInCursor);
-  display_.HideNavigatorButton();
-  display_.HideLargeNavigator();
-  large_navigator_shown_ = false;
   display_.SetZoomLabel(label);
 }
 

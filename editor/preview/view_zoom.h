@@ -13,6 +13,7 @@
 // during one.
 
 #include <array>
+#include <optional>
 
 #include "editor/session/editor_state.h"
 #include "editor/preview/preview_snapshot.h"
@@ -30,7 +31,8 @@ class TViewZoom {
   // fitted box. Ends the brush mode, switches, then a refresh in 20 ms.
   void actPhotosMagnifyChange();
   // A RAW picture's full-size development replaced its half-size one: a 1:1 view's label
-  // says 100% from now on.
+  // says 100% from now on; the fitted view is fitted again to the full size (its brush mode
+  // ended when the picture's size on screen changes) and its percentage is of the full size.
   void RawFullSizeArrived();
   // The fitted view for a picture just opened, whatever the toggle's conditions say (the
   // masks panel may show, the mouse may rest over the curves): no refresh of its own.
@@ -89,6 +91,9 @@ class TViewZoom {
  private:
   void EnterOneToOne();
   void LeaveOneToOne();
+  // The fitted view's picture: the screen engine's result height and the zoom label for
+  // `source`, the size of the picture file the view shows.
+  void FitResultToBox(std::optional<TViewSize> source);
   void ZoomedImageMouseDown(const TViewMouse& mouse);
   // The first steps of a navigator drag: remember the brush modes, end mask editing.
   void BeginNavigatorMove();
@@ -112,6 +117,7 @@ class TViewZoom {
   bool miniture_area_moved_ = false;
   bool press_zoomed_ = false;  // the last press was made in 1:1 zoom
   bool large_navigator_shown_ = false;
+  int fitted_height_ = 0;  // the screen engine's result height the fitted view last set
   std::array<bool, kBrushCount> modes_after_move_{};  // Turn...ModeOnAfterImageMove
 };
 

@@ -79,6 +79,32 @@ TEST_F(ViewZoom, WhileTheFullSizeRawIsPendingTheLabelSays50AndThen100) {
   EXPECT_EQ(display_.label, fitted);
 }
 
+TEST_F(ViewZoom, TheFittedViewIsFittedAgainWhenTheFullSizeRawArrives) {
+  // Opened from the half-size development of a 1200 x 800 RAW: shown at its own size.
+  hooks_.sourceSize = TViewSize{600, 400};
+  zoom_.FitView();
+  EXPECT_EQ(engines_.resultHeights.back(), 400);
+  EXPECT_EQ(display_.label, "100%");
+  hooks_.events.clear();
+  // The full size is larger than the box: fitted to its width, and the percentage is of it.
+  hooks_.sourceSize = TViewSize{1200, 800};
+  zoom_.RawFullSizeArrived();
+  EXPECT_EQ(engines_.resultHeights.back(), 533);
+  EXPECT_EQ(display_.label, "67%");
+  EXPECT_EQ(hooks_.events, (Events{"end brush mode"}));
+  // A half size already larger than the box keeps its size on screen (and the brush mode):
+  // only the percentage halves.
+  hooks_.sourceSize = TViewSize{2000, 1250};
+  zoom_.FitView();
+  EXPECT_EQ(display_.label, "40%");
+  hooks_.events.clear();
+  hooks_.sourceSize = full_;
+  zoom_.RawFullSizeArrived();
+  EXPECT_EQ(engines_.resultHeights.back(), 500);
+  EXPECT_EQ(display_.label, "20%");
+  EXPECT_TRUE(hooks_.events.empty());
+}
+
 TEST_F(ViewZoom, TheToggleDoesNothingWhenItCannotOrMayNot) {
   // A panorama wider but not taller than the box.
   engines_.SetPicture({4000, 500}, {800, 100});

@@ -91,6 +91,26 @@ TEST_F(EngineTest, PreparedSizeFollowsResultHeightAndDivisor) {
   EXPECT_EQ(engine.GetResultImageWidth(), 900);
 }
 
+TEST_F(EngineTest, ANewResultHeightIsAppliedAgainAtTheNextRun) {
+  // As when a RAW picture's full size replaces its half size: the screen result is made larger.
+  const fs::path file = Save(Pattern(120, 80), "a.png");
+  TLomoProcessor engine;
+  engine.SetResultImageHeight(40);
+  engine.PrepairImage(file);
+  TLomoProcessorParamsV2 record;
+  ResetToBaseline(record);
+  engine.ApplyEffects(record);
+  ASSERT_TRUE(engine.WorkingImageIsApplied());
+  engine.SetResultImageHeight(80);
+  // The preview loop skips a run whose record was applied to the working image: the old,
+  // smaller result would stay on screen.
+  EXPECT_FALSE(engine.CompareWithPriorParams(record) && engine.WorkingImageIsApplied());
+  engine.PrepairImage(file);
+  engine.ApplyEffects(record);
+  EXPECT_EQ(engine.BitmapWithEffects().Height(), 80);
+  EXPECT_EQ(engine.BitmapWithEffects().Width(), 120);
+}
+
 TEST_F(EngineTest, TheSourceIsLoadedOnceAndReloadedOnlyWhenForced) {
   const fs::path file = Save(Pattern(40, 30), "a.png");
   TLomoProcessor engine;
