@@ -49,11 +49,13 @@ TViewRect DisplayedPictureRect(int Wc, int Hc, int w, int h) {
 }
 
 TViewRect FitPictureRect(int Wc, int Hc, int w, int h) {
-  if (Wc >= w) return CentredAtOwnSize(Wc, Hc, w, h);
-  if (h < w) return ScaledToWidth(Wc, Hc, w, h);
-  const int shownWidth = ScaledRound(w, Hc, h);
-  const int left = (Wc - shownWidth) / 2 + kMargin;
-  return {left, kMargin, left + shownWidth, Hc + kMargin};
+  if (w <= Wc && h <= Hc) return CentredAtOwnSize(Wc, Hc, w, h);
+  // Inside the box on both sides: a result fitted to the width alone (a 3:2 picture in a
+  // wide window) or a narrow picture kept at its height came out taller than the box and
+  // was shrunk again on screen, softening what was rendered.
+  const TViewSize fit = FitSizeIntoBox(w, h, Wc, Hc);
+  const int left = (Wc - fit.Width) / 2 + kMargin, top = (Hc - fit.Height) / 2 + kMargin;
+  return {left, top, left + fit.Width, top + fit.Height};
 }
 
 TViewSize FitSizeIntoBox(int w, int h, int Wc, int Hc) {

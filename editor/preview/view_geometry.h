@@ -53,8 +53,8 @@ inline constexpr int kFittedPictureMargin = 10;
 // picture-area pixels (the control at (10, 10)): a bitmap wider than the control is scaled
 // to the control's width and centred vertically, any other is centred at its own size.
 TViewRect DisplayedPictureRect(int Wc, int Hc, int w, int h);
-// The same for a picture size the screen result is to be made from, except that a picture
-// wider than the control and not wider than tall is scaled to the control's height.
+// Where the screen result of a picture of w x h is shown: at its own size and centred when
+// it fits the control, else the largest size of its proportions inside the control, centred.
 TViewRect FitPictureRect(int Wc, int Hc, int w, int h);
 // The largest size of proportion w : h inside Wc x Hc; empty for an empty picture.
 TViewSize FitSizeIntoBox(int w, int h, int Wc, int Hc);

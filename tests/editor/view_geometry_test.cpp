@@ -25,6 +25,11 @@ TEST(ViewGeometry, FittedRectanglesCentreSmallPicturesAndScaleLargeOnesToTheirBo
       // A wider portrait picture: the box's height for the fitted view (363 wide), while the
       // displayed rectangle is scaled to the width and reaches far above and below.
       {800, 545, 2000, 3000, {228, 10, 591, 555}, {10, -317, 810, 883}},
+      // A 3:2 picture in a wider box: at the box's width it would be 1053 high, so the fitted
+      // view takes the box's height (1538 x 1025) and nothing is shrunk again on screen; a
+      // narrow picture taller than the box likewise. The displayed rectangles stay the rule's.
+      {1579, 1025, 3000, 2000, {30, 10, 1568, 1035}, {10, -4, 1589, 1049}},
+      {1579, 1025, 1200, 1600, {415, 10, 1184, 1035}, {199, -277, 1399, 1323}},
   };
   for (const Rects& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
