@@ -50,9 +50,9 @@ TViewRect DisplayedPictureRect(int Wc, int Hc, int w, int h) {
 
 TViewRect FitPictureRect(int Wc, int Hc, int w, int h) {
   if (w <= Wc && h <= Hc) return CentredAtOwnSize(Wc, Hc, w, h);
-  // Inside the box on both sides: a result fitted to the width alone (a 3:2 picture in a
-  // wide window) or a narrow picture kept at its height came out taller than the box and
-  // was shrunk again on screen, softening what was rendered.
+  // Larger than the box: the largest size inside it on both sides. A result fitted to the
+  // width alone (a 3:2 picture in a wide window), or a narrow picture kept at its height,
+  // came out taller than the box and was shrunk again on screen, softening what was rendered.
   const TViewSize fit = FitSizeIntoBox(w, h, Wc, Hc);
   const int left = (Wc - fit.Width) / 2 + kMargin, top = (Hc - fit.Height) / 2 + kMargin;
   return {left, top, left + fit.Width, top + fit.Height};

@@ -96,8 +96,8 @@ void TViewZoom::RawFullSizeArrived() {
   // The fitted view was sized from the half-size development: a picture that fitted at that
   // size is shown sharper now, and every percentage was twice what it is.
   const std::optional<TViewSize> source = hooks_.ZoomSourceSize ? hooks_.ZoomSourceSize() : std::nullopt;
-  if (source && FitPictureRect(display_.FittedBox().Width, display_.FittedBox().Height, source->Width,
-                               source->Height).Height() != fitted_height_)
+  const TViewSize box = display_.FittedBox();
+  if (source && FitPictureRect(box.Width, box.Height, source->Width, source->Height).Height() != fitted_height_)
     CallIfSet(hooks_.EndBrushMode);
   FitResultToBox(source);
 }
