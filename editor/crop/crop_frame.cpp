@@ -43,9 +43,7 @@ TViewRect Bounds(int left, int top, int width, int height) { return {left, top, 
 TViewRect CropFrameFromStoredCrop(Rect crop, TViewSize shown, TViewSize control) {
   const int Wc = control.Width, Hc = control.Height;
   if (crop.bottom == 0) return CropFrameOverPicture(crop, DisplayedPictureRect(Wc, Hc, shown.Width, shown.Height));
-  const TViewSize fit = FitSizeIntoBox(shown.Width, shown.Height, Wc, Hc);
-  const int left = (Wc - fit.Width) / 2 + kFittedPictureMargin, top = (Hc - fit.Height) / 2 + kFittedPictureMargin;
-  return CropFrameOverPicture(crop, {left, top, left + fit.Width, top + fit.Height});
+  return CropFrameOverPicture(crop, CentredInBox(Wc, Hc, FitSizeIntoBox(shown.Width, shown.Height, Wc, Hc)));
 }
 
 TViewRect CropFrameOverPicture(Rect crop, TViewRect R) {

@@ -21,10 +21,7 @@ constexpr int kMargin = kFittedPictureMargin;
 // the box, a rectangle came out one pixel larger whenever the space left over was odd, so a
 // small picture was made one pixel larger than itself (and blurred) and a large one one row
 // taller than its proportions, then shrunk again to fit.
-TViewRect CentredAtOwnSize(int Wc, int Hc, int w, int h) {
-  const int left = (Wc - w) / 2 + kMargin, top = (Hc - h) / 2 + kMargin;
-  return {left, top, left + w, top + h};
-}
+TViewRect CentredAtOwnSize(int Wc, int Hc, int w, int h) { return CentredInBox(Wc, Hc, {w, h}); }
 
 TViewRect ScaledToWidth(int Wc, int Hc, int w, int h) {
   const int shownHeight = ScaledRound(h, Wc, w);
@@ -38,6 +35,11 @@ bool FillsWidth(int Wc, int Hc, int w, int h) {
 }
 
 }  // namespace
+
+TViewRect CentredInBox(int Wc, int Hc, TViewSize size) {
+  const int left = (Wc - size.Width) / 2 + kMargin, top = (Hc - size.Height) / 2 + kMargin;
+  return {left, top, left + size.Width, top + size.Height};
+}
 
 Rect InclusiveRect(const TViewRect& rect) { return Rect{rect.Left, rect.Top, rect.Right - 1, rect.Bottom - 1}; }
 
@@ -53,9 +55,7 @@ TViewRect FitPictureRect(int Wc, int Hc, int w, int h) {
   // Larger than the box: the largest size inside it on both sides. A result fitted to the
   // width alone (a 3:2 picture in a wide window), or a narrow picture kept at its height,
   // came out taller than the box and was shrunk again on screen, softening what was rendered.
-  const TViewSize fit = FitSizeIntoBox(w, h, Wc, Hc);
-  const int left = (Wc - fit.Width) / 2 + kMargin, top = (Hc - fit.Height) / 2 + kMargin;
-  return {left, top, left + fit.Width, top + fit.Height};
+  return CentredInBox(Wc, Hc, FitSizeIntoBox(w, h, Wc, Hc));
 }
 
 TViewSize FitSizeIntoBox(int w, int h, int Wc, int Hc) {

@@ -49,6 +49,9 @@ inline constexpr int kFittedPictureMargin = 10;
 
 // --- the fitted view ----------------------------------------------------------------------
 
+// A picture of `size` centred in the fitted picture control of Wc x Hc, in picture-area
+// pixels (the control at (10, 10)).
+TViewRect CentredInBox(int Wc, int Hc, TViewSize size);
 // Where the fitted picture control shows a bitmap of w x h inside its own Wc x Hc, in
 // picture-area pixels (the control at (10, 10)): a bitmap wider than the control is scaled
 // to the control's width and centred vertically, any other is centred at its own size.
