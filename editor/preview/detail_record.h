@@ -2,10 +2,12 @@
 // The record the 1:1 detail view renders: the working record with the effects that belong
 // to the whole picture switched off (the field table's whole-picture column: flashes,
 // vignette, quatro, film, ghost, scratches, deep sky, lens flare), since on a crop they would
-// fall in the wrong place.
+// fall in the wrong place. The flashes are drawn by their strength, whatever their switches
+// say, so their strengths are set to nothing as well.
 
 #include <cstdint>
 
+#include "engine/film/flash_colours.h"
 #include "engine/params_fields.h"
 #include "engine/params_record.h"
 
@@ -21,6 +23,7 @@ static_assert([] {
 
 inline TLomoProcessorParamsV2 MakeDetailRecord(TLomoProcessorParamsV2 record) {
   for (int offset : kWholePictureSwitches) RecordBytes(record)[static_cast<std::size_t>(offset)] = 0;
+  for (const FlashField& flash : kFlashDrawOrder) (record.*flash.params).alpha = 0;
   return record;
 }
 

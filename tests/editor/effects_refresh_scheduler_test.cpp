@@ -758,7 +758,9 @@ TEST(PreviewEngine, AFreshPreparationNeedsTheRecordAppliedAgain) {
 }
 
 // The 1:1 part shows the full-size render's own pixels there, grain included: it takes its
-// place and the file's seed from the screen engine.
+// place and the file's seed from the screen engine. The effects of the whole picture are
+// left out of both, flashes too (they are drawn by their strength alone), else a flash
+// would be drawn fitted to the part, where the picture has none.
 TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
   testing_support::TempFolder folder;
   Bitmap picture(160, 120);
@@ -771,12 +773,18 @@ TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
   TLomoProcessorParamsV2 record = NeutralParams();
   record.ApplyNoise = 1;
   record.Noise = 180;
+  record.ApplyGreenFlash = 1;
+  record.GreenFlashParms = TFlashParams{3, 220};
+  record.ApplyVignette = 1;
+  record.VignetteStregth = -200;
   TLomoProcessor screen, full, detail;
+  for (TLomoProcessor* engine : {&screen, &full, &detail})
+    engine->SetEffectsFolder(std::filesystem::path(QUINTARO_BIN_DIR) / "effects");
   screen.SetResultImageHeight(60);
   screen.PrepairImage(folder / "a.jpg");
   full.SetResultImageHeight(120);
   full.PrepairImage(folder / "a.jpg");
-  full.ApplyEffects(record);
+  full.ApplyEffects(MakeDetailRecord(record));
   detail.SetPartImageVisible(true);
   TLomoPreviewEngine part(detail, screen);
   for (const Rect rect : {Rect{37, 21, 100, 68}, Rect{0, 0, 49, 29}}) {
