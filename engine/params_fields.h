@@ -92,8 +92,9 @@ struct RecordField {
   // Adding settings takes the field (a sub-record whole) when the source's differs from the
   // reset record's (services/non_default_settings).
   bool added = false;
-  // The switch of an effect that belongs to the whole picture: off in the record the 1:1
-  // detail view renders, since on a crop it would fall in the wrong place.
+  // A field of an effect that belongs to the whole picture (its switch, or the value it draws
+  // by whatever its switch says): nothing in the record the 1:1 detail view renders, since
+  // on a crop the effect would fall in the wrong place.
   bool wholePicture = false;
   // Random effects draw the field (engine/film/random_params).
   std::optional<RandomDraw> random;

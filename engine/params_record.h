@@ -101,7 +101,8 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
 // change test compares it, then
 //   .Reset(v)                what every preparation of the source resets it to
 //   .Added()                 adding settings takes it
-//   .WholePicture()          the switch of an effect the 1:1 detail view turns off
+//   .WholePicture()          a field of an effect of the whole picture: the 1:1 detail view
+//                            sets it to nothing (a switch, or the value the effect draws by)
 //   .Drawn(at, chances, above, range, offset)
 //                            random effects: draw number `at` (draws run in that order) sets it
 //                            to Random(range) + offset when Random(chances) > above (chances 0:
@@ -179,27 +180,27 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
   FIELD(std::uint8_t, ApplyVioletFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding181, 3) \
   FIELD(TFlashParams, VioletFlashParms, \
-        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added().WholePicture()) \
   FIELD(std::uint8_t, ApplyRedFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding193, 3) \
   FIELD(TFlashParams, RedFlashParms, \
-        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added().WholePicture()) \
   FIELD(std::uint8_t, ApplyOrangeFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding205, 3) \
   FIELD(TFlashParams, OrangeFlashParms, \
-        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added().WholePicture()) \
   FIELD(std::uint8_t, ApplyYellowFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding217, 3) \
   FIELD(TFlashParams, YellowFlashParms, \
-        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added().WholePicture()) \
   FIELD(std::uint8_t, ApplyGreenFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding229, 3) \
   FIELD(TFlashParams, GreenFlashParms, \
-        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added().WholePicture()) \
   FIELD(std::uint8_t, ApplyBlueFlash, Boolean(kGroupNone).Reset().Added().WholePicture()) \
   PAD(Padding241, 3) \
   FIELD(TFlashParams, BlueFlashParms, \
-        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added()) \
+        Composite(FieldType::Flash, kFlashParamsFields, kGroupGeneralEffects).Added().WholePicture()) \
   FIELD(std::uint8_t, ApplyVignette, Boolean(kGroupGeneralEffects).Reset().Added().WholePicture()) \
   PAD(Padding253, 3) \
   FIELD(std::int32_t, CrossProcessStrength, Integer(0, 255, kGroupColours).Reset(1).Added()) \
@@ -217,7 +218,7 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
   PAD(Padding285, 3) \
   FIELD(std::int32_t, PopupSurroundingSaturation, Integer(0, 255, kGroupColours).Reset().Added()) \
   FIELD(std::int32_t, PopupColorsTolerance, Unchecked(FieldType::Integer, kGroupColours)) \
-  FIELD(std::uint8_t, ApplyBadPrint, Boolean(kGroupColours).Reset().Added()) \
+  FIELD(std::uint8_t, ApplyBadPrint, Boolean(kGroupColours).Reset().Added().WholePicture()) \
   FIELD(std::uint8_t, ApplyLights, Boolean(kGroupNone).Added()) \
   PAD(Padding298, 2) \
   FIELD(std::int32_t, Lights, Integer(-64, 64, kGroupTones).Added()) \
@@ -251,7 +252,7 @@ inline constexpr bool IsTrue(std::uint8_t boolean) { return boolean != 0; }
   FIELD(std::int32_t, DeepSkyHue, Unchecked(FieldType::Integer, kGroupGeneralEffects).Reset(190).Added()) \
   FIELD(std::int32_t, DeepSkySaturation, \
         Unchecked(FieldType::Integer, kGroupGeneralEffects).Reset().Added()) \
-  FIELD(std::int32_t, DeepSkyRange, Integer(0, 100, kGroupBasicColours).Reset().Added()) \
+  FIELD(std::int32_t, DeepSkyRange, Integer(0, 100, kGroupBasicColours).Reset().Added().WholePicture()) \
   FIELD(std::int32_t, DeepSkyLightness, Unchecked(FieldType::Integer, kGroupGeneralEffects).Reset().Added()) \
   FIELD(std::uint8_t, ApplyChromaNoiseReduction, Boolean(kGroupSharpAndClean).Reset().Added()) \
   PAD(Padding373, 3) \

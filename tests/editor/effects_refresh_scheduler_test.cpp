@@ -759,8 +759,10 @@ TEST(PreviewEngine, AFreshPreparationNeedsTheRecordAppliedAgain) {
 
 // The 1:1 part shows the full-size render's own pixels there, grain included: it takes its
 // place and the file's seed from the screen engine. The effects of the whole picture are
-// left out of both, flashes too (they are drawn by their strength alone), else a flash
-// would be drawn fitted to the part, where the picture has none.
+// left out of both, also those drawn whatever their switches say (a flash by its strength,
+// the sky filter by its range), else they would be drawn fitted to the part: a flash where
+// the picture has none, the sky darkened from the part's top, channels shifted by a
+// hundredth of the part's width.
 TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
   testing_support::TempFolder folder;
   Bitmap picture(160, 120);
@@ -777,6 +779,9 @@ TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
   record.GreenFlashParms = TFlashParams{3, 220};
   record.ApplyVignette = 1;
   record.VignetteStregth = -200;
+  record.ApplyDeepSky = 1;
+  record.DeepSkyRange = 60;
+  record.ApplyBadPrint = 1;
   TLomoProcessor screen, full, detail;
   for (TLomoProcessor* engine : {&screen, &full, &detail})
     engine->SetEffectsFolder(std::filesystem::path(QUINTARO_BIN_DIR) / "effects");
