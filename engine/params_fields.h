@@ -247,17 +247,6 @@ constexpr auto RecordFieldNamesWith() {
   return names;
 }
 
-// The offsets of the top-level fields a column marks, in record order.
-template <bool RecordField::*Column>
-constexpr auto RecordFieldOffsetsWith() {
-  constexpr std::size_t count = RecordFieldNamesWith<Column>().size();
-  std::array<int, count> offsets{};
-  std::size_t i = 0;
-  for (const RecordField& f : record_fields::kRecordFields)
-    if (f.*Column) offsets[i++] = f.offset;
-  return offsets;
-}
-
 // The fields the random effects draw, in the order they are drawn.
 struct DrawnField {
   int offset = 0;
