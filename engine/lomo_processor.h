@@ -178,6 +178,17 @@ class TLomoProcessor {
   std::uint8_t GetTonesMedian() const;
   // -1 returns to the computed median.
   void ForceTonesMedian(int median) { ForcedTonesMedian = median; }
+  // What an application measures the tones against: the prepared image's median grey level
+  // and exposure multiplier, or the forced ones.
+  struct ToneReference {
+    int median = 0;
+    double exposureMultiplier = 1;
+    friend bool operator==(const ToneReference&, const ToneReference&) = default;
+  };
+  ToneReference GetToneReference() const;
+  // A part of a picture measures its tones against the whole picture's reference, so that
+  // both show the same tones; nullopt returns to the engine's own.
+  void ForceToneReference(std::optional<ToneReference> reference);
 
   // --- effects ------------------------------------------------------------------------------
 
@@ -558,6 +569,7 @@ class TLomoProcessor {
   TBrushMaskSet brushes_{{imgBase, imgBaseWithEffects, nFullImageWidth, nFullImageHeight, sBaseImageFileName}};
   int TonesMedian = 0;
   int ForcedTonesMedian = -1;
+  double ForcedExposureMultiplier = 0;  // 0: the prepared image's own
   // Median grey level of the prepared image, taken with its exposure multiplier.
   int PreparedTonesMedian = 0;
   CurveTable TonalCurve{}, RCurve{}, GCurve{}, BCurve{};

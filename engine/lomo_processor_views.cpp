@@ -22,4 +22,14 @@ std::uint8_t TLomoProcessor::GetTonesMedian() const {
   return TonesMedianOf(ComputeHistogram(BitmapWithEffects()).gray);
 }
 
+TLomoProcessor::ToneReference TLomoProcessor::GetToneReference() const {
+  return {ForcedTonesMedian != -1 ? (ForcedTonesMedian & 0xFF) : PreparedTonesMedian,
+          ForcedExposureMultiplier > 0 ? ForcedExposureMultiplier : ExposureMultiplier};
+}
+
+void TLomoProcessor::ForceToneReference(std::optional<ToneReference> reference) {
+  ForcedTonesMedian = reference ? reference->median : -1;
+  ForcedExposureMultiplier = reference ? reference->exposureMultiplier : 0;
+}
+
 }  // namespace quintaro

@@ -80,16 +80,16 @@ class TLomoPreviewEngine : public TPreviewEngine {
     engine_.PrepairImage(part, fullHeight, fullWidth);
     if (whole_) {
       engine_.PlacePart({visibleRect.left, visibleRect.top}, whole_->GrainSeed());
-      // Both views take their tones from the same reference.
-      if (take_whole_median_) engine_.ForceTonesMedian(whole_->GetTonesMedian());
+      // Both views measure their tones against the same reference: the whole picture's.
+      if (take_whole_tones_) engine_.ForceToneReference(whole_->GetToneReference());
     }
-    take_whole_median_ = false;
+    take_whole_tones_ = false;
     prepared_rect_ = visibleRect;
   }
-  // A part engine takes the whole picture's tones median at that preparation.
+  // A part engine takes the whole picture's tone reference at that preparation.
   void PrepareOnNextRun() override {
     applied_rect_.reset();
-    take_whole_median_ = true;
+    take_whole_tones_ = true;
   }
   TLomoProcessorParamsV2 ApplyEffects(const TLomoProcessorParamsV2& params) override {
     applied_rect_.reset();
@@ -112,7 +112,7 @@ class TLomoPreviewEngine : public TPreviewEngine {
   const TLomoProcessor* whole_ = nullptr;
   std::optional<Rect> prepared_rect_;
   std::optional<Rect> applied_rect_;
-  bool take_whole_median_ = false;
+  bool take_whole_tones_ = false;
 };
 
 }  // namespace quintaro

@@ -238,7 +238,7 @@ void TLomoProcessor::PrepareCurveTables() {
 
 BasicTonesSettings TLomoProcessor::BasicTonesSettingsOf(const TLomoProcessorParamsV2& params) const {
   return {params.Contrast, params.Brightness, params.Lights, params.Shadows, TonesMedian,
-          ExposureMultiplier};
+          GetToneReference().exposureMultiplier};
 }
 
 void TLomoProcessor::PrepareBasicTonesLuts(const TLomoProcessorParamsV2& params) {

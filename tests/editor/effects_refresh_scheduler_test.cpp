@@ -758,11 +758,13 @@ TEST(PreviewEngine, AFreshPreparationNeedsTheRecordAppliedAgain) {
 }
 
 // The 1:1 part shows the full-size render's own pixels there, grain included: it takes its
-// place and the file's seed from the screen engine. The effects of the whole picture are
-// left out of both, also those drawn whatever their switches say (a flash by its strength,
-// the sky filter by its range), else they would be drawn fitted to the part: a flash where
-// the picture has none, the sky darkened from the part's top, channels shifted by a
-// hundredth of the part's width.
+// place, the file's seed and the tone reference (the median and the brightest level, which
+// the contrast and the brightness are measured against) from the engine of the whole
+// picture, even where the part alone is darker. The effects of the whole picture are left
+// out of both, also those drawn whatever their switches say (a flash by its strength, the
+// sky filter by its range), else they would be drawn fitted to the part: a flash where the
+// picture has none, the sky darkened from the part's top, channels shifted by a hundredth
+// of the part's width.
 TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
   testing_support::TempFolder folder;
   Bitmap picture(160, 120);
@@ -782,17 +784,20 @@ TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
   record.ApplyDeepSky = 1;
   record.DeepSkyRange = 60;
   record.ApplyBadPrint = 1;
-  TLomoProcessor screen, full, detail;
-  for (TLomoProcessor* engine : {&screen, &full, &detail})
+  record.ApplyContrast = 1;
+  record.Contrast = 60;
+  record.ApplyBrightness = 1;
+  record.Brightness = 90;
+  TLomoProcessor full, detail;
+  for (TLomoProcessor* engine : {&full, &detail})
     engine->SetEffectsFolder(std::filesystem::path(QUINTARO_BIN_DIR) / "effects");
-  screen.SetResultImageHeight(60);
-  screen.PrepairImage(folder / "a.jpg");
   full.SetResultImageHeight(120);
   full.PrepairImage(folder / "a.jpg");
   full.ApplyEffects(MakeDetailRecord(record));
   detail.SetPartImageVisible(true);
-  TLomoPreviewEngine part(detail, screen);
+  TLomoPreviewEngine part(detail, full);
   for (const Rect rect : {Rect{37, 21, 100, 68}, Rect{0, 0, 49, 29}}) {
+    part.PrepareOnNextRun();  // as entering 1:1 does
     part.PrepairImage(CropBitmapCopy(full.FullBitmapBeforeEffects(), rect), 120, 160, rect);
     part.ApplyEffects(MakeDetailRecord(record));
     EXPECT_EQ(detail.BitmapWithEffects(), CropBitmapCopy(full.BitmapWithEffects(), rect));
