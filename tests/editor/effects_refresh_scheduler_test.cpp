@@ -804,5 +804,38 @@ TEST(PreviewEngine, APartShowsTheFullSizeRendersPixelsThere) {
   }
 }
 
+// Random looks as F5 draws them: the 1:1 part is the full-size render there, away from the
+// part's edges (where filters see no pixels beyond the part).
+TEST(PreviewEngine, APartOfARandomLookIsTheFullSizeRenderThere) {
+  const std::filesystem::path picture = std::filesystem::path(QUINTARO_TESTDATA_DIR) / "kodim03.png";
+  const Rect rect{300, 150, 559, 349};  // both ends included
+  const int margin = 24;
+  const Rect inner{margin, margin, rect.right - rect.left - margin, rect.bottom - rect.top - margin};
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    TLomoProcessor full, detail;
+    for (TLomoProcessor* engine : {&full, &detail})
+      engine->SetEffectsFolder(std::filesystem::path(QUINTARO_BIN_DIR) / "effects");
+    full.SetResultImageHeight(512);
+    full.PrepairImage(picture);
+    full.RandomGenerator().Seed(seed * 7919);
+    TLomoProcessorParamsV2 record = full.RandomParams(NeutralParams());
+    // The switches the panels derive from the drawn values.
+    record.ApplyContrast = record.Contrast != 0, record.ApplySaturation = record.Saturation != 0;
+    record.ApplyBrightness = record.Brightness != 0, record.ApplyTemperature = record.Temperature != 0;
+    record.ApplyNoise = record.Noise != 0, record.ApplyBlur = record.Blur != 0, record.ApplyRGBIntensity = 1;
+    record.ApplyDesaturation = record.DesaturationType != 0, record.ApplyVignette = record.VignetteStregth != 0;
+    record.ApplyScratchesDustDirt = record.ScratchesDustDirtIndex != 0;
+    full.ApplyEffects(MakeDetailRecord(record));
+    detail.SetPartImageVisible(true);
+    TLomoPreviewEngine part(detail, full);
+    part.PrepareOnNextRun();
+    part.PrepairImage(CropBitmapCopy(full.FullBitmapBeforeEffects(), rect), 512, 768, rect);
+    part.ApplyEffects(MakeDetailRecord(record));
+    const Rect there{rect.left + inner.left, rect.top + inner.top, rect.left + inner.right, rect.top + inner.bottom};
+    EXPECT_EQ(CropBitmapCopy(detail.BitmapWithEffects(), inner), CropBitmapCopy(full.BitmapWithEffects(), there));
+  }
+}
+
 }  // namespace
 }  // namespace quintaro
