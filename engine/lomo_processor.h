@@ -183,7 +183,6 @@ class TLomoProcessor {
   struct ToneReference {
     int median = 0;
     double exposureMultiplier = 1;
-    friend bool operator==(const ToneReference&, const ToneReference&) = default;
   };
   ToneReference GetToneReference() const;
   // A part of a picture measures its tones against the whole picture's reference, so that

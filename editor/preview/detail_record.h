@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/params_fields.h"
 #include "engine/params_record.h"
@@ -16,7 +17,8 @@ namespace quintaro {
 inline TLomoProcessorParamsV2 MakeDetailRecord(TLomoProcessorParamsV2 record) {
   for (const RecordField& field : kRecordFields)
     if (field.wholePicture)
-      std::fill_n(RecordBytes(record).begin() + field.offset, static_cast<std::size_t>(field.Size()), std::uint8_t{0});
+      std::fill_n(RecordBytes(record).begin() + field.offset, static_cast<std::size_t>(field.Size()),
+                  std::uint8_t{0});
   return record;
 }
 
