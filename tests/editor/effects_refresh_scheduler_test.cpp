@@ -21,6 +21,7 @@
 #include "platform/image_file.h"
 #include "platform/log.h"
 #include "platform/ui_dispatcher.h"
+#include "random_looks.h"
 #include "test_folders.h"
 
 namespace quintaro {
@@ -811,21 +812,14 @@ TEST(PreviewEngine, APartOfARandomLookIsTheFullSizeRenderThere) {
   const Rect rect{300, 150, 559, 349};  // both ends included
   const int margin = 24;
   const Rect inner{margin, margin, rect.right - rect.left - margin, rect.bottom - rect.top - margin};
-  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+  for (int seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
     TLomoProcessor full, detail;
     for (TLomoProcessor* engine : {&full, &detail})
       engine->SetEffectsFolder(std::filesystem::path(QUINTARO_BIN_DIR) / "effects");
     full.SetResultImageHeight(512);
     full.PrepairImage(picture);
-    full.RandomGenerator().Seed(seed * 7919);
-    TLomoProcessorParamsV2 record = full.RandomParams(NeutralParams());
-    // The switches the panels derive from the drawn values.
-    record.ApplyContrast = record.Contrast != 0, record.ApplySaturation = record.Saturation != 0;
-    record.ApplyBrightness = record.Brightness != 0, record.ApplyTemperature = record.Temperature != 0;
-    record.ApplyNoise = record.Noise != 0, record.ApplyBlur = record.Blur != 0, record.ApplyRGBIntensity = 1;
-    record.ApplyDesaturation = record.DesaturationType != 0, record.ApplyVignette = record.VignetteStregth != 0;
-    record.ApplyScratchesDustDirt = record.ScratchesDustDirtIndex != 0;
+    const TLomoProcessorParamsV2 record = testing_support::RandomRecord(full, NeutralParams(), seed);
     full.ApplyEffects(MakeDetailRecord(record));
     detail.SetPartImageVisible(true);
     TLomoPreviewEngine part(detail, full);

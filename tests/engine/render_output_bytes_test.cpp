@@ -19,6 +19,7 @@
 #include "engine/lomo_processor.h"
 #include "film/film_test_support.h"
 #include "platform/image_file.h"
+#include "random_looks.h"
 #include "test_folders.h"
 
 namespace quintaro {
@@ -120,23 +121,7 @@ const Row kRows[] = {
     {"developed_60", kHeight, false, 60, true, 0x897bff3cd5e56140ull, 0x51a9a148f3648945ull},
 };
 
-// Random looks switch on what they draw a value for (the editor does the same).
-TLomoProcessorParamsV2 RandomRecord(TLomoProcessor& engine, const TLomoProcessorParamsV2& base,
-                                    int seed) {
-  engine.RandomGenerator().Seed(static_cast<std::uint32_t>(seed) * 2654435761u);
-  TLomoProcessorParamsV2 r = engine.RandomParams(base);
-  r.ApplyContrast = r.Contrast != 0;
-  r.ApplyTemperature = r.Temperature != 0;
-  r.ApplySaturation = r.Saturation != 0;
-  r.ApplyBrightness = r.Brightness != 0;
-  r.ApplyRGBIntensity = 1;
-  r.ApplyDesaturation = r.DesaturationType != 0;
-  r.ApplyBlur = r.Blur != 0;
-  r.ApplyNoise = 1;
-  r.ApplyVignette = r.VignetteStregth != 0;
-  r.ApplyScratchesDustDirt = r.ScratchesDustDirtIndex != 0;
-  return r;
-}
+using testing_support::RandomRecord;
 
 TEST(RenderOutputBytes, EveryRecordWritesTheBytesItWroteBefore) {
   testing_support::TempFolder folder;
