@@ -27,6 +27,7 @@
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
 #include "engine/export_settings.h"
+#include "platform/percent_rect.h"
 #include "engine/filters/scratch_set.h"
 #include "engine/multiplier/multiplier_image.h"
 #include "engine/params_record.h"
@@ -134,12 +135,12 @@ class TLomoProcessor {
     dblRotateAngle = angle;
   }
   double GetRotationAngle() const { return dblRotateAngle; }
-  void SetGeneralCrop(Rect crop) {
+  void SetGeneralCrop(PercentRect crop) {
     rectPriorGeneralCrop = rectGeneralCrop;
     rectGeneralCrop = crop;
   }
-  Rect GetGeneralCrop() const { return rectGeneralCrop; }
-  void ClearGeneralCrop() { rectGeneralCrop = Rect{0, 0, 0, 0}; }
+  PercentRect GetGeneralCrop() const { return rectGeneralCrop; }
+  void ClearGeneralCrop() { rectGeneralCrop = PercentRect{}; }
   bool GeneralCropChanged() const { return rectGeneralCrop != rectPriorGeneralCrop; }
   // True when all 1080 bytes equal the record of the last application.
   bool CompareWithPriorParams(const TLomoProcessorParamsV2& params) const {
@@ -556,7 +557,7 @@ class TLomoProcessor {
   TLomoProcessorParamsV2 PriorLomoProcessorParams{};  // the record of the last application
 
   double dblRotateAngle = 0, dblPriorRotateAngle = 0;
-  Rect rectGeneralCrop{0, 0, 0, 0}, rectPriorGeneralCrop{0, 0, 0, 0};
+  PercentRect rectGeneralCrop, rectPriorGeneralCrop;
 
   TResultViews views_{*this};
   // The band bitmaps the threaded filters of this engine work in (unless

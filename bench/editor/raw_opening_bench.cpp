@@ -55,12 +55,12 @@ struct BenchWindow : TPictureLoadWindow {
   void ShowInformation(const QString&) override {}
   void SetHourglass(bool) override {}
   TScreenBox ScreenBox() const override { return {1600, 1000}; }
-  void HandGeometryToEngines(double, Rect) override {}
-  Rect ScreenEngineGeneralCrop() const override { return {0, 0, 100, 100}; }
+  void HandGeometryToEngines(double, PercentRect) override {}
+  PercentRect ScreenEngineGeneralCrop() const override { return {0, 0, 100, 100}; }
   void PrepairImage(const Bitmap& screenImage) override { benchmark::DoNotOptimize(screenImage.Width()); }
   void SetBaseImageFull(const Bitmap&) override {}
   void RetryLater(std::function<void()>) override {}
-  void ShowCropBoxes(Rect) override {}
+  void ShowCropBoxes(PercentRect) override {}
   TLomoProcessorParamsV2 ResetControls() override { return {}; }
   void ShowRecord(const TLomoProcessorParamsV2&) override {}
   void ResetUndoHistory(const TLomoProcessorParamsV2&) override {}

@@ -111,7 +111,7 @@ enum class EditedOpening { ReadBack, ImageMadeAgain, Turned, TurnedWithAQuickCop
 void TimeEditedOpening(benchmark::State& state, EditedOpening opening) {
   const fs::path& picture = CachedPicture();
   TEditGeometry geometry;
-  geometry.CropRectangle = Rect{10, 5, 90, 95};
+  geometry.CropRectangle = PercentRect{10, 5, 90, 95};
   // A turn starts without a copy made beforehand, as its figures so far did: making one first
   // leaves the allocator placing the encoder's arrays elsewhere, 30-40 ms a turn slower here.
   const bool turned = opening == EditedOpening::Turned || opening == EditedOpening::TurnedWithAQuickCopy;

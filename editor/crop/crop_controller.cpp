@@ -132,7 +132,7 @@ void TCropController::actCrop() {
     LogLine("Crop: prior image processing still in progress");
     return;
   }
-  const Rect stored = UiEngine(*engines_.LomoProcessor).GetGeneralCrop();
+  const PercentRect stored = UiEngine(*engines_.LomoProcessor).GetGeneralCrop();
   access.reset();
   host_.ShowCropPicture(Original(), false);
   size_before_rotate_and_crop_ = FileSizeAsDisplayed();
@@ -226,7 +226,7 @@ void TCropController::actCropNow() {
     LogLine("Crop: prior image processing still in progress");
     return;
   }
-  const Rect crop = session_.PercentCrop();
+  const PercentRect crop = session_.PercentCrop();
   for (TLomoProcessor* engine : {engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
                                  engines_.SecondMonitorLomoProcessor.get()})
     UiEngine(*engine).SetGeneralCrop(crop);

@@ -40,13 +40,13 @@ TViewRect Bounds(int left, int top, int width, int height) { return {left, top, 
 
 }  // namespace
 
-TViewRect CropFrameFromStoredCrop(Rect crop, TViewSize shown, TViewSize control) {
+TViewRect CropFrameFromStoredCrop(PercentRect crop, TViewSize shown, TViewSize control) {
   const int Wc = control.Width, Hc = control.Height;
   if (crop.bottom == 0) return CropFrameOverPicture(crop, DisplayedPictureRect(Wc, Hc, shown.Width, shown.Height));
   return CropFrameOverPicture(crop, CentredInBox(Wc, Hc, FitSizeIntoBox(shown.Width, shown.Height, Wc, Hc)));
 }
 
-TViewRect CropFrameOverPicture(Rect crop, TViewRect R) {
+TViewRect CropFrameOverPicture(PercentRect crop, TViewRect R) {
   if (crop.bottom == 0) return {R.Left, R.Top, R.Right, R.Bottom - 1};
   if (!IsPercentCrop(crop)) crop = kFullPictureCrop;
   const int fw = R.Width(), fh = R.Height();
@@ -175,17 +175,19 @@ TCropPixelBoxes CropPixelBoxes(TViewRect F, TViewRect R, TViewSize file) {
   return boxes;
 }
 
-Rect PercentCropFromFrame(TViewRect F, TViewRect R) {
+PercentRect PercentCropFromFrame(TViewRect F, TViewRect R) {
   if (R.Empty()) return kFullPictureCrop;
+  constexpr double kSteps = 10000.0;  // steps of a percent
+  constexpr double kStep = 1.0 / kSteps;
   const double w = R.Width(), h = R.Height();
-  const auto side = [](double value) { return RoundToIntClamped(value, 0, 100); };
-  Rect crop{side((F.Left - R.Left) * 100 / w), side((F.Top - R.Top) * 100 / h), side((F.Right - R.Left) * 100 / w),
-            side((F.Bottom - R.Top) * 100 / h)};
-  // A frame thinner than a percent still keeps one.
-  crop.left = std::min(crop.left, 99);
-  crop.top = std::min(crop.top, 99);
-  crop.right = std::max(crop.right, crop.left + 1);
-  crop.bottom = std::max(crop.bottom, crop.top + 1);
+  const auto side = [](double value) { return std::clamp(RoundHalfEven(value * kSteps) / kSteps, 0.0, 100.0); };
+  PercentRect crop{side((F.Left - R.Left) * 100 / w), side((F.Top - R.Top) * 100 / h),
+                   side((F.Right - R.Left) * 100 / w), side((F.Bottom - R.Top) * 100 / h)};
+  // A frame pushed off the picture still keeps a sliver of it.
+  crop.left = std::min(crop.left, 100.0 - kStep);
+  crop.top = std::min(crop.top, 100.0 - kStep);
+  crop.right = std::max(crop.right, crop.left + kStep);
+  crop.bottom = std::max(crop.bottom, crop.top + kStep);
   return crop;
 }
 

@@ -12,6 +12,7 @@
 #include "editor/controls/panel_state.h"
 #include "editor/preview/view_geometry.h"
 #include "platform/bitmap.h"
+#include "platform/percent_rect.h"
 
 namespace quintaro {
 
@@ -37,9 +38,9 @@ inline constexpr int kMinimumCropFrameSide = 21;
 // The frame for a stored percent crop over a bitmap of `shown` pixels in a picture control
 // of `control` at (10, 10). A crop never set (Bottom 0) gives the displayed rectangle one
 // pixel short at the bottom. A crop outside 0..100 or crossed gives the whole picture.
-TViewRect CropFrameFromStoredCrop(Rect crop, TViewSize shown, TViewSize control);
+TViewRect CropFrameFromStoredCrop(PercentRect crop, TViewSize shown, TViewSize control);
 // The same over a picture displayed at R.
-TViewRect CropFrameOverPicture(Rect crop, TViewRect R);
+TViewRect CropFrameOverPicture(PercentRect crop, TViewRect R);
 
 // The frame moved by (dx, dy), kept inside R.
 TViewRect MoveCropFrame(TViewRect frame, int dx, int dy, TViewRect R);
@@ -96,9 +97,10 @@ struct TCropPixelBoxes {
 };
 TCropPixelBoxes CropPixelBoxes(TViewRect frame, TViewRect R, TViewSize file);
 
-// The percent crop the frame commits: each side rounded and kept in 0..100 with
+// The percent crop the frame commits: where each side lies over R, to a ten-thousandth of a
+// percent (a pixel of a picture up to a million pixels across), kept in 0..100 with
 // Left < Right and Top < Bottom. The full picture when R is empty.
-Rect PercentCropFromFrame(TViewRect frame, TViewRect R);
+PercentRect PercentCropFromFrame(TViewRect frame, TViewRect R);
 
 // `value` in fixed notation with `decimals` decimals and the given separator.
 std::string FormatFixed(double value, int decimals, char decimalSeparator);

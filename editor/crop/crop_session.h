@@ -50,7 +50,7 @@ class TCropSession {
   bool Dragging() const { return drag_.hit != TCropHit::None; }
 
   // The percent crop the frame stands for.
-  Rect PercentCrop() const { return PercentCropFromFrame(frame_, R_); }
+  PercentRect PercentCrop() const { return PercentCropFromFrame(frame_, R_); }
 
  private:
   TViewRect frame_, R_, picture_;

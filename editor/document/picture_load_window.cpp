@@ -58,7 +58,7 @@ void TWindowPictureLoad::SetHourglass(bool on) {
   else QApplication::restoreOverrideCursor();
 }
 TScreenBox TWindowPictureLoad::ScreenBox() const { return ScreenBoxOfWindow(window_.width(), window_.height()); }
-void TWindowPictureLoad::HandGeometryToEngines(double rotationAngle, Rect crop) {
+void TWindowPictureLoad::HandGeometryToEngines(double rotationAngle, PercentRect crop) {
   for (TLomoProcessor* engine : {engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
                                  engines_.SecondMonitorLomoProcessor.get()}) {
     UiEngine(*engine).SetRotationAngle(rotationAngle);
@@ -66,18 +66,21 @@ void TWindowPictureLoad::HandGeometryToEngines(double rotationAngle, Rect crop) 
   }
   UiEngine(*engines_.LomoProcessor).SetSecondLayerFileName({});
 }
-Rect TWindowPictureLoad::ScreenEngineGeneralCrop() const { return UiEngine(*engines_.LomoProcessor).GetGeneralCrop(); }
+PercentRect TWindowPictureLoad::ScreenEngineGeneralCrop() const { return UiEngine(*engines_.LomoProcessor).GetGeneralCrop(); }
 void TWindowPictureLoad::PrepairImage(const Bitmap& screenImage) { UiEngine(*engines_.LomoProcessor).PrepairImage(screenImage); }
 void TWindowPictureLoad::SetBaseImageFull(const Bitmap& picture) {
   UiEngine(*engines_.LomoProcessor).SetBaseImageFull(picture);
   if (parts_.zoom) parts_.zoom->RawFullSizeArrived();
 }
 void TWindowPictureLoad::RetryLater(std::function<void()> step) { QTimer::singleShot(100, &window_, std::move(step)); }
-void TWindowPictureLoad::ShowCropBoxes(Rect crop) {
-  SetEditText(&window_, "edtCropLeft", QString::number(crop.left));
-  SetEditText(&window_, "edtCropRight", QString::number(crop.right));
-  SetEditText(&window_, "edtCropTop", QString::number(crop.top));
-  SetEditText(&window_, "edtCropBottom", QString::number(crop.bottom));
+void TWindowPictureLoad::ShowCropBoxes(PercentRect crop) {
+  // Three digits fit the narrow boxes ("10.2", "8.98", "100"); the crop itself keeps more.
+  const QLocale locale = QLocale::system();
+  const auto percent = [&locale](double value) { return locale.toString(value, 'g', 3); };
+  SetEditText(&window_, "edtCropLeft", percent(crop.left));
+  SetEditText(&window_, "edtCropRight", percent(crop.right));
+  SetEditText(&window_, "edtCropTop", percent(crop.top));
+  SetEditText(&window_, "edtCropBottom", percent(crop.bottom));
 }
 TLomoProcessorParamsV2 TWindowPictureLoad::ResetControls() {
   calls_.ResetAllPanels();

@@ -55,12 +55,12 @@ class TWindowPictureLoad final : public TPictureLoadWindow {
   void ShowInformation(const QString& text) override;
   void SetHourglass(bool on) override;
   TScreenBox ScreenBox() const override;
-  void HandGeometryToEngines(double rotationAngle, Rect crop) override;
-  Rect ScreenEngineGeneralCrop() const override;
+  void HandGeometryToEngines(double rotationAngle, PercentRect crop) override;
+  PercentRect ScreenEngineGeneralCrop() const override;
   void PrepairImage(const Bitmap& screenImage) override;
   void SetBaseImageFull(const Bitmap& picture) override;
   void RetryLater(std::function<void()> step) override;
-  void ShowCropBoxes(Rect crop) override;
+  void ShowCropBoxes(PercentRect crop) override;
   TLomoProcessorParamsV2 ResetControls() override;
   void ShowRecord(const TLomoProcessorParamsV2& record) override;
   void ResetUndoHistory(const TLomoProcessorParamsV2& record) override;

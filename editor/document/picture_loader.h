@@ -49,8 +49,8 @@ class TPictureLoadWindow {
   virtual TScreenBox ScreenBox() const = 0;
   // The geometry into the three engines (turn and straightening as one angle, the crop);
   // the screen engine's second layer is emptied.
-  virtual void HandGeometryToEngines(double rotationAngle, Rect crop) = 0;
-  virtual Rect ScreenEngineGeneralCrop() const = 0;
+  virtual void HandGeometryToEngines(double rotationAngle, PercentRect crop) = 0;
+  virtual PercentRect ScreenEngineGeneralCrop() const = 0;
   // The screen engine's source (the caller keeps the bitmap).
   virtual void PrepairImage(const Bitmap& screenImage) = 0;
   // The full-size picture of a RAW development into the screen engine (only while the
@@ -58,7 +58,7 @@ class TPictureLoadWindow {
   virtual void SetBaseImageFull(const Bitmap& picture) = 0;
   // Runs `step` again a little later on the UI thread (the preview worker was busy).
   virtual void RetryLater(std::function<void()> step) = 0;
-  virtual void ShowCropBoxes(Rect crop) = 0;
+  virtual void ShowCropBoxes(PercentRect crop) = 0;
   // The controls reset to their defaults; returns the record they make.
   virtual TLomoProcessorParamsV2 ResetControls() = 0;
   // The record into the working record and every control.

@@ -23,14 +23,14 @@ std::optional<TViewSize> HeaderSize(const std::filesystem::path& file) {
   return std::nullopt;
 }
 
-int CropShare(int size, int from, int to) {
+int CropShare(int size, double from, double to) {
   if (to <= from) return size;  // no crop
   return RoundToIntClamped(static_cast<double>(size) * (to - from) / 100.0, 0, INT_MAX);
 }
 
 }  // namespace
 
-std::optional<TViewSize> GetZoomSourceSize(const std::filesystem::path& file, Rect generalCrop) {
+std::optional<TViewSize> GetZoomSourceSize(const std::filesystem::path& file, PercentRect generalCrop) {
   if (file.empty()) return std::nullopt;
   if (std::optional<TViewSize> header = HeaderSize(file)) return header;
   try {

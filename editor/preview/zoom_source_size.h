@@ -6,6 +6,7 @@
 
 #include "editor/preview/view_geometry.h"
 #include "platform/bitmap.h"
+#include "platform/percent_rect.h"
 
 namespace quintaro {
 
@@ -13,6 +14,6 @@ namespace quintaro {
 // one is needed). When the header gives no size the file is loaded and its size taken in
 // the proportions of `generalCrop` (percent; an empty crop counts as the whole picture).
 // Nothing, logged, when the file can be neither measured nor loaded.
-std::optional<TViewSize> GetZoomSourceSize(const std::filesystem::path& file, Rect generalCrop);
+std::optional<TViewSize> GetZoomSourceSize(const std::filesystem::path& file, PercentRect generalCrop);
 
 }  // namespace quintaro

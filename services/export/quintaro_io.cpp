@@ -69,9 +69,10 @@ TLomoProcessorParamsV2 RendererDefaultParams() {
 bool HalfSizeDevelopmentSuffices(int size, const PictureSize& rawSize, const TEditGeometry& geometry) {
   if (size == kKeepOriginalSizeHeight || rawSize.width < 1 || rawSize.height < 1) return false;
   // The developed picture may stand either way (dcraw turns it as the camera was held).
-  const Rect crop = IsPercentCrop(geometry.CropRectangle) ? geometry.CropRectangle : kFullPictureCrop;
-  const int cropPercent = std::min(crop.right - crop.left, crop.bottom - crop.top);
-  const long long reach = static_cast<long long>(std::min(rawSize.width, rawSize.height)) * cropPercent / 100;
+  const PercentRect crop = IsPercentCrop(geometry.CropRectangle) ? geometry.CropRectangle : kFullPictureCrop;
+  const double cropPercent = std::min(crop.right - crop.left, crop.bottom - crop.top);
+  // Whole pixels of the developed picture, as far as the crop reaches.
+  const long long reach = static_cast<long long>(std::min(rawSize.width, rawSize.height) * cropPercent / 100.0);
   return size < reach / 2;
 }
 

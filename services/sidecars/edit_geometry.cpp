@@ -39,12 +39,6 @@ double FloatInRange(std::optional<double> value, double largest) {
 
 }  // namespace
 
-bool IsPercentCrop(Rect crop) {
-  auto percent = [](int v) { return v >= 0 && v <= 100; };
-  return percent(crop.left) && percent(crop.top) && percent(crop.right) && percent(crop.bottom) &&
-         crop.left < crop.right && crop.top < crop.bottom;
-}
-
 bool IsQuarterTurn(int degrees, int largest) { return degrees >= 0 && degrees <= largest && degrees % 90 == 0; }
 
 TEditGeometry ParseGeometryLines(const std::vector<std::string>& lines, const fs::path& file) {
@@ -60,11 +54,11 @@ TEditGeometry ParseGeometryLines(const std::vector<std::string>& lines, const fs
     else
       LogLine("The quarter turn " + std::to_string(*turn) + " in " + file.string() + " is none; 0 is used");
   }
-  const std::optional<int> top = IntegerAt(lines, glTop), left = IntegerAt(lines, glLeft),
-                           bottom = IntegerAt(lines, glBottom), right = IntegerAt(lines, glRight);
-  const bool cropRead = top && left && bottom && right && IsPercentCrop(Rect{*left, *top, *right, *bottom});
+  const std::optional<double> top = FloatAt(lines, glTop), left = FloatAt(lines, glLeft),
+                              bottom = FloatAt(lines, glBottom), right = FloatAt(lines, glRight);
+  const bool cropRead = top && left && bottom && right && IsPercentCrop(PercentRect{*left, *top, *right, *bottom});
   if (cropRead)
-    geometry.CropRectangle = Rect{*left, *top, *right, *bottom};
+    geometry.CropRectangle = PercentRect{*left, *top, *right, *bottom};
   else
     LogLine(kCropReadFailure);
   return geometry;
@@ -72,10 +66,11 @@ TEditGeometry ParseGeometryLines(const std::vector<std::string>& lines, const fs
 
 std::vector<std::string> GeometryLines(const TEditGeometry& geometry) {
   std::vector<std::string> lines(glCount);
-  lines[glTop] = FormatSidecarInteger(geometry.CropRectangle.top);
-  lines[glLeft] = FormatSidecarInteger(geometry.CropRectangle.left);
-  lines[glBottom] = FormatSidecarInteger(geometry.CropRectangle.bottom);
-  lines[glRight] = FormatSidecarInteger(geometry.CropRectangle.right);
+  // A whole percent is written as before, as a whole number.
+  lines[glTop] = FormatSidecarFloat(geometry.CropRectangle.top);
+  lines[glLeft] = FormatSidecarFloat(geometry.CropRectangle.left);
+  lines[glBottom] = FormatSidecarFloat(geometry.CropRectangle.bottom);
+  lines[glRight] = FormatSidecarFloat(geometry.CropRectangle.right);
   lines[glRotation] = FormatSidecarFloat(geometry.RotationAngle);
   lines[glOrientation] = FormatSidecarInteger(geometry.OrientationCorectionAngle);
   lines[glLens] = FormatSidecarFloat(geometry.LensDistortion);

@@ -1,6 +1,6 @@
 #pragma once
 // The geometry of an edit that lives beside the parameter record: the crop in percent of
-// the picture, the straightening angle, the user's quarter turns, lens and perspective
+// the picture (fractions kept), the straightening angle, the user's quarter turns, lens and perspective
 // correction; and its text file ".qvc" (Top, Left, Bottom, Right, angle, quarter turns,
 // lens, perspective, one per line).
 
@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/bitmap.h"
+#include "platform/percent_rect.h"
 
 namespace quintaro {
 
-// Crops are percent rectangles: left, top, right, bottom in 0..100.
-inline constexpr Rect kFullPictureCrop{0, 0, 100, 100};
+inline constexpr PercentRect kFullPictureCrop{0.0, 0.0, 100.0, 100.0};
 
 inline constexpr double kMaxRotationAngle = 45.0;   // degrees either way
 inline constexpr double kMaxLensDistortion = 100.0;  // slider units either way
@@ -24,12 +23,10 @@ struct TEditGeometry {
   int OrientationCorectionAngle = 0;  // the user's quarter turns: 0, 90, 180 or 270
   double LensDistortion = 0.0;
   int PerspectiveCorrection = 0;
-  Rect CropRectangle = kFullPictureCrop;
+  PercentRect CropRectangle = kFullPictureCrop;
   friend bool operator==(const TEditGeometry&, const TEditGeometry&) = default;
 };
 
-// Every side in 0..100, left < right and top < bottom.
-bool IsPercentCrop(Rect crop);
 // 0, 90, 180 or 270 (for a sum of two quarter turns: up to 540).
 bool IsQuarterTurn(int degrees, int largest = 270);
 

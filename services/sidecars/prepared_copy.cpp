@@ -26,7 +26,7 @@ constexpr int kPreparedJpegQuality = 95;
 
 double FiniteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
 
-int CropEdge(int size, int percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); }
+int CropEdge(int size, double percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); }
 
 bool Exists(const fs::path& file) {
   std::error_code ec;
@@ -83,7 +83,7 @@ Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exi
     ThreadedTransform(picture, lens, LensCorrectionScale(picture, lens), rotation, perspective);
   }
 
-  const Rect crop = IsPercentCrop(geometry.CropRectangle) ? geometry.CropRectangle : kFullPictureCrop;
+  const PercentRect crop = IsPercentCrop(geometry.CropRectangle) ? geometry.CropRectangle : kFullPictureCrop;
   const int width = picture.Width(), height = picture.Height();
   CropBitmap(picture, Rect{CropEdge(width, crop.left), CropEdge(height, crop.top), CropEdge(width, crop.right),
                            CropEdge(height, crop.bottom)});

@@ -21,6 +21,11 @@ std::optional<int> IntegerAt(const std::vector<std::string>& lines, int index) {
   return ParseSidecarInteger(lines[static_cast<std::size_t>(index)]);
 }
 
+std::optional<double> FloatAt(const std::vector<std::string>& lines, int index) {
+  if (index >= static_cast<int>(lines.size())) return std::nullopt;
+  return ParseSidecarFloat(lines[static_cast<std::size_t>(index)]);
+}
+
 int SmallIntegerAt(const std::vector<std::string>& lines, int index, int largest) {
   const std::optional<int> value = IntegerAt(lines, index);
   return value && std::abs(*value) <= largest ? *value : 0;
@@ -40,8 +45,13 @@ TPreparedDescription DescribePreparedCopy(const TEditGeometry& geometry, int exi
 }
 
 bool SameDescription(const TPreparedDescription& a, const TPreparedDescription& b) {
-  return a.Valid && b.Valid && FormatSidecarFloat(a.RotationAngle) == FormatSidecarFloat(b.RotationAngle) &&
-         a.Crop == b.Crop && a.Orientation == b.Orientation && a.LensDistortion == b.LensDistortion &&
+  const auto written = [](double value) { return FormatSidecarFloat(value); };
+  const auto sameCrop = [&written](const PercentRect& x, const PercentRect& y) {
+    return written(x.left) == written(y.left) && written(x.top) == written(y.top) &&
+           written(x.right) == written(y.right) && written(x.bottom) == written(y.bottom);
+  };
+  return a.Valid && b.Valid && written(a.RotationAngle) == written(b.RotationAngle) && sameCrop(a.Crop, b.Crop) &&
+         a.Orientation == b.Orientation && a.LensDistortion == b.LensDistortion &&
          a.PerspectiveCorrection == b.PerspectiveCorrection;
 }
 
@@ -49,13 +59,13 @@ TPreparedDescription ParsePreparedDescription(const std::vector<std::string>& li
   TPreparedDescription description;
   if (lines.size() <= dlOrientation) return {};
   const std::optional<double> rotation = ParseSidecarFloat(lines[dlRotation]);
-  const std::optional<int> top = IntegerAt(lines, dlTop), left = IntegerAt(lines, dlLeft),
-                           bottom = IntegerAt(lines, dlBottom), right = IntegerAt(lines, dlRight),
-                           orientation = IntegerAt(lines, dlOrientation);
+  const std::optional<double> top = FloatAt(lines, dlTop), left = FloatAt(lines, dlLeft),
+                              bottom = FloatAt(lines, dlBottom), right = FloatAt(lines, dlRight);
+  const std::optional<int> orientation = IntegerAt(lines, dlOrientation);
   if (!rotation || std::fabs(*rotation) > kMaxRotationAngle || !top || !left || !bottom || !right ||
       !orientation || !IsQuarterTurn(*orientation, kLargestOrientationSum))
     return {};
-  const Rect crop{*left, *top, *right, *bottom};
+  const PercentRect crop{*left, *top, *right, *bottom};
   if (!IsPercentCrop(crop)) return {};
   description.Valid = true;
   description.RotationAngle = *rotation;
@@ -69,10 +79,10 @@ TPreparedDescription ParsePreparedDescription(const std::vector<std::string>& li
 std::vector<std::string> PreparedDescriptionLines(const TPreparedDescription& description) {
   std::vector<std::string> lines(dlCount);
   lines[dlRotation] = FormatSidecarFloat(description.RotationAngle);
-  lines[dlTop] = FormatSidecarInteger(description.Crop.top);
-  lines[dlLeft] = FormatSidecarInteger(description.Crop.left);
-  lines[dlBottom] = FormatSidecarInteger(description.Crop.bottom);
-  lines[dlRight] = FormatSidecarInteger(description.Crop.right);
+  lines[dlTop] = FormatSidecarFloat(description.Crop.top);
+  lines[dlLeft] = FormatSidecarFloat(description.Crop.left);
+  lines[dlBottom] = FormatSidecarFloat(description.Crop.bottom);
+  lines[dlRight] = FormatSidecarFloat(description.Crop.right);
   // Written as a floating-point value that is always whole.
   lines[dlOrientation] = FormatSidecarFloat(description.Orientation);
   lines[dlLens] = FormatSidecarInteger(description.LensDistortion);

@@ -23,7 +23,7 @@ inline constexpr int kLargestOrientationSum = 540;
 struct TPreparedDescription {
   bool Valid = false;  // when false every value is 0
   double RotationAngle = 0.0;
-  Rect Crop{0, 0, 0, 0};
+  PercentRect Crop;
   int Orientation = 0;
   int LensDistortion = 0;
   int PerspectiveCorrection = 0;
@@ -31,7 +31,7 @@ struct TPreparedDescription {
 
 // What a copy made now with this geometry is described as.
 TPreparedDescription DescribePreparedCopy(const TEditGeometry& geometry, int exifAngle);
-// Both valid and equal as written (the angle compared in its written form).
+// Both valid and equal as written (the angle and the crop compared in their written forms).
 bool SameDescription(const TPreparedDescription& a, const TPreparedDescription& b);
 
 TPreparedDescription ParsePreparedDescription(const std::vector<std::string>& lines);

@@ -127,7 +127,7 @@ TEST_F(CropController, ACropStoresTheSquareFrameAndTheRotationInEveryEngineThenO
   EXPECT_FALSE(crop_->FrameShown());
   EXPECT_TRUE(crop_->Panel()->isHidden());
   EXPECT_TRUE(host_.histogramShown);
-  const Rect crop = state_.Geometry.CropRectangle;
+  const PercentRect crop = state_.Geometry.CropRectangle;
   EXPECT_TRUE(IsPercentCrop(crop));
   // Square on a 4:3 picture: the full height, three quarters of the width.
   EXPECT_EQ(crop.bottom - crop.top, 100);
@@ -141,11 +141,11 @@ TEST_F(CropController, ACropStoresTheSquareFrameAndTheRotationInEveryEngineThenO
 
 TEST_F(CropController, AQuarterTurnLeavesCropModeStoresTheTurnAndComesBackToCropMode) {
   crop_->actCrop();
-  state_.Geometry.CropRectangle = Rect{10, 20, 60, 90};
+  state_.Geometry.CropRectangle = PercentRect{10, 20, 60, 90};
   host_.steps.clear();
   crop_->RotateRight();
   EXPECT_EQ(state_.Geometry.OrientationCorectionAngle, 270);
-  EXPECT_EQ(state_.Geometry.CropRectangle, (Rect{10, 20, 60, 90}));  // a turn keeps the crop
+  EXPECT_EQ(state_.Geometry.CropRectangle, (PercentRect{10, 20, 60, 90}));  // a turn keeps the crop
   EXPECT_EQ(host_.steps, (std::vector<std::string>{"end brush mode", "save history", "reopen a.jpg", "end brush mode"}));
   EXPECT_TRUE(crop_->FrameShown());
   EXPECT_FALSE(host_.histogramShown);
@@ -184,7 +184,7 @@ TEST_F(CropController, ALineDrawnOnTheStraightenOverlayLevelsThePictureAndReturn
 TEST_F(CropController, TheResetKeepsTheTurnsAndClearsTheRestAndTheBoxes) {
   state_.Geometry.OrientationCorectionAngle = 90;
   state_.Geometry.RotationAngle = 3.5;
-  state_.Geometry.CropRectangle = Rect{10, 20, 60, 90};
+  state_.Geometry.CropRectangle = PercentRect{10, 20, 60, 90};
   crop_->actResetWithCropAndRotation();
   TEditGeometry expected;
   expected.OrientationCorectionAngle = 90;

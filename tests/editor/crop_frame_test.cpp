@@ -5,6 +5,7 @@
 #include "editor/crop/crop_frame.h"
 #include "editor/crop/crop_session.h"
 #include "editor/crop/rotation_model.h"
+#include "services/sidecars/prepared_copy.h"
 
 namespace quintaro {
 namespace {
@@ -16,7 +17,7 @@ constexpr TViewRect kShown{10, 10, 810, 610};
 TEST(CropFrame, StartsFromTheStoredCrop) {
   struct Case {
     const char* name;
-    Rect crop;
+    PercentRect crop;
     TViewSize shown, control;
     TViewRect frame;
   };
@@ -134,19 +135,35 @@ TEST(CropFrame, SizeLabelAndBoxesUseTheFileAsDisplayed) {
 TEST(CropFrame, CommitGivesAValidPercentCropThatComesBackAsTheSameFrame) {
   const TViewRect frames[] = {{90, 130, 490, 550}, {10, 10, 810, 610}, {333, 47, 701, 299}, {800, 600, 810, 610}};
   for (const TViewRect& frame : frames) {
-    const Rect crop = PercentCropFromFrame(frame, kShown);
+    const PercentRect crop = PercentCropFromFrame(frame, kShown);
     SCOPED_TRACE(testing::Message() << crop.left << " " << crop.top << " " << crop.right << " " << crop.bottom);
     EXPECT_TRUE(0 <= crop.left && crop.left < crop.right && crop.right <= 100);
     EXPECT_TRUE(0 <= crop.top && crop.top < crop.bottom && crop.bottom <= 100);
-    if (frame.Width() < 20) continue;  // thinner than a percent: only kept valid
-    const TViewRect back = CropFrameFromStoredCrop(crop, {800, 600}, kControl);
-    // Whole percents of 800 and 600 pixels: within half a percent.
-    EXPECT_NEAR(back.Left, frame.Left, 4);
-    EXPECT_NEAR(back.Top, frame.Top, 3);
-    EXPECT_NEAR(back.Right, frame.Right, 4);
-    EXPECT_NEAR(back.Bottom, frame.Bottom, 3);
+    // What is kept is the frame drawn, to the pixel.
+    EXPECT_EQ(CropFrameFromStoredCrop(crop, {800, 600}, kControl), frame);
   }
-  EXPECT_EQ(PercentCropFromFrame(kShown, {}), (Rect{0, 0, 100, 100}));
+  EXPECT_EQ(PercentCropFromFrame(kShown, {}), (PercentRect{0, 0, 100, 100}));
+}
+
+TEST(CropFrame, TheKeptPictureHasTheSizeTheCaptionTells) {
+  // A 3000 x 2000 photo shown at 1538 x 1025: a screen pixel is about two of the photo's.
+  const TViewRect R{10, 10, 1548, 1035};
+  const TViewSize file{3000, 2000};
+  const Bitmap picture(file.Width, file.Height);
+  const TViewRect frames[] = {{10, 10, 1548, 1035}, {123, 45, 1410, 870}, {11, 300, 1547, 1034},
+                              {700, 500, 713, 517}, {17, 23, 1299, 866}};
+  for (const TViewRect& frame : frames) {
+    TEditGeometry geometry;
+    geometry.CropRectangle = PercentCropFromFrame(frame, R);
+    const TCropPixelSize caption = CropPixelSize(frame, R, file);
+    const Bitmap kept = MakePreparedBitmap(picture, geometry, 0);
+    SCOPED_TRACE(testing::Message() << frame.Left << " " << frame.Top << ": caption " << caption.width << " x "
+                                    << caption.height << ", kept " << kept.Width() << " x " << kept.Height());
+    // Each edge of the frame lands within a pixel of the photo's (whole percents were up to
+    // fifteen pixels away).
+    EXPECT_NEAR(kept.Width(), caption.width, 2);
+    EXPECT_NEAR(kept.Height(), caption.height, 2);
+  }
 }
 
 TEST(CropSession, TheMouseMovesTheFrameDragsNodesAndRotatesOnTheBlinds) {

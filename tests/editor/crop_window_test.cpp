@@ -48,7 +48,7 @@ TEST_F(CropWindow, TabEntersAndLeavesCropModeAndCommittingStoresAValidCrop) {
   Trigger(window, "actCrop");
   Trigger(window, "actCropNow");
   EXPECT_FALSE(FrameShown(window));
-  const Rect crop = StoredGeometry(picture).CropRectangle;
+  const PercentRect crop = StoredGeometry(picture).CropRectangle;
   EXPECT_TRUE(IsPercentCrop(crop));
   EXPECT_EQ(crop.left, 0);
   EXPECT_EQ(crop.top, 0);
@@ -70,7 +70,7 @@ TEST_F(CropWindow, QuarterTurnsWrapAndTheResetKeepsThem) {
   window.State().Geometry.RotationAngle = 3.5;
   window.State().Geometry.LensDistortion = 40;
   window.State().Geometry.PerspectiveCorrection = -20;
-  window.State().Geometry.CropRectangle = Rect{10, 20, 60, 90};
+  window.State().Geometry.CropRectangle = PercentRect{10, 20, 60, 90};
   Trigger(window, "actResetWithCropAndRotation");
   TEditGeometry expected;
   expected.OrientationCorectionAngle = 270;

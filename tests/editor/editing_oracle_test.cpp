@@ -308,7 +308,7 @@ class EditingOracle : public testing_support::PreviewWindow {
       }
       case Kind::Crop: {
         if (!Idle(window)) return "a preview run never ended";
-        const Rect cropBefore = window.State().Geometry.CropRectangle;
+        const PercentRect cropBefore = window.State().Geometry.CropRectangle;
         const Masks before = StoredMasks(window);
         window.Action("actCrop")->trigger();
         QWidget* frame = window.findChild<QWidget*>(QStringLiteral("shpCrop"));
@@ -333,8 +333,8 @@ class EditingOracle : public testing_support::PreviewWindow {
           return std::string("the drag did not crop");
         // Over the uncropped picture the painting is cropped with it.
         if (cropBefore == kFullPictureCrop) {
-          const Rect crop = window.State().Geometry.CropRectangle;
-          auto edge = [](int size, int percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); };
+          const PercentRect crop = window.State().Geometry.CropRectangle;
+          auto edge = [](int size, double percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); };
           if (auto lost = MasksFollow(before, StoredMasks(window), [&](const Bitmap& m) {
                 return Crop(m, Rect{edge(m.Width(), crop.left), edge(m.Height(), crop.top), edge(m.Width(), crop.right),
                                     edge(m.Height(), crop.bottom)});

@@ -59,7 +59,7 @@ class PictureLoadWindow : public ::testing::Test {
 };
 
 TEST_F(PictureLoadWindow, TheGeometryReachesEveryEngineAndTheBoxes) {
-  const Rect crop{10, 20, 309, 219};
+  const PercentRect crop{10, 20, 30.5, 81.2563};
   load_.HandGeometryToEngines(1.5, crop);
   for (TLomoProcessor* engine : {engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
                                  engines_.SecondMonitorLomoProcessor.get()})
@@ -68,7 +68,7 @@ TEST_F(PictureLoadWindow, TheGeometryReachesEveryEngineAndTheBoxes) {
 
   load_.ShowCropBoxes(crop);
   EXPECT_EQ((std::vector<QString>{Box("edtCropLeft"), Box("edtCropTop"), Box("edtCropRight"), Box("edtCropBottom")}),
-            (std::vector<QString>{"10", "20", "309", "219"}));
+            (std::vector<QString>{"10", "20", QLocale::system().toString(30.5), QLocale::system().toString(81.3)}));
   TEditGeometry geometry;
   geometry.RotationAngle = -2.5;
   geometry.LensDistortion = 0.25;

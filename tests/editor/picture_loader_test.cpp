@@ -70,7 +70,7 @@ struct FakeWindow : TPictureLoadWindow {
   std::function<void()> duringWait;
   std::vector<std::string> calls;
   QString messageText, messageCaption, information;
-  Rect engineCrop{0, 0, 0, 0};
+  PercentRect engineCrop;
   double engineAngle = -1;
   Bitmap engineSource;
   Bitmap fullSource;
@@ -95,19 +95,19 @@ struct FakeWindow : TPictureLoadWindow {
   void ShowInformation(const QString& text) override { information = text; }
   void SetHourglass(bool) override {}
   TScreenBox ScreenBox() const override { return {120, 90}; }
-  void HandGeometryToEngines(double angle, Rect crop) override {
+  void HandGeometryToEngines(double angle, PercentRect crop) override {
     engineAngle = angle;
     engineCrop = crop;
     calls.push_back("geometry");
   }
-  Rect ScreenEngineGeneralCrop() const override { return engineCrop; }
+  PercentRect ScreenEngineGeneralCrop() const override { return engineCrop; }
   void PrepairImage(const Bitmap& screenImage) override {
     engineSource = screenImage;
     calls.push_back("prepare");
   }
   void SetBaseImageFull(const Bitmap& picture) override { fullSource = picture; }
   void RetryLater(std::function<void()> step) override { retries.push_back(std::move(step)); }
-  void ShowCropBoxes(Rect) override {}
+  void ShowCropBoxes(PercentRect) override {}
   TLomoProcessorParamsV2 ResetControls() override {
     shown = resetRecord;
     calls.push_back("reset");
@@ -216,7 +216,7 @@ TEST(PictureLoader, AJpegOpensInOrderAndLeavesAResetHistoryOfTwoRecords) {
                                                        "refresh", "toolbar"}));
   EXPECT_EQ(f.state.sFileName, jpeg);
   EXPECT_TRUE(f.state.FileNameBeforeChangeingToJPG.empty());
-  EXPECT_EQ(f.window.engineCrop, (Rect{0, 0, 100, 100}));
+  EXPECT_EQ(f.window.engineCrop, (PercentRect{0, 0, 100, 100}));
   EXPECT_EQ(f.window.engineSource.Width(), 120);  // fitted into the box, enlarged
   EXPECT_FALSE(f.window.toolbarRaw);
   // The metadata failure did not fail the opening and showed no message.

@@ -298,12 +298,12 @@ TEST_F(TwoStepSource, AWholeDecodeStillRunningOutlivesAFailedPreparationOnly) {
 TEST_F(EngineTest, GeneralCropAndRotationAreStoredAndCompared) {
   TLomoProcessor engine;
   EXPECT_FALSE(engine.GeneralCropChanged());
-  engine.SetGeneralCrop(Rect{1, 2, 90, 80});
+  engine.SetGeneralCrop(PercentRect{1, 2, 90, 80});
   EXPECT_TRUE(engine.GeneralCropChanged());
-  engine.SetGeneralCrop(Rect{5, 5, 95, 95});
-  EXPECT_EQ(engine.GetGeneralCrop(), (Rect{5, 5, 95, 95}));
+  engine.SetGeneralCrop(PercentRect{5, 5, 95, 95});
+  EXPECT_EQ(engine.GetGeneralCrop(), (PercentRect{5, 5, 95, 95}));
   engine.ClearGeneralCrop();
-  EXPECT_EQ(engine.GetGeneralCrop(), (Rect{0, 0, 0, 0}));
+  EXPECT_EQ(engine.GetGeneralCrop(), (PercentRect{0, 0, 0, 0}));
   EXPECT_TRUE(engine.GeneralCropChanged());  // the prior crop is still (1, 2, 90, 80)
   engine.SetRotationAngle(2.5);
   EXPECT_EQ(engine.GetRotationAngle(), 2.5);

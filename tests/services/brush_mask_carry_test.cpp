@@ -54,7 +54,7 @@ TEditGeometry Turned(int degrees) {
   g.OrientationCorectionAngle = degrees;
   return g;
 }
-TEditGeometry Cropped(Rect crop, int degrees = 0) {
+TEditGeometry Cropped(PercentRect crop, int degrees = 0) {
   TEditGeometry g = Turned(degrees);
   g.CropRectangle = crop;
   return g;

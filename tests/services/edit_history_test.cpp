@@ -137,7 +137,7 @@ TEST(EditHistory, AFirstLoadWritesAnEmptyHistoryAndTheNeutralGeometry) {
   TEditHistory history{{TLomoProcessorParamsV2{}, RecordNumber(5)}, 1};
   TEditGeometry geometry;
   geometry.OrientationCorectionAngle = 180;
-  geometry.CropRectangle = Rect{0, 10, 100, 90};
+  geometry.CropRectangle = PercentRect{0, 10, 100, 90};
   ASSERT_TRUE(SaveHistory(picture.working, history, geometry));
   EXPECT_EQ(fs::file_size(picture.history), 2160u);
   const TLoadedHistory again = LoadHistory(picture.working);

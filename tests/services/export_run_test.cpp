@@ -111,7 +111,7 @@ TEST(ExportRun, HeightsComeFromTheTurnedAndCroppedPicture) {
   testing_support::WriteJpegWithExif(portrait, 48, 32, 6, 48, 32);
   const fs::path cropped = folders.Pictures({"cropped.png"}, 30, 20)[0];
   TEditGeometry halfCrop;
-  halfCrop.CropRectangle = Rect{0, 0, 100, 50};
+  halfCrop.CropRectangle = PercentRect{0, 0, 100, 50};
   fs::create_directories(SidecarFolderOf(cropped));
   WriteGeometryFile(GeometryFileName(cropped), halfCrop);
   const fs::path small = folders.Pictures({"small.png"}, 30, 20)[0];

@@ -40,7 +40,7 @@ TEditGeometry Turned(int degrees) {
   return geometry;
 }
 
-TEditGeometry Cropped(Rect crop) {
+TEditGeometry Cropped(PercentRect crop) {
   TEditGeometry geometry;
   geometry.CropRectangle = crop;
   return geometry;
@@ -112,6 +112,13 @@ TEST(PreparedCopy, PercentCropRoundsHalfToEven) {
   ASSERT_EQ(cropped.Height(), 9);  // 10 % of 10 rows is 1, 90 % is 9: rows 1..9
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 5 * 3; ++x) ASSERT_EQ(cropped.Row(y)[x], picture.Row(y + 1)[x]);
+  // Fractions of a percent are kept: on 201 x 101 pixels 33.3333 % is 66.67 -> 67,
+  // 66.6667 % is 133.33 -> 133, 10.5 % is 10.5 -> 10 and 90.25 % is 90.25 -> 90.
+  const Bitmap wide = PatternPicture(201, 101);
+  const Bitmap fraction = MakePreparedBitmap(wide, Cropped({33.3333, 10.5, 66.6667, 90.25}), 0);
+  ASSERT_EQ(fraction.Width(), 67);
+  ASSERT_EQ(fraction.Height(), 81);
+  EXPECT_EQ(fraction.Row(0)[0], wide.Row(10)[3 * 67]);
   // Tiny pictures keep at least one pixel.
   const Bitmap one = MakePreparedBitmap(PatternPicture(1, 1), Cropped({10, 20, 30, 40}), 0);
   EXPECT_EQ(one.Width(), 1);

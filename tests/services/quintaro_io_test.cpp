@@ -127,7 +127,7 @@ TEST(QuintaroIO, AnExifSixPictureIsRenderedUprightFromTheSameCopyTheEditorMakes)
   testing_support::WriteJpegWithExif(picture, 48, 32, 6, 0, 0);
   TEditGeometry geometry;
   geometry.OrientationCorectionAngle = 180;
-  geometry.CropRectangle = Rect{0, 0, 100, 50};
+  geometry.CropRectangle = PercentRect{0, 0, 100, 50};
   photos.WriteGeometry(picture, geometry);
 
   const fs::path copy = PreparedCopyFileName(picture);
@@ -155,7 +155,7 @@ TEST(QuintaroIO, TheEditorRemakingTheCopyBetweenLoadAndSaveDoesNotChangeTheExpor
   const fs::path picture = photos.folder / "a.jpg";
   WritePatternPicture(picture, 60, 40);
   TEditGeometry cropped;
-  cropped.CropRectangle = Rect{0, 0, 50, 100};
+  cropped.CropRectangle = PercentRect{0, 0, 50, 100};
   photos.WriteGeometry(picture, cropped);
   TQuintaroIO io;
   io.Load(picture, 40);
@@ -234,7 +234,7 @@ TEST(QuintaroIO, HalfSizeRuleTable) {
   struct Case {
     int size;
     PictureSize raw;
-    Rect crop;
+    PercentRect crop;
     bool half;
   };
   const Case cases[] = {
@@ -244,8 +244,8 @@ TEST(QuintaroIO, HalfSizeRuleTable) {
       {2400, {6000, 4000}, kFullPictureCrop, false},
       {kKeepOriginalSizeHeight, {60000, 40000}, kFullPictureCrop, false},
       {1200, {4000, 6000}, kFullPictureCrop, true},  // a portrait: its shorter side counts
-      {1200, {6000, 4000}, Rect{0, 0, 100, 50}, false},  // half the height cropped away
-      {900, {6000, 4000}, Rect{0, 0, 100, 50}, true},
+      {1200, {6000, 4000}, PercentRect{0, 0, 100, 50}, false},  // half the height cropped away
+      {900, {6000, 4000}, PercentRect{0, 0, 100, 50}, true},
       {10, {0, 0}, kFullPictureCrop, false},
   };
   for (const Case& c : cases) {

@@ -116,13 +116,18 @@ TEST(SidecarText, FloatsAreWrittenTheSameInEveryLocale) {
 TEST(SidecarFiles, GoldenBytes) {
   TempFolder folder;
   TEditGeometry geometry;
-  geometry.CropRectangle = Rect{10, 20, 90, 80};
+  geometry.CropRectangle = PercentRect{10, 20, 90, 80};
   geometry.RotationAngle = 2.5;
   geometry.OrientationCorectionAngle = 90;
   geometry.LensDistortion = -12.5;
   geometry.PerspectiveCorrection = 7;
   WriteGeometryFile(folder / "a.jpg.qvc", geometry);
   EXPECT_EQ(ReadWholeFile(folder / "a.jpg.qvc"), "20\r\n10\r\n80\r\n90\r\n2.5\r\n90\r\n-12.5\r\n7\r\n");
+  TEditGeometry fractions = geometry;
+  fractions.CropRectangle = PercentRect{10.5, 20.125, 90, 80.0001};
+  WriteGeometryFile(folder / "f.jpg.qvc", fractions);
+  EXPECT_EQ(ReadWholeFile(folder / "f.jpg.qvc"), "20.125\r\n10.5\r\n80.0001\r\n90\r\n2.5\r\n90\r\n-12.5\r\n7\r\n");
+  EXPECT_EQ(ReadGeometryFile(folder / "f.jpg.qvc").geometry, fractions);
   WriteGeometryFile(folder / "b.jpg.qvc", TEditGeometry{});
   EXPECT_EQ(ReadWholeFile(folder / "b.jpg.qvc"), "0\r\n0\r\n100\r\n100\r\n0\r\n0\r\n0\r\n0\r\n");
 
@@ -143,7 +148,7 @@ TEST(SidecarFiles, GeometryReaderTable) {
     TEditGeometry expected;
     bool cropLogged;
   };
-  auto geometry = [](Rect crop, double rotation, int turn, double lens, int perspective) {
+  auto geometry = [](PercentRect crop, double rotation, int turn, double lens, int perspective) {
     TEditGeometry g;
     g.CropRectangle = crop;
     g.RotationAngle = rotation;
@@ -152,11 +157,14 @@ TEST(SidecarFiles, GeometryReaderTable) {
     g.PerspectiveCorrection = perspective;
     return g;
   };
-  const Rect full = kFullPictureCrop;
+  const PercentRect full = kFullPictureCrop;
   const Case cases[] = {
       {"all eight", {"20", "10", "80", "90", "2.5", "90", "-12.5", "7"}, geometry({10, 20, 90, 80}, 2.5, 90, -12.5, 7), false},
       {"comma separator", {"0", "0", "100", "100", "2,5", "0", "3,25", "0"}, geometry(full, 2.5, 0, 3.25, 0), false},
       {"four lines: crop only", {"5", "6", "95", "96"}, geometry({6, 5, 96, 95}, 0, 0, 0, 0), false},
+      {"fractions of a percent", {"5.25", "6,5", "95", "96.0001"}, geometry({6.5, 5.25, 96.0001, 95}, 0, 0, 0, 0), false},
+      {"crop not a number", {"nan", "0", "100", "100"}, geometry(full, 0, 0, 0, 0), true},
+      {"crop just above 100", {"0", "0", "100.0001", "100"}, geometry(full, 0, 0, 0, 0), true},
       {"letters in the crop", {"a", "0", "100", "100", "1", "0", "0", "0"}, geometry(full, 1, 0, 0, 0), true},
       {"crop line missing", {"0", "0", "100"}, geometry(full, 0, 0, 0, 0), true},
       {"crop below 0", {"-5", "0", "100", "100"}, geometry(full, 0, 0, 0, 0), true},
@@ -186,7 +194,7 @@ TEST(SidecarFiles, GeometryFileReadWithEveryLineBreak) {
   WriteFileAtomically(folder / "lf.qvc", "20\n10\n80\n90\n2.5\n90\n-12.5\n7");
   const TGeometryFile cr = ReadGeometryFile(folder / "cr.qvc"), lf = ReadGeometryFile(folder / "lf.qvc");
   EXPECT_TRUE(cr.found);
-  EXPECT_EQ(cr.geometry.CropRectangle, (Rect{10, 20, 90, 80}));
+  EXPECT_EQ(cr.geometry.CropRectangle, (PercentRect{10, 20, 90, 80}));
   EXPECT_EQ(cr.geometry.PerspectiveCorrection, 7);
   EXPECT_EQ(cr.geometry, lf.geometry);
   EXPECT_FALSE(ReadGeometryFile(folder / "missing.qvc").found);
@@ -235,7 +243,7 @@ TEST(SidecarFiles, DescriptionReaderTable) {
     EXPECT_EQ(d.LensDistortion, c.lens);
     EXPECT_EQ(d.PerspectiveCorrection, c.perspective);
     if (!c.valid) {
-      EXPECT_EQ(d.Crop, (Rect{0, 0, 0, 0}));
+      EXPECT_EQ(d.Crop, (PercentRect{}));
     }
   }
 
@@ -258,6 +266,15 @@ TEST(SidecarFiles, DescriptionsMatchAsWritten) {
   turned.OrientationCorectionAngle = 90;
   EXPECT_FALSE(SameDescription(read, DescribePreparedCopy(turned, 0)));
   EXPECT_FALSE(SameDescription(TPreparedDescription{}, TPreparedDescription{}));
+  // A crop drawn to a fraction of a percent: the copy made for it is the copy found again,
+  // and one a fraction away is another.
+  TEditGeometry cropped = geometry;
+  cropped.CropRectangle = PercentRect{1.0 / 3.0, 10.5, 66.6667, 90};
+  const TPreparedDescription croppedWanted = DescribePreparedCopy(cropped, 0);
+  EXPECT_TRUE(SameDescription(ParsePreparedDescription(PreparedDescriptionLines(croppedWanted)), croppedWanted));
+  cropped.CropRectangle.right = 66.6668;
+  EXPECT_FALSE(SameDescription(ParsePreparedDescription(PreparedDescriptionLines(croppedWanted)),
+                               DescribePreparedCopy(cropped, 0)));
 }
 
 }  // namespace
