@@ -4,12 +4,25 @@
 
 #include <cmath>
 
+#include "platform/numeric.h"
+
 namespace quintaro {
 
 struct PercentRect {
   double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
   friend bool operator==(const PercentRect&, const PercentRect&) = default;
 };
+
+// Crops are kept to a ten-thousandth of a percent: a pixel of a picture up to a million
+// pixels across, and few enough digits that a written crop reads back as the same numbers.
+inline constexpr double kPercentSteps = 10000.0;
+
+inline double RoundToPercentStep(double percent) { return RoundHalfEven(percent * kPercentSteps) / kPercentSteps; }
+
+inline PercentRect RoundToPercentSteps(const PercentRect& crop) {
+  return {RoundToPercentStep(crop.left), RoundToPercentStep(crop.top), RoundToPercentStep(crop.right),
+          RoundToPercentStep(crop.bottom)};
+}
 
 // Every side finite and in 0..100, left < right and top < bottom.
 inline bool IsPercentCrop(const PercentRect& crop) {

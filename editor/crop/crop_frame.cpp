@@ -177,10 +177,9 @@ TCropPixelBoxes CropPixelBoxes(TViewRect F, TViewRect R, TViewSize file) {
 
 PercentRect PercentCropFromFrame(TViewRect F, TViewRect R) {
   if (R.Empty()) return kFullPictureCrop;
-  constexpr double kSteps = 10000.0;  // steps of a percent
-  constexpr double kStep = 1.0 / kSteps;
+  constexpr double kStep = 1.0 / kPercentSteps;
   const double w = R.Width(), h = R.Height();
-  const auto side = [](double value) { return std::clamp(RoundHalfEven(value * kSteps) / kSteps, 0.0, 100.0); };
+  const auto side = [](double value) { return std::clamp(RoundToPercentStep(value), 0.0, 100.0); };
   PercentRect crop{side((F.Left - R.Left) * 100 / w), side((F.Top - R.Top) * 100 / h),
                    side((F.Right - R.Left) * 100 / w), side((F.Bottom - R.Top) * 100 / h)};
   // A frame pushed off the picture still keeps a sliver of it.

@@ -97,8 +97,7 @@ struct TCropPixelBoxes {
 };
 TCropPixelBoxes CropPixelBoxes(TViewRect frame, TViewRect R, TViewSize file);
 
-// The percent crop the frame commits: where each side lies over R, to a ten-thousandth of a
-// percent (a pixel of a picture up to a million pixels across), kept in 0..100 with
+// The percent crop the frame commits: where each side lies over R, in percent steps, kept in 0..100 with
 // Left < Right and Top < Bottom. The full picture when R is empty.
 PercentRect PercentCropFromFrame(TViewRect frame, TViewRect R);
 

@@ -56,9 +56,9 @@ TEditGeometry ParseGeometryLines(const std::vector<std::string>& lines, const fs
   }
   const std::optional<double> top = FloatAt(lines, glTop), left = FloatAt(lines, glLeft),
                               bottom = FloatAt(lines, glBottom), right = FloatAt(lines, glRight);
-  const bool cropRead = top && left && bottom && right && IsPercentCrop(PercentRect{*left, *top, *right, *bottom});
-  if (cropRead)
-    geometry.CropRectangle = PercentRect{*left, *top, *right, *bottom};
+  const PercentRect crop = top && left && bottom && right ? RoundToPercentSteps({*left, *top, *right, *bottom}) : PercentRect{};
+  if (IsPercentCrop(crop))
+    geometry.CropRectangle = crop;
   else
     LogLine(kCropReadFailure);
   return geometry;

@@ -30,7 +30,8 @@ struct TEditGeometry {
 // 0, 90, 180 or 270 (for a sum of two quarter turns: up to 540).
 bool IsQuarterTurn(int degrees, int largest = 270);
 
-// The file's values; each value outside its range or unreadable counts as 0. A crop line
+// The file's values; each value outside its range or unreadable counts as 0. The crop is
+// read to a ten-thousandth of a percent (as it is kept); a crop line
 // that is missing, unreadable or out of range gives the full picture and the log line
 // "Loading Crop and Rotation Data Exception"; a quarter turn that is none is logged too.
 TEditGeometry ParseGeometryLines(const std::vector<std::string>& lines, const std::filesystem::path& file);

@@ -37,7 +37,7 @@ TPreparedDescription DescribePreparedCopy(const TEditGeometry& geometry, int exi
   TPreparedDescription description;
   description.Valid = true;
   description.RotationAngle = geometry.RotationAngle;
-  description.Crop = geometry.CropRectangle;
+  description.Crop = RoundToPercentSteps(geometry.CropRectangle);  // as it is read back
   description.Orientation = exifAngle + geometry.OrientationCorectionAngle;
   description.LensDistortion = RoundToIntClamped(geometry.LensDistortion, -100000, 100000);
   description.PerspectiveCorrection = geometry.PerspectiveCorrection;
@@ -65,7 +65,7 @@ TPreparedDescription ParsePreparedDescription(const std::vector<std::string>& li
   if (!rotation || std::fabs(*rotation) > kMaxRotationAngle || !top || !left || !bottom || !right ||
       !orientation || !IsQuarterTurn(*orientation, kLargestOrientationSum))
     return {};
-  const PercentRect crop{*left, *top, *right, *bottom};
+  const PercentRect crop = RoundToPercentSteps({*left, *top, *right, *bottom});
   if (!IsPercentCrop(crop)) return {};
   description.Valid = true;
   description.RotationAngle = *rotation;

@@ -163,6 +163,8 @@ TEST(SidecarFiles, GeometryReaderTable) {
       {"comma separator", {"0", "0", "100", "100", "2,5", "0", "3,25", "0"}, geometry(full, 2.5, 0, 3.25, 0), false},
       {"four lines: crop only", {"5", "6", "95", "96"}, geometry({6, 5, 96, 95}, 0, 0, 0, 0), false},
       {"fractions of a percent", {"5.25", "6,5", "95", "96.0001"}, geometry({6.5, 5.25, 96.0001, 95}, 0, 0, 0, 0), false},
+      {"more digits than kept", {"5.123456", "6", "95", "96"}, geometry({6, 5.1235, 96, 95}, 0, 0, 0, 0), false},
+      {"crop thinner than a step", {"0", "50", "100", "50.00001"}, geometry(full, 0, 0, 0, 0), true},
       {"crop not a number", {"nan", "0", "100", "100"}, geometry(full, 0, 0, 0, 0), true},
       {"crop just above 100", {"0", "0", "100.0001", "100"}, geometry(full, 0, 0, 0, 0), true},
       {"letters in the crop", {"a", "0", "100", "100", "1", "0", "0", "0"}, geometry(full, 1, 0, 0, 0), true},
