@@ -27,7 +27,6 @@
 #include "engine/film/overlay_pictures.h"
 #include "engine/film/random_generator.h"
 #include "engine/export_settings.h"
-#include "platform/percent_rect.h"
 #include "engine/filters/scratch_set.h"
 #include "engine/multiplier/multiplier_image.h"
 #include "engine/params_record.h"
@@ -43,6 +42,7 @@
 #include "platform/buffer_pool.h"
 #include "platform/histogram.h"
 #include "platform/numeric.h"
+#include "platform/percent_rect.h"
 
 namespace quintaro {
 

@@ -97,8 +97,8 @@ struct TCropPixelBoxes {
 };
 TCropPixelBoxes CropPixelBoxes(TViewRect frame, TViewRect R, TViewSize file);
 
-// The percent crop the frame commits: where each side lies over R, in percent steps, kept in 0..100 with
-// Left < Right and Top < Bottom. The full picture when R is empty.
+// The percent crop the frame commits: where each side lies over R, in percent steps, kept
+// in 0..100 with Left < Right and Top < Bottom. The full picture when R is empty.
 PercentRect PercentCropFromFrame(TViewRect frame, TViewRect R);
 
 // `value` in fixed notation with `decimals` decimals and the given separator.

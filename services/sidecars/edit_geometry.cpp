@@ -56,7 +56,8 @@ TEditGeometry ParseGeometryLines(const std::vector<std::string>& lines, const fs
   }
   const std::optional<double> top = FloatAt(lines, glTop), left = FloatAt(lines, glLeft),
                               bottom = FloatAt(lines, glBottom), right = FloatAt(lines, glRight);
-  const PercentRect crop = top && left && bottom && right ? RoundToPercentSteps({*left, *top, *right, *bottom}) : PercentRect{};
+  const PercentRect crop =
+      top && left && bottom && right ? RoundToPercentSteps({*left, *top, *right, *bottom}) : PercentRect{};
   if (IsPercentCrop(crop))
     geometry.CropRectangle = crop;
   else
@@ -66,11 +67,12 @@ TEditGeometry ParseGeometryLines(const std::vector<std::string>& lines, const fs
 
 std::vector<std::string> GeometryLines(const TEditGeometry& geometry) {
   std::vector<std::string> lines(glCount);
-  // A whole percent is written as before, as a whole number.
-  lines[glTop] = FormatSidecarFloat(geometry.CropRectangle.top);
-  lines[glLeft] = FormatSidecarFloat(geometry.CropRectangle.left);
-  lines[glBottom] = FormatSidecarFloat(geometry.CropRectangle.bottom);
-  lines[glRight] = FormatSidecarFloat(geometry.CropRectangle.right);
+  // In the steps it is read in; a whole percent is written as before, as a whole number.
+  const PercentRect crop = RoundToPercentSteps(geometry.CropRectangle);
+  lines[glTop] = FormatSidecarFloat(crop.top);
+  lines[glLeft] = FormatSidecarFloat(crop.left);
+  lines[glBottom] = FormatSidecarFloat(crop.bottom);
+  lines[glRight] = FormatSidecarFloat(crop.right);
   lines[glRotation] = FormatSidecarFloat(geometry.RotationAngle);
   lines[glOrientation] = FormatSidecarInteger(geometry.OrientationCorectionAngle);
   lines[glLens] = FormatSidecarFloat(geometry.LensDistortion);

@@ -1,8 +1,8 @@
 #pragma once
 // The geometry of an edit that lives beside the parameter record: the crop in percent of
-// the picture (fractions kept), the straightening angle, the user's quarter turns, lens and perspective
-// correction; and its text file ".qvc" (Top, Left, Bottom, Right, angle, quarter turns,
-// lens, perspective, one per line).
+// the picture (with fractions), the straightening angle, the user's quarter turns, lens and
+// perspective correction; and its text file ".qvc" (Top, Left, Bottom, Right, angle, quarter
+// turns, lens, perspective, one per line).
 
 #include <filesystem>
 #include <string>

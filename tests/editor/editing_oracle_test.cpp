@@ -334,7 +334,9 @@ class EditingOracle : public testing_support::PreviewWindow {
         // Over the uncropped picture the painting is cropped with it.
         if (cropBefore == kFullPictureCrop) {
           const PercentRect crop = window.State().Geometry.CropRectangle;
-          auto edge = [](int size, double percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); };
+          auto edge = [](int size, double percent) {
+            return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0));
+          };
           if (auto lost = MasksFollow(before, StoredMasks(window), [&](const Bitmap& m) {
                 return Crop(m, Rect{edge(m.Width(), crop.left), edge(m.Height(), crop.top), edge(m.Width(), crop.right),
                                     edge(m.Height(), crop.bottom)});
