@@ -76,6 +76,8 @@ TEST(BrushMaskCarry, ThePaintingFollowsThePictureIntoTheNewFrame) {
       {"a crop of the left and top edges", {}, Cropped({25, 20, 100, 100})},
       {"a crop, then a half turn of the same part", Cropped({25, 20, 100, 90}), Cropped({0, 10, 75, 80}, 180)},
       {"a crop taken back", Cropped({0, 10, 80, 100}), {}},
+      {"a crop drawn between whole percents", Cropped({12.3456, 7.8125, 100, 100}),
+       Cropped({33.3333, 10.5, 87.65, 91.2})},
       {"straightening", {}, straightened},
       {"the lens", Turned(90), lens},
   };
