@@ -50,9 +50,8 @@ TEST_F(CropWindow, TabEntersAndLeavesCropModeAndCommittingStoresAValidCrop) {
   EXPECT_FALSE(FrameShown(window));
   const PercentRect crop = StoredGeometry(picture).CropRectangle;
   EXPECT_TRUE(IsPercentCrop(crop));
-  EXPECT_EQ(crop.left, 0);
-  EXPECT_EQ(crop.top, 0);
-  EXPECT_EQ(crop.right, 100);
+  // The frame untouched keeps the whole picture.
+  EXPECT_EQ(crop, kFullPictureCrop);
 }
 
 TEST_F(CropWindow, QuarterTurnsWrapAndTheResetKeepsThem) {
