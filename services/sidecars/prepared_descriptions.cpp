@@ -45,13 +45,9 @@ TPreparedDescription DescribePreparedCopy(const TEditGeometry& geometry, int exi
 }
 
 bool SameDescription(const TPreparedDescription& a, const TPreparedDescription& b) {
-  const auto written = [](double value) { return FormatSidecarFloat(value); };
-  const auto sameCrop = [&written](const PercentRect& x, const PercentRect& y) {
-    return written(x.left) == written(y.left) && written(x.top) == written(y.top) &&
-           written(x.right) == written(y.right) && written(x.bottom) == written(y.bottom);
-  };
-  return a.Valid && b.Valid && written(a.RotationAngle) == written(b.RotationAngle) && sameCrop(a.Crop, b.Crop) &&
-         a.Orientation == b.Orientation && a.LensDistortion == b.LensDistortion &&
+  // Crops are described and read in percent steps: equal numbers are equal writings.
+  return a.Valid && b.Valid && FormatSidecarFloat(a.RotationAngle) == FormatSidecarFloat(b.RotationAngle) &&
+         a.Crop == b.Crop && a.Orientation == b.Orientation && a.LensDistortion == b.LensDistortion &&
          a.PerspectiveCorrection == b.PerspectiveCorrection;
 }
 

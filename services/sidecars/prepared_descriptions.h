@@ -31,7 +31,8 @@ struct TPreparedDescription {
 
 // What a copy made now with this geometry is described as.
 TPreparedDescription DescribePreparedCopy(const TEditGeometry& geometry, int exifAngle);
-// Both valid and equal as written (the angle and the crop compared in their written forms).
+// Both valid and equal as written (the angle compared in its written form; the crop is kept
+// in the steps it is written in).
 bool SameDescription(const TPreparedDescription& a, const TPreparedDescription& b);
 
 TPreparedDescription ParsePreparedDescription(const std::vector<std::string>& lines);
