@@ -144,8 +144,10 @@ TViewSize DisplayedFileSize(TViewSize file, int exifAngle, int quarterTurns) {
 TCropPixelSize CropPixelSize(TViewRect frame, TViewRect R, TViewSize file) {
   TCropPixelSize size;
   if (R.Empty()) return size;
-  size.width = Round(static_cast<double>(frame.Width()) * file.Width / R.Width());
-  size.height = Round(static_cast<double>(frame.Height()) * file.Height / R.Height());
+  // What "Crop" would keep: the frame in percent, cut as the prepared copy cuts it.
+  const PercentRect crop = PercentCropFromFrame(frame, R);
+  size.width = PercentCropSpan(file.Width, crop.left, crop.right);
+  size.height = PercentCropSpan(file.Height, crop.top, crop.bottom);
   size.megapixelTenths = Round(size.width * (size.height / 100000.0));
   return size;
 }

@@ -8,7 +8,6 @@
 #include "engine/geometry/crop.h"
 #include "engine/geometry/transform.h"
 #include "platform/image_file.h"
-#include "platform/numeric.h"
 #include "platform/quarter_turn.h"
 #include "services/files/file_operations.h"
 #include "services/files/picture_lock.h"
@@ -23,10 +22,7 @@ namespace {
 // The prepared copy is the source of every export of the picture.
 constexpr int kPreparedJpegQuality = 95;
 
-
 double FiniteOrZero(double value) { return std::isfinite(value) ? value : 0.0; }
-
-int CropEdge(int size, double percent) { return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0)); }
 
 bool Exists(const fs::path& file) {
   std::error_code ec;
@@ -85,8 +81,8 @@ Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exi
 
   const PercentRect crop = IsPercentCrop(geometry.CropRectangle) ? geometry.CropRectangle : kFullPictureCrop;
   const int width = picture.Width(), height = picture.Height();
-  CropBitmap(picture, Rect{CropEdge(width, crop.left), CropEdge(height, crop.top), CropEdge(width, crop.right),
-                           CropEdge(height, crop.bottom)});
+  CropBitmap(picture, Rect{PercentCropEdge(width, crop.left), PercentCropEdge(height, crop.top),
+                           PercentCropEdge(width, crop.right), PercentCropEdge(height, crop.bottom)});
   return picture;
 }
 

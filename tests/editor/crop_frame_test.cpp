@@ -159,10 +159,10 @@ TEST(CropFrame, TheKeptPictureHasTheSizeTheCaptionTells) {
     const Bitmap kept = MakePreparedBitmap(picture, geometry, 0);
     SCOPED_TRACE(testing::Message() << frame.Left << " " << frame.Top << ": caption " << caption.width << " x "
                                     << caption.height << ", kept " << kept.Width() << " x " << kept.Height());
-    // Each edge of the frame lands within a pixel of the photo's (whole percents were up to
-    // fifteen pixels away).
-    EXPECT_NEAR(kept.Width(), caption.width, 2);
-    EXPECT_NEAR(kept.Height(), caption.height, 2);
+    // To the pixel (whole percents were up to fifteen pixels away; the frame's size scaled
+    // to the photo, a pixel or two).
+    EXPECT_EQ(kept.Width(), caption.width);
+    EXPECT_EQ(kept.Height(), caption.height);
   }
 }
 
