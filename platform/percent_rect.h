@@ -30,11 +30,6 @@ inline int PercentCropEdge(int size, double percent) {
   return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0));
 }
 
-// How many columns (or rows) a crop from `from` to `to` percent keeps; 0 of an empty picture.
-inline int PercentCropSpan(int size, double from, double to) {
-  return size > 0 ? PercentCropEdge(size, to) - PercentCropEdge(size, from) + 1 : 0;
-}
-
 // Every side finite and in 0..100, left < right and top < bottom.
 inline bool IsPercentCrop(const PercentRect& crop) {
   const auto percent = [](double v) { return std::isfinite(v) && v >= 0.0 && v <= 100.0; };

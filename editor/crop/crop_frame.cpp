@@ -145,9 +145,9 @@ TCropPixelSize CropPixelSize(TViewRect frame, TViewRect R, TViewSize file) {
   TCropPixelSize size;
   if (R.Empty()) return size;
   // What "Crop" would keep: the frame in percent, cut as the prepared copy cuts it.
-  const PercentRect crop = PercentCropFromFrame(frame, R);
-  size.width = PercentCropSpan(file.Width, crop.left, crop.right);
-  size.height = PercentCropSpan(file.Height, crop.top, crop.bottom);
+  const TCropPixelBoxes kept = CropPixelBoxes(frame, R, file);
+  size.width = kept.right - kept.left;
+  size.height = kept.bottom - kept.top;
   size.megapixelTenths = Round(size.width * (size.height / 100000.0));
   return size;
 }
@@ -168,12 +168,13 @@ std::string CropSizeCaption(const TCropPixelSize& size, const std::function<std:
 
 TCropPixelBoxes CropPixelBoxes(TViewRect F, TViewRect R, TViewSize file) {
   TCropPixelBoxes boxes;
-  if (R.Empty()) return boxes;
-  const double w = R.Width(), h = R.Height();
-  boxes.left = Round(file.Width * (F.Left - R.Left) / w);
-  boxes.right = Round(file.Width * (F.Right - R.Left) / w);
-  boxes.top = Round(file.Height * (F.Top - R.Top) / h);
-  boxes.bottom = Round(file.Height * (F.Bottom - R.Top) / h);
+  if (R.Empty() || file.Empty()) return boxes;
+  // The columns and rows "Crop" would keep: from left up to right, as the caption counts them.
+  const PercentRect crop = PercentCropFromFrame(F, R);
+  boxes.left = PercentCropEdge(file.Width, crop.left);
+  boxes.right = PercentCropEdge(file.Width, crop.right) + 1;
+  boxes.top = PercentCropEdge(file.Height, crop.top);
+  boxes.bottom = PercentCropEdge(file.Height, crop.bottom) + 1;
   return boxes;
 }
 

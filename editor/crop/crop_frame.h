@@ -91,7 +91,8 @@ TCropPixelSize CropPixelSize(TViewRect frame, TViewRect R, TViewSize file);
 std::string CropSizeCaption(const TCropPixelSize& size, const std::function<std::string(const std::string&)>& translate,
                             char decimalSeparator);
 
-// The frame's sides in pixels of the file (the read-only crop boxes).
+// The frame's sides in pixels of the file (the read-only crop boxes): the first column and row
+// "Crop" keeps, and the ones after the last it keeps.
 struct TCropPixelBoxes {
   int left = 0, top = 0, right = 0, bottom = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "editor/crop/crop_frame.h"
 #include "editor/crop/crop_session.h"
@@ -149,7 +150,15 @@ TEST(CropFrame, TheKeptPictureHasTheSizeTheCaptionTells) {
   // A 3000 x 2000 photo shown at 1538 x 1025: a screen pixel is about two of the photo's.
   const TViewRect R{10, 10, 1548, 1035};
   const TViewSize file{3000, 2000};
-  const Bitmap picture(file.Width, file.Height);
+  // Each pixel tells its column and row (modulo 256) in its blue and green bytes.
+  Bitmap picture(file.Width, file.Height);
+  for (int y = 0; y < file.Height; ++y) {
+    std::uint8_t* row = picture.Row(y);
+    for (int x = 0; x < file.Width; ++x) {
+      row[3 * x] = static_cast<std::uint8_t>(x);
+      row[3 * x + 1] = static_cast<std::uint8_t>(y);
+    }
+  }
   const TViewRect frames[] = {{10, 10, 1548, 1035}, {123, 45, 1410, 870}, {11, 300, 1547, 1034},
                               {700, 500, 713, 517}, {17, 23, 1299, 866}};
   for (const TViewRect& frame : frames) {
@@ -163,6 +172,10 @@ TEST(CropFrame, TheKeptPictureHasTheSizeTheCaptionTells) {
     // to the photo, a pixel or two).
     EXPECT_EQ(kept.Width(), caption.width);
     EXPECT_EQ(kept.Height(), caption.height);
+    // The boxes name the first column and row kept.
+    const TCropPixelBoxes boxes = CropPixelBoxes(frame, R, file);
+    EXPECT_EQ(kept.Row(0)[0], static_cast<std::uint8_t>(boxes.left));
+    EXPECT_EQ(kept.Row(0)[1], static_cast<std::uint8_t>(boxes.top));
   }
 }
 
