@@ -193,7 +193,8 @@ void TCropController::HideFrame() {
 
 // The size label at once, the pixel boxes once the frame rests.
 void TCropController::UpdateCropFrame() {
-  const TCropPixelSize size = CropPixelSize(session_.Frame(), session_.DisplayedRect(), size_before_rotate_and_crop_);
+  const TViewSize file = size_before_rotate_and_crop_;
+  const TCropPixelSize size = CropPixelSize(session_.PercentCrop(file), file);
   const auto translate = [this](const std::string& text) { return Tr(text.c_str()).toStdString(); };
   frame_->SetSizeCaption(QString::fromStdString(CropSizeCaption(size, translate, UserDecimalSeparator())));
   frame_->Refresh();
@@ -202,8 +203,8 @@ void TCropController::UpdateCropFrame() {
 
 void TCropController::ShowCropData() {
   if (!FrameShown()) return;
-  const TCropPixelBoxes boxes =
-      CropPixelBoxes(session_.Frame(), session_.DisplayedRect(), size_before_rotate_and_crop_);
+  const TViewSize file = size_before_rotate_and_crop_;
+  const TCropPixelBoxes boxes = CropPixelBoxes(session_.PercentCrop(file), file);
   SetBoxText("edtCropLeft", QString::number(boxes.left));
   SetBoxText("edtCropRight", QString::number(boxes.right));
   SetBoxText("edtCropTop", QString::number(boxes.top));
@@ -226,7 +227,7 @@ void TCropController::actCropNow() {
     LogLine("Crop: prior image processing still in progress");
     return;
   }
-  const PercentRect crop = session_.PercentCrop();
+  const PercentRect crop = session_.PercentCrop(size_before_rotate_and_crop_);
   for (TLomoProcessor* engine : {engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
                                  engines_.SecondMonitorLomoProcessor.get()})
     UiEngine(*engine).SetGeneralCrop(crop);

@@ -141,11 +141,9 @@ TViewSize DisplayedFileSize(TViewSize file, int exifAngle, int quarterTurns) {
   return turns != 0 ? TViewSize{file.Height, file.Width} : file;
 }
 
-TCropPixelSize CropPixelSize(TViewRect frame, TViewRect R, TViewSize file) {
+TCropPixelSize CropPixelSize(const PercentRect& crop, TViewSize file) {
   TCropPixelSize size;
-  if (R.Empty()) return size;
-  // What "Crop" would keep: the frame in percent, cut as the prepared copy cuts it.
-  const TCropPixelBoxes kept = CropPixelBoxes(frame, R, file);
+  const TCropPixelBoxes kept = CropPixelBoxes(crop, file);
   size.width = kept.right - kept.left;
   size.height = kept.bottom - kept.top;
   size.megapixelTenths = Round(size.width * (size.height / 100000.0));
@@ -166,11 +164,10 @@ std::string CropSizeCaption(const TCropPixelSize& size, const std::function<std:
          std::to_string(size.height) + "   Mpx:" + FormatFixed(size.megapixelTenths / 10.0, 1, decimalSeparator);
 }
 
-TCropPixelBoxes CropPixelBoxes(TViewRect F, TViewRect R, TViewSize file) {
+TCropPixelBoxes CropPixelBoxes(const PercentRect& crop, TViewSize file) {
   TCropPixelBoxes boxes;
-  if (R.Empty() || file.Empty()) return boxes;
-  // The columns and rows "Crop" would keep: from left up to right, as the caption counts them.
-  const PercentRect crop = PercentCropFromFrame(F, R);
+  if (file.Empty()) return boxes;
+  // Cut as the prepared copy cuts: both sides' columns and rows are kept.
   boxes.left = PercentCropEdge(file.Width, crop.left);
   boxes.right = PercentCropEdge(file.Width, crop.right) + 1;
   boxes.top = PercentCropEdge(file.Height, crop.top);
@@ -190,6 +187,30 @@ PercentRect PercentCropFromFrame(TViewRect F, TViewRect R) {
   crop.top = std::min(crop.top, 100.0 - kStep);
   crop.right = std::max(crop.right, crop.left + kStep);
   crop.bottom = std::max(crop.bottom, crop.top + kStep);
+  return crop;
+}
+
+namespace {
+
+// The side of a crop that falls on column (row) `index` of a picture `size` pixels across.
+double PercentOfEdge(int index, int size) { return RoundToPercentStep(index * 100.0 / (size - 1)); }
+
+}  // namespace
+
+PercentRect KeptPercentCrop(TViewRect frame, TViewRect R, TViewSize file, TCropProportions proportions) {
+  PercentRect crop = PercentCropFromFrame(frame, R);
+  const TCropProportionRow& row = CropProportionRow(proportions);
+  if (row.width == 0 || file.Width < 2 || file.Height < 2) return crop;
+  const TCropPixelBoxes kept = CropPixelBoxes(crop, file);
+  const int width = kept.right - kept.left, height = kept.bottom - kept.top;
+  const int wantedHeight = Round(static_cast<double>(width) * row.height / row.width);
+  if (wantedHeight >= 2 && kept.top + wantedHeight <= file.Height) {
+    crop.bottom = PercentOfEdge(kept.top + wantedHeight - 1, file.Height);
+    return crop;
+  }
+  const int wantedWidth = Round(static_cast<double>(height) * row.width / row.height);
+  if (wantedWidth >= 2 && kept.left + wantedWidth <= file.Width)
+    crop.right = PercentOfEdge(kept.left + wantedWidth - 1, file.Width);
   return crop;
 }
 

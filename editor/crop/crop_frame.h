@@ -82,25 +82,30 @@ TViewPoint CropSizeLabelPlace(const TCropFrameLayout& layout, int labelWidth, in
 // orientation and the user's quarter turns add up to an odd number of quarter turns.
 TViewSize DisplayedFileSize(TViewSize file, int exifAngle, int quarterTurns);
 
-// What the frame stands for in pixels of the displayed file, and its megapixels in tenths.
+// What a crop keeps in pixels of the displayed file, and its megapixels in tenths.
 struct TCropPixelSize {
   int width = 0, height = 0, megapixelTenths = 0;
 };
-TCropPixelSize CropPixelSize(TViewRect frame, TViewRect R, TViewSize file);
+TCropPixelSize CropPixelSize(const PercentRect& crop, TViewSize file);
 // "Width: 2000   Height: 1500   Mpx:3.0" with the translations and the decimal separator.
 std::string CropSizeCaption(const TCropPixelSize& size, const std::function<std::string(const std::string&)>& translate,
                             char decimalSeparator);
 
-// The frame's sides in pixels of the file (the read-only crop boxes): the first column and row
-// "Crop" keeps, and the ones after the last it keeps.
+// A crop's sides in pixels of the file (the read-only crop boxes): the first column and row it
+// keeps, and the ones after the last it keeps.
 struct TCropPixelBoxes {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
-TCropPixelBoxes CropPixelBoxes(TViewRect frame, TViewRect R, TViewSize file);
+TCropPixelBoxes CropPixelBoxes(const PercentRect& crop, TViewSize file);
 
-// The percent crop the frame commits: where each side lies over R, in percent steps, kept
-// in 0..100 with Left < Right and Top < Bottom. The full picture when R is empty.
+// Where each side of the frame lies over R, in percent steps, kept in 0..100 with
+// Left < Right and Top < Bottom. The full picture when R is empty.
 PercentRect PercentCropFromFrame(TViewRect frame, TViewRect R);
+// The percent crop "Crop" stores for the frame over a picture of `file` pixels. With locked
+// proportions the frame holds them only to a screen pixel, about two of the photo's: its
+// bottom side (where the picture ends first, its right side) goes to the row (column) that
+// gives the kept picture the proportions as nearly as whole pixels can.
+PercentRect KeptPercentCrop(TViewRect frame, TViewRect R, TViewSize file, TCropProportions proportions);
 
 // `value` in fixed notation with `decimals` decimals and the given separator.
 std::string FormatFixed(double value, int decimals, char decimalSeparator);

@@ -50,7 +50,8 @@ class TCropSession {
   bool Dragging() const { return drag_.hit != TCropHit::None; }
 
   // The percent crop the frame stands for.
-  PercentRect PercentCrop() const { return PercentCropFromFrame(frame_, R_); }
+  // The crop "Crop" stores for the frame over a picture of `file` pixels.
+  PercentRect PercentCrop(TViewSize file) const { return KeptPercentCrop(frame_, R_, file, proportions_); }
 
  private:
   TViewRect frame_, R_, picture_;

@@ -116,7 +116,8 @@ TEST(CropFrame, LayoutPlacesNodesBlindsButtonsAndThirds) {
 TEST(CropFrame, SizeLabelAndBoxesUseTheFileAsDisplayed) {
   const TViewRect R{10, 10, 810, 610};
   const TViewRect frame{110, 60, 510, 360};  // 400 x 300
-  const TCropPixelSize size = CropPixelSize(frame, R, {4000, 3000});
+  const PercentRect crop = PercentCropFromFrame(frame, R);
+  const TCropPixelSize size = CropPixelSize(crop, {4000, 3000});
   EXPECT_EQ(size.width, 2000);
   EXPECT_EQ(size.height, 1500);
   EXPECT_EQ(size.megapixelTenths, 30);
@@ -126,7 +127,7 @@ TEST(CropFrame, SizeLabelAndBoxesUseTheFileAsDisplayed) {
   // A file stored 4000 x 3000 with Exif orientation 6 is displayed upright, 3000 x 4000.
   EXPECT_EQ(DisplayedFileSize({4000, 3000}, 90, 0), (TViewSize{3000, 4000}));
   EXPECT_EQ(DisplayedFileSize({4000, 3000}, 90, 270), (TViewSize{4000, 3000}));
-  const TCropPixelBoxes boxes = CropPixelBoxes(frame, R, {4000, 3000});
+  const TCropPixelBoxes boxes = CropPixelBoxes(crop, {4000, 3000});
   EXPECT_EQ(boxes.left, 500);
   EXPECT_EQ(boxes.right, 2500);
   EXPECT_EQ(boxes.top, 250);
@@ -164,7 +165,7 @@ TEST(CropFrame, TheKeptPictureHasTheSizeTheCaptionTells) {
   for (const TViewRect& frame : frames) {
     TEditGeometry geometry;
     geometry.CropRectangle = PercentCropFromFrame(frame, R);
-    const TCropPixelSize caption = CropPixelSize(frame, R, file);
+    const TCropPixelSize caption = CropPixelSize(geometry.CropRectangle, file);
     const Bitmap kept = MakePreparedBitmap(picture, geometry, 0);
     SCOPED_TRACE(testing::Message() << frame.Left << " " << frame.Top << ": caption " << caption.width << " x "
                                     << caption.height << ", kept " << kept.Width() << " x " << kept.Height());
@@ -173,10 +174,60 @@ TEST(CropFrame, TheKeptPictureHasTheSizeTheCaptionTells) {
     EXPECT_EQ(kept.Width(), caption.width);
     EXPECT_EQ(kept.Height(), caption.height);
     // The boxes name the first column and row kept.
-    const TCropPixelBoxes boxes = CropPixelBoxes(frame, R, file);
+    const TCropPixelBoxes boxes = CropPixelBoxes(geometry.CropRectangle, file);
     EXPECT_EQ(kept.Row(0)[0], static_cast<std::uint8_t>(boxes.left));
     EXPECT_EQ(kept.Row(0)[1], static_cast<std::uint8_t>(boxes.top));
   }
+}
+
+TEST(CropFrame, ALockedProportionIsKeptInThePhotosPixels) {
+  // Frames drawn at each locked proportion over a 3000 x 2000 photo shown at 1538 x 1025, and
+  // over the same photo turned upright (2000 x 3000 shown at 684 x 1025). On screen the frame
+  // holds the proportion to a screen pixel; about a third of square frames kept pictures a
+  // pixel or two from square.
+  struct Shown {
+    TViewRect R;
+    TViewSize file;
+  };
+  const Shown shown[] = {{{10, 10, 1548, 1035}, {3000, 2000}}, {{10, 10, 694, 1035}, {2000, 3000}}};
+  for (const Shown& view : shown) {
+    const Bitmap picture(view.file.Width, view.file.Height);
+    for (const TCropProportionRow& row : kCropProportionRows) {
+      if (row.width == 0) continue;
+      // Along the top, in the middle, and pushed against the bottom (the width gives way).
+      for (const TViewPoint corner : {TViewPoint{17, 23}, TViewPoint{200, 301}, TViewPoint{31, 900}}) {
+        for (const int width : {57, 333, 600}) {
+          const TViewRect frame = ApplyCropProportions(
+              {view.R.Left + corner.X, view.R.Top + corner.Y, view.R.Left + corner.X + width, view.R.Bottom},
+              row.proportions, view.R);
+          if (frame.Right > view.R.Right || frame.Bottom > view.R.Bottom) continue;  // not a frame a drag leaves
+          TEditGeometry geometry;
+          geometry.CropRectangle = KeptPercentCrop(frame, view.R, view.file, row.proportions);
+          ASSERT_TRUE(IsPercentCrop(geometry.CropRectangle));
+          const Bitmap kept = MakePreparedBitmap(picture, geometry, 0);
+          const int w = kept.Width(), h = kept.Height();
+          SCOPED_TRACE(testing::Message() << row.labelCaption << " frame " << frame.Left << "," << frame.Top << " "
+                                          << frame.Width() << "x" << frame.Height() << ": kept " << w << "x" << h);
+          // The height nearest to what the width asks for, or the width nearest to the height's.
+          EXPECT_TRUE(std::abs(h - 1.0 * w * row.height / row.width) <= 0.5 ||
+                      std::abs(w - 1.0 * h * row.width / row.height) <= 0.5);
+          // Still the frame drawn, within two screen pixels (the shown picture's proportions are
+          // rounded to whole screen pixels too).
+          const double twoScreenPixels = 2.0 * view.file.Width / view.R.Width();
+          const TCropPixelSize drawn = CropPixelSize(PercentCropFromFrame(frame, view.R), view.file);
+          EXPECT_NEAR(w, drawn.width, twoScreenPixels);
+          EXPECT_NEAR(h, drawn.height, twoScreenPixels);
+          // The caption tells what is kept.
+          const TCropPixelSize caption = CropPixelSize(geometry.CropRectangle, view.file);
+          EXPECT_EQ(caption.width, w);
+          EXPECT_EQ(caption.height, h);
+        }
+      }
+    }
+  }
+  // A free frame is kept as drawn.
+  const TViewRect R{10, 10, 1548, 1035}, frame{123, 45, 1410, 870};
+  EXPECT_EQ(KeptPercentCrop(frame, R, {3000, 2000}, cpCustom), PercentCropFromFrame(frame, R));
 }
 
 TEST(CropSession, TheMouseMovesTheFrameDragsNodesAndRotatesOnTheBlinds) {
