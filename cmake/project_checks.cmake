@@ -46,3 +46,6 @@ endforeach()
 add_test(NAME duplicate_symbols
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-duplicate-symbols ${library_files})
 set_tests_properties(duplicate_symbols PROPERTIES ENVIRONMENT "CXX=${CMAKE_CXX_COMPILER}")
+
+# Every text the programs translate has a Polish row in the dictionary they ship with.
+add_test(NAME polish_dictionary COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-translations ${CMAKE_SOURCE_DIR})
