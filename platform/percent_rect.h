@@ -30,6 +30,11 @@ inline int PercentCropEdge(int size, double percent) {
   return static_cast<int>(RoundHalfEven((size - 1) * percent / 100.0));
 }
 
+// The side, in percent steps, that falls on column (or row) `index` of a picture `size`
+// pixels across (size >= 2): PercentCropEdge gives `index` back for any picture up to a
+// million pixels across.
+inline double PercentAtCropEdge(int index, int size) { return RoundToPercentStep(index * 100.0 / (size - 1)); }
+
 // Every side finite and in 0..100, left < right and top < bottom.
 inline bool IsPercentCrop(const PercentRect& crop) {
   const auto percent = [](double v) { return std::isfinite(v) && v >= 0.0 && v <= 100.0; };

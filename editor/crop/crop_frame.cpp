@@ -190,13 +190,6 @@ PercentRect PercentCropFromFrame(TViewRect F, TViewRect R) {
   return crop;
 }
 
-namespace {
-
-// The side of a crop that falls on column (row) `index` of a picture `size` pixels across.
-double PercentOfEdge(int index, int size) { return RoundToPercentStep(index * 100.0 / (size - 1)); }
-
-}  // namespace
-
 PercentRect KeptPercentCrop(TViewRect frame, TViewRect R, TViewSize file, TCropProportions proportions) {
   PercentRect crop = PercentCropFromFrame(frame, R);
   const TCropProportionRow& row = CropProportionRow(proportions);
@@ -205,12 +198,12 @@ PercentRect KeptPercentCrop(TViewRect frame, TViewRect R, TViewSize file, TCropP
   const int width = kept.right - kept.left, height = kept.bottom - kept.top;
   const int wantedHeight = Round(static_cast<double>(width) * row.height / row.width);
   if (wantedHeight >= 2 && kept.top + wantedHeight <= file.Height) {
-    crop.bottom = PercentOfEdge(kept.top + wantedHeight - 1, file.Height);
+    crop.bottom = PercentAtCropEdge(kept.top + wantedHeight - 1, file.Height);
     return crop;
   }
   const int wantedWidth = Round(static_cast<double>(height) * row.width / row.height);
   if (wantedWidth >= 2 && kept.left + wantedWidth <= file.Width)
-    crop.right = PercentOfEdge(kept.left + wantedWidth - 1, file.Width);
+    crop.right = PercentAtCropEdge(kept.left + wantedWidth - 1, file.Width);
   return crop;
 }
 

@@ -49,7 +49,6 @@ class TCropSession {
   void MouseUp();
   bool Dragging() const { return drag_.hit != TCropHit::None; }
 
-  // The percent crop the frame stands for.
   // The crop "Crop" stores for the frame over a picture of `file` pixels.
   PercentRect PercentCrop(TViewSize file) const { return KeptPercentCrop(frame_, R_, file, proportions_); }
 
