@@ -170,6 +170,9 @@ class TBrushPainting {
   const Bitmap& SaturationBackground(int alpha);
   TViewPoint MaskPointOf(TViewPoint point);
   TDabBrush DabBrush(const TBrushMouse& mouse) const;
+  // Paints (left button) or erases (right) from the stroke's last point to the mouse, only
+  // at the mouse when the stroke has none yet, and shows what changed.
+  void StrokeTo(const TBrushMouse& mouse);
   void Repaint(bool force);
 
   TEditorState& state_;

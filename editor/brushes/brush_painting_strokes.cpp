@@ -1,5 +1,6 @@
-// Strokes on the overlay: a press starts one, moves lay dabs along the mouse's path (or
-// erase with the right button), the release and the mouse leaving the picture area end it.
+// Strokes on the overlay: a press starts one where the button went down, moves lay dabs
+// along the mouse's path (or erase with the right button), the release and the mouse leaving
+// the picture area end it.
 
 #include <algorithm>
 
@@ -50,44 +51,52 @@ bool TBrushPainting::WheelStep(int steps, bool ctrl, int windowHeight) {
 
 void TBrushPainting::MouseDown(TBrushButton button, const TBrushMouse& mouse) {
   if (!mode_) return;
-  if (button == TBrushButton::Left) {
-    left_down_ = true;
-    if (mouse.Alt) {
-      const TViewPoint p = MaskPointOf(mouse.Point);
-      reference_.Colour = source_.ColourNear(p.X, p.Y);
-    }
-  } else {
-    right_down_ = true;
-  }
-  prior_x_ = prior_y_ = -1;
+  (button == TBrushButton::Left ? left_down_ : right_down_) = true;
   host_.ShowNavigatorButton(false);
+  last_mouse_ = mouse.Point;
+  prior_x_ = prior_y_ = -1;
+  // The stroke starts under the press: a click lays one dab, and a fast first move (or moves
+  // the window system merged) is joined to it. An Alt press picks the reference colour there
+  // instead, for as long as Alt stays held.
+  if (button == TBrushButton::Left && mouse.Alt) {
+    const TViewPoint p = MaskPointOf(mouse.Point);
+    reference_.Colour = source_.ColourNear(p.X, p.Y);
+    prior_x_ = p.X;
+    prior_y_ = p.Y;
+    return;
+  }
+  StrokeTo(mouse);
+}
+
+void TBrushPainting::StrokeTo(const TBrushMouse& mouse) {
+  Bitmap& mask = ActiveMask();
+  const int radius = std::max(1, controls_.BrushSize);
+  const TViewPoint p = MaskPointOf(mouse.Point);
+  last_rect_ = DabDirtyRect(p.X, p.Y, prior_x_, prior_y_, radius, mask.Width(), mask.Height());
+  if (tones_range_ != controls_.Tone) {
+    tones_ = MakeToneTable(controls_.Tone);
+    tones_range_ = controls_.Tone;
+  }
+  if (right_down_) {
+    ForEachStrokeDab(prior_x_, prior_y_, p.X, p.Y, radius, [&](int x, int y) {
+      EraseDab(mask, source_, tones_, controls_.Colour, mouse.Ctrl, x, y, radius);
+    });
+  } else {
+    const TDabBrush brush = DabBrush(mouse);
+    reference_.Held = mouse.Alt;
+    ForEachStrokeDab(prior_x_, prior_y_, p.X, p.Y, radius, [&](int x, int y) {
+      PaintDab(mask, source_, tones_, brush, reference_, x, y, radius);
+    });
+  }
+  prior_x_ = p.X;
+  prior_y_ = p.Y;
+  if (!last_rect_.Empty()) ShowBrushPreview(last_rect_);
 }
 
 bool TBrushPainting::MouseMove(const TBrushMouse& mouse) {
   if (!mode_) return false;
   const bool outline = !IsBrushButtonDown();
-  if (!outline && mouse.Point != last_mouse_) {
-    Bitmap& mask = ActiveMask();
-    const int radius = std::max(1, controls_.BrushSize);
-    const TViewPoint p = MaskPointOf(mouse.Point);
-    last_rect_ = DabDirtyRect(p.X, p.Y, prior_x_, prior_y_, radius, mask.Width(), mask.Height());
-    if (tones_range_ != controls_.Tone) {
-      tones_ = MakeToneTable(controls_.Tone);
-      tones_range_ = controls_.Tone;
-    }
-    if (right_down_) {
-      EraseDab(mask, source_, tones_, controls_.Colour, mouse.Ctrl, p.X, p.Y, radius);
-    } else {
-      const TDabBrush brush = DabBrush(mouse);
-      reference_.Held = mouse.Alt;
-      ForEachStrokeDab(prior_x_, prior_y_, p.X, p.Y, radius, [&](int x, int y) {
-        PaintDab(mask, source_, tones_, brush, reference_, x, y, radius);
-      });
-      prior_x_ = p.X;
-      prior_y_ = p.Y;
-    }
-    if (!last_rect_.Empty()) ShowBrushPreview(last_rect_);
-  }
+  if (!outline && mouse.Point != last_mouse_) StrokeTo(mouse);
   last_mouse_ = mouse.Point;
   return outline;
 }

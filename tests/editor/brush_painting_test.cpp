@@ -180,6 +180,29 @@ TEST_F(BrushModesFixture, EraseAndSnapshots) {
   EXPECT_EQ(painting->MaskUndo(), painted);
 }
 
+// The stroke starts where the button went down and follows the mouse however far one move
+// jumps (a fast hand, or moves the window system merged): a click lays a dab, one far move
+// paints or erases the whole way; an Alt click only picks the reference colour.
+TEST_F(BrushModesFixture, AStrokeStartsUnderThePressAndFollowsFastMoves) {
+  painting->ToggleBrushMode(Brush::Lighten);
+  const auto row15 = [&](int x) { return painting->ScreenMask().Row(15)[x]; };
+  painting->MouseDown(TBrushButton::Left, {{20, 25}, false, true});  // Alt
+  painting->MouseUp();
+  EXPECT_EQ(row15(10), 0);
+  painting->MouseDown(TBrushButton::Left, {{20, 25}});
+  painting->MouseUp();
+  EXPECT_GT(row15(10), 0);
+  EXPECT_EQ(row15(30), 0);
+  painting->MouseDown(TBrushButton::Left, {{15, 25}});
+  painting->MouseMove({{65, 25}});
+  painting->MouseUp();
+  for (int x = 5; x <= 55; ++x) ASSERT_GT(row15(x), 0) << "painted at " << x;
+  painting->MouseDown(TBrushButton::Right, {{15, 25}, true});  // Ctrl: hard
+  painting->MouseMove({{65, 25}, true});
+  painting->MouseUp();
+  for (int x = 5; x <= 55; ++x) ASSERT_EQ(row15(x), 0) << "erased at " << x;
+}
+
 TEST_F(BrushModesFixture, TheLastDabsOfAStrokeAreShown) {
   painting->ToggleBrushMode(Brush::Lighten);
   painting->MouseDown(TBrushButton::Left, {{20, 20}});
