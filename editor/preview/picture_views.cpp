@@ -53,14 +53,16 @@ void TPictureViews::Show(TEngineView view) {
 }
 
 void TPictureViews::ShowOriginalImage() {
-  if (!state_.ThreadRunning) Show(TEngineView::BeforeEffects);
+  if (ViewsAllowed()) Show(TEngineView::BeforeEffects);
 }
 
 void TPictureViews::ShowImageWithEffects() {
-  if (!state_.ThreadRunning) Show(TEngineView::WithEffects);
+  if (ViewsAllowed()) Show(TEngineView::WithEffects);
 }
 
-bool TPictureViews::KeysAllowed() const { return !state_.ThreadRunning && !Ask(hooks_.MasksPanelVisible); }
+bool TPictureViews::ViewsAllowed() const { return !state_.ThreadRunning && !Ask(hooks_.CropFrameShown); }
+
+bool TPictureViews::KeysAllowed() const { return ViewsAllowed() && !Ask(hooks_.MasksPanelVisible); }
 
 void TPictureViews::OKeyDown() {
   if (KeysAllowed()) Show(TEngineView::BeforeEffects);
@@ -94,7 +96,7 @@ void TPictureViews::OOrGKeyUp() {
 }
 
 void TPictureViews::HistogramMouseMove(int x) {
-  if (Ask(hooks_.MouseAdjustRunning) || state_.ThreadRunning) return;
+  if (Ask(hooks_.MouseAdjustRunning) || !ViewsAllowed()) return;
   const TZoneView zone = ZoneViewAt(x);
   if (shown_zone_ == zone) return;  // the marked copy is made once per zone
   const Bitmap& picture = engines_.Picture(false, EngineViewOf(zone));
@@ -105,7 +107,7 @@ void TPictureViews::HistogramMouseMove(int x) {
 
 void TPictureViews::HistogramMouseLeave() {
   shown_zone_.reset();
-  if (state_.ThreadRunning) return;
+  if (!ViewsAllowed()) return;
   const Bitmap& result = engines_.Picture(false, TEngineView::WithEffects);
   if (!result.Empty()) display_.SetPhotoPicture(result);
 }

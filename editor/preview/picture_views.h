@@ -6,7 +6,8 @@
 //
 // Q turns the clipped-pixel view on; released within 500 ms it stays on through later
 // preview runs until the next Q released after that time, or an O or G released, ends it.
-// Engines are read only while no preview run is in progress. UI thread only.
+// Engines are read only while no preview run is in progress, and none of these views
+// replaces crop mode's own picture (the unedited one the frame is drawn over). UI thread only.
 
 #include <optional>
 
@@ -26,11 +27,12 @@ class TPictureViews {
                 TUiTimer& burnedOutsDelay);
   ~TPictureViews();
 
-  // The show-original button entered and left; nothing while a run is in progress.
+  // The show-original button entered and left; nothing while a run is in progress or in
+  // crop mode.
   void ShowOriginalImage();
   void ShowImageWithEffects();
 
-  // Keys (nothing while a run is in progress or the masks panel is shown).
+  // Keys (nothing while a run is in progress, in crop mode or while the masks panel is shown).
   void OKeyDown();
   void GKeyDown();  // not over the curves editor
   void QKeyDown();
@@ -45,6 +47,7 @@ class TPictureViews {
   void PhotoPictureReplaced() { shown_zone_.reset(); }
 
  private:
+  bool ViewsAllowed() const;
   bool KeysAllowed() const;
   void Show(TEngineView view);
 

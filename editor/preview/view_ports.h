@@ -106,6 +106,8 @@ struct TViewHooks {
   std::function<bool()> MouseOverCurves;
   std::function<bool()> CurvePointDragged;
   std::function<void()> NextCurveChannel;
+  // Crop mode's frame is shown, over a picture of its own.
+  std::function<bool()> CropFrameShown;
   // Masks and brushes.
   std::function<bool()> MasksPanelVisible;
   std::function<void()> MasksAreDone;

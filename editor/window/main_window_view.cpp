@@ -121,6 +121,7 @@ TViewHooks TfrmMorvanePhotosMain::ViewHooks() {
   hooks.MouseOverCurves = [this] { return MouseOverCurves(); };
   hooks.CurvePointDragged = [this] { return CurvePointDragged(); };
   hooks.NextCurveChannel = [this] { NextCurveChannel(); };
+  hooks.CropFrameShown = [this] { return CropFrameShown(); };
   hooks.MasksPanelVisible = [this] { return MasksPanelVisible(); };
   hooks.MasksAreDone = [this] { actMasksAreDone(); };
   hooks.ShowMasksPanel = [this] { actShowMasksPanel(); };

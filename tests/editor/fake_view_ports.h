@@ -103,6 +103,7 @@ class FakeViewDisplay : public TViewDisplay {
 // Hooks that record each call as an event; the answers are fields the test sets.
 struct FakeViewHooks {
   bool overCurves = false, pointDragged = false, masksPanel = false, nextFilePending = false, mouseAdjust = false;
+  bool cropFrame = false;
   bool runFinishes = true;  // what waiting for a preview run ends in
   bool pickersTake = false;
   std::array<bool, kBrushCount> modesOn{};
@@ -114,6 +115,7 @@ struct FakeViewHooks {
     hooks.MouseOverCurves = [this] { return overCurves; };
     hooks.CurvePointDragged = [this] { return pointDragged; };
     hooks.NextCurveChannel = [this] { events.push_back("next channel"); };
+    hooks.CropFrameShown = [this] { return cropFrame; };
     hooks.MasksPanelVisible = [this] { return masksPanel; };
     hooks.MasksAreDone = [this] {
       events.push_back("masks done");

@@ -104,6 +104,24 @@ TEST_F(PictureViews, NoEnginePictureIsReadDuringARunOrOverTheMasksPanel) {
   EXPECT_FALSE(state_.ShowBurnedMode);
 }
 
+// Crop mode shows the unedited picture under its frame: the show-original button, the view
+// keys and the histogram's zones leave it there, before and after.
+TEST_F(PictureViews, NothingReplacesCropModesPicture) {
+  hooks_.cropFrame = true;
+  views_.ShowOriginalImage();
+  views_.ShowImageWithEffects();
+  views_.OKeyDown();
+  views_.GKeyDown();
+  views_.OOrGKeyUp();
+  views_.QKeyDown();
+  views_.QKeyUp();
+  views_.HistogramMouseMove(100);
+  views_.HistogramMouseLeave();
+  EXPECT_EQ(Photo(), -1);
+  EXPECT_TRUE(engines_.asked.empty());
+  EXPECT_FALSE(state_.ShowBurnedMode);
+}
+
 TEST_F(PictureViews, TheHistogramShowsEachZoneOnceAndTheResultWhenLeft) {
   views_.HistogramMouseMove(31);
   EXPECT_EQ(Photo(), Tag(TEngineView::BlackMarked));
