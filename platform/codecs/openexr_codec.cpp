@@ -1,6 +1,7 @@
 #include "platform/codecs/openexr_codec.h"
 
 #include <ImfArray.h>
+#include <ImfChannelList.h>
 #include <ImfIO.h>
 #include <ImfRgbaFile.h>
 #include <Iex.h>
@@ -79,6 +80,24 @@ double Linear(float v) {
   return std::isnan(v) || v < 0.0f ? 0.0 : std::min<double>(v, 1e30);
 }
 
+// The reader fills a channel the file lacks with 0 (alpha with 1), so a file must back its
+// pixels with one of the channels read: a header of a few hundred bytes naming only other
+// channels, or one sample a line, would otherwise read as a black picture of any size up to
+// the pixel cap. Those channels must have a sample for every pixel (the library refuses
+// subsampled ones only once the picture's memory is taken); a luminance-chroma file's
+// chroma is subsampled by design and rides on its full-size luminance.
+void CheckChannelsRead(const Imf::Header& header, const std::string& name) {
+  bool backed = false;
+  for (const char* channel : {"R", "G", "B", "Y", "A"}) {
+    const Imf::Channel* found = header.channels().findChannel(channel);
+    if (found == nullptr) continue;
+    if (found->xSampling != 1 || found->ySampling != 1)
+      ThrowLoadError(name, std::string("the OpenEXR channel ") + channel + " has fewer samples than the picture has pixels");
+    backed = true;
+  }
+  if (!backed) ThrowLoadError(name, "the OpenEXR file has no R, G, B, Y or A channel");
+}
+
 struct OpenFile {
   std::unique_ptr<MemoryStream> stream;
   std::unique_ptr<Imf::RgbaInputFile> file;
@@ -92,6 +111,7 @@ OpenFile Open(ByteSpan data, const std::string& name) {
   try {
     open.stream = std::make_unique<MemoryStream>(data, name);
     open.file = std::make_unique<Imf::RgbaInputFile>(*open.stream, 0);  // no threads of its own
+    CheckChannelsRead(open.file->header(), name);
     const Imath::Box2i window = open.file->dataWindow();
     const std::int64_t w = std::int64_t{window.max.x} - window.min.x + 1;
     const std::int64_t h = std::int64_t{window.max.y} - window.min.y + 1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string_view>
 
 namespace quintaro {
@@ -28,6 +29,7 @@ struct Part {
   std::optional<std::int64_t> chunkCount;
   std::int64_t pixelBytes = 0;  // all channels of one pixel, subsampling ignored
   bool tiled = false;
+  std::set<std::string_view> names;  // of the attributes read so far
 };
 
 // The library's decompressors hold one block's pixels, or more, at a time; no picture the
@@ -138,6 +140,9 @@ class HeaderWalk {
   bool ReadAttribute(Part& part) {
     const std::string_view attribute = Text();
     if (attribute.empty()) return false;
+    // No writer names an attribute twice, and the libraries disagree on which copy counts:
+    // the block reader took the first data window of a header, the picture reader the last.
+    if (!part.names.insert(attribute).second) Damaged();
     const std::string_view type = Text();
     if (data_.size() - pos_ < 4) Damaged();
     const std::int32_t size = ReadInt(data_.data() + pos_);

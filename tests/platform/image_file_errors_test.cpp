@@ -130,11 +130,21 @@ TEST_F(ImageFileErrorsTest, FilesThatFooledTheLoaderAreRefused) {
       // the list really ends, into an unknown attribute of gigabytes.
       {"exr_channel_list_past_its_size.exr", "damaged OpenEXR header"},
       // Three lines of 20 million pixels: within the pixel cap, but the decompressor would
-      // hold 32 such lines at once.
-      {"exr_three_lines_of_20M_pixels_1.3GB.exr", "too large to read"},
+      // hold 32 such lines at once. The header names its compression twice, and that alone
+      // refuses it now.
+      {"exr_three_lines_of_20M_pixels_1.3GB.exr", "damaged OpenEXR header"},
       // The same without a compression attribute, which the library takes for ZIP, 16 lines
       // a block.
       {"exr_without_compression_attribute_2.1GB.exr", "too large to read"},
+      // 16M x 16 pixels in 565 bytes: one channel the reader does not read, or red, with one
+      // sample a line. Read, they were a black picture of 4 GB in linear floats.
+      {"exr_other_channel_one_sample_a_line_4GB.exr", "no R, G, B, Y or A channel"},
+      {"exr_red_one_sample_a_line_4GB.exr", "channel R has fewer samples than the picture has pixels"},
+      // A full picture of a channel named X only: it read as black.
+      {"exr_only_other_channels.exr", "no R, G, B, Y or A channel"},
+      // A header naming its data window twice, 654 million pixels wide and then 7: the
+      // block reader took the first and asked for 26 GB.
+      {"exr_two_data_windows_26GB.exr", "damaged OpenEXR header"},
       {"tiff_tile32k_3GB.tif", "far larger than the picture"},
       {"tiff_1024samples_2GB.tif", "far larger than the picture"},
       // One byte of a photograph changed. The Huffman codes fall back into step within one

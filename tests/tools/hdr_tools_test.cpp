@@ -227,7 +227,11 @@ TEST(HdrTools, FilesThatFooledTheReaderAreRefusedInLittleMemory) {
     const char* refusal;  // part of the message; nullptr: hdr_squish writes the picture
   };
   const Case cases[] = {
-      {"exr_tools_2GB.exr", "too large to read"},
+      // Lines of 20 million pixels in a header that names its compression twice.
+      {"exr_tools_2GB.exr", "damaged OpenEXR header"},
+      {"exr_two_data_windows_26GB.exr", "damaged OpenEXR header"},
+      // 16M x 16 pixels backed by one sample a line of a channel the tools do not read.
+      {"exr_other_channel_one_sample_a_line_4GB.exr", "no R, G, B, Y or A channel"},
       {"exr_16M_wide_band_8GB.exr", "shorter than the picture"},
       {"exr_rle_wider_window_uninit_pixels.exr", "shorter than the picture"},
       {"exr_zip_wider_window_uninit_pixels.exr", "shorter than the picture"},
