@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "platform/bitmap.h"
+#include "platform/bitmap_ops.h"
+#include "platform/image_file.h"
+
 namespace quintaro {
 
 std::filesystem::path BrushMaskFileName(const std::filesystem::path& source, Brush brush) {
@@ -10,6 +14,12 @@ std::filesystem::path BrushMaskFileName(const std::filesystem::path& source, Bru
   const std::string name = source.filename().string() + std::string(DescriptionOf(brush).fileSuffix);
   if (folder.string().find("Quintaro") != std::string::npos) return folder / name;
   return folder / "Quintaro" / name;
+}
+
+void SaveBrushMaskFile(const Bitmap& mask, const std::filesystem::path& file) {
+  SaveOptions options;
+  options.pngCompressionLevel = 6;
+  SaveImageFile(ToColor(mask), file, options);
 }
 
 }  // namespace quintaro

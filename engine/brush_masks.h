@@ -9,6 +9,8 @@
 
 namespace quintaro {
 
+class Bitmap;
+
 enum class Brush { Lighten, Darken, Soften, Sharpen, Saturation, RedEyesRemoval };
 inline constexpr int kBrushCount = 6;
 
@@ -43,5 +45,12 @@ constexpr const BrushDescription& DescriptionOf(Brush brush) {
 // sidecar folder "Quintaro" beside it; the file name is the source's name with its extension
 // followed by the brush's suffix. Empty when `source` is empty.
 std::filesystem::path BrushMaskFileName(const std::filesystem::path& source, Brush brush);
+
+// Writes an 8-bit grey mask as the file the engine reads: 24-bit PNG with the grey value in
+// all three channels. Masks are written on the window's thread (each time the mouse leaves
+// the picture in a brush mode, and for every painted brush at a turn or a crop), so at zlib's
+// default level: about a quarter of the densest level's time (some 60 against 220 ms for a
+// painted 1538 x 1025 mask) for a quarter more bytes. Throws ImageError.
+void SaveBrushMaskFile(const Bitmap& mask, const std::filesystem::path& file);
 
 }  // namespace quintaro

@@ -9,7 +9,6 @@
 #include "engine/filters/threaded_filters.h"
 #include "engine/layer_merge.h"
 #include "platform/bitmap_ops.h"
-#include "platform/image_file.h"
 #include "platform/imageops/adjust.h"
 #include "platform/imageops/red_eye.h"
 #include "platform/log.h"
@@ -234,12 +233,7 @@ void TBrushPainting::WriteMaskFile() {
   const std::filesystem::path file = screen_.BrushFileName(*mode_);
   if (file.empty()) return;
   MakeSidecarFolder(state_.sFileName);
-  // Written on the window's thread each time the mouse leaves the picture: zlib's default
-  // level takes about a quarter of the time of the densest (some 60 against 220 ms for a
-  // painted 1538 x 1025 mask) for a quarter more bytes.
-  SaveOptions options;
-  options.pngCompressionLevel = 6;
-  SaveImageFile(ToColor(zoomed_out_mask_), file, options);
+  SaveBrushMaskFile(zoomed_out_mask_, file);
 }
 
 void TBrushPainting::StoreMasks(bool saveFiles) {

@@ -182,7 +182,7 @@ void CarryBrushMasks(const fs::path& workingFile, const TEditGeometry& before, c
     const Bitmap carried = carry.Carry(mask);
     if (carried.Empty()) continue;
     MakeSidecarFolder(workingFile);
-    SaveImageFile(ToColor(carried), BrushMaskFileName(to, brush));
+    SaveBrushMaskFile(carried, BrushMaskFileName(to, brush));
   }
   // Masks of the old name would be taken for painting on the working file.
   if (from != to)
@@ -208,7 +208,7 @@ void AdoptMasksPaintedBeforeGeometry(const fs::path& workingFile, const TEditGeo
   for (const Brush brush : adopted) {
     try {
       const Bitmap carried = carry.Carry(LoadImageFile(BrushMaskFileName(from, brush)));
-      if (!carried.Empty()) SaveImageFile(ToColor(carried), BrushMaskFileName(to, brush));
+      if (!carried.Empty()) SaveBrushMaskFile(carried, BrushMaskFileName(to, brush));
     } catch (const std::exception& e) {
       LogLine("Brush mask " + BrushMaskFileName(from, brush).string() + " can't be carried: " + e.what());
     }

@@ -91,7 +91,11 @@ void SavePreparedPicture(const Bitmap& picture, const fs::path& file, const fs::
   SaveOptions options;
   options.jpegQuality = kPreparedJpegQuality;
   options.jpegRestartEveryRow = restartMarkers;
+  // A copy of the picture's own pixels, remade at every change of the geometry on the window's
+  // thread: written for speed. PNG at zlib's level 1 took 0.5 s for a 6 MP photograph where
+  // the densest level took 3 s (and 4.7 s for a smooth 1.5 MP one), for some 10 % more bytes.
   options.tiffCompression = TiffCompression::None;
+  options.pngCompressionLevel = 1;
   options.copyMetadataFrom = metadataSource;
   if (SaveFormatForFile(file) != ImageFileFormat::Unknown) {
     SaveImageFile(picture, file, options);
