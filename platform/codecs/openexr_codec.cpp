@@ -92,7 +92,8 @@ void CheckChannelsRead(const Imf::Header& header, const std::string& name) {
     const Imf::Channel* found = header.channels().findChannel(channel);
     if (found == nullptr) continue;
     if (found->xSampling != 1 || found->ySampling != 1)
-      ThrowLoadError(name, std::string("the OpenEXR channel ") + channel + " has fewer samples than the picture has pixels");
+      ThrowLoadError(name, std::string("the OpenEXR channel ") + channel +
+                               " has fewer samples than the picture has pixels");
     backed = true;
   }
   if (!backed) ThrowLoadError(name, "the OpenEXR file has no R, G, B, Y or A channel");
