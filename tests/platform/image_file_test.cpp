@@ -8,6 +8,7 @@
 #include <tiffio.h>
 #include <zlib.h>
 #include <Imath/half.h>
+#include <OpenEXR/ImfRgbaFile.h>
 
 #include <cmath>
 #include <cstring>
@@ -705,6 +706,21 @@ TEST_F(ImageFileTest, OpenExrIsToneMappedToSrgb) {
     const double v = static_cast<float>(Imath::half(values[x]));
     EXPECT_NEAR(grey.Row(1)[x], NaiveTone(v, v), 1) << x;
   }
+
+  // Luminance with chroma sampled once in 2 x 2 pixels, as cameras' HDR files may be: a
+  // colour picture, the chroma riding on the full-size luminance.
+  {
+    std::vector<Imf::Rgba> flat(8 * 6, Imf::Rgba(0.5f, 0.25f, 0.125f, 1.0f));
+    Imf::RgbaOutputFile out(Path("chroma.exr").c_str(), 8, 6, Imf::WRITE_YC);
+    out.setFrameBuffer(flat.data(), 1, 8);
+    out.writePixels(6);
+  }
+  const Bitmap chroma = LoadImageFile(Path("chroma.exr"));
+  ASSERT_TRUE(!chroma.IsGray() && chroma.Width() == 8 && chroma.Height() == 6);
+  const double lum = 0.2126 * 0.5 + 0.7152 * 0.25 + 0.0722 * 0.125;
+  EXPECT_NEAR(chroma.Row(3)[4 * 3 + 2], NaiveTone(0.5, lum), 4);
+  EXPECT_NEAR(chroma.Row(3)[4 * 3 + 1], NaiveTone(0.25, lum), 4);
+  EXPECT_NEAR(chroma.Row(3)[4 * 3], NaiveTone(0.125, lum), 4);
 }
 
 TEST_F(ImageFileTest, ProgressiveJpegLoadsWholeOrNotAtAll) {
