@@ -80,11 +80,8 @@ void TBrushPainting::ToggleBrushMode(Brush mode) {
   if (command_running_ || !state_.PictureLoaded()) return;
   TFlagScope running(command_running_, true);
   // The engines are the preview run's until it ends: nothing is read or assigned before.
-  std::optional<TEngineAccess> access;
-  if (!(access = host_.TakeEngines())) {
-    LogLine("Brush mode: prior image processing still in progress");
-    return;
-  }
+  const std::optional<TEngineAccess> access = TakeEngines("Brush mode");
+  if (!access) return;
   if (screen_.Result().Empty()) return;
   host_.Busy(true);
   std::exception_ptr failure;
@@ -149,7 +146,7 @@ void TBrushPainting::Enter(Brush mode) {
                 ? TBrushSource(source)
                 : TBrushSource(Resample(source, result.Width(), result.Height(), ResampleFilter::FastLinear));
   shown_ = result;
-  ShowBrushPreview(NoRect());
+  ComposePreview(NoRect());
   Repaint(true);
   // Both snapshots belong to this view: an undo never brings a mask of another view.
   TakeMaskRedoSnapshot();
@@ -236,12 +233,21 @@ void TBrushPainting::WriteMaskFile() {
   SaveBrushMaskFile(zoomed_out_mask_, file);
 }
 
+std::optional<TEngineAccess> TBrushPainting::TakeEngines(const char* step) {
+  std::optional<TEngineAccess> access = host_.TakeEngines();
+  if (!access) LogLine(std::string(step) + ": prior image processing still in progress");
+  return access;
+}
+
 void TBrushPainting::StoreMasks(bool saveFiles) {
   if (!mode_) return;
+  // The engines' result and the view are the preview run's while it computes.
+  const std::optional<TEngineAccess> access = TakeEngines("Brush masks");
+  if (!access) return;
   FoldDetailMask();
   if (saveFiles) WriteMaskFile();
   if (!drawing_running_) {
-    ShowBrushPreview(NoRect());
+    ComposePreview(NoRect());
     Repaint(true);
   }
   mask_undo_ = mask_redo_;
@@ -293,6 +299,11 @@ const Bitmap& TBrushPainting::SaturationBackground(int alpha) {
 
 void TBrushPainting::ShowBrushPreview(Rect rect) {
   if (!mode_) return;
+  const std::optional<TEngineAccess> access = TakeEngines("Brush preview");
+  if (access) ComposePreview(rect);
+}
+
+void TBrushPainting::ComposePreview(Rect rect) {
   TFlagScope running(drawing_running_, true);
   const Bitmap* background = &ActiveEngine().Result();
   const Bitmap& mask = ActiveMask();

@@ -8,7 +8,9 @@
 // The owner lends the engines (TBrushEngine), the state, a clock for the repaint throttle,
 // a timer for the last repaint of a stroke, and answers the calls of TBrushPaintingHost. UI thread only. A mode
 // command that runs ignores EndBrushMode and every other mode command until it has ended,
-// so a slider it sets cannot re-enter it.
+// so a slider it sets cannot re-enter it. Every entry that reads an engine or the view (the
+// mode commands, the strokes, storing the masks, the preview) first takes the engines from a
+// preview run in progress, and does nothing when the run keeps them.
 
 #include <array>
 #include <exception>
@@ -154,8 +156,12 @@ class TBrushPainting {
   bool IsBrushButtonDown() const { return left_down_ || right_down_; }
 
   // --- the live preview ---
-  // Recomposes the shown picture inside `rect` of the active mask (NoRect: all of it).
+  // Recomposes the shown picture inside `rect` of the active mask (NoRect: all of it), once
+  // the engines are the UI's.
   void ShowBrushPreview(Rect rect);
+  // The engines from the owner, `step` logged when a preview run keeps them; the masks
+  // panel's views take them here too.
+  std::optional<TEngineAccess> TakeEngines(const char* step);
   const Bitmap& ShownPicture() const { return shown_; }
   const Rect& LastBrushDrawingRect() const { return last_rect_; }
 
@@ -168,6 +174,8 @@ class TBrushPainting {
   void FoldDetailMask();
   void WriteMaskFile();
   const Bitmap& SaturationBackground(int alpha);
+  // ShowBrushPreview under a lease its caller holds.
+  void ComposePreview(Rect rect);
   TViewPoint MaskPointOf(TViewPoint point);
   TDabBrush DabBrush(const TBrushMouse& mouse) const;
   // Paints (left button) or erases (right) from the stroke's last point to the mouse, only

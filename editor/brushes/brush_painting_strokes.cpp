@@ -51,6 +51,9 @@ bool TBrushPainting::WheelStep(int steps, bool ctrl, int windowHeight) {
 
 void TBrushPainting::MouseDown(TBrushButton button, const TBrushMouse& mouse) {
   if (!mode_) return;
+  // The mapping onto the picture and the shown result are the preview run's while it computes.
+  const std::optional<TEngineAccess> access = TakeEngines("Brush stroke");
+  if (!access) return;
   (button == TBrushButton::Left ? left_down_ : right_down_) = true;
   host_.ShowNavigatorButton(false);
   last_mouse_ = mouse.Point;
@@ -90,20 +93,29 @@ void TBrushPainting::StrokeTo(const TBrushMouse& mouse) {
   }
   prior_x_ = p.X;
   prior_y_ = p.Y;
-  if (!last_rect_.Empty()) ShowBrushPreview(last_rect_);
+  if (!last_rect_.Empty()) ComposePreview(last_rect_);
 }
 
 bool TBrushPainting::MouseMove(const TBrushMouse& mouse) {
   if (!mode_) return false;
   const bool outline = !IsBrushButtonDown();
-  if (!outline && mouse.Point != last_mouse_) StrokeTo(mouse);
+  if (outline || mouse.Point == last_mouse_) {
+    last_mouse_ = mouse.Point;
+    return outline;
+  }
+  // A move the run holds back is joined to the next: the stroke keeps its last point.
+  const std::optional<TEngineAccess> access = TakeEngines("Brush stroke");
+  if (!access) return false;
+  StrokeTo(mouse);
   last_mouse_ = mouse.Point;
-  return outline;
+  return false;
 }
 
 void TBrushPainting::MouseUp() {
   if (!mode_) return;
   left_down_ = right_down_ = false;
+  const std::optional<TEngineAccess> access = TakeEngines("Brush stroke");
+  if (!access) return;
   if (state_.PhotoZoomedIn) host_.ShowNavigatorButton(true);
   StoreMasks(false);
 }

@@ -171,11 +171,13 @@ void TMaskPanel::MaskRedo() { AssignSnapshot(Bitmap(painting_.MaskRedo())); }
 // --- views ----------------------------------------------------------------------------------
 
 void TMaskPanel::ShowMaskOverlay() {
-  host_.ShowOverlay(MaskOverlayPicture(ActiveEngine().Result(), painting_.ActiveMask()));
+  const std::optional<TEngineAccess> access = painting_.TakeEngines("Mask view");
+  if (access) host_.ShowOverlay(MaskOverlayPicture(ActiveEngine().Result(), painting_.ActiveMask()));
 }
 
 void TMaskPanel::ShowWithoutMask() {
-  host_.ShowOverlay(ActiveEngine().Result());
+  const std::optional<TEngineAccess> access = painting_.TakeEngines("Mask view");
+  if (access) host_.ShowOverlay(ActiveEngine().Result());
 }
 
 void TMaskPanel::HideMaskOverlay() { host_.HideOverlay(); }

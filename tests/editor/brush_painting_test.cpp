@@ -39,13 +39,21 @@ struct PaintingOwner : TBrushPaintingHost {
     (*painting)->EndBrushMode();  // what a slider change does: ignored while the command runs
   }
   void ShowPicture(const Bitmap&) override { ++repaints; }
-  TViewRect FittedPictureRect() override { return {10, 10, 70, 50}; }
-  TViewRect VisiblePartRectInResult() override { return {50, 30, 65, 45}; }
+  // The view reads the engines too: a call while a run keeps them is counted.
+  TViewRect FittedPictureRect() override {
+    viewCallsDuringRun += runEnds ? 0 : 1;
+    return {10, 10, 70, 50};
+  }
+  TViewRect VisiblePartRectInResult() override {
+    viewCallsDuringRun += runEnds ? 0 : 1;
+    return {50, 30, 65, 45};
+  }
+  void ShowNavigatorButton(bool) override { viewCallsDuringRun += runEnds ? 0 : 1; }
 
   TEditorState* state = nullptr;
   std::unique_ptr<TBrushPainting>* painting = nullptr;
   std::map<Brush, int> strengths;
-  int runs = 0, runsWithoutOutput = 0, repaints = 0;
+  int runs = 0, runsWithoutOutput = 0, repaints = 0, viewCallsDuringRun = 0;
   bool runEnds = true;  // the preview run in progress ends within the wait
 };
 
@@ -124,6 +132,37 @@ TEST_F(BrushModesFixture, APreviewRunThatDoesNotEndLeavesTheModesAndTheEnginesAs
   EXPECT_EQ(painting->ActiveMode(), Brush::Lighten);
   EXPECT_TRUE(screen.masks_[Brush::Lighten].Empty());  // the stroke is not handed over behind the run's back
   EXPECT_EQ(runs, runsBefore);
+}
+
+// A run that starts while a mode is on (a refresh scheduled before it) computes on the
+// engines and the view: strokes, the mouse leaving and the preview leave both alone until it
+// ends, and the strokes made before and after it reach the mask file.
+TEST_F(BrushModesFixture, StrokesAndTheMasksStoreWaitForARunInProgress) {
+  for (const bool zoomedIn : {false, true}) {
+    SCOPED_TRACE(zoomedIn ? "1:1" : "fitted");
+    state.PhotoZoomedIn = zoomedIn;
+    screen.heldByRun = detail.heldByRun = [this] { return !runEnds; };
+    painting->ToggleBrushMode(Brush::Lighten);
+    Stroke({{15, 15}});
+    runEnds = false;
+    painting->MouseDown(TBrushButton::Left, {{25, 15}});
+    painting->MouseMove({{28, 15}});
+    painting->MouseUp();
+    painting->MouseDown(TBrushButton::Left, {{25, 15}});
+    painting->MouseLeave();
+    painting->ShowBrushPreview(NoRect());
+    painting->StoreMasks(true);
+    EXPECT_EQ(screen.callsDuringRun + detail.callsDuringRun + owner.viewCallsDuringRun, 0);
+    runEnds = true;
+    Stroke({{35, 15}});
+    painting->MouseLeave();
+    painting->ToggleBrushMode(Brush::Lighten);
+    if (zoomedIn) continue;  // the 1:1 mask is folded at its own place; the fitted file shows it
+    const Bitmap file = LoadImageFile(screen.BrushFileName(Brush::Lighten));
+    EXPECT_EQ(file.Row(5)[3 * 5], 255);    // before the run
+    EXPECT_EQ(file.Row(5)[3 * 16], 0);     // held back by it
+    EXPECT_EQ(file.Row(5)[3 * 25], 255);   // after it
+  }
 }
 
 TEST_F(BrushModesFixture, RedEyeFixesTheSlidersAtFull) {

@@ -146,6 +146,7 @@ TEST_F(BrushesController, AModeCommandAStrokeOnTheOverlayAndLeavingKeepTheMask) 
   Mouse(QEvent::MouseButtonPress, centre);
   Mouse(QEvent::MouseMove, centre);
   Mouse(QEvent::MouseButtonRelease, centre);
+  EXPECT_GT(window.leases, 1);  // the stroke reads the engines too
   const int painted = Painted(painting.ScreenMask());
   EXPECT_GT(painted, 0);
   EXPECT_GT(painting.ScreenMask().Row(16)[24], 0);
@@ -166,10 +167,10 @@ TEST_F(BrushesController, AModeCommandAStrokeOnTheOverlayAndLeavingKeepTheMask) 
 
   // Leaving: the slider and the record take the mask value, the preview runs inline, the
   // mask file holds the stroke, the overlay goes; the panel stays until "Done".
-  const int runsBefore = window.inlineRuns;
+  const int runsBefore = window.inlineRuns, leasesBefore = window.leases;
   window.Command("actLighten")->trigger();
   EXPECT_FALSE(painting.IsBrushModeOn());
-  EXPECT_EQ(window.leases, 2);
+  EXPECT_EQ(window.leases, leasesBefore + 1);
   EXPECT_GT(window.inlineRuns, runsBefore);
   EXPECT_EQ(state.LomoProcessorParams.LightenBrush, 255);
   EXPECT_EQ(state.ParamsToSaveToUndoHistory.LightenBrush, 255);

@@ -45,6 +45,11 @@ struct MaskPanelFixture : ::testing::Test {
 
   // The painting's owner: the picture 1:1 with the screen mask, offset 10.
   struct PaintingOwner : TBrushPaintingHost {
+    std::optional<TEngineAccess> TakeEngines() override {
+      if (!runEnds) return std::nullopt;
+      return TEngineAccess({});
+    }
+    bool runEnds = true;  // a preview run in progress ends within the wait
     TViewRect FittedPictureRect() override { return {10, 10, 70, 50}; }
     TViewRect VisiblePartRectInResult() override { return {20, 10, 50, 30}; }
   };
@@ -276,6 +281,19 @@ TEST_F(MaskPanelFixture, OShowsThePictureWithoutTheMaskAndItsReleaseEndsTheWhite
   panel->KeyUp(TKey::O);
   EXPECT_TRUE(overlay.Empty());
   EXPECT_FALSE(painting->ShowingMaskOn);
+}
+
+TEST_F(MaskPanelFixture, TheMaskViewsWaitForARunInProgress) {
+  painting->ToggleBrushMode(Brush::Lighten);
+  paintingOwner.runEnds = false;
+  screen.heldByRun = [this] { return !paintingOwner.runEnds; };
+  panel->KeyDown(TKey::M);
+  panel->KeyDown(TKey::O);
+  EXPECT_TRUE(overlay.Empty());
+  EXPECT_EQ(screen.callsDuringRun, 0);
+  paintingOwner.runEnds = true;
+  panel->KeyDown(TKey::O);
+  EXPECT_EQ(overlay, screen.result_);
 }
 
 TEST_F(MaskPanelFixture, ShiftPaintsWithTheBlurredMaskWhileHeld) {
