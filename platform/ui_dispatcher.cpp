@@ -54,11 +54,13 @@ void QueuedDispatcher::ProcessQueuedCalls() {
       queue_.pop_front();
     }
     std::exception_ptr failure;
+    ++running_calls_;
     try {
       next->call();
     } catch (...) {
       failure = std::current_exception();
     }
+    --running_calls_;
     {
       std::lock_guard<std::mutex> lock(lock_);
       next->failure = std::move(failure);

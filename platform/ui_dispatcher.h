@@ -25,6 +25,9 @@ class UiDispatcher {
   // On the UI thread: runs the calls queued by workers. Waits of the UI thread for a
   // worker call this between their sleeps.
   virtual void ProcessQueuedCalls() = 0;
+  // True on the UI thread while it runs a worker's call: that worker waits for the call, so
+  // the UI must not wait for the worker meanwhile.
+  virtual bool InWorkerCall() const { return false; }
 };
 
 // The installed dispatcher; an InlineDispatcher until a program installs its own.
@@ -53,6 +56,7 @@ class QueuedDispatcher : public UiDispatcher {
   void RunOnUiThread(const std::function<void()>& call) override;
   bool IsUiThread() const override { return std::this_thread::get_id() == ui_thread_; }
   void ProcessQueuedCalls() override;
+  bool InWorkerCall() const override { return running_calls_ > 0; }
   // Pumps the queue until `done` is true or `timeout` passed; true when done.
   bool PumpUntil(const std::function<bool()>& done,
                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -72,6 +76,7 @@ class QueuedDispatcher : public UiDispatcher {
   std::mutex lock_;
   std::condition_variable ran_;
   std::deque<std::shared_ptr<Pending>> queue_;
+  int running_calls_ = 0;  // the UI thread's alone
 };
 
 }  // namespace quintaro

@@ -18,7 +18,8 @@ struct TPreviewWait {
 };
 inline constexpr TPreviewWait kUiEngineWait{1000, std::chrono::milliseconds{10}};
 
-// True once `busy` is false; false when it still holds after `steps` sleeps of `step`.
+// True once `busy` is false; false when it still holds after `steps` sleeps of `step`, or at
+// once when called inside a worker's synchronised call.
 bool WaitWhilePreviewBusy(const std::function<bool()>& busy, Clock& clock, int steps = kUiEngineWait.steps,
                           std::chrono::milliseconds step = kUiEngineWait.step);
 

@@ -73,7 +73,8 @@ void TfrmMorvanePhotosMain::ShowScreenPicture(const Bitmap& picture) {
 void TfrmMorvanePhotosMain::ShowDetailedPartPicture(const Bitmap& picture, int containerWidth, int containerHeight) {
   lomo_photo_part_->setGeometry(0, 0, containerWidth, containerHeight);
   lomo_photo_part_->show();
-  lomo_photo_part_->raise();
+  // Over the fitted picture only: a brush overlay or a mask shown over the picture stays on top.
+  lomo_photo_->stackUnder(lomo_photo_part_);
   lomo_photo_part_->SetPicture(picture);
   // The navigators stay over the detail picture.
   for (QWidget* navigator : {static_cast<QWidget*>(btn_miniture_), static_cast<QWidget*>(img_miniture_)})

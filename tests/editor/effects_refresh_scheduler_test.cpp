@@ -91,6 +91,7 @@ class PreviewScheduler : public testing::Test {
     };
     hooks.ShowScreenPicture = [this](const Bitmap& picture) {
       if (fail_show_) throw std::runtime_error("no screen");
+      if (on_show_) on_show_();
       shown_from_prepared_.push_back(prepared_ == &picture);
       shown_.push_back(picture);
       Event("show " + std::to_string(MarkOf(picture)));
@@ -153,6 +154,7 @@ class PreviewScheduler : public testing::Test {
   bool no_effects_while_changing_ = false;
   bool fail_show_ = false;
   std::vector<Bitmap> shown_;
+  std::function<void()> on_show_;
   std::vector<Histogram> histograms_;
   const Bitmap* prepared_ = nullptr;
   bool prepared_on_ui_thread_ = false;
@@ -690,6 +692,23 @@ TEST_F(PreviewScheduler, TheUiTakesTheEnginesOnlyOnceTheRunHasEnded) {
   EXPECT_FALSE(state_.ThreadRunning);
   EXPECT_EQ(AppliedBrightness(screen_), std::vector<int>{1});
   EXPECT_EQ(MarkOf(shown_.back()), 1);  // the run was shown before the UI had the engines
+}
+
+// Showing the run's picture can reach a command that takes the engines (a brush overlay the
+// mouse leaves when a picture is shown under it): the run waits for that call, so the wait
+// gives up at once instead of holding the window for all of it.
+TEST_F(PreviewScheduler, AWaitInsideTheRunsOwnCallGivesUpAtOnce) {
+  SetControls(1);
+  testing_support::ManualClock clock;
+  std::optional<bool> taken;
+  on_show_ = [&] { taken = Scheduler().TakeEngines(clock, 1000, 10ms).has_value(); };
+  Scheduler().StartEffectsNow();
+  ASSERT_TRUE(PumpUntilIdle());
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(*taken);
+  EXPECT_EQ(clock.Sleeps(), 0);
+  on_show_ = nullptr;
+  EXPECT_TRUE(Scheduler().TakeEngines(clock, 1000, 10ms));  // after the run, at once
 }
 
 TEST(PreviewEngine, RemembersThePartOfItsLastApplication) {

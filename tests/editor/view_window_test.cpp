@@ -116,5 +116,23 @@ TEST_F(ViewWindow, TheShowOriginalButtonShowsThePictureBeforeEffectsWhileHovered
   EXPECT_TRUE(SameImage(window.imgLomoPhoto()->Picture(), screen.BitmapWithEffects()));
 }
 
+// A run's detail picture goes over the fitted picture, under what lies over both: in a brush
+// mode the overlay keeps the mouse (a run shown under it does not end the stroke or cover it).
+TEST_F(ViewWindow, TheDetailPictureOfARunStaysUnderTheBrushOverlay) {
+  TfrmMorvanePhotosMain& window = Opened();
+  window.actPhotosMagnifyChange()->trigger();
+  Run(window);
+  QAction* lighten = window.findChild<QAction*>(QStringLiteral("actLighten"));
+  ASSERT_TRUE(lighten);
+  lighten->trigger();
+  ASSERT_TRUE(lighten->isChecked());
+  Run(window);
+  const QObjectList& stack = window.pnlImageContainer()->children();  // bottom to top
+  const QWidget* overlay = window.pnlImageContainer()->findChild<QWidget*>(QStringLiteral("imgBrush"));
+  ASSERT_TRUE(overlay && overlay->isVisibleTo(&window));
+  EXPECT_GT(stack.indexOf(window.imgLomoPhotoPart()), stack.indexOf(window.imgLomoPhoto()));
+  EXPECT_GT(stack.indexOf(overlay), stack.indexOf(window.imgLomoPhotoPart()));
+}
+
 }  // namespace
 }  // namespace quintaro
