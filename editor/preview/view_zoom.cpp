@@ -37,6 +37,12 @@ TViewZoom::TViewZoom(TEditorState& state, TViewEngines& engines, TViewDisplay& d
 
 bool TViewZoom::Busy() const { return state_.ThreadRunning; }
 
+bool TViewZoom::EnginesFree(std::optional<TEngineAccess>& access) {
+  if (!Busy() || !hooks_.TakeEngines) return true;
+  access = hooks_.TakeEngines();
+  return access.has_value();
+}
+
 std::array<bool, kBrushCount> TViewZoom::BrushModesOn() const {
   return hooks_.BrushModesOn ? hooks_.BrushModesOn() : std::array<bool, kBrushCount>{};
 }
@@ -235,7 +241,7 @@ void TViewZoom::CtrlUp() {
 void TViewZoom::HandMasksOver() {
   // The detail engine takes the masks: a run that uses it is waited for first.
   std::optional<TEngineAccess> access;
-  if (Busy() && hooks_.TakeEngines && !(access = hooks_.TakeEngines())) return;
+  if (!EnginesFree(access)) return;
   CallIfSet(hooks_.HandMasksToDetailEngine);
 }
 
@@ -243,6 +249,8 @@ void TViewZoom::HandMasksOver() {
 
 void TViewZoom::RefreshNavigatorButton() {
   if (!state_.PhotoZoomedIn) return;
+  std::optional<TEngineAccess> access;
+  if (!EnginesFree(access)) return;
   const Bitmap& result = engines_.Picture(false, TEngineView::WithEffects);
   const TViewSize container = display_.ContainerSize();
   const TViewSize size = NavigatorSize(SizeOf(result), kNavigatorButtonSide);
@@ -257,6 +265,8 @@ void TViewZoom::RefreshNavigatorButton() {
 }
 
 void TViewZoom::ShowMiniature() {
+  std::optional<TEngineAccess> access;
+  if (!EnginesFree(access)) return;
   const Bitmap& result = engines_.Picture(false, TEngineView::WithEffects);
   const TViewSize container = display_.ContainerSize();
   const TViewSize size = NavigatorSize(SizeOf(result), kLargeNavigatorSide);
@@ -290,6 +300,8 @@ void TViewZoom::NavigatorMouseDown(TViewPoint position) {
 void TViewZoom::NavigatorMouseMove(TViewPoint position) {
   if (!miniture_down_) return;
   miniture_area_moved_ = AnyOf(BrushModesOn()) || AnyOf(modes_after_move_);
+  std::optional<TEngineAccess> access;
+  if (!EnginesFree(access)) return;
   if (!large_navigator_shown_) ShowMiniature();
   const TViewSize picture = SizeOf(engines_.Picture(false, TEngineView::WithEffects));
   const TViewSize control = NavigatorSize(picture, kLargeNavigatorSide);

@@ -99,6 +99,9 @@ class TViewZoom {
   void BeginNavigatorMove();
   void HandMasksOver();
   bool Busy() const;
+  // The view reads the engines' result and size: a run in progress is waited for, and its
+  // lease kept in `access`. False when the run does not end in time: nothing is read.
+  bool EnginesFree(std::optional<TEngineAccess>& access);
   std::array<bool, kBrushCount> BrushModesOn() const;
   TViewSize FullSize() const { return engines_.ScreenFullSize(); }
   TViewSize ResultSize();

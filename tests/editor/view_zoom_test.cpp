@@ -261,6 +261,28 @@ TEST_F(ViewZoom, TheNavigatorDragMapsOntoTheScrollRangeAndRendersAtTheEnd) {
   EXPECT_EQ(hooks_.events.size(), 2u);
 }
 
+// The navigator reads the screen result: while a run computes it, the hover, the drag and the
+// button's refresh wait for the run, and read nothing when it does not end in time.
+TEST_F(ViewZoom, TheNavigatorWaitsForARunInProgress) {
+  ZoomIn();
+  state_.ThreadRunning = true;
+  hooks_.runFinishes = false;
+  engines_.asked.clear();
+  zoom_.NavigatorButtonEnter();
+  zoom_.RefreshNavigatorButton();
+  zoom_.NavigatorMouseDown({150, 94});
+  zoom_.NavigatorMouseMove({300, 188});
+  EXPECT_TRUE(engines_.asked.empty());
+  EXPECT_TRUE(display_.largeNavigator.Empty());
+  zoom_.NavigatorMouseUp();
+  hooks_.events.clear();
+
+  hooks_.runFinishes = true;  // the run ends within the wait
+  zoom_.NavigatorButtonEnter();
+  EXPECT_FALSE(display_.largeNavigator.Empty());
+  EXPECT_EQ(hooks_.events, (Events{"wait"}));
+}
+
 TEST_F(ViewZoom, AKeypadStepEndsMaskEditingAndTurnsTheBrushModesBackOnInTheirOrder) {
   ZoomIn();
   hooks_.masksPanel = true;
