@@ -11,7 +11,6 @@
 #include "platform/bitmap_ops.h"
 #include "platform/imageops/adjust.h"
 #include "platform/imageops/red_eye.h"
-#include "platform/log.h"
 #include "platform/numeric.h"
 #include "platform/resample.h"
 #include "services/sidecars/sidecar_names.h"
@@ -234,9 +233,7 @@ void TBrushPainting::WriteMaskFile() {
 }
 
 std::optional<TEngineAccess> TBrushPainting::TakeEngines(const char* step) {
-  std::optional<TEngineAccess> access = host_.TakeEngines();
-  if (!access) LogLine(std::string(step) + ": prior image processing still in progress");
-  return access;
+  return LogIfRefused(host_.TakeEngines(), step);
 }
 
 void TBrushPainting::StoreMasks(bool saveFiles) {

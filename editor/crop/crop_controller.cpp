@@ -127,11 +127,8 @@ void TCropController::actCrop() {
   }
   if (Original().Empty()) return;
   if (StraightenOn()) SetStraighten(false, false);
-  std::optional<TEngineAccess> access = host_.LeaseEnginesForCrop();
-  if (!access) {
-    LogLine("Crop: prior image processing still in progress");
-    return;
-  }
+  std::optional<TEngineAccess> access = LogIfRefused(host_.LeaseEnginesForCrop(), "Crop");
+  if (!access) return;
   const PercentRect stored = UiEngine(*engines_.LomoProcessor).GetGeneralCrop();
   access.reset();
   host_.ShowCropPicture(Original(), false);
@@ -222,11 +219,8 @@ void TCropController::ChooseProportions(TCropProportions proportions) {
 void TCropController::actCropNow() {
   if (!CommandAllowed() || !FrameShown()) return;
   // A preview run reads and writes the engines' crop: it ends before they take the new one.
-  std::optional<TEngineAccess> access = host_.LeaseEnginesForCrop();
-  if (!access) {
-    LogLine("Crop: prior image processing still in progress");
-    return;
-  }
+  std::optional<TEngineAccess> access = LogIfRefused(host_.LeaseEnginesForCrop(), "Crop");
+  if (!access) return;
   const PercentRect crop = session_.PercentCrop(size_before_rotate_and_crop_);
   for (TLomoProcessor* engine : {engines_.LomoProcessor.get(), engines_.DetailedPartLomoProcessor.get(),
                                  engines_.SecondMonitorLomoProcessor.get()})
@@ -248,11 +242,8 @@ void TCropController::actCropNow() {
 
 void TCropController::actResetWithCropAndRotation() {
   if (!CommandAllowed()) return;
-  std::optional<TEngineAccess> access = host_.LeaseEnginesForCrop();
-  if (!access) {
-    LogLine("Reset: prior image processing still in progress");
-    return;
-  }
+  std::optional<TEngineAccess> access = LogIfRefused(host_.LeaseEnginesForCrop(), "Reset");
+  if (!access) return;
   const TEditGeometry before = state_.Geometry;
   TEditGeometry& geometry = state_.Geometry;
   const int quarterTurns = geometry.OrientationCorectionAngle;

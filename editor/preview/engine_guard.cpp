@@ -140,6 +140,11 @@ std::optional<TEngineAccess> TakeEngines(std::vector<const void*> engines, const
   return TEngineAccess(std::move(engines));
 }
 
+std::optional<TEngineAccess> LogIfRefused(std::optional<TEngineAccess> access, const char* step) {
+  if (!access) LogLine(std::string(step) + ": prior image processing still in progress");
+  return access;
+}
+
 std::optional<TEngineAccess> TakeEditorEngines(const TEditorEngines& engines, const std::function<bool()>& workersBusy,
                                                Clock& clock, int steps) {
   return TakeEngines({engines.LomoProcessor.get(), engines.DetailedPartLomoProcessor.get(),

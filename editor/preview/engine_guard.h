@@ -68,6 +68,10 @@ class TEngineAccess {
 std::optional<TEngineAccess> TakeEngines(std::vector<const void*> engines, const std::function<bool()>& runInProgress,
                                          Clock& clock, int steps, std::chrono::milliseconds step);
 
+// `access` as a take gave it; when the run kept the engines, logs "<step>: prior image
+// processing still in progress" for the command that gives up.
+std::optional<TEngineAccess> LogIfRefused(std::optional<TEngineAccess> access, const char* step);
+
 struct TEditorEngines;
 // The three engines of the picture being edited (screen, 1:1 detail, second monitor) once both
 // workers are idle (`workersBusy` false), waiting at most `steps` of the UI's engine wait.

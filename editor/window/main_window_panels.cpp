@@ -14,7 +14,6 @@
 #include "editor/preview/histogram_painter.h"
 #include "editor/preview/preview_wait.h"
 #include "editor/window/main_window.h"
-#include "platform/log.h"
 #include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
@@ -157,11 +156,8 @@ void TfrmMorvanePhotosMain::actResetExecute() {
 void TfrmMorvanePhotosMain::actApplyRandomEffectsExecute() {
   if (MasksPanelVisible()) return;
   // The screen engine is the preview worker's while a run is in progress.
-  const std::optional<TEngineAccess> access = Preview().TakeEngines(*clock_);
-  if (!access) {
-    LogLine("Random effects: prior image processing still in progress");
-    return;
-  }
+  const std::optional<TEngineAccess> access = LogIfRefused(Preview().TakeEngines(*clock_), "Random effects");
+  if (!access) return;
   TLomoProcessor& engine = UiEngine(*engines_.LomoProcessor);
   engine.RandomGenerator().Seed(ClockSeed(*clock_));
   ResetAllPanels();
