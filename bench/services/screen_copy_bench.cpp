@@ -7,7 +7,8 @@
 // BM_ReopenEditedMakingItsImage makes that image each time (a new window size, say);
 // BM_TurnEdited turns and crops the picture anew each time, as a quarter turn in the editor
 // does: the prepared copy made, then its screen-sized image, and the screen copy of the whole
-// turned picture from the same decode. BM_TurnEditedWithAQuickCopy makes that copy from a
+// turned picture from the same decode; BM_TurnEditedPng does the same to a PNG of that size
+// (its copy a PNG too). BM_TurnEditedWithAQuickCopy makes that copy from a
 // reduced decode of its own first instead (the stand-in an opening without a decode shows).
 
 #include <benchmark/benchmark.h>
@@ -108,15 +109,14 @@ BENCHMARK(BM_FirstOpen)->Unit(benchmark::kMillisecond);
 // that image made again (a new window size, say), or after a quarter turn.
 enum class EditedOpening { ReadBack, ImageMadeAgain, Turned, TurnedWithAQuickCopy };
 
-void TimeEditedOpening(benchmark::State& state, EditedOpening opening) {
-  const fs::path& picture = CachedPicture();
+void TimeEditedOpening(benchmark::State& state, EditedOpening opening, const fs::path& picture = CachedPicture()) {
   TEditGeometry geometry;
   geometry.CropRectangle = PercentRect{10, 5, 90, 95};
   // A turn starts without a copy made beforehand, as its figures so far did: making one first
   // leaves the allocator placing the encoder's arrays elsewhere, 30-40 ms a turn slower here.
   const bool turned = opening == EditedOpening::Turned || opening == EditedOpening::TurnedWithAQuickCopy;
   if (!turned) EnsurePreparedCopy(picture, geometry);
-  TimeAgainstTurbo(state, picture, [&] {
+  TimeAgainstTurbo(state, CachedPicture(), [&] {
     if (opening == EditedOpening::ImageMadeAgain) fs::remove(ScreenPreparedDescriptionFileName(picture));
     if (turned) geometry.OrientationCorectionAngle = (geometry.OrientationCorectionAngle + 90) % 360;
     if (opening == EditedOpening::TurnedWithAQuickCopy)
@@ -136,6 +136,21 @@ BENCHMARK(BM_ReopenEditedMakingItsImage)->Unit(benchmark::kMillisecond)->MinTime
 
 void BM_TurnEdited(benchmark::State& state) { TimeEditedOpening(state, EditedOpening::Turned); }
 BENCHMARK(BM_TurnEdited)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same turn of a lossless picture: a PNG of the camera's size.
+const fs::path& CameraPng() {
+  static const fs::path picture = [] {
+    const fs::path path = CachedPicture().parent_path() / "big24.png";
+    SaveOptions options;
+    options.pngCompressionLevel = 6;
+    SaveImageFile(LoadImageFile(CachedPicture()), path, options);
+    return path;
+  }();
+  return picture;
+}
+
+void BM_TurnEditedPng(benchmark::State& state) { TimeEditedOpening(state, EditedOpening::Turned, CameraPng()); }
+BENCHMARK(BM_TurnEditedPng)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_TurnEditedWithAQuickCopy(benchmark::State& state) {
   TimeEditedOpening(state, EditedOpening::TurnedWithAQuickCopy);

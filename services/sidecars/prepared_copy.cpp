@@ -113,15 +113,22 @@ void SavePreparedPicture(const Bitmap& picture, const fs::path& file, const fs::
   }
 }
 
-void MakePreparedCopyFile(const fs::path& workingFile, const TEditGeometry& geometry, const fs::path& target,
-                          const TUprightPicture& upright) {
+bool PreparedFileKeepsEveryPixel(const fs::path& file) {
+  const ImageFileFormat format = SaveFormatForFile(file);
+  return format == ImageFileFormat::Png || format == ImageFileFormat::Tiff || format == ImageFileFormat::Unknown;
+}
+
+std::optional<Bitmap> MakePreparedCopyFile(const fs::path& workingFile, const TEditGeometry& geometry,
+                                           const fs::path& target, const TUprightPicture& upright) {
   const int exifAngle = TFileOperations::GetRotationAngleFromExifData(workingFile);
   const fs::path sidecarSource = SidecarSourceFileName(workingFile);
   const bool fromSidecar = Exists(sidecarSource);
   const fs::path source = fromSidecar ? sidecarSource : workingFile;
-  SavePreparedPicture(MakePreparedBitmap(LoadImageFile(source), geometry, exifAngle,
-                                         fromSidecar ? TUprightPicture{} : upright),
-                      target, source, /*restartMarkers=*/true);
+  Bitmap prepared =
+      MakePreparedBitmap(LoadImageFile(source), geometry, exifAngle, fromSidecar ? TUprightPicture{} : upright);
+  SavePreparedPicture(prepared, target, source, /*restartMarkers=*/true);
+  if (!PreparedFileKeepsEveryPixel(target)) return std::nullopt;
+  return prepared;
 }
 
 TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometry& geometry,
@@ -131,15 +138,15 @@ TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometr
       DescribePreparedCopy(geometry, TFileOperations::GetRotationAngleFromExifData(workingFile));
   const fs::path copy = PreparedCopyFileName(workingFile);
   const fs::path description = PreparedDescriptionFileName(workingFile);
-  if (Exists(copy) && SameDescription(ReadPreparedDescription(description), wanted)) return {copy, false};
+  if (Exists(copy) && SameDescription(ReadPreparedDescription(description), wanted)) return {copy, false, {}};
 
   MakeSidecarFolder(workingFile);
   // Without a description the copy counts as stale, whatever happens below.
   std::error_code ec;
   fs::remove(description, ec);
-  MakePreparedCopyFile(workingFile, geometry, copy, upright);
+  std::optional<Bitmap> picture = MakePreparedCopyFile(workingFile, geometry, copy, upright);
   WritePreparedDescription(description, wanted);
-  return {copy, true};
+  return {copy, true, std::move(picture)};
 }
 
 }  // namespace quintaro

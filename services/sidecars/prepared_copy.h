@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "platform/bitmap.h"
 #include "services/sidecars/edit_geometry.h"
@@ -54,9 +55,16 @@ Bitmap MakePreparedBitmap(Bitmap picture, const TEditGeometry& geometry, int exi
 void SavePreparedPicture(const Bitmap& picture, const std::filesystem::path& file,
                          const std::filesystem::path& metadataSource, bool restartMarkers = false);
 
+// Whether SavePreparedPicture writes this name in a format that keeps every pixel (PNG data,
+// uncompressed TIFF): decoding such a copy gives back the very picture saved.
+bool PreparedFileKeepsEveryPixel(const std::filesystem::path& file);
+
 struct TPreparedCopy {
   std::filesystem::path file;  // the prepared copy
   bool made = false;           // false: the existing copy matched
+  // The picture just saved as the copy, when its format keeps every pixel: what decoding the
+  // copy would give, without decoding it (a 24 MP PNG takes most of a second).
+  std::optional<Bitmap> picture;
 };
 
 // Makes the prepared copy of the working file for this geometry unless the copy and a
@@ -69,8 +77,9 @@ TPreparedCopy EnsurePreparedCopy(const std::filesystem::path& workingFile, const
                                  const TUprightPicture& upright = {});
 
 // Makes the prepared copy of `workingFile` into `target` without description or lock: for
-// pictures in a private folder. `upright` as above.
-void MakePreparedCopyFile(const std::filesystem::path& workingFile, const TEditGeometry& geometry,
+// pictures in a private folder. `upright` as above. Returns the picture saved when `target`
+// keeps every pixel (see PreparedFileKeepsEveryPixel), else nothing.
+std::optional<Bitmap> MakePreparedCopyFile(const std::filesystem::path& workingFile, const TEditGeometry& geometry,
                           const std::filesystem::path& target, const TUprightPicture& upright = {});
 
 }  // namespace quintaro

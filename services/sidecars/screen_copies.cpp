@@ -210,7 +210,9 @@ TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFil
       return result;
     }
   }
-  result.screenImage = Fitted(LoadImageFile(result.copy.file), box);
+  // A copy just made in a lossless format is already in memory as it decodes.
+  result.screenImage = Fitted(result.copy.picture ? *result.copy.picture : LoadImageFile(result.copy.file), box);
+  result.copy.picture.reset();
   const fs::path description = ScreenPreparedDescriptionFileName(workingFile);
   std::error_code ec;
   fs::remove(description, ec);

@@ -10,6 +10,7 @@
 
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "platform/atomic_file.h"
+#include "platform/bitmap_ops.h"
 #include "platform/image_file.h"
 #include "platform/quarter_turn.h"
 #include "platform/resample.h"
@@ -167,6 +168,63 @@ TEST(PreparedCopy, AnExtensionWeDoNotWriteGetsACopyThatStillLoads) {
   const TPreparedCopy copy = EnsurePreparedCopy(working, TEditGeometry{});
   EXPECT_EQ(copy.file.filename(), "a_rotated.gif");
   EXPECT_EQ(LoadImageFile(copy.file), PatternPicture(8, 6));
+}
+
+// A copy made in a format that keeps every pixel is given as it decodes, so the window's
+// screen image need not decode it again; a JPEG or BMP copy is not. The screen image is then
+// what decoding the copy gives, fitted, in every case.
+TEST(PreparedCopy, AMadeCopyThatKeepsEveryPixelIsGivenAsItDecodes) {
+  Bitmap gray(31, 20, PixelFormat::Gray8);
+  for (int y = 0; y < gray.Height(); ++y)
+    for (int x = 0; x < gray.Width(); ++x) gray.Row(y)[x] = static_cast<std::uint8_t>(x * 7 + y * 3);
+  Bitmap withAlpha = PatternPicture(31, 20);
+  withAlpha.EnsureAlpha();
+  for (int y = 0; y < withAlpha.Height(); ++y)
+    for (int x = 0; x < withAlpha.Width(); ++x) withAlpha.AlphaRow(y)[x] = static_cast<std::uint8_t>(x * 8);
+  struct Case {
+    const char* name;
+    const Bitmap& picture;
+    const char* saveAs;   // written under this name,
+    const char* working;  // then renamed to this one
+    bool given;
+  };
+  const Bitmap colour = PatternPicture(31, 20);
+  const Case cases[] = {
+      {"PNG", colour, "a.png", "a.png", true},
+      {"grey PNG", gray, "a.png", "a.png", true},
+      {"PNG with alpha", withAlpha, "a.png", "a.png", true},
+      {"TIFF", colour, "a.tif", "a.tif", true},
+      {"grey TIFF", gray, "a.tif", "a.tif", true},
+      {"PNG data under a name we do not write", colour, "a.png", "a.gif", true},
+      {"JPEG", colour, "a.jpg", "a.jpg", false},
+      {"BMP", colour, "a.bmp", "a.bmp", false},
+  };
+  TEditGeometry geometry = Cropped({10, 5, 90, 100});
+  geometry.OrientationCorectionAngle = 90;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path working = folder / c.working;
+    SaveImageFile(c.picture, folder / c.saveAs);
+    if (c.saveAs != std::string(c.working)) fs::rename(folder / c.saveAs, working);
+    const TPreparedCopy copy = EnsurePreparedCopy(working, geometry);
+    ASSERT_TRUE(copy.made);
+    EXPECT_EQ(copy.picture.has_value(), c.given);
+    if (copy.picture) {
+      EXPECT_EQ(*copy.picture, LoadImageFile(copy.file));
+    }
+    EXPECT_FALSE(EnsurePreparedCopy(working, geometry).picture) << "a copy that matched was not made now";
+
+    geometry.OrientationCorectionAngle = 270;  // a new turn makes the copy again
+    const TPreparedScreenImage image = PrepairRotatedRedEyeRemovedImage(working, geometry, {50, 50});
+    ASSERT_TRUE(image.copy.made);
+    EXPECT_FALSE(image.copy.picture) << "not kept once the screen image is made";
+    Bitmap expected = Resample(LoadImageFile(image.copy.file), image.screenImage.Width(), image.screenImage.Height(),
+                               ResampleFilter::FastLinear);
+    if (expected.IsGray()) expected = ToColor(expected);
+    EXPECT_EQ(image.screenImage, expected);
+    geometry.OrientationCorectionAngle = 90;
+  }
 }
 
 TEST(ScreenBox, FitTable) {
