@@ -20,6 +20,7 @@
 #include "platform/codecs/jpeg_metadata.h"
 #include "platform/codecs/openexr_codec.h"
 #include "platform/codecs/png_codec.h"
+#include "platform/codecs/png_encoder.h"
 #include "platform/codecs/pnm_codec.h"
 #include "platform/codecs/tiff_codec.h"
 #include "platform/log.h"

@@ -1,6 +1,6 @@
 #pragma once
-// PNG through libpng: every bit depth and colour type; 16-bit samples scaled to 8 bits,
-// palettes expanded, transparency kept in the alpha plane.
+// PNG read through libpng: every bit depth and colour type; 16-bit samples scaled to 8 bits,
+// palettes expanded, transparency kept in the alpha plane. (Written by png_encoder.)
 
 #include <filesystem>
 #include <string>
@@ -12,9 +12,5 @@ namespace quintaro {
 
 Bitmap DecodePng(ByteSpan data, const std::string& name);
 PictureSize PngPictureSize(ByteSpan data, const std::string& name);
-
-// 8-bit grey or RGB, with alpha when the bitmap has it; Paeth filter, zlib level 0..9.
-void EncodePng(const Bitmap& bitmap, const std::filesystem::path& path, int compressionLevel,
-               const std::filesystem::path& target);
 
 }  // namespace quintaro

@@ -223,19 +223,32 @@ TEST_F(ImageFileTest, TiffIsJpegCompressedWithTheQualityOrUncompressed) {
   EXPECT_EQ(compressionOf(Path("plain.tif")), (std::pair<int, int>(COMPRESSION_NONE, PHOTOMETRIC_RGB)));
 }
 
-// The filter byte in front of every row of the inflated image data.
-std::vector<int> PngRowFilters(const std::vector<std::uint8_t>& b, int rowBytes) {
+// The image data of a PNG inflated as one zlib stream (its checksum checked), after checking
+// every chunk's CRC.
+std::vector<std::uint8_t> PngImageData(const std::vector<std::uint8_t>& b, std::size_t expectedBytes) {
   std::vector<std::uint8_t> idat;
-  for (std::size_t pos = 8; pos + 8 <= b.size();) {
+  for (std::size_t pos = 8; pos + 12 <= b.size();) {
     const std::size_t length = (std::size_t{b[pos]} << 24) | (b[pos + 1] << 16) | (b[pos + 2] << 8) | b[pos + 3];
-    if (std::memcmp(&b[pos + 4], "IDAT", 4) == 0) idat.insert(idat.end(), &b[pos + 8], &b[pos + 8 + length]);
+    EXPECT_LE(pos + 12 + length, b.size());
+    if (pos + 12 + length > b.size()) break;
+    const std::uint8_t* end = &b[pos + 8 + length];
+    const uLong crc = (uLong{end[0]} << 24) | (end[1] << 16) | (end[2] << 8) | end[3];
+    EXPECT_EQ(crc32(0, &b[pos + 4], static_cast<uInt>(length + 4)), crc) << "chunk at " << pos;
+    if (std::memcmp(&b[pos + 4], "IDAT", 4) == 0) idat.insert(idat.end(), &b[pos + 8], end);
     pos += 12 + length;
   }
-  std::vector<std::uint8_t> raw(1 << 20);
+  std::vector<std::uint8_t> raw(expectedBytes + 1);
   uLongf size = raw.size();
   EXPECT_EQ(uncompress(raw.data(), &size, idat.data(), idat.size()), Z_OK);
+  raw.resize(size);
+  return raw;
+}
+
+// The filter byte in front of every row of the inflated image data.
+std::vector<int> PngRowFilters(const std::vector<std::uint8_t>& b, int rowBytes, int height) {
+  const std::vector<std::uint8_t> raw = PngImageData(b, static_cast<std::size_t>(rowBytes + 1) * height);
   std::vector<int> filters;
-  for (uLongf at = 0; at < size; at += rowBytes + 1) filters.push_back(raw[at]);
+  for (std::size_t at = 0; at < raw.size(); at += rowBytes + 1) filters.push_back(raw[at]);
   return filters;
 }
 
@@ -247,9 +260,45 @@ TEST_F(ImageFileTest, PngUsesThePaethFilterAndTheCompressionLevel) {
   options.pngCompressionLevel = 9;
   SaveImageFile(picture, Path("level9.png"), options);
   EXPECT_LT(fs::file_size(Path("level9.png")), fs::file_size(Path("level0.png")));
-  const std::vector<int> filters = PngRowFilters(ReadBytes(Path("level9.png")), 90 * 3);
+  const std::vector<int> filters = PngRowFilters(ReadBytes(Path("level9.png")), 90 * 3, 40);
   ASSERT_EQ(filters.size(), 40u);
   for (int f : filters) EXPECT_EQ(f, PNG_FILTER_VALUE_PAETH);
+}
+
+// A picture of more than a megabyte is compressed in groups of rows on several threads: the
+// file still holds one zlib stream with the right checksum, every chunk's CRC is right, and
+// it loads as the picture, in every layout and at the levels the program writes.
+TEST_F(ImageFileTest, APngCompressedInGroupsIsOneValidStream) {
+  struct Case {
+    const char* name;
+    int width, height;
+    PixelFormat format;
+    bool alpha;
+    int channels;
+    int level;  // the prepared copies' 1, the masks' 6, the exports' 9, and 0
+  };
+  const Case cases[] = {
+      {"colour", 701, 600, PixelFormat::Bgr24, false, 3, 1},
+      {"grey", 1501, 1400, PixelFormat::Gray8, false, 1, 6},
+      {"colour and alpha", 601, 700, PixelFormat::Bgr24, true, 4, 9},
+      {"grey and alpha", 900, 1200, PixelFormat::Gray8, true, 2, 0},
+      {"one column", 1, 300000, PixelFormat::Bgr24, false, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bitmap picture = PatternBitmap(c.width, c.height, c.format, c.alpha);
+    SaveOptions options;
+    options.pngCompressionLevel = c.level;
+    const fs::path file = Path("groups.png");
+    SaveImageFile(picture, file, options);
+    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    const std::vector<int> filters = PngRowFilters(bytes, c.width * c.channels, c.height);
+    ASSERT_EQ(filters.size(), static_cast<std::size_t>(c.height));
+    EXPECT_EQ(std::count(filters.begin(), filters.end(), PNG_FILTER_VALUE_PAETH), c.height);
+    EXPECT_TRUE(LoadImageFile(file) == picture);
+    SaveImageFile(picture, file, options);
+    EXPECT_TRUE(ReadBytes(file) == bytes) << "the same picture gives the same bytes";
+  }
 }
 
 // ---------------------------------------------------------------- detection and sizes
