@@ -92,8 +92,9 @@ void SavePreparedPicture(const Bitmap& picture, const fs::path& file, const fs::
   options.jpegQuality = kPreparedJpegQuality;
   options.jpegRestartEveryRow = restartMarkers;
   // A copy of the picture's own pixels, remade at every change of the geometry on the window's
-  // thread: written for speed. PNG at zlib's level 1 took 0.5 s for a 6 MP photograph where
-  // the densest level took 3 s (and 4.7 s for a smooth 1.5 MP one), for some 10 % more bytes.
+  // thread: written for speed. A 24 MP photograph as PNG at zlib's level 1 takes a third of
+  // the densest level's time (0.36 s against 1.1 s on eight processors) for under 1 % more
+  // bytes; on a smooth picture the densest level takes longer still.
   options.tiffCompression = TiffCompression::None;
   options.pngCompressionLevel = 1;
   options.copyMetadataFrom = metadataSource;
