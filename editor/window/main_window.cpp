@@ -91,8 +91,8 @@ TfrmMorvanePhotosMain::TfrmMorvanePhotosMain(TEditorEnvironment environment, QWi
       photo_services_factory_(std::move(environment.photoServices)),
       image_container_(new QWidget(this)),
       lomo_photo_(new TPictureWidget(image_container_)),
-      information_(*clock_),
-      lomo_photo_part_(new TPictureWidget(image_container_)) {
+      lomo_photo_part_(new TPictureWidget(image_container_)),
+      information_(*clock_) {
   if (!dictionary_) dictionary_ = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
   if (!g_main_window) g_main_window = this;
   setObjectName(QStringLiteral("frmMorvanePhotosMain"));

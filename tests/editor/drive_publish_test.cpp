@@ -142,7 +142,9 @@ TEST(DrivePublish, FailuresSendNothingAndSaySo) {
     EXPECT_EQ(f.outcomes, std::vector<TDrivePublishOutcome>{c.outcome}) << c.name;
     EXPECT_EQ(f.shown, std::vector<QString>{c.message}) << c.name;
     EXPECT_EQ(f.waitCursor, 0) << c.name;
-    if (c.outcome == TDrivePublishOutcome::Failed) EXPECT_EQ(log.size(), 1u) << c.name;
+    if (c.outcome == TDrivePublishOutcome::Failed) {
+      EXPECT_EQ(log.size(), 1u) << c.name;
+    }
   }
 }
 

@@ -72,7 +72,9 @@ TEST(PanelRecord, ZeroParamsIsTheRecordOfTheResetPanels) {
   }
   // Everything else, padding and the four other curves included, is zero.
   for (std::size_t b = 0; b < described.size(); ++b)
-    if (!described[b]) EXPECT_EQ(bytes[b], 0) << "byte " << b;
+    if (!described[b]) {
+      EXPECT_EQ(bytes[b], 0) << "byte " << b;
+    }
 
   EXPECT_EQ(ControlsToParams(ResetState()), zero);
   EXPECT_EQ(ControlsToParams(TPanelState{}), zero);

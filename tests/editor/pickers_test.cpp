@@ -167,7 +167,9 @@ TEST_F(Pickers, TheColorPickerSetsWhiteBalanceAndEnds) {
   EXPECT_EQ(curve.points.size(), 3u);
 
   // Nothing starts with the masks panel shown.
-  TPickers fresh(TPickerHooks{.MasksPanelVisible = [] { return true; }});
+  TPickerHooks masksShown;
+  masksShown.MasksPanelVisible = [] { return true; };
+  TPickers fresh(masksShown);
   fresh.actColorPicker();
   fresh.aPickTone();
   EXPECT_FALSE(fresh.ColorPickerMode());

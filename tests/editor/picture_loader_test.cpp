@@ -283,13 +283,14 @@ TEST(PictureLoader, RefusalsChangeNothing) {
     EXPECT_EQ(f.window.messageCaption, c.caption);
     EXPECT_EQ(FolderEntries(SidecarFolderOf(first)), sidecars);
     EXPECT_EQ(f.window.calls, c.caption.isEmpty() ? std::vector<std::string>{} : std::vector<std::string>{"message"});
-    if (c.result == TLoadResult::Busy)
+    if (c.result == TLoadResult::Busy) {
       EXPECT_EQ(f.window.information, "Can't load the file - prior image processing still in progress.");
+    }
   }
 }
 
 TEST(PictureLoader, ABrokenPictureLeavesThePreviousPictureAndItsFiles) {
-  for (const std::string bytes : {std::string(), std::string("\xFF\xD8\xFF\xE0 cut short", 14), std::string("GIF89a")}) {
+  for (const std::string& bytes : {std::string(), std::string("\xFF\xD8\xFF\xE0 cut short", 14), std::string("GIF89a")}) {
     LoaderFixture f;
     const fs::path good = f.Picture("a.jpg");
     ASSERT_EQ(f.loader.FileLoad(good), TLoadResult::Loaded);

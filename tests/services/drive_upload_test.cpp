@@ -187,7 +187,9 @@ TEST(DriveUpload, EmptyDrivesAndRefusedUploadsAreErrors) {
     f.server.AnswerPath("/v1.0/me/drive/root/children", Json(c.folders));
     f.server.AnswerPath("/v1.0/me/drive/items/p:/shot.jpg:/content", Json(R"({"error":{}})", c.uploadStatus));
     EXPECT_THROW(UploadToDrive(*f.drive, f.picture, "Pictures"), TPhotoServiceError) << c.name;
-    if (c.uploadStatus == 201) EXPECT_TRUE(f.RequestsFor("/v1.0/me/drive/items/").empty()) << c.name;
+    if (c.uploadStatus == 201) {
+      EXPECT_TRUE(f.RequestsFor("/v1.0/me/drive/items/").empty()) << c.name;
+    }
   }
 }
 

@@ -194,8 +194,9 @@ class KilledWriterTest : public testing::TestWithParam<KilledWriter> {
       EXPECT_TRUE(description) << when << ": " << file << " is gone";
     }
     for (const Described& d : GetParam().described)
-      if (version[d.description] >= 0)
+      if (version[d.description] >= 0) {
         EXPECT_EQ(version[d.description], version[d.copy]) << when << ": " << d.description << " describes another copy";
+      }
   }
 
   void ExpectWholeLines(const std::map<fs::path, std::string>& now, const fs::path& file, const std::string& line,
@@ -251,7 +252,9 @@ TEST_P(KilledWriterTest, FilesAreOldOrNewAndTemporariesDoNotPileUp) {
   const auto now = Files(root_ / "work", &temporaries);
   EXPECT_EQ(temporaries, 0) << "the next write clears what killed writes left";
   for (const auto& [file, content] : Files(root_ / "ref1"))
-    if (file.filename() != kLogName) EXPECT_EQ(now.at(file), content) << file;
+    if (file.filename() != kLogName) {
+      EXPECT_EQ(now.at(file), content) << file;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, KilledWriterTest, testing::ValuesIn(kWriters),

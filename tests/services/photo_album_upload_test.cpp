@@ -67,7 +67,9 @@ TEST(PhotoAlbumUpload, ATypedAlbumIsMadeOnceBeforeTheFirstUpload) {
   EXPECT_EQ(f.Count("POST", "/v1/albums"), 1u);
   EXPECT_EQ(f.Count("POST", "/v1/uploads"), 2u);
   for (const WebRequest& request : f.server.Requests())
-    if (request.path == "/v1/mediaItems:batchCreate") EXPECT_TRUE(request.body.contains(R"("albumId":"made")"));
+    if (request.path == "/v1/mediaItems:batchCreate") {
+      EXPECT_TRUE(request.body.contains(R"("albumId":"made")"));
+    }
 }
 
 TEST(PhotoAlbumUpload, AnExistingAlbumIsTheLastOfItsTitle) {

@@ -253,8 +253,9 @@ TEST(HdrTools, FilesThatFooledTheReaderAreRefusedInLittleMemory) {
         continue;
       }
       EXPECT_EQ(run.exitCode, 1) << c.file << " " << run.Describe(tool);
-      if (c.refusal)
+      if (c.refusal) {
         EXPECT_NE(run.standardError.find(c.refusal), std::string::npos) << run.standardError;
+      }
       EXPECT_TRUE(ReadWholeFile(output) == "the user's old file") << c.file << " " << tool << ": replaced";
     }
   }

@@ -175,7 +175,9 @@ TEST(Ghost, AFlatPictureStaysFlatAndADetailedOneIsSmeared) {
     ApplyGhost(ghost, Geometry(z.width, z.height, z.fullHeight));
     ASSERT_EQ(ghost.Width(), z.width);
     ASSERT_EQ(ghost.Height(), z.height);
-    if (z.height >= 60) EXPECT_NE(ghost, source) << z.width << "x" << z.height;
+    if (z.height >= 60) {
+      EXPECT_NE(ghost, source) << z.width << "x" << z.height;
+    }
     for (std::size_t i = 0; i < source.SizeBytes(); ++i)
       ASSERT_LE(std::abs(ghost.Data()[i] - source.Data()[i]), 103) << z.width << "x" << z.height;
   }
