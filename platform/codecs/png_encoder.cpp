@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,11 +173,15 @@ void EncodePng(const Bitmap& bitmap, const std::filesystem::path& path, int comp
       static_cast<int>(std::clamp<std::size_t>(kGroupBytes / (layout.rowBytes() + 1), 1, layout.height));
   const int groupCount = (layout.height + rowsPerGroup - 1) / rowsPerGroup;
   std::vector<Group> groups(groupCount);
-  RunChunks(groupCount, 1, LogicalProcessorCount() - 1, [&](int begin, int end) {
-    for (int g = begin; g < end; ++g)
-      CompressGroup(bitmap, layout, level, g * rowsPerGroup, std::min(layout.height, (g + 1) * rowsPerGroup),
-                    g + 1 == groupCount, groups[g]);
-  });
+  try {
+    RunChunks(groupCount, 1, LogicalProcessorCount() - 1, [&](int begin, int end) {
+      for (int g = begin; g < end; ++g)
+        CompressGroup(bitmap, layout, level, g * rowsPerGroup, std::min(layout.height, (g + 1) * rowsPerGroup),
+                      g + 1 == groupCount, groups[g]);
+    });
+  } catch (const std::bad_alloc&) {
+    ThrowSaveError(target, "out of memory");
+  }
   uLong adler = 1;
   for (const Group& group : groups) {
     if (group.failed) ThrowSaveError(target, "the picture data could not be compressed");
