@@ -210,8 +210,10 @@ TPreparedScreenImage PrepairRotatedRedEyeRemovedImage(const fs::path& workingFil
       return result;
     }
   }
-  // A copy just made in a lossless format is already in memory as it decodes.
-  result.screenImage = Fitted(result.copy.picture ? *result.copy.picture : LoadImageFile(result.copy.file), box);
+  // A copy just made in a lossless format is already in memory as it decodes (fitted where it
+  // lies: a conditional over it would copy the whole picture first).
+  result.screenImage =
+      result.copy.picture ? Fitted(*result.copy.picture, box) : Fitted(LoadImageFile(result.copy.file), box);
   result.copy.picture.reset();
   const fs::path description = ScreenPreparedDescriptionFileName(workingFile);
   std::error_code ec;
