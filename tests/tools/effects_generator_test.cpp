@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/codecs/jpeg_restart_segments.h"
+#include "platform/codecs/libjpeg_decoder.h"
 #include "platform/image_file.h"
 #include "platform/process_runner.h"
 #include "test_folders.h"
@@ -68,12 +70,24 @@ TEST(EffectsPictures, TheCatalogueHoldsExactlyTheNamesTheEngineAsksFor) {
   EXPECT_EQ(actual, expected);
 }
 
-TEST(EffectsPictures, EveryPictureIsInTheBuiltFolderAtFullSize) {
+// Whether a JPEG has a restart marker before every iMCU row, so a decode splits it over
+// every processor without decoding any row twice.
+bool RestartsEveryRow(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const libjpeg::DecoderPtr d = libjpeg::NewDecoder();
+  if (!libjpeg::ReadHeader(d.get(), data, bytes.size())) return false;
+  return FindJpegRestartRows(ByteSpan(data, bytes.size()), d->cinfo).has_value();
+}
+
+// A render that draws a picture not cached decodes it while the user waits: the pictures
+// are written to decode in parts.
+TEST(EffectsPictures, EveryPictureIsInTheBuiltFolderAtFullSizeAndDecodesInParts) {
   for (const std::string& name : ExpectedNames()) {
     const fs::path file = kFolder / name;
     ASSERT_TRUE(fs::exists(file)) << file;
     EXPECT_EQ(DetectImageFormat(file), ImageFileFormat::Jpeg) << name;
     EXPECT_EQ(ReadPictureSize(file), (PictureSize{kPictureWidth, kPictureHeight})) << name;
+    EXPECT_TRUE(RestartsEveryRow(ReadBytes(file))) << name;
   }
 }
 

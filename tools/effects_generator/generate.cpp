@@ -32,6 +32,9 @@ std::vector<std::filesystem::path> GenerateEffectsPictures(const GenerateOptions
                                  static_cast<int>(std::max<std::size_t>(1, chosen.size())));
   SaveOptions save;
   save.jpegQuality = kJpegQuality;
+  // A restart marker before every row of blocks: the editor decodes a picture not yet cached
+  // while the user waits, and such a file splits over every processor (the pixels are the same).
+  save.jpegRestartEveryRow = true;
   // Each thread takes the next picture not yet started, so slow pictures do not hold the
   // others back; the bytes of a picture never depend on which thread drew it.
   RunBands(threads, [&](int) {
