@@ -118,6 +118,9 @@ void TDcrawRunner::Develop(const DcrawDevelopment& development, const fs::path& 
   const Bitmap picture = LoadImageFile(temporary / "developed.tiff");
   SaveOptions options;
   options.jpegQuality = jpegQuality;
+  // The working JPEG is decoded whole at every export and every 1:1 view: with a restart
+  // marker before every row of blocks that decode splits over every processor.
+  options.jpegRestartEveryRow = true;
   SaveImageFile(picture, jpegFileName, options);
 }
 

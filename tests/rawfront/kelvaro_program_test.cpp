@@ -9,6 +9,7 @@
 #include <csignal>
 #include <thread>
 
+#include "jpeg_restarts.h"
 #include "kelvaro_fixtures.h"
 #include "option_answers.h"
 #include "platform/process_runner.h"
@@ -59,6 +60,7 @@ TEST(KelvaroProgram, SimpleModeNeedsNoDisplay) {
   const ProcessResult result = RunKelvaro({home.raw.string(), jpeg.string(), "simple"});
   ASSERT_TRUE(result.Succeeded()) << result.Describe("kelvaro");
   EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{90, 60}));
+  EXPECT_TRUE(testing_support::RestartsEveryRow(ReadWholeFile(jpeg)));  // the editor decodes it in parts
   EXPECT_TRUE(fs::is_empty(home.CacheFolder()));
   EXPECT_FALSE(fs::exists(home.Trash()));
 }

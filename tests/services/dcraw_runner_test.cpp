@@ -15,6 +15,7 @@
 #include "services/files/file_operations.h"
 #include "services/settings/qv_settings.h"
 #include "fake_tool.h"
+#include "jpeg_restarts.h"
 #include "raw_fixtures.h"
 #include "test_folders.h"
 
@@ -73,6 +74,7 @@ TEST(DcrawRunner, DevelopmentsRunTheirBuildWithOneArgumentPerValueAndWriteOnlyTh
     EXPECT_EQ((c.original ? fake.original : fake.current).Calls(), Calls{expected});
     EXPECT_TRUE((c.original ? fake.current : fake.original).Calls().empty());
     EXPECT_EQ(ReadPictureSize(jpeg), (PictureSize{12, 8}));
+    EXPECT_TRUE(testing_support::RestartsEveryRow(ReadWholeFile(jpeg)));  // decoded in parts
     EXPECT_EQ(ReadWholeFile(fake.photos / "a b.tiff"), "the user's own TIFF");
     std::vector<std::string> files = fake.UsersFiles();
     files.insert(files.begin(), "Quintaro");

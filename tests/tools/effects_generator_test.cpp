@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "platform/bitmap.h"
-#include "platform/codecs/jpeg_restart_segments.h"
-#include "platform/codecs/libjpeg_decoder.h"
 #include "platform/image_file.h"
 #include "platform/process_runner.h"
+#include "jpeg_restarts.h"
 #include "test_folders.h"
 #include "tools/effects_generator/catalogue.h"
 #include "tools/effects_generator/generate.h"
@@ -22,6 +21,7 @@ namespace quintaro::effects {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::RestartsEveryRow;
 using testing_support::TempFolder;
 
 const fs::path kFolder = QUINTARO_EFFECTS_FOLDER;
@@ -68,15 +68,6 @@ TEST(EffectsPictures, TheCatalogueHoldsExactlyTheNamesTheEngineAsksFor) {
   std::sort(expected.begin(), expected.end());
   std::sort(actual.begin(), actual.end());
   EXPECT_EQ(actual, expected);
-}
-
-// Whether a JPEG has a restart marker before every iMCU row, so a decode splits it over
-// every processor without decoding any row twice.
-bool RestartsEveryRow(const std::string& bytes) {
-  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  const libjpeg::DecoderPtr d = libjpeg::NewDecoder();
-  if (!libjpeg::ReadHeader(d.get(), data, bytes.size())) return false;
-  return FindJpegRestartRows(ByteSpan(data, bytes.size()), d->cinfo).has_value();
 }
 
 // A render that draws a picture not cached decodes it while the user waits: the pictures
