@@ -18,6 +18,7 @@
 #include "platform/bitmap.h"
 #include "platform/image_file.h"
 #include "platform/process_runner.h"
+#include "jpeg_restarts.h"
 #include "test_folders.h"
 #include "tools/hdr_common/tone_mapping.h"
 
@@ -148,6 +149,7 @@ TEST(HdrTools, ConvertShrinksByAWholeFactor) {
                                       (folder / "a.jpg").string()})
                   .Succeeded());
   EXPECT_EQ(ReadPictureSize(folder / "a.jpg"), (PictureSize{14, 7}));
+  EXPECT_TRUE(testing_support::RestartsEveryRow(ReadWholeFile(folder / "a.jpg")));  // decoded in parts
 }
 
 TEST(HdrTools, FailuresAreReportedAndLeaveNoOutput) {

@@ -46,6 +46,9 @@ bool Encode(std::FILE* out, int width, int height, const std::uint8_t* rgb, int 
   info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
+  // A restart marker before every row of blocks: the editor decodes a converted picture whole
+  // again and again (every export, every 1:1 view), and such a file splits over every processor.
+  info.restart_in_rows = 1;
   jpeg_start_compress(&info, TRUE);
   while (info.next_scanline < info.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<std::size_t>(info.next_scanline) * width * 3);
