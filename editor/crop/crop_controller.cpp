@@ -96,9 +96,13 @@ void TCropController::SaveHistory() {
 }
 
 // Opens the picture again with the geometry `before` changed into the state's: the painted
-// masks go into the new picture's frame first.
+// masks go into the new picture's frame first. A RAW or OpenEXR picture is opened again
+// under its own name (its working JPEG is found, not made again): opened as its working JPEG
+// it would lose its RAW command, its metadata and its folder, and the next start would open
+// the working JPEG.
 void TCropController::Reload(const TEditGeometry& before) {
   const std::filesystem::path file = state_.sFileName;
+  const std::filesystem::path opened = state_.OpenedFile();
   try {
     CarryBrushMasks(file, before, state_.Geometry);
   } catch (const std::exception& failure) {
@@ -106,7 +110,7 @@ void TCropController::Reload(const TEditGeometry& before) {
     LogLine(message);
     host_.ShowCropMessage(QString::fromStdString(message));
   }
-  host_.ReopenAfterCrop(file);
+  host_.ReopenAfterCrop(opened);
 }
 
 // --- crop mode ---

@@ -45,6 +45,10 @@ struct TEditorState {
   bool MouseOverCurves = false;
 
   bool PictureLoaded() const { return !sFileName.empty(); }
+  // The file the user opened: the RAW or OpenEXR source of a working JPEG, else the picture.
+  const std::filesystem::path& OpenedFile() const {
+    return FileNameBeforeChangeingToJPG.empty() ? sFileName : FileNameBeforeChangeingToJPG;
+  }
 };
 
 }  // namespace quintaro

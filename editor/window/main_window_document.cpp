@@ -92,8 +92,7 @@ void TfrmMorvanePhotosMain::FileLoad(const fs::path& fileName) {
 
 void TfrmMorvanePhotosMain::actLoadFileExecute() {
   if (MasksPanelVisible()) return;
-  const fs::path open =
-      state_.FileNameBeforeChangeingToJPG.empty() ? state_.sFileName : state_.FileNameBeforeChangeingToJPG;
+  const fs::path open = state_.OpenedFile();
   fs::path pictures;
   try {
     pictures = TFileOperations::GetMyPictures();

@@ -194,6 +194,22 @@ TEST_F(CropController, TheResetKeepsTheTurnsAndClearsTheRestAndTheBoxes) {
   EXPECT_EQ(host_.steps, (std::vector<std::string>{"reset controls", "save history", "reopen a.jpg"}));
 }
 
+// A RAW picture is edited through its working JPEG; opened again as that JPEG it would lose
+// its RAW command, its metadata and its folder, and the next start would open the JPEG.
+TEST_F(CropController, AGeometryCommandOnARawPictureOpensTheRawFileAgain) {
+  state_.FileNameBeforeChangeingToJPG = folder_ / "a.nef";
+  crop_->actCrop();
+  host_.steps.clear();
+  crop_->RotateRight();
+  EXPECT_EQ(host_.steps, (std::vector<std::string>{"end brush mode", "save history", "reopen a.nef", "end brush mode"}));
+  host_.steps.clear();
+  crop_->actCropNow();
+  EXPECT_EQ(host_.steps, (std::vector<std::string>{"save history", "reopen a.nef"}));
+  host_.steps.clear();
+  crop_->actResetWithCropAndRotation();
+  EXPECT_EQ(host_.steps, (std::vector<std::string>{"reset controls", "save history", "reopen a.nef"}));
+}
+
 TEST_F(CropController, NoCommandRunsWithoutAPictureOrWhileTheMasksPanelHoldsTheArea) {
   for (const bool withoutPicture : {true, false}) {
     SCOPED_TRACE(withoutPicture ? "no picture" : "masks panel");
