@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "editor/controls/parameter_panels.h"
 #include "editor/controls/skin_slider_widget.h"
@@ -99,10 +101,12 @@ void TCropController::SaveHistory() {
 // masks go into the new picture's frame first. A RAW or OpenEXR picture is opened again
 // under its own name (its working JPEG is found, not made again): opened as its working JPEG
 // it would lose its RAW command, its metadata and its folder, and the next start would open
-// the working JPEG.
+// the working JPEG. Only a source that has gone meanwhile leaves the working JPEG to open.
 void TCropController::Reload(const TEditGeometry& before) {
   const std::filesystem::path file = state_.sFileName;
-  const std::filesystem::path opened = state_.OpenedFile();
+  std::error_code missing;
+  const std::filesystem::path opened =
+      std::filesystem::is_regular_file(state_.OpenedFile(), missing) ? state_.OpenedFile() : file;
   try {
     CarryBrushMasks(file, before, state_.Geometry);
   } catch (const std::exception& failure) {

@@ -22,6 +22,7 @@
 #include "editor/session/editor_state.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
 #include "fake_ui_timer.h"
+#include "platform/atomic_file.h"
 #include "qt_application.h"
 #include "services/dictionary/translation_dictionary.h"
 #include "test_folders.h"
@@ -198,6 +199,7 @@ TEST_F(CropController, TheResetKeepsTheTurnsAndClearsTheRestAndTheBoxes) {
 // its RAW command, its metadata and its folder, and the next start would open the JPEG.
 TEST_F(CropController, AGeometryCommandOnARawPictureOpensTheRawFileAgain) {
   state_.FileNameBeforeChangeingToJPG = folder_ / "a.nef";
+  WriteFileAtomically(folder_ / "a.nef", "raw bytes");
   crop_->actCrop();
   host_.steps.clear();
   crop_->RotateRight();
@@ -208,6 +210,12 @@ TEST_F(CropController, AGeometryCommandOnARawPictureOpensTheRawFileAgain) {
   host_.steps.clear();
   crop_->actResetWithCropAndRotation();
   EXPECT_EQ(host_.steps, (std::vector<std::string>{"reset controls", "save history", "reopen a.nef"}));
+
+  // A RAW file that has gone meanwhile: its working JPEG still opens with the new geometry.
+  fs::remove(folder_ / "a.nef");
+  host_.steps.clear();
+  crop_->actResetWithCropAndRotation();
+  EXPECT_EQ(host_.steps, (std::vector<std::string>{"reset controls", "save history", "reopen a.jpg"}));
 }
 
 TEST_F(CropController, NoCommandRunsWithoutAPictureOrWhileTheMasksPanelHoldsTheArea) {
