@@ -157,8 +157,6 @@ bool StampOf(const std::filesystem::path& file, EffectsFileStamp& stamp) {
 }  // namespace
 
 void DecodeEffectsPictures(const std::filesystem::path& folder, const std::vector<std::string>& names) {
-  // A picture a worker: each decode runs on one thread, so together they take as long as the
-  // largest, not as all of them.
   std::vector<std::function<void()>> decodes;
   for (const std::string& name : names)
     decodes.emplace_back([file = folder / name] {
@@ -170,7 +168,16 @@ void DecodeEffectsPictures(const std::filesystem::path& folder, const std::vecto
         // Logged when the render asks for it.
       }
     });
-  JoinAll(decodes);
+  if (RunningInBand()) {
+    // A decode inside a band runs on its one thread: a picture a worker, so together they
+    // take as long as the largest, not as all of them.
+    JoinAll(decodes);
+    return;
+  }
+  // Elsewhere each decode splits over every processor (the folder's own pictures have a
+  // restart marker before every row of blocks, so no row is decoded twice): one after the
+  // other, the first picture a render waits for is ready several times sooner.
+  for (const std::function<void()>& decode : decodes) decode();
 }
 
 std::shared_ptr<const Bitmap> OverlayPictures::Get(std::string_view name, int width, int height,

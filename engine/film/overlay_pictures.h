@@ -29,7 +29,8 @@ std::filesystem::path DefaultEffectsFolder();
 
 // Decodes the named pictures of `folder` into the process's shared store, so a render that
 // asks for them later finds them; no engine's cache is touched, so this may run on any thread
-// beside the engines' work. The pictures are decoded at once, each on a worker of its own.
+// beside the engines' work. Called inside a band (beside another decode) each picture takes a
+// worker of its own; elsewhere they are decoded one after the other, each over every processor.
 // Missing or unreadable pictures are passed over (the render that asks for them logs them).
 void DecodeEffectsPictures(const std::filesystem::path& folder, const std::vector<std::string>& names);
 

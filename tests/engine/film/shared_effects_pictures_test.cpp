@@ -56,6 +56,15 @@ TEST(SharedEffectsPictures, DecodedAheadOnAnotherThreadAndAskedAtOnce) {
   EXPECT_EQ(film->Row(39)[3 * 49], 30);
   EXPECT_FALSE(render.Get("broken.jpg"));  // still refused, and logged now
   EXPECT_EQ(SharedEffectsPictureDecodes(), before + 2);
+
+  // Outside a band the names are decoded one after the other, past the ones that fail.
+  folder.Put("grain.jpg", Flat(50, 40, 90, 90, 90));
+  DecodeEffectsPictures(folder.path(), {"missing.jpg", "broken.jpg", "grain.jpg", "film.jpg"});
+  EXPECT_EQ(SharedEffectsPictureDecodes(), before + 3);
+  const auto grain = render.Get("grain.jpg");
+  ASSERT_TRUE(grain);
+  EXPECT_EQ(grain->Row(0)[0], 90);
+  EXPECT_EQ(SharedEffectsPictureDecodes(), before + 3);
 }
 
 TEST(SharedEffectsPictures, OverBudgetTheLeastRecentlyUsedLeave) {
