@@ -17,6 +17,7 @@
 #include "platform/codecs/jpeg_restart_segments.h"
 #include "platform/codecs/jpeg_row_segments.h"
 #include "platform/codecs/libjpeg_decoder.h"
+#include "jpeg_restarts.h"
 
 namespace quintaro {
 namespace {
@@ -207,11 +208,7 @@ void ExpectTheResultOfOneDecode(const Bytes& file) {
 }
 
 // The restart rows of a file as a decode finds them; nothing when it finds none.
-std::optional<JpegRestartRows> RestartRowsOf(const Bytes& file) {
-  const libjpeg::DecoderPtr d = libjpeg::NewDecoder();
-  if (!libjpeg::ReadHeader(d.get(), file.data(), file.size())) return std::nullopt;
-  return FindJpegRestartRows(Span(file), d->cinfo);
-}
+std::optional<JpegRestartRows> RestartRowsOf(const Bytes& file) { return testing_support::RestartRowsOf(Span(file)); }
 
 // A file with a restart marker before every iMCU row decodes in parts, each from a marker
 // with a row of context either side, to the bytes of one decompressor, however it is parted.
