@@ -102,7 +102,8 @@ void TCropController::SaveHistory() {
 // under its own name (its working JPEG is found, not made again): opened as its working JPEG
 // it would lose its RAW command, its metadata and its folder, and the next start would open
 // the working JPEG. Only a source that has gone meanwhile leaves the working JPEG to open.
-void TCropController::Reload(const TEditGeometry& before) {
+// `then` runs once the picture is open.
+void TCropController::Reload(const TEditGeometry& before, std::function<void()> then) {
   const std::filesystem::path file = state_.sFileName;
   std::error_code missing;
   const std::filesystem::path opened =
@@ -114,7 +115,7 @@ void TCropController::Reload(const TEditGeometry& before) {
     LogLine(message);
     host_.ShowCropMessage(QString::fromStdString(message));
   }
-  host_.ReopenAfterCrop(opened);
+  host_.ReopenAfterCrop(opened, std::move(then));
 }
 
 // --- crop mode ---
@@ -291,8 +292,7 @@ void TCropController::QuarterTurn(int (*turn)(int)) {
   const TEditGeometry before = state_.Geometry;
   state_.Geometry.OrientationCorectionAngle = turn(state_.Geometry.OrientationCorectionAngle);
   SaveHistory();
-  Reload(before);
-  actCrop();
+  Reload(before, [this] { actCrop(); });
 }
 
 // --- the rotation preview ---
@@ -384,11 +384,12 @@ void TCropController::LineDrawn(TViewPoint start, std::optional<TViewPoint> end)
   const TEditGeometry before = state_.Geometry;
   state_.Geometry.RotationAngle = StraightenAngle(start, end);
   SaveHistory();
-  Reload(before);
-  straighten_->hide();
-  // Crop mode brings the panel back; a picture that failed to open leaves it closed.
-  HidePanel();
-  actCrop();
+  Reload(before, [this] {
+    straighten_->hide();
+    // Crop mode brings the panel back; a picture that failed to open leaves it closed.
+    HidePanel();
+    actCrop();
+  });
 }
 
 }  // namespace quintaro

@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "editor/controls/panel_state.h"
@@ -55,8 +56,9 @@ class TCropHost {
   // Writes the picture's history file.
   virtual void SaveCropHistory(const TEditHistory& history) = 0;
   virtual void ShowCropMessage(const QString& message) = 0;
-  // Opens the picture again.
-  virtual void ReopenAfterCrop(const std::filesystem::path& fileName) = 0;
+  // Opens the picture again, then runs `then` (perhaps later: the user's input is held
+  // until then).
+  virtual void ReopenAfterCrop(const std::filesystem::path& fileName, std::function<void()> then) = 0;
   // Every group's controls back to their reset values, and into the working record.
   virtual void ResetControlsForCrop() = 0;
   // The picture with its effects again: at once, or after `delay`.
@@ -137,7 +139,7 @@ class TCropController {
   bool CommandAllowed() const;
   const Bitmap& Original() const;
   void SaveHistory();
-  void Reload(const TEditGeometry& before);
+  void Reload(const TEditGeometry& before, std::function<void()> then = {});
   void ShowPanel();
   void HidePanel();
   void ShowToolGlyphs();

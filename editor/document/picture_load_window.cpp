@@ -15,6 +15,7 @@
 #include "editor/preview/preview_wait.h"
 #include "editor/preview/view_zoom.h"
 #include "editor/session/editor_engines.h"
+#include "editor/session/held_input.h"
 
 namespace quintaro {
 
@@ -114,5 +115,13 @@ void TWindowPictureLoad::ShowMetadata(const fs::path&, const fs::path& metadataS
 void TWindowPictureLoad::LayoutToolbar(bool rawPicture) { calls_.LayoutToolbar(rawPicture); }
 void TWindowPictureLoad::RefreshFilmRoll() { calls_.RefreshFilmRoll(); }
 void TWindowPictureLoad::FlushPendingHistory() { undo_.FlushPendingPush(); }
+void TWindowPictureLoad::HoldInput(bool on) {
+  if (!parts_.heldInput) return;
+  if (on)
+    parts_.heldInput->Hold();
+  else
+    parts_.heldInput->Release(!calls_.Closing());  // a closing window takes no more input
+}
+bool TWindowPictureLoad::Closing() const { return calls_.Closing(); }
 
 }  // namespace quintaro

@@ -14,6 +14,7 @@ class Clock;
 class TCurvesModel;
 class TEffectsRefreshScheduler;
 class TMetadataController;
+class THeldInput;
 class TUndoHistory;
 class TViewZoom;
 struct TEditorEngines;
@@ -30,6 +31,8 @@ class TOpeningWindowCalls {
   virtual void ParamsToControls() = 0;
   virtual void LayoutToolbar(bool rawPicture) = 0;
   virtual void RefreshFilmRoll() = 0;
+  // The window has begun to close.
+  virtual bool Closing() const = 0;
 
  protected:
   ~TOpeningWindowCalls() = default;
@@ -45,6 +48,7 @@ class TWindowPictureLoad final : public TPictureLoadWindow {
     TEffectsRefreshScheduler* preview = nullptr;
     TCurvesModel* curves = nullptr;
     TMetadataController* metadata = nullptr;
+    THeldInput* heldInput = nullptr;
   };
   TWindowPictureLoad(QWidget& window, TOpeningWindowCalls& calls, TEditorState& state, TEditorEngines& engines,
                      Clock& clock, TUndoHistory& undo, TParts parts);
@@ -72,6 +76,8 @@ class TWindowPictureLoad final : public TPictureLoadWindow {
   void LayoutToolbar(bool rawPicture) override;
   void RefreshFilmRoll() override;
   void FlushPendingHistory() override;
+  void HoldInput(bool on) override;
+  bool Closing() const override;
 
  private:
   QWidget& window_;

@@ -66,7 +66,9 @@ TPictureLoader::TPictureLoader(TEditorState& state, TPictureLoadWindow& window, 
                                TQVSettings& settings, TFilesInAFolderList& folderList)
     : state_(state), window_(window), raw_(raw), settings_(settings), folder_list_(folderList) {}
 
-TLoadResult TPictureLoader::FileLoad(const fs::path& fileName) {
+TLoadResult TPictureLoader::FileLoad(const fs::path& fileName) { return FileLoad(fileName, nullptr, {}); }
+
+TLoadResult TPictureLoader::FileLoad(const fs::path& fileName, TAside* built, const std::function<void()>& then) {
   if (loading_) {
     pending_ = fileName;
     return TLoadResult::Queued;
@@ -76,15 +78,16 @@ TLoadResult TPictureLoader::FileLoad(const fs::path& fileName) {
     bool& loading;
     ~TEnd() { loading = false; }
   } end{loading_};
-  const TLoadResult result = LoadOnce(fileName);
+  const TLoadResult result = LoadOnce(fileName, built);
+  if (then) then();
   while (pending_) {
     const fs::path next = std::exchange(pending_, std::nullopt).value();
-    LoadOnce(next);
+    LoadOnce(next, nullptr);
   }
   return result;
 }
 
-TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
+TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName, TAside* built) {
   if (!Exists(fileName)) {
     LogLine("The file " + fileName.string() + " does not exist");
     window_.ShowMessage(CannotOpen(fileName), Tr("Unknown file format"));
@@ -109,7 +112,7 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
   TLoadResult result = TLoadResult::Loaded;
   window_.SetHourglass(true);
   try {
-    TAside aside = BuildAside(fileName);
+    TAside aside = built ? std::move(*built) : BuildAside(fileName);
     // The outside tools may have let a run start meanwhile: the engines are taken again and
     // held until the new picture is in them.
     const std::optional<TEngineAccess> access = window_.TakeEngines(true);
@@ -137,18 +140,21 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName) {
   return result;
 }
 
-TPictureLoader::TAside TPictureLoader::BuildAside(const fs::path& fileName) {
+// The file the picture is read from: its working JPEG for a RAW or OpenEXR picture.
+TPictureLoader::TAside TPictureLoader::AsideOf(const fs::path& fileName, TScreenBox box) {
   TAside aside;
-  if (!NeedsWorkingJpeg(fileName)) {
-    aside.working = fileName;
-  } else {
-    aside.working = WorkingJpegNameOf(fileName);
-    if (!Exists(aside.working)) {
-      LogLine("AnyToJpgEnter");
-      AnyToJpg(fileName, aside);
-    }
-  }
+  aside.working = NeedsWorkingJpeg(fileName) ? WorkingJpegNameOf(fileName) : fileName;
   if (aside.working != fileName) aside.beforeJpg = fileName;
+  aside.box = box;
+  return aside;
+}
+
+TPictureLoader::TAside TPictureLoader::BuildAside(const fs::path& fileName) {
+  TAside aside = AsideOf(fileName, window_.ScreenBox());
+  if (aside.working != fileName && !Exists(aside.working)) {
+    LogLine("AnyToJpgEnter");
+    AnyToJpg(fileName, aside);
+  }
   try {
     ReadPicture(aside);
   } catch (const std::exception& failure) {
@@ -172,11 +178,10 @@ void TPictureLoader::ReadPicture(TAside& aside) {
   if (aside.loaded.historyFileState == THistoryFileState::Unreadable)
     throw std::runtime_error("The edit history of " + aside.working.string() + " can't be read");
   const TEditGeometry& geometry = aside.loaded.geometry;
-  const TScreenBox box = window_.ScreenBox();
+  const TScreenBox box = aside.box;
   LogLine("RememberOriginalResized Enter");
   // The cached copy, or a quick one from a reduced decode: the whole picture is decoded for
   // the copy and its cache in the background, never here.
-  aside.box = box;
   std::optional<Bitmap> original = CurrentOriginalResized(aside.working, geometry.OrientationCorectionAngle, box);
   aside.preparedCopyNeeded = PreparedCopyNeeded(aside.working, geometry);
   if (aside.preparedCopyNeeded) {
@@ -306,10 +311,43 @@ void TPictureLoader::StartScreenCopy(const fs::path& working, int orientationCor
     // Only for the opening that asked for it.
     if (generation == generation_ && !made->Empty()) original_resized_ = std::move(*made);
   };
+  RunInBackground(std::move(work), std::move(finish));
+}
+
+void TPictureLoader::RunInBackground(std::function<void()> work, std::function<void(std::exception_ptr)> finish) {
   if (background_)
     background_(std::move(work), std::move(finish));
   else
     TThreadRuner::Run(std::move(work), std::move(finish));
+}
+
+void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::function<void()> then) {
+  auto aside = std::make_shared<TAside>(AsideOf(fileName, window_.ScreenBox()));
+  if (loading_ || !Exists(aside->working)) {
+    FileLoad(fileName);
+    if (then) then();
+    return;
+  }
+  // Read as the opening reads it, from the history files: an edit still waiting for its undo
+  // entry is stored first. A failure here falls to the opening, which reports it.
+  window_.FlushPendingHistory();
+  auto work = [aside] { ReadPicture(*aside); };
+  auto finish = [this, fileName, aside, then = std::move(then)](std::exception_ptr failure) {
+    loading_ = false;
+    if (window_.Closing()) {
+      window_.SetHourglass(false);
+      window_.HoldInput(false);
+      return;
+    }
+    if (failure) LogLine("The picture could not be read in the background: " + FailureText(failure));
+    FileLoad(fileName, failure ? nullptr : aside.get(), then);
+    window_.HoldInput(false);
+  };
+  // Openings asked for meanwhile follow this one.
+  loading_ = true;
+  window_.HoldInput(true);
+  window_.SetHourglass(true);
+  RunInBackground(std::move(work), std::move(finish));
 }
 
 void TPictureLoader::FullSizeFinished(TFullSizeResult result) {

@@ -80,6 +80,11 @@ class TPictureLoadWindow {
   // An edit of the picture being left that still waits for its undo entry is written into
   // that picture's history, before the new picture takes its place.
   virtual void FlushPendingHistory() {}
+  // The user's input kept back (on) and handed on in its order (off), while the picture is
+  // read in the background.
+  virtual void HoldInput(bool) {}
+  // The window is closing: nothing is opened any more.
+  virtual bool Closing() const { return false; }
 };
 
 enum class TLoadResult {
@@ -104,6 +109,12 @@ class TPictureLoader {
   // Opens the picture; reports its own failures. Re-entered (from a wait), the request
   // is kept and runs once the current opening has ended; only the newest is kept.
   TLoadResult FileLoad(const std::filesystem::path& fileName);
+  // The picture on screen opened again after a change of its geometry, then `then` (both on
+  // the UI thread). The picture is read on another thread (its prepared copy made anew, with
+  // the screen images), the user's input held meanwhile; then it is opened from what was
+  // read, as FileLoad opens it. An opening that runs already, or a working file not there,
+  // opens at once.
+  void ReopenWithNewGeometry(const std::filesystem::path& fileName, std::function<void()> then);
 
   bool Loading() const { return loading_; }
   // Counts openings; a background result of another one is dropped.
@@ -129,9 +140,14 @@ class TPictureLoader {
 
  private:
   struct TAside;
-  TLoadResult LoadOnce(const std::filesystem::path& fileName);
+  // `built`: the picture already read aside (moved from), else it is read here. `then` runs
+  // after this opening, before the openings asked for meanwhile.
+  TLoadResult FileLoad(const std::filesystem::path& fileName, TAside* built, const std::function<void()>& then);
+  TLoadResult LoadOnce(const std::filesystem::path& fileName, TAside* built);
+  static TAside AsideOf(const std::filesystem::path& fileName, TScreenBox box);
   TAside BuildAside(const std::filesystem::path& fileName);
-  void ReadPicture(TAside& aside);
+  static void ReadPicture(TAside& aside);
+  void RunInBackground(std::function<void()> work, std::function<void(std::exception_ptr)> finish);
   void AnyToJpg(const std::filesystem::path& fileName, TAside& aside);
   void Commit(const std::filesystem::path& fileName, TAside& aside);
   void StartScreenCopy(const std::filesystem::path& working, int orientationCorrection, TScreenBox box);

@@ -450,6 +450,8 @@ void TfrmMorvanePhotosMain::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+bool TfrmMorvanePhotosMain::Closing() const { return closing_ || state_.GoingToClose; }
+
 bool TfrmMorvanePhotosMain::WorkersBusy() const { return state_.ThreadRunning || SecondMonitorWorkerAlive(); }
 
 void TfrmMorvanePhotosMain::FormCloseQuery() {

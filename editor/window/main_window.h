@@ -30,6 +30,7 @@
 #include "editor/session/editor_environment.h"
 #include "editor/session/editor_state.h"
 #include "editor/session/escape_close.h"
+#include "editor/session/held_input.h"
 #include "editor/brushes/brush_settings.h"
 #include "editor/brushes/brushes_controller.h"
 #include "editor/controls/parameter_panels.h"
@@ -323,6 +324,7 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void CheckNewestTemplate();
   void SaveLastPicture();
   bool WorkersBusy() const;
+  bool Closing() const override;
 
   // Chrome and small forms (main_window_chrome.cpp).
   void CreateTitleStrip();
@@ -456,7 +458,7 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void LeaveZoomForCrop() override;
   void SaveCropHistory(const TEditHistory& history) override;
   void ShowCropMessage(const QString& message) override;
-  void ReopenAfterCrop(const std::filesystem::path& fileName) override;
+  void ReopenAfterCrop(const std::filesystem::path& fileName, std::function<void()> then) override;
   void ResetControlsForCrop() override;
   void ShowEffectsAfterCrop() override;
   void RefreshEffectsAfterCrop(std::chrono::milliseconds delay) override;
@@ -621,6 +623,9 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   std::unique_ptr<TPictureLoadWindow> load_window_;
   std::unique_ptr<TRawDevelopment> raw_development_;
   std::unique_ptr<TPictureLoader> loader_;
+  // The user's input while a picture is read in the background (after the window's own
+  // filter, so it sees each event first).
+  std::unique_ptr<THeldInput> held_input_;
   TQtUiTimer tmr_load_next_delay_;
   std::unique_ptr<TFolderStepper> stepper_;
   // Metadata: first to go, so no read result reaches a window being freed; its views go

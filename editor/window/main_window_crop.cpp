@@ -67,8 +67,12 @@ void TfrmMorvanePhotosMain::SaveCropHistory(const TEditHistory& history) { SaveU
 void TfrmMorvanePhotosMain::ShowCropMessage(const QString& message) { ShowInformation(message); }
 
 // The crop commands' own openings keep their crop mode and straighten tool.
-void TfrmMorvanePhotosMain::ReopenAfterCrop(const std::filesystem::path& fileName) {
-  if (loader_) loader_->FileLoad(fileName);
+void TfrmMorvanePhotosMain::ReopenAfterCrop(const std::filesystem::path& fileName, std::function<void()> then) {
+  if (loader_) {
+    loader_->ReopenWithNewGeometry(fileName, std::move(then));
+  } else if (then) {
+    then();
+  }
 }
 
 void TfrmMorvanePhotosMain::ResetControlsForCrop() {

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include "editor/crop/crop_controller.h"
 #include "editor/document/open_dialog_filters.h"
@@ -46,6 +47,11 @@ void TfrmMorvanePhotosMain::CreatePictureLoading() {
   parts.preview = preview_.get();
   parts.curves = curves_.get();
   parts.metadata = metadata_.get();
+  held_input_ = std::make_unique<THeldInput>([](const QObject& window) {
+    const QWindow* modal = QGuiApplication::modalWindow();
+    return modal && window.isWindowType() && &window != modal;
+  });
+  parts.heldInput = held_input_.get();
   load_window_ = std::make_unique<TWindowPictureLoad>(*this, static_cast<TOpeningWindowCalls&>(*this), state_, engines_,
                                                       *clock_, *undo_, parts);
   raw_development_ = std::make_unique<TDcrawDevelopment>();

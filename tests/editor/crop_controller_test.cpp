@@ -47,7 +47,14 @@ class FakeCropHost : public TCropHost {
   void LeaveZoomForCrop() override { steps.push_back("leave zoom"); }
   void SaveCropHistory(const TEditHistory&) override { steps.push_back("save history"); }
   void ShowCropMessage(const QString& message) override { steps.push_back("message " + message.toStdString()); }
-  void ReopenAfterCrop(const fs::path& fileName) override { steps.push_back("reopen " + fileName.filename().string()); }
+  void ReopenAfterCrop(const fs::path& fileName, std::function<void()> then) override {
+    steps.push_back("reopen " + fileName.filename().string());
+    if (!then) return;
+    if (keepReopenEnds)
+      reopenEnds.push_back(std::move(then));
+    else
+      then();
+  }
   void ResetControlsForCrop() override { steps.push_back("reset controls"); }
   void ShowEffectsAfterCrop() override { steps.push_back("show effects"); }
   void RefreshEffectsAfterCrop(std::chrono::milliseconds) override { steps.push_back("refresh effects"); }
@@ -57,6 +64,9 @@ class FakeCropHost : public TCropHost {
   TViewRect CropPhotoPlace() const override { return kPicturePlace; }
   TViewRect CropPictureRect() const override { return kPicturePlace; }
   void CropModeChanged() override {}
+  // With it set, what follows an opening waits in reopenEnds, as it does for the background.
+  bool keepReopenEnds = false;
+  std::vector<std::function<void()>> reopenEnds;
 
   Bitmap original;
   Bitmap shown;
@@ -144,7 +154,12 @@ TEST_F(CropController, AQuarterTurnLeavesCropModeStoresTheTurnAndComesBackToCrop
   crop_->actCrop();
   state_.Geometry.CropRectangle = PercentRect{10, 20, 60, 90};
   host_.steps.clear();
+  // Crop mode comes back only once the turned picture is open (in the background).
+  host_.keepReopenEnds = true;
   crop_->RotateRight();
+  EXPECT_FALSE(crop_->FrameShown());
+  ASSERT_EQ(host_.reopenEnds.size(), 1u);
+  host_.reopenEnds[0]();
   EXPECT_EQ(state_.Geometry.OrientationCorectionAngle, 270);
   EXPECT_EQ(state_.Geometry.CropRectangle, (PercentRect{10, 20, 60, 90}));  // a turn keeps the crop
   EXPECT_EQ(host_.steps, (std::vector<std::string>{"end brush mode", "save history", "reopen a.jpg", "end brush mode"}));

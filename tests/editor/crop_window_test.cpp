@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QCoreApplication>
 #include <QLocale>
 
 #include "editor/controls/skin_slider_widget.h"
@@ -15,7 +16,6 @@ namespace quintaro {
 namespace {
 
 namespace fs = std::filesystem;
-using CropWindow = testing_support::PreviewWindow;
 
 bool FrameShown(const TfrmMorvanePhotosMain& window) {
   const QWidget* frame = window.findChild<QWidget*>(QStringLiteral("shpCrop"));
@@ -23,6 +23,16 @@ bool FrameShown(const TfrmMorvanePhotosMain& window) {
 }
 
 void Trigger(TfrmMorvanePhotosMain& window, const char* action) { window.Action(action)->trigger(); }
+
+class CropWindow : public testing_support::PreviewWindow {
+ protected:
+  // A geometry command's picture opens in the background (the user's input held meanwhile):
+  // the test waits for it as the user's next key would.
+  void GeometryCommand(TfrmMorvanePhotosMain& window, const char* action) {
+    Trigger(window, action);
+    ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.Loader().Loading(); }));
+  }
+};
 
 TEditGeometry StoredGeometry(const fs::path& picture) { return ReadGeometryFile(GeometryFileName(picture)).geometry; }
 
@@ -58,9 +68,9 @@ TEST_F(CropWindow, QuarterTurnsWrapAndTheResetKeepsThem) {
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   const fs::path picture = window.State().sFileName;
   window.FileLoad(picture);
-  for (int k = 0; k < 4; ++k) Trigger(window, "actRotateLeft");
+  for (int k = 0; k < 4; ++k) GeometryCommand(window, "actRotateLeft");
   EXPECT_EQ(window.State().Geometry.OrientationCorectionAngle, 0);
-  Trigger(window, "actRotateRight");
+  GeometryCommand(window, "actRotateRight");
   EXPECT_EQ(window.State().Geometry.OrientationCorectionAngle, 270);
   EXPECT_EQ(StoredGeometry(picture).OrientationCorectionAngle, 270);
   // Back in crop mode after a turn.
@@ -152,8 +162,26 @@ TEST_F(CropWindow, OpeningAPictureEndsCropModeAndTheStraightenToolWithoutStoring
   EXPECT_TRUE(overlay->isHidden() && panel->isHidden());
   EXPECT_EQ(StoredGeometry(other), TEditGeometry{});
 
-  Trigger(window, "actRotateRight");
+  GeometryCommand(window, "actRotateRight");
   EXPECT_TRUE(FrameShown(window));
+}
+
+// Closed (a termination signal closes as the close button does) while a turned picture is
+// read in the background: the window closes at once, and the picture is not opened after.
+TEST_F(CropWindow, ClosingWhileATurnedPictureIsReadClosesAndOpensNothingAfter) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
+  window.FileLoad(window.State().sFileName);
+  window.show();
+  QCoreApplication::processEvents();
+  Trigger(window, "actRotateRight");
+  ASSERT_TRUE(window.Loader().Loading());
+  const std::uint64_t openings = window.Loader().Generation();
+  window.CloseButtonClick();
+  EXPECT_TRUE(window.isHidden());
+  TThreadRuner::JoinLiveRunners();
+  EXPECT_FALSE(window.Loader().Loading());
+  EXPECT_EQ(window.Loader().Generation(), openings);
+  EXPECT_EQ(StoredGeometry(window.State().sFileName).OrientationCorectionAngle, 270);
 }
 
 }  // namespace

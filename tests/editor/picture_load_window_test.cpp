@@ -29,6 +29,7 @@ struct RecordingWindowCalls : TOpeningWindowCalls {
   void ParamsToControls() override { calls.push_back("params to controls"); }
   void LayoutToolbar(bool raw) override { calls.push_back(raw ? "toolbar raw" : "toolbar"); }
   void RefreshFilmRoll() override { calls.push_back("film roll"); }
+  bool Closing() const override { return false; }
   bool busy = false;
   std::vector<std::string> calls;
 };

@@ -93,7 +93,10 @@ struct FakeWindow : TPictureLoadWindow {
     calls.push_back("message");
   }
   void ShowInformation(const QString& text) override { information = text; }
-  void SetHourglass(bool) override {}
+  void SetHourglass(bool on) override { hourglass = on; }
+  void HoldInput(bool on) override { calls.push_back(on ? "hold input" : "release input"); }
+  bool Closing() const override { return closing; }
+  bool hourglass = false, closing = false;
   TScreenBox ScreenBox() const override { return {120, 90}; }
   void HandGeometryToEngines(double angle, PercentRect crop) override {
     engineAngle = angle;
@@ -544,6 +547,64 @@ TEST(PictureLoader, ATurnMakesTheScreenCopyFromThePreparedCopysDecode) {
   EXPECT_TRUE(f.loader.OriginalResizedToScreenSize() == expected);
   EXPECT_EQ(ReadWholeFile(ScreenCopyFileName(jpeg)), ReadWholeFile(ScreenCopyFileName(elsewhere)));
   EXPECT_EQ(ReadWholeFile(ScreenCopyDescriptionFileName(jpeg)), ReadWholeFile(ScreenCopyDescriptionFileName(elsewhere)));
+}
+
+// A geometry command's opening reads the picture in the background, the user's input held
+// till it is open and what follows the command has run; openings asked for meanwhile follow
+// it. The screen shows the prepared copy as it decodes, as an opening in one go shows it.
+TEST(PictureLoader, AGeometryChangeReadsThePictureInTheBackgroundWithTheInputHeld) {
+  LoaderFixture f;
+  const fs::path jpeg = f.Picture("big.jpg", 960, 640), other = f.Picture("other.jpg");
+  const fs::path twin = f.TwinElsewhere(jpeg);
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  f.keepBackgroundWork = true;
+  f.kept.clear();
+  TEditGeometry turned;
+  turned.OrientationCorectionAngle = 90;
+  turned.CropRectangle = PercentRect{10, 0, 90, 100};
+  WriteGeometryFile(GeometryFileName(jpeg), turned);
+  f.window.calls.clear();
+  bool followed = false;
+  Bitmap shownThen;
+  f.loader.ReopenWithNewGeometry(jpeg, [&] {
+    followed = true;
+    shownThen = f.window.engineSource;
+    EXPECT_EQ(f.state.sFileName, jpeg);  // before the opening asked for meanwhile
+    f.window.calls.push_back("then");
+  });
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"hold input"}));
+  EXPECT_TRUE(f.window.hourglass);
+  EXPECT_TRUE(f.loader.Loading());
+  EXPECT_EQ(f.loader.FileLoad(other), TLoadResult::Queued);
+  ASSERT_EQ(f.kept.size(), 1u);
+  EXPECT_FALSE(followed);
+
+  const auto runKept = [&] {
+    for (const std::function<void()>& work : std::exchange(f.kept, {})) work();
+  };
+  runKept();
+  ASSERT_TRUE(followed);
+  const std::vector<std::string>& calls = f.window.calls;
+  const auto at = [&](const char* call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+  EXPECT_LT(at("refresh"), at("then"));
+  EXPECT_LT(at("then"), at("release input"));
+  EXPECT_EQ(calls.back(), "release input");
+  EXPECT_FALSE(f.window.hourglass);
+  EXPECT_FALSE(f.loader.Loading());
+  EXPECT_EQ(f.state.sFileName, other);  // the queued opening followed
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "prepare"), 2);
+  // The turned picture as a turn in one go shows it: the prepared copy's decode, fitted.
+  EXPECT_TRUE(shownThen == PrepairRotatedRedEyeRemovedImage(twin, turned, f.window.ScreenBox(), true).screenImage);
+  runKept();  // the other picture's screen copy
+
+  // A window closing meanwhile opens nothing more, and lets go of the input.
+  f.window.calls.clear();
+  f.loader.ReopenWithNewGeometry(jpeg, [&] { f.window.calls.push_back("then"); });
+  f.window.closing = true;
+  runKept();
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"hold input", "release input"}));
+  EXPECT_EQ(f.state.sFileName, other);
+  EXPECT_FALSE(f.loader.Loading());
 }
 
 }  // namespace
