@@ -78,6 +78,7 @@ class TWindowPictureLoad final : public TPictureLoadWindow {
   void FlushPendingHistory() override;
   void HoldInput(bool on) override;
   bool Closing() const override;
+  void RunSoon(std::function<void()> step) override;
 
  private:
   QWidget& window_;

@@ -332,7 +332,7 @@ void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::functi
   // entry is stored first. A failure here falls to the opening, which reports it.
   window_.FlushPendingHistory();
   auto work = [aside] { ReadPicture(*aside); };
-  auto finish = [this, fileName, aside, then = std::move(then)](std::exception_ptr failure) {
+  auto open = [this, fileName, aside, then = std::move(then)](std::exception_ptr failure) {
     loading_ = false;
     if (window_.Closing()) {
       window_.SetHourglass(false);
@@ -342,6 +342,11 @@ void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::functi
     if (failure) LogLine("The picture could not be read in the background: " + FailureText(failure));
     FileLoad(fileName, failure ? nullptr : aside.get(), then);
     window_.HoldInput(false);
+  };
+  // Opened from the event loop, not within the worker's finishing step: there a preview run
+  // in progress could not be waited for, and the opening would be refused.
+  auto finish = [this, open = std::move(open)](std::exception_ptr failure) {
+    window_.RunSoon([open, failure] { open(failure); });
   };
   // Openings asked for meanwhile follow this one.
   loading_ = true;

@@ -85,6 +85,8 @@ class TPictureLoadWindow {
   virtual void HoldInput(bool) {}
   // The window is closing: nothing is opened any more.
   virtual bool Closing() const { return false; }
+  // Runs `step` on the UI thread from the event loop, once the current call has returned.
+  virtual void RunSoon(std::function<void()> step) { step(); }
 };
 
 enum class TLoadResult {

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <chrono>
+#include <thread>
+
 #include "editor/controls/skin_slider_widget.h"
 #include "editor/window/picture_widget.h"
 #include "engine/bitmap_io/jpeg_bitmap.h"
@@ -30,7 +33,10 @@ class CropWindow : public testing_support::PreviewWindow {
   // the test waits for it as the user's next key would.
   void GeometryCommand(TfrmMorvanePhotosMain& window, const char* action) {
     Trigger(window, action);
-    ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.Loader().Loading(); }));
+    ASSERT_TRUE(dispatcher_->PumpUntil([&] {
+      QCoreApplication::processEvents();
+      return !window.Loader().Loading();
+    }));
   }
 };
 
@@ -172,13 +178,19 @@ TEST_F(CropWindow, ClosingWhileATurnedPictureIsReadClosesAndOpensNothingAfter) {
   TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
   window.FileLoad(window.State().sFileName);
   window.show();
-  QCoreApplication::processEvents();
+  // The start-up continuation (it opens the last picture) has run before the turn.
+  const auto shown = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - shown < std::chrono::milliseconds(4 * kStartupContinuationDelayMs)) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   Trigger(window, "actRotateRight");
   ASSERT_TRUE(window.Loader().Loading());
   const std::uint64_t openings = window.Loader().Generation();
   window.CloseButtonClick();
   EXPECT_TRUE(window.isHidden());
   TThreadRuner::JoinLiveRunners();
+  QCoreApplication::processEvents();
   EXPECT_FALSE(window.Loader().Loading());
   EXPECT_EQ(window.Loader().Generation(), openings);
   EXPECT_EQ(StoredGeometry(window.State().sFileName).OrientationCorectionAngle, 270);

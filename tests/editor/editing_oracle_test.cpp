@@ -200,6 +200,15 @@ class EditingOracle : public testing_support::PreviewWindow {
     return std::nullopt;
   }
 
+  // A geometry command's picture is open (read in the background, the user's keys held till
+  // then: the next key acts on it at once, before the refresh timer).
+  bool Opened(TfrmMorvanePhotosMain& window) {
+    return dispatcher_->PumpUntil([&] {
+      QCoreApplication::processEvents();
+      return !window.Loader().Loading();
+    });
+  }
+
   // The preview loop has finished every run it was asked for, its refresh timer included,
   // and no opening waits for its background work.
   bool Idle(TfrmMorvanePhotosMain& window) {
@@ -300,7 +309,7 @@ class EditingOracle : public testing_support::PreviewWindow {
         window.Action(s.a ? "actRotateRight" : "actRotateLeft")->trigger();
         if (window.State().Geometry.OrientationCorectionAngle == angle) return std::string("the picture did not turn");
         // The turned picture opens in the background, the user's keys held till then.
-        if (!dispatcher_->PumpUntil([&] { return !window.Loader().Loading(); })) return "the turned picture never opened";
+        if (!Opened(window)) return "the turned picture never opened";
         window.Action("actCrop")->trigger();  // the turn leaves crop mode on
         // The painting turned with the picture. (A crop stays where it was in the frame, so
         // over a cropped picture a turn shows another part of it.)
@@ -366,7 +375,7 @@ class EditingOracle : public testing_support::PreviewWindow {
         const QPointF from(overlay->width() / 2 - 100, overlay->height() / 2);
         const QPointF to = from + QPointF(200, s.a);
         Drag(overlay, from, to);
-        if (!Idle(window)) return "the straightened picture never opened";
+        if (!Opened(window)) return "the straightened picture never opened";
         window.Action("actCrop")->trigger();  // straightening leaves crop mode on
         if (s.a != 0 && window.State().Geometry.RotationAngle == angle)
           return std::string("the picture was not turned");

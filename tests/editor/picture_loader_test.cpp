@@ -96,7 +96,9 @@ struct FakeWindow : TPictureLoadWindow {
   void SetHourglass(bool on) override { hourglass = on; }
   void HoldInput(bool on) override { calls.push_back(on ? "hold input" : "release input"); }
   bool Closing() const override { return closing; }
+  void RunSoon(std::function<void()> step) override { soon.push_back(std::move(step)); }
   bool hourglass = false, closing = false;
+  std::vector<std::function<void()>> soon;
   TScreenBox ScreenBox() const override { return {120, 90}; }
   void HandGeometryToEngines(double angle, PercentRect crop) override {
     engineAngle = angle;
@@ -579,10 +581,18 @@ TEST(PictureLoader, AGeometryChangeReadsThePictureInTheBackgroundWithTheInputHel
   ASSERT_EQ(f.kept.size(), 1u);
   EXPECT_FALSE(followed);
 
+  // The work's finishing step only asks for the opening: it comes from the event loop, where
+  // a preview run still going could be waited for.
   const auto runKept = [&] {
     for (const std::function<void()>& work : std::exchange(f.kept, {})) work();
   };
   runKept();
+  EXPECT_FALSE(followed);
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"hold input"}));
+  const auto runSoon = [&] {
+    for (const std::function<void()>& step : std::exchange(f.window.soon, {})) step();
+  };
+  runSoon();
   ASSERT_TRUE(followed);
   const std::vector<std::string>& calls = f.window.calls;
   const auto at = [&](const char* call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
@@ -596,12 +606,14 @@ TEST(PictureLoader, AGeometryChangeReadsThePictureInTheBackgroundWithTheInputHel
   // The turned picture as a turn in one go shows it: the prepared copy's decode, fitted.
   EXPECT_TRUE(shownThen == PrepairRotatedRedEyeRemovedImage(twin, turned, f.window.ScreenBox(), true).screenImage);
   runKept();  // the other picture's screen copy
+  runSoon();
 
   // A window closing meanwhile opens nothing more, and lets go of the input.
   f.window.calls.clear();
   f.loader.ReopenWithNewGeometry(jpeg, [&] { f.window.calls.push_back("then"); });
   f.window.closing = true;
   runKept();
+  runSoon();
   EXPECT_EQ(f.window.calls, (std::vector<std::string>{"hold input", "release input"}));
   EXPECT_EQ(f.state.sFileName, other);
   EXPECT_FALSE(f.loader.Loading());
