@@ -341,6 +341,7 @@ void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::functi
     }
     if (failure) LogLine("The picture could not be read in the background: " + FailureText(failure));
     FileLoad(fileName, failure ? nullptr : aside.get(), then);
+    window_.SetHourglass(false);  // also after a refusal, which comes before the opening's own
     window_.HoldInput(false);
   };
   // Opened from the event loop, not within the worker's finishing step: there a preview run

@@ -608,6 +608,15 @@ TEST(PictureLoader, AGeometryChangeReadsThePictureInTheBackgroundWithTheInputHel
   runKept();  // the other picture's screen copy
   runSoon();
 
+  // Refused once read (a preview run that would not end): the hourglass goes all the same.
+  f.loader.ReopenWithNewGeometry(jpeg, {});
+  runKept();
+  f.window.busy = true;
+  runSoon();
+  f.window.busy = false;
+  EXPECT_FALSE(f.window.hourglass);
+  EXPECT_FALSE(f.loader.Loading());
+
   // A window closing meanwhile opens nothing more, and lets go of the input.
   f.window.calls.clear();
   f.loader.ReopenWithNewGeometry(jpeg, [&] { f.window.calls.push_back("then"); });
