@@ -334,13 +334,11 @@ void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::functi
   auto work = [aside] { ReadPicture(*aside); };
   auto open = [this, fileName, aside, then = std::move(then)](std::exception_ptr failure) {
     loading_ = false;
-    if (window_.Closing()) {
-      window_.SetHourglass(false);
-      window_.HoldInput(false);
-      return;
+    // A closing window opens nothing more; the new geometry is stored already.
+    if (!window_.Closing()) {
+      if (failure) LogLine("The picture could not be read in the background: " + FailureText(failure));
+      FileLoad(fileName, failure ? nullptr : aside.get(), then);
     }
-    if (failure) LogLine("The picture could not be read in the background: " + FailureText(failure));
-    FileLoad(fileName, failure ? nullptr : aside.get(), then);
     window_.SetHourglass(false);  // also after a refusal, which comes before the opening's own
     window_.HoldInput(false);
   };
