@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -545,11 +546,14 @@ class EditingOracle : public testing_support::PreviewWindow {
     return out.str();
   }
 
-  // The fewest steps, one left out at a time, that still fail.
-  std::vector<Step> Shorten(std::vector<Step> steps) {
+  // The fewest steps, one left out at a time, that still fail; the shortest found when
+  // `budget` runs out (each try replays the steps: on a slow machine a long list takes
+  // minutes, and the failure must still be told before the test's time ends).
+  std::vector<Step> Shorten(std::vector<Step> steps, std::chrono::seconds budget) {
+    const auto deadline = std::chrono::steady_clock::now() + budget;
     for (bool shorter = true; shorter;) {
       shorter = false;
-      for (std::size_t i = 0; i < steps.size(); ++i) {
+      for (std::size_t i = 0; i < steps.size() && std::chrono::steady_clock::now() < deadline; ++i) {
         std::vector<Step> fewer = steps;
         fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(i));
         if (Run(fewer)) {
@@ -566,10 +570,13 @@ class EditingOracle : public testing_support::PreviewWindow {
     const std::vector<Step> steps = RandomSteps(seed, count);
     const std::optional<std::string> failure = Run(steps);
     if (!failure) return;
-    const std::vector<Step> fewest = Shorten(steps);
+    ADD_FAILURE() << "seed " << seed << ": " << *failure;
+    const std::vector<Step> fewest = Shorten(steps, std::chrono::seconds(40));
     std::string list;
     for (const Step& s : fewest) list += "\n  " + Describe(s);
-    FAIL() << "seed " << seed << ": " << *failure << "\nfewest steps that fail (" << *Run(fewest) << "):" << list;
+    const std::optional<std::string> again = Run(fewest);
+    FAIL() << "seed " << seed << ", fewest steps found that fail ("
+           << (again ? *again : std::string("passed when run once more")) << "):" << list;
   }
 
   fs::path picture_;
