@@ -123,6 +123,7 @@ void TWindowPictureLoad::HoldInput(bool on) {
     parts_.heldInput->Release(!calls_.Closing());  // a closing window takes no more input
 }
 bool TWindowPictureLoad::Closing() const { return calls_.Closing(); }
+void TWindowPictureLoad::LeaveCropModeForOpening() { calls_.LeaveCropModeForOpening(); }
 void TWindowPictureLoad::RunSoon(std::function<void()> step) { QTimer::singleShot(0, &window_, std::move(step)); }
 
 }  // namespace quintaro

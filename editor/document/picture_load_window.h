@@ -33,6 +33,8 @@ class TOpeningWindowCalls {
   virtual void RefreshFilmRoll() = 0;
   // The window has begun to close.
   virtual bool Closing() const = 0;
+  // Crop mode and the straighten tool end before another picture opens.
+  virtual void LeaveCropModeForOpening() = 0;
 
  protected:
   ~TOpeningWindowCalls() = default;
@@ -78,6 +80,7 @@ class TWindowPictureLoad final : public TPictureLoadWindow {
   void FlushPendingHistory() override;
   void HoldInput(bool on) override;
   bool Closing() const override;
+  void LeaveCropModeForOpening() override;
   void RunSoon(std::function<void()> step) override;
 
  private:

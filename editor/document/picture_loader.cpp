@@ -82,6 +82,8 @@ TLoadResult TPictureLoader::FileLoad(const fs::path& fileName, TAside* built, co
   if (then) then();
   while (pending_) {
     const fs::path next = std::exchange(pending_, std::nullopt).value();
+    // Asked for while the last opening ran, which may have come back to crop mode.
+    window_.LeaveCropModeForOpening();
     LoadOnce(next, nullptr);
   }
   return result;

@@ -85,6 +85,8 @@ class TPictureLoadWindow {
   virtual void HoldInput(bool) {}
   // The window is closing: nothing is opened any more.
   virtual bool Closing() const { return false; }
+  // Crop mode shows the picture it was entered on: it ends before another opening begins.
+  virtual void LeaveCropModeForOpening() {}
   // Runs `step` on the UI thread from the event loop, once the current call has returned.
   virtual void RunSoon(std::function<void()> step) { step(); }
 };

@@ -325,6 +325,7 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void SaveLastPicture();
   bool WorkersBusy() const;
   bool Closing() const override;
+  void LeaveCropModeForOpening() override;
 
   // Chrome and small forms (main_window_chrome.cpp).
   void CreateTitleStrip();

@@ -91,9 +91,13 @@ void TfrmMorvanePhotosMain::CreatePictureActions() {
 }
 
 void TfrmMorvanePhotosMain::FileLoad(const fs::path& fileName) {
-  // Crop mode shows the unedited picture it was entered on: it ends before another opens.
-  if (crop_) crop_->LeaveForOpening();
+  LeaveCropModeForOpening();
   if (loader_) loader_->FileLoad(fileName);
+}
+
+// Crop mode shows the unedited picture it was entered on: it ends before another opens.
+void TfrmMorvanePhotosMain::LeaveCropModeForOpening() {
+  if (crop_) crop_->LeaveForOpening();
 }
 
 void TfrmMorvanePhotosMain::actLoadFileExecute() {

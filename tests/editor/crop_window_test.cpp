@@ -170,6 +170,20 @@ TEST_F(CropWindow, OpeningAPictureEndsCropModeAndTheStraightenToolWithoutStoring
 
   GeometryCommand(window, "actRotateRight");
   EXPECT_TRUE(FrameShown(window));
+
+  // Asked for while a turned picture is read (a timer's opening: the keys are held), the
+  // opening follows the turn's, which comes back to crop mode, and ends it then.
+  Trigger(window, "actRotateRight");
+  ASSERT_TRUE(window.Loader().Loading());
+  window.FileLoad(other);
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] {
+    QCoreApplication::processEvents();
+    return !window.Loader().Loading();
+  }));
+  EXPECT_EQ(window.State().sFileName, other);
+  EXPECT_FALSE(FrameShown(window));
+  EXPECT_TRUE(panel->isHidden());
+  EXPECT_EQ(StoredGeometry(other), TEditGeometry{});
 }
 
 // Closed (a termination signal closes as the close button does) while a turned picture is

@@ -30,6 +30,7 @@ struct RecordingWindowCalls : TOpeningWindowCalls {
   void LayoutToolbar(bool raw) override { calls.push_back(raw ? "toolbar raw" : "toolbar"); }
   void RefreshFilmRoll() override { calls.push_back("film roll"); }
   bool Closing() const override { return false; }
+  void LeaveCropModeForOpening() override { calls.push_back("leave crop mode"); }
   bool busy = false;
   std::vector<std::string> calls;
 };
