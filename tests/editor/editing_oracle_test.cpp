@@ -186,6 +186,9 @@ class EditingOracle : public testing_support::PreviewWindow {
     // Shown, so the wheel finds the slider under the mouse; which steps it once the mouse
     // rested on it, here at once.
     window.show();
+    // The start-up continuation (it opens the last picture a moment after the first show)
+    // runs now, not in the middle of some later step.
+    window.tmrShowSplashTimer();
     QApplication::setActiveWindow(&window);
     window.Keys().tmrSliderMouseChangeStarting.SetInterval(std::chrono::milliseconds(1));
     picture_ = window.State().sFileName;
