@@ -46,6 +46,12 @@ void TFolderStepper::ShowQueuedPreview() {
   }
 }
 
+void TFolderStepper::OpenWaitingStep() {
+  if (!LoadPending()) return;
+  ctrl_down_ = false;
+  LoadDelayTick();
+}
+
 void TFolderStepper::LoadDelayTick() {
   if (ctrl_down_) return;
   load_delay_.Stop();

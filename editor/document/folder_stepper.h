@@ -46,6 +46,9 @@ class TFolderStepper {
 
   // An opening is waiting for the release of Ctrl.
   bool LoadPending() const { return load_delay_.Enabled(); }
+  // A command while Ctrl is still held after a step acts on the picture shown, the stepped
+  // one: its opening waiting for the release comes now.
+  void OpenWaitingStep();
 
  private:
   void Step(bool next);

@@ -248,9 +248,14 @@ QAction* TfrmMorvanePhotosMain::Action(std::string_view name) const {
                              Qt::FindDirectChildrenOnly);
 }
 
-// Run before every action's own handler: a pending edit ends first.
+// Run before every action's own handler: a pending edit ends first, and a folder step's
+// opening still waiting for Ctrl's release comes now, so the command acts on the picture
+// shown (the stepped one, previewed) and not on the one still open behind it.
 void TfrmMorvanePhotosMain::ActionListExecute(const QAction* action) {
   if (action != act_finnish_editing_) actFinnishEditing();
+  const QString name = action->objectName();
+  if (stepper_ && name != QLatin1String("actNextFileFromTheFolder") && name != QLatin1String("actPriorFileFormTheFolder"))
+    stepper_->OpenWaitingStep();
 }
 
 void TfrmMorvanePhotosMain::PlaceOverWorkArea() {

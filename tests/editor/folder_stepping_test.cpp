@@ -183,6 +183,22 @@ TEST(FolderStepper, CtrlHeldShowsEveryStepAndLoadsOnlyTheLastAfterTheRelease) {
   EXPECT_EQ(f.loads, (std::vector<std::string>{"d.jpg", "a.jpg", "d.jpg"}));
 }
 
+// A command while Ctrl is still held opens the stepped picture at once, and only once.
+TEST(FolderStepper, AWaitingStepOpensWhenACommandAsksAndNotAgainOnTheRelease) {
+  StepperFixture f;
+  f.stepper.OpenWaitingStep();
+  EXPECT_TRUE(f.loads.empty());
+  f.stepper.CtrlDown();
+  f.stepper.actNextFileFromTheFolder();
+  f.stepper.OpenWaitingStep();
+  EXPECT_EQ(f.previews, (std::vector<std::string>{"b.jpg"}));
+  EXPECT_EQ(f.loads, (std::vector<std::string>{"b.jpg"}));
+  EXPECT_FALSE(f.stepper.LoadPending());
+  f.stepper.CtrlUp();
+  f.time.Advance(20ms);
+  EXPECT_EQ(f.loads, (std::vector<std::string>{"b.jpg"}));
+}
+
 TEST(FolderStepper, StepsFasterThanPreviewsOnlyMoveAlongTheList) {
   StepperFixture f;
   for (int i = 0; i < 3; ++i) f.stepper.actNextFileFromTheFolder();

@@ -14,6 +14,7 @@
 #include "engine/record_file.h"
 #include "platform/atomic_file.h"
 #include "preview_window_fixture.h"
+#include "services/sidecars/edit_geometry.h"
 #include "services/sidecars/sidecar_names.h"
 
 namespace quintaro {
@@ -22,7 +23,17 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::PreviewWindow;
 
-using OpeningWindow = PreviewWindow;
+class OpeningWindow : public PreviewWindow {
+ protected:
+  // The first preview of an opening runs first: a step waits for it.
+  void WaitForThePreview(TfrmMorvanePhotosMain& window) {
+    for (int i = 0; i < 500 && (window.State().ThreadRunning || window.Preview().RefreshTimer().Enabled()); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      dispatcher_->ProcessQueuedCalls();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+};
 
 void SendKey(QEvent::Type type, int key) {
   QKeyEvent event(type, key, Qt::NoModifier);
@@ -90,12 +101,7 @@ TEST_F(OpeningWindow, SteppingWaitsForTheWorkerAndLoadsOnTheReleaseOfCtrl) {
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   SaveBitmapAsJpeg(Bitmap(40, 30), pictures_ / "b.jpg");
   window.FileLoad(pictures_ / "a.jpg");
-  // The first preview of the opening runs first: the keys wait for it.
-  for (int i = 0; i < 500 && (window.State().ThreadRunning || window.Preview().RefreshTimer().Enabled()); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    dispatcher_->ProcessQueuedCalls();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  WaitForThePreview(window);
   window.State().ThreadRunning = true;
   window.actNextFileFromTheFolder();
   EXPECT_FALSE(window.Stepper().LoadPending());
@@ -111,6 +117,36 @@ TEST_F(OpeningWindow, SteppingWaitsForTheWorkerAndLoadsOnTheReleaseOfCtrl) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(window.State().sFileName.filename(), "b.jpg");
+}
+
+// Ctrl still held after a step, the stepped picture is the one on screen (its quick preview):
+// a command opens it first and acts on it. The turn went to the picture still open behind
+// the preview, whose opening then set the folder back, and the step was lost.
+TEST_F(OpeningWindow, ACommandWhileCtrlIsHeldAfterAStepActsOnTheSteppedPicture) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture();
+  const fs::path a = pictures_ / "a.jpg", b = pictures_ / "b.jpg";
+  SaveBitmapAsJpeg(Bitmap(40, 30), b);
+  window.FileLoad(a);
+  WaitForThePreview(window);
+  SendKey(QEvent::KeyPress, Qt::Key_Control);
+  window.actNextFileFromTheFolder();
+  ASSERT_TRUE(window.Stepper().LoadPending());
+  window.Action("actRotateRight")->trigger();
+  EXPECT_EQ(window.State().sFileName, b);
+  ASSERT_TRUE(dispatcher_->PumpUntil([&] {
+    QCoreApplication::processEvents();
+    return !window.Loader().Loading();
+  }));
+  EXPECT_EQ(window.State().sFileName, b);
+  EXPECT_EQ(window.State().Geometry.OrientationCorectionAngle, 270);
+  EXPECT_EQ(ReadGeometryFile(GeometryFileName(b)).geometry.OrientationCorectionAngle, 270);
+  EXPECT_EQ(ReadGeometryFile(GeometryFileName(a)).geometry.OrientationCorectionAngle, 0);
+  // The release of Ctrl opens nothing more.
+  const std::uint64_t openings = window.Loader().Generation();
+  SendKey(QEvent::KeyRelease, Qt::Key_Control);
+  dispatcher_->PumpUntil([] { QCoreApplication::processEvents(); return false; }, std::chrono::milliseconds(50));
+  EXPECT_EQ(window.Loader().Generation(), openings);
+  EXPECT_EQ(window.State().sFileName, b);
 }
 
 }  // namespace
