@@ -153,15 +153,6 @@ std::vector<PictureCase> Cases() {
 
 class OpenedPictures : public BrokenPictures {
  protected:
-  // Lets the preview of the last opening finish, as a user would before opening the next.
-  void WaitForThePreview(TfrmMorvanePhotosMain& window) {
-    for (int i = 0; i < 1000 && (window.State().ThreadRunning || window.Preview().RefreshTimer().Enabled()); ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      dispatcher_->ProcessQueuedCalls();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-
   // The text of the newest message box the window shows; every box is closed.
   QString TakeMessage(TfrmMorvanePhotosMain& window) {
     QCoreApplication::processEvents();

@@ -23,17 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::PreviewWindow;
 
-class OpeningWindow : public PreviewWindow {
- protected:
-  // The first preview of an opening runs first: a step waits for it.
-  void WaitForThePreview(TfrmMorvanePhotosMain& window) {
-    for (int i = 0; i < 500 && (window.State().ThreadRunning || window.Preview().RefreshTimer().Enabled()); ++i) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      dispatcher_->ProcessQueuedCalls();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-};
+using OpeningWindow = PreviewWindow;
 
 void SendKey(QEvent::Type type, int key) {
   QKeyEvent event(type, key, Qt::NoModifier);

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "editor_window_fixture.h"
 #include "editor/window/main_window.h"
@@ -48,6 +51,16 @@ class PreviewWindow : public EditorWindowTest {
     state.LomoProcessorParams = NeutralParams();
     window_->Engines().LomoProcessor->SetResultImageHeight(32);
     return *window_;
+  }
+
+  // Lets the preview of the last opening finish, as a user would before the next command
+  // (a folder step waits for it).
+  void WaitForThePreview(TfrmMorvanePhotosMain& window) {
+    for (int i = 0; i < 1000 && (window.State().ThreadRunning || window.Preview().RefreshTimer().Enabled()); ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      dispatcher_->ProcessQueuedCalls();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
   }
 
   static bool SameImage(const QImage& shown, const Bitmap& result) {
