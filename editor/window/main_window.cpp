@@ -253,9 +253,7 @@ QAction* TfrmMorvanePhotosMain::Action(std::string_view name) const {
 // shown (the stepped one, previewed) and not on the one still open behind it.
 void TfrmMorvanePhotosMain::ActionListExecute(const QAction* action) {
   if (action != act_finnish_editing_) actFinnishEditing();
-  const QString name = action->objectName();
-  if (stepper_ && name != QLatin1String("actNextFileFromTheFolder") && name != QLatin1String("actPriorFileFormTheFolder"))
-    stepper_->OpenWaitingStep();
+  if (stepper_ && action != act_next_file_ && action != act_prior_file_) stepper_->OpenWaitingStep();
 }
 
 void TfrmMorvanePhotosMain::PlaceOverWorkArea() {

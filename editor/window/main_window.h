@@ -549,6 +549,9 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   QAction* act_share_template_ = nullptr;
   QAction* act_settings_ = nullptr;
   QAction* act_finnish_editing_ = nullptr;
+  // The folder steps: the only commands before which a step still waiting is not opened.
+  QAction* act_next_file_ = nullptr;
+  QAction* act_prior_file_ = nullptr;
   TParameterPanelsWidget* panels_widget_ = nullptr;
   TToolbarWidget* toolbar_ = nullptr;
   QTimer tmr_show_splash_;

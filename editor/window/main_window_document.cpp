@@ -75,18 +75,22 @@ void TfrmMorvanePhotosMain::CreatePictureActions() {
     QKeySequence shortcut;
     const char* hint;
     void (TfrmMorvanePhotosMain::*run)();
+    QAction* TfrmMorvanePhotosMain::*kept = nullptr;  // the window's own pointer to it, if any
   };
   const TDocumentAction actions[] = {
       {"actLoadFile", QKeySequence(Qt::CTRL | Qt::Key_O), "Open", &TfrmMorvanePhotosMain::actLoadFileExecute},
       {"actRawReload", {}, "Reload using Kelvaro", &TfrmMorvanePhotosMain::actRawReloadExecute},
       {"actNextFileFromTheFolder", QKeySequence(Qt::CTRL | Qt::Key_Right),
-       "Load next file from the folder Ctrl + Right", &TfrmMorvanePhotosMain::actNextFileFromTheFolder},
+       "Load next file from the folder Ctrl + Right", &TfrmMorvanePhotosMain::actNextFileFromTheFolder,
+       &TfrmMorvanePhotosMain::act_next_file_},
       {"actPriorFileFormTheFolder", QKeySequence(Qt::CTRL | Qt::Key_Left),
-       "Load prior file from the folder Ctrl + Left", &TfrmMorvanePhotosMain::actPriorFileFormTheFolder},
+       "Load prior file from the folder Ctrl + Left", &TfrmMorvanePhotosMain::actPriorFileFormTheFolder,
+       &TfrmMorvanePhotosMain::act_prior_file_},
   };
   for (const TDocumentAction& row : actions) {
     QAction* action = AddAction(row.name, row.shortcut, [this, run = row.run] { (this->*run)(); });
     action->setToolTip(TranslateText(QString::fromLatin1(row.hint)));
+    if (row.kept) this->*row.kept = action;
   }
 }
 
