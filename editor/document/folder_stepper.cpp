@@ -49,10 +49,10 @@ void TFolderStepper::ShowQueuedPreview() {
 void TFolderStepper::OpenWaitingStep() {
   if (!LoadPending()) return;
   ctrl_down_ = false;
-  LoadDelayTick();
+  LoadWaitingStep(true);
 }
 
-void TFolderStepper::LoadDelayTick() {
+void TFolderStepper::LoadWaitingStep(bool now) {
   if (ctrl_down_) return;
   load_delay_.Stop();
   ShowQueuedPreview();
@@ -63,7 +63,10 @@ void TFolderStepper::LoadDelayTick() {
   } catch (const std::out_of_range&) {
     return;
   }
-  if (ports_.LoadFile) ports_.LoadFile(file);
+  if (now && ports_.LoadFileNow)
+    ports_.LoadFileNow(file);
+  else if (ports_.LoadFile)
+    ports_.LoadFile(file);
 }
 
 }  // namespace quintaro

@@ -28,8 +28,11 @@ struct TFolderStepperPorts {
   std::function<void()> QueuePreview;
   // Shows the quick preview; throws when the picture cannot be read.
   std::function<void(const TQuickPreviewChoice& choice)> ShowQuickPreview;
-  // Opens the picture.
+  // Opens the picture (it may be read in the background).
   std::function<void(const std::filesystem::path& file)> LoadFile;
+  // Opens the picture before returning, for a command that acts on it next; LoadFile when
+  // not set.
+  std::function<void(const std::filesystem::path& file)> LoadFileNow;
 };
 
 class TFolderStepper {
@@ -52,7 +55,8 @@ class TFolderStepper {
 
  private:
   void Step(bool next);
-  void LoadDelayTick();
+  void LoadDelayTick() { LoadWaitingStep(false); }
+  void LoadWaitingStep(bool now);
 
   TFilesInAFolderList& list_;
   TUiTimer& load_delay_;

@@ -60,6 +60,11 @@ struct TPictureLoader::TAside {
   TScreenBox box;
   Bitmap rotatedCropped;
   std::optional<TFullSizeJob> fullSize;
+  TKelvaroOpenContitions rawChoice = TKelvaroOpenContitions::dcNever;
+  // The RAW conversion's names and camera, kept by the loader once the picture is read.
+  fs::path rawFile, jpgFile;
+  std::string rawCamera;
+  std::exception_ptr failure;  // reading it failed (in the background)
 };
 
 TPictureLoader::TPictureLoader(TEditorState& state, TPictureLoadWindow& window, TRawDevelopment& raw,
@@ -114,7 +119,19 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName, TAside* built) {
   TLoadResult result = TLoadResult::Loaded;
   window_.SetHourglass(true);
   try {
-    TAside aside = built ? std::move(*built) : BuildAside(fileName);
+    TAside aside;
+    if (built) {
+      aside = std::move(*built);
+    } else {
+      aside = StartAside(fileName);
+      BuildAside(fileName, aside);
+    }
+    if (!aside.jpgFile.empty()) {
+      raw_file_ = aside.rawFile;
+      jpg_file_ = aside.jpgFile;
+      raw_camera_ = aside.rawCamera;
+    }
+    if (aside.failure) std::rethrow_exception(aside.failure);
     // The outside tools may have let a run start meanwhile: the engines are taken again and
     // held until the new picture is in them.
     const std::optional<TEngineAccess> access = window_.TakeEngines(true);
@@ -151,8 +168,13 @@ TPictureLoader::TAside TPictureLoader::AsideOf(const fs::path& fileName, TScreen
   return aside;
 }
 
-TPictureLoader::TAside TPictureLoader::BuildAside(const fs::path& fileName) {
+TPictureLoader::TAside TPictureLoader::StartAside(const fs::path& fileName) const {
   TAside aside = AsideOf(fileName, window_.ScreenBox());
+  aside.rawChoice = settings_.KelvaroOpenContitions();
+  return aside;
+}
+
+void TPictureLoader::BuildAside(const fs::path& fileName, TAside& aside) const {
   if (aside.working != fileName && !Exists(aside.working)) {
     LogLine("AnyToJpgEnter");
     AnyToJpg(fileName, aside);
@@ -171,7 +193,6 @@ TPictureLoader::TAside TPictureLoader::BuildAside(const fs::path& fileName) {
     aside.fullSize->preparedCopyNeeded = aside.preparedCopyNeeded;
     aside.fullSize->geometry = aside.loaded.geometry;
   }
-  return aside;
 }
 
 void TPictureLoader::ReadPicture(TAside& aside) {
@@ -203,34 +224,37 @@ void TPictureLoader::ReadPicture(TAside& aside) {
   }
 }
 
-void TPictureLoader::AnyToJpg(const fs::path& fileName, TAside& aside) {
+void TPictureLoader::AnyToJpg(const fs::path& fileName, TAside& aside) const {
   std::error_code ec;
   const fs::path sidecars = SidecarFolderOf(fileName);
   const bool hadSidecars = fs::is_directory(sidecars, ec);
-  jpg_file_ = TFileOperations::JpgFileName(fileName);
+  const fs::path jpg = TFileOperations::JpgFileName(fileName);
   aside.fullSize.reset();
   try {
     if (TFileOperations::FileIsEXR(fileName)) {
-      raw_.ConvertExr(fileName, jpg_file_);
+      raw_.ConvertExr(fileName, jpg);
+      aside.jpgFile = jpg;
     } else {
-      raw_file_ = fileName;
-      raw_camera_ = raw_.CameraModel(fileName);
-      const TKelvaroOpenContitions choice = settings_.KelvaroOpenContitions();
+      const std::string camera = raw_.CameraModel(fileName);
+      aside.rawFile = fileName;
+      aside.jpgFile = jpg;
+      aside.rawCamera = camera;
+      const TKelvaroOpenContitions choice = aside.rawChoice;
       bool frontEnd = choice == TKelvaroOpenContitions::dcAlways;
       if (!frontEnd) {
         LogLine("Start DcrawRunner Simple");
-        raw_.DevelopHalfSize(raw_file_, jpg_file_, raw_camera_);
+        raw_.DevelopHalfSize(fileName, jpg, camera);
         if (choice == TKelvaroOpenContitions::dcWhenClipped)
-          frontEnd = ClippedPixelShare(LoadImageFile(jpg_file_)) > kClippedShare;
+          frontEnd = ClippedPixelShare(LoadImageFile(jpg)) > kClippedShare;
       }
       if (frontEnd) {
         LogLine("Start DcrawRunner Full");
-        raw_.RunFrontEnd(raw_file_, jpg_file_);
+        raw_.RunFrontEnd(fileName, jpg);
       } else {
         TFullSizeJob job;
-        job.rawFile = raw_file_;
-        job.workingJpeg = jpg_file_;
-        job.cameraModel = raw_camera_;
+        job.rawFile = fileName;
+        job.workingJpeg = jpg;
+        job.cameraModel = camera;
         aside.fullSize = job;
       }
     }
@@ -323,6 +347,20 @@ void TPictureLoader::RunInBackground(std::function<void()> work, std::function<v
     TThreadRuner::Run(std::move(work), std::move(finish));
 }
 
+void TPictureLoader::Open(const fs::path& fileName, std::function<void()> then) {
+  const fs::path folder = fileName.has_parent_path() ? fileName.parent_path() : fs::path(".");
+  if (loading_ || !Exists(fileName) || !TFileOperations::IsDirectoryWriteable(folder)) {
+    FileLoad(fileName);
+    if (then) then();
+    return;
+  }
+  auto aside = std::make_shared<TAside>(StartAside(fileName));
+  // An edit still waiting for its undo entry is stored before any history is read.
+  window_.FlushPendingHistory();
+  // A failure is reported by the opening, not read again: that would run the RAW tools twice.
+  ReadInBackground(fileName, aside, [this, fileName, aside] { BuildAside(fileName, *aside); }, std::move(then), false);
+}
+
 void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::function<void()> then) {
   auto aside = std::make_shared<TAside>(AsideOf(fileName, window_.ScreenBox()));
   if (loading_ || !Exists(aside->working)) {
@@ -333,13 +371,18 @@ void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::functi
   // Read as the opening reads it, from the history files: an edit still waiting for its undo
   // entry is stored first. A failure here falls to the opening, which reports it.
   window_.FlushPendingHistory();
-  auto work = [aside] { ReadPicture(*aside); };
-  auto open = [this, fileName, aside, then = std::move(then)](std::exception_ptr failure) {
+  ReadInBackground(fileName, aside, [aside] { ReadPicture(*aside); }, std::move(then), true);
+}
+
+void TPictureLoader::ReadInBackground(const fs::path& fileName, std::shared_ptr<TAside> aside,
+                                      std::function<void()> work, std::function<void()> then, bool readAgain) {
+  auto open = [this, fileName, aside, then = std::move(then), readAgain](std::exception_ptr failure) {
     loading_ = false;
-    // A closing window opens nothing more; the new geometry is stored already.
+    // A closing window opens nothing more; what the reading stored stays for the next start.
     if (!window_.Closing()) {
       if (failure) LogLine("The picture could not be read in the background: " + FailureText(failure));
-      FileLoad(fileName, failure ? nullptr : aside.get(), then);
+      if (failure && !readAgain) aside->failure = failure;
+      FileLoad(fileName, failure && readAgain ? nullptr : aside.get(), then);
     }
     window_.SetHourglass(false);  // also after a refusal, which comes before the opening's own
     window_.HoldInput(false);

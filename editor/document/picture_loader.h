@@ -17,6 +17,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,12 @@ class TPictureLoader {
   // Opens the picture; reports its own failures. Re-entered (from a wait), the request
   // is kept and runs once the current opening has ended; only the newest is kept.
   TLoadResult FileLoad(const std::filesystem::path& fileName);
+  // The same opening with the picture read on another thread (for a RAW or OpenEXR picture
+  // its working JPEG made there first), the user's input held meanwhile; then it is opened
+  // from what was read, on the UI thread, and `then` follows. A refusal that needs no
+  // reading (no such file, no write permission) and an opening while another runs come at
+  // once, as FileLoad's.
+  void Open(const std::filesystem::path& fileName, std::function<void()> then = {});
   // The picture on screen opened again after a change of its geometry, then `then` (both on
   // the UI thread). The picture is read on another thread (its prepared copy made anew, with
   // the screen images), the user's input held meanwhile; then it is opened from what was
@@ -149,10 +156,17 @@ class TPictureLoader {
   TLoadResult FileLoad(const std::filesystem::path& fileName, TAside* built, const std::function<void()>& then);
   TLoadResult LoadOnce(const std::filesystem::path& fileName, TAside* built);
   static TAside AsideOf(const std::filesystem::path& fileName, TScreenBox box);
-  TAside BuildAside(const std::filesystem::path& fileName);
+  // What reading needs of the window and the settings, taken on the UI thread.
+  TAside StartAside(const std::filesystem::path& fileName) const;
+  // Reads the picture into `aside` (any thread): its working JPEG made when missing.
+  void BuildAside(const std::filesystem::path& fileName, TAside& aside) const;
   static void ReadPicture(TAside& aside);
+  // `work` reads into `aside` on another thread, the input held; then the picture opens from
+  // it, or, when the reading failed and `readAgain` is set, is read again in the opening.
+  void ReadInBackground(const std::filesystem::path& fileName, std::shared_ptr<TAside> aside,
+                        std::function<void()> work, std::function<void()> then, bool readAgain);
   void RunInBackground(std::function<void()> work, std::function<void(std::exception_ptr)> finish);
-  void AnyToJpg(const std::filesystem::path& fileName, TAside& aside);
+  void AnyToJpg(const std::filesystem::path& fileName, TAside& aside) const;
   void Commit(const std::filesystem::path& fileName, TAside& aside);
   void StartScreenCopy(const std::filesystem::path& working, int orientationCorrection, TScreenBox box);
 

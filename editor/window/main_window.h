@@ -120,7 +120,7 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   void tmrShowSplashTimer();
   // Opens a picture (its errors are shown by the opening itself); asked for while an
   // opening runs, it follows that one.
-  void FileLoad(const std::filesystem::path& fileName);
+  void FileLoad(const std::filesystem::path& fileName, std::function<void()> then = {});
   // Ctrl+O, the RAW reload, Ctrl+Right and Ctrl+Left.
   void actLoadFileExecute();
   void actRawReloadExecute();

@@ -64,6 +64,10 @@ void TfrmMorvanePhotosMain::CreatePictureLoading() {
   ports.QueuePreview = [this] { QTimer::singleShot(0, this, [this] { stepper_->ShowQueuedPreview(); }); };
   ports.ShowQuickPreview = [this](const TQuickPreviewChoice& choice) { ShowQuickPreview(choice); };
   ports.LoadFile = [this](const fs::path& file) { FileLoad(file); };
+  ports.LoadFileNow = [this](const fs::path& file) {
+    LeaveCropModeForOpening();
+    loader_->FileLoad(file);
+  };
   stepper_ = std::make_unique<TFolderStepper>(TFilesInAFolderList::GetInstance(), tmr_load_next_delay_,
                                               std::move(ports));
 }
@@ -94,9 +98,10 @@ void TfrmMorvanePhotosMain::CreatePictureActions() {
   }
 }
 
-void TfrmMorvanePhotosMain::FileLoad(const fs::path& fileName) {
+// The picture is read in the background, the user's input held; `then` follows the opening.
+void TfrmMorvanePhotosMain::FileLoad(const fs::path& fileName, std::function<void()> then) {
   LeaveCropModeForOpening();
-  if (loader_) loader_->FileLoad(fileName);
+  if (loader_) loader_->Open(fileName, std::move(then));
 }
 
 // Crop mode shows the unedited picture it was entered on: it ends before another opens.
@@ -125,8 +130,7 @@ void TfrmMorvanePhotosMain::actLoadFileExecute() {
   if (chosen.isEmpty()) return;
   if (BrushModeOn()) EndBrushMode();
   LogLine("FileLoadEnter");
-  FileLoad(PathOfQtFileName(chosen));
-  RefreshFilmRoll();
+  FileLoad(PathOfQtFileName(chosen), [this] { RefreshFilmRoll(); });
 }
 
 void TfrmMorvanePhotosMain::actRawReloadExecute() {

@@ -168,7 +168,7 @@ class OpenedPictures : public BrokenPictures {
 TEST_F(OpenedPictures, ValidPicturesOpenAndBrokenOnesChangeNothing) {
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   const fs::path good = pictures_ / "a.jpg";
-  window.FileLoad(good);
+  OpenPicture(window, good);
   ASSERT_EQ(window.State().sFileName, good);
   ASSERT_TRUE(TakeMessage(window).isEmpty());
 
@@ -184,7 +184,7 @@ TEST_F(OpenedPictures, ValidPicturesOpenAndBrokenOnesChangeNothing) {
     const auto beforeFiles = Contents(folder);
 
     WaitForThePreview(window);
-    window.FileLoad(file);
+    OpenPicture(window, file);
     const QString message = TakeMessage(window);
     if (c.opens) {
       EXPECT_TRUE(message.isEmpty()) << message.toStdString();
@@ -207,7 +207,7 @@ TEST_F(OpenedPictures, AFolderThatTakesNoFilesIsRefusedNamingTheProblem) {
   // probe would be written makes the folder take no files.
   const bool root = ::geteuid() == 0;
   TfrmMorvanePhotosMain& window = CreateWithPicture();
-  window.FileLoad(pictures_ / "a.jpg");
+  OpenPicture(window, pictures_ / "a.jpg");
   const fs::path folder = pictures_ / "read-only";
   fs::create_directories(folder);
   SaveBitmapAsJpeg(Colours(40, 30), folder / "b.jpg");
@@ -216,7 +216,7 @@ TEST_F(OpenedPictures, AFolderThatTakesNoFilesIsRefusedNamingTheProblem) {
   else
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
   WaitForThePreview(window);
-  window.FileLoad(folder / "b.jpg");
+  OpenPicture(window, folder / "b.jpg");
   const QString message = TakeMessage(window);
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_TRUE(message.startsWith(QStringLiteral("The file can not be opened. Sorry."))) << message.toStdString();

@@ -33,10 +33,7 @@ class CropWindow : public testing_support::PreviewWindow {
   // the test waits for it as the user's next key would.
   void GeometryCommand(TfrmMorvanePhotosMain& window, const char* action) {
     Trigger(window, action);
-    ASSERT_TRUE(dispatcher_->PumpUntil([&] {
-      QCoreApplication::processEvents();
-      return !window.Loader().Loading();
-    }));
+    ASSERT_TRUE(OpeningEnded(window));
   }
 };
 
@@ -55,7 +52,7 @@ TEST_F(CropWindow, CommandsDoNothingWithoutAPicture) {
 TEST_F(CropWindow, TabEntersAndLeavesCropModeAndCommittingStoresAValidCrop) {
   TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
   const fs::path picture = window.State().sFileName;
-  window.FileLoad(picture);
+  OpenPicture(window, picture);
   Trigger(window, "actCrop");
   ASSERT_TRUE(FrameShown(window));
   Trigger(window, "actCrop");
@@ -73,7 +70,7 @@ TEST_F(CropWindow, TabEntersAndLeavesCropModeAndCommittingStoresAValidCrop) {
 TEST_F(CropWindow, QuarterTurnsWrapAndTheResetKeepsThem) {
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   const fs::path picture = window.State().sFileName;
-  window.FileLoad(picture);
+  OpenPicture(window, picture);
   for (int k = 0; k < 4; ++k) GeometryCommand(window, "actRotateLeft");
   EXPECT_EQ(window.State().Geometry.OrientationCorectionAngle, 0);
   GeometryCommand(window, "actRotateRight");
@@ -96,7 +93,7 @@ TEST_F(CropWindow, QuarterTurnsWrapAndTheResetKeepsThem) {
 
 TEST_F(CropWindow, ADoubleClickOnTheRotationSliderShowsThePictureUnrotated) {
   TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
-  window.FileLoad(window.State().sFileName);
+  OpenPicture(window, window.State().sFileName);
   Trigger(window, "actCrop");
   ASSERT_TRUE(FrameShown(window));
   const QImage unrotated = window.imgLomoPhoto()->Picture();
@@ -116,7 +113,7 @@ TEST_F(CropWindow, ADoubleClickOnTheRotationSliderShowsThePictureUnrotated) {
 
 TEST_F(CropWindow, TheCropPanelCoversTheHistogramWhileCroppingOrStraightening) {
   TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
-  window.FileLoad(window.State().sFileName);
+  OpenPicture(window, window.State().sFileName);
   const QWidget* panel = window.findChild<QWidget*>(QStringLiteral("pnlRotateAndCrop"));
   const QWidget* overlay = window.findChild<QWidget*>(QStringLiteral("imgStraigten"));
   ASSERT_TRUE(panel && overlay);
@@ -148,14 +145,14 @@ TEST_F(CropWindow, OpeningAPictureEndsCropModeAndTheStraightenToolWithoutStoring
   const fs::path picture = window.State().sFileName;
   const fs::path other = picture.parent_path() / "b.jpg";
   SaveBitmapAsJpeg(Bitmap(300, 400), other);
-  window.FileLoad(picture);
+  OpenPicture(window, picture);
   const QWidget* panel = window.findChild<QWidget*>(QStringLiteral("pnlRotateAndCrop"));
   const QWidget* overlay = window.findChild<QWidget*>(QStringLiteral("imgStraigten"));
   ASSERT_TRUE(panel && overlay);
 
   Trigger(window, "actCrop");
   ASSERT_TRUE(FrameShown(window));
-  window.FileLoad(other);
+  OpenPicture(window, other);
   EXPECT_EQ(window.State().sFileName, other);
   EXPECT_FALSE(FrameShown(window));
   EXPECT_TRUE(panel->isHidden());
@@ -164,7 +161,7 @@ TEST_F(CropWindow, OpeningAPictureEndsCropModeAndTheStraightenToolWithoutStoring
   Trigger(window, "actCrop");
   Trigger(window, "actImageStraightenModeSwitch");
   ASSERT_FALSE(overlay->isHidden());
-  window.FileLoad(picture);
+  OpenPicture(window, picture);
   EXPECT_TRUE(overlay->isHidden() && panel->isHidden());
   EXPECT_EQ(StoredGeometry(other), TEditGeometry{});
 
@@ -176,10 +173,7 @@ TEST_F(CropWindow, OpeningAPictureEndsCropModeAndTheStraightenToolWithoutStoring
   Trigger(window, "actRotateRight");
   ASSERT_TRUE(window.Loader().Loading());
   window.FileLoad(other);
-  ASSERT_TRUE(dispatcher_->PumpUntil([&] {
-    QCoreApplication::processEvents();
-    return !window.Loader().Loading();
-  }));
+  ASSERT_TRUE(OpeningEnded(window));
   EXPECT_EQ(window.State().sFileName, other);
   EXPECT_FALSE(FrameShown(window));
   EXPECT_TRUE(panel->isHidden());
@@ -190,7 +184,7 @@ TEST_F(CropWindow, OpeningAPictureEndsCropModeAndTheStraightenToolWithoutStoring
 // read in the background: the window closes at once, and the picture is not opened after.
 TEST_F(CropWindow, ClosingWhileATurnedPictureIsReadClosesAndOpensNothingAfter) {
   TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
-  window.FileLoad(window.State().sFileName);
+  OpenPicture(window, window.State().sFileName);
   window.show();
   // The start-up continuation (it opens the last picture) has run before the turn.
   const auto shown = std::chrono::steady_clock::now();

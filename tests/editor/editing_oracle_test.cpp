@@ -206,12 +206,7 @@ class EditingOracle : public testing_support::PreviewWindow {
 
   // A geometry command's picture is open (read in the background, the user's keys held till
   // then: the next key acts on it at once, before the refresh timer).
-  bool Opened(TfrmMorvanePhotosMain& window) {
-    return dispatcher_->PumpUntil([&] {
-      QCoreApplication::processEvents();
-      return !window.Loader().Loading();
-    });
-  }
+  bool Opened(TfrmMorvanePhotosMain& window) { return OpeningEnded(window); }
 
   // The preview loop has finished every run it was asked for, its refresh timer included,
   // and no opening waits for its background work.

@@ -139,7 +139,7 @@ TEST_F(PreviewWindow, CropNowAndBrushModesWaitForTheRunningPreview) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
-    window.FileLoad(window.State().sFileName);
+    OpenPicture(window, window.State().sFileName);
     window.Settings().SetNoEffectsWhileChanging(false);
     window.Preview().StartEffectsNow();
     ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().ThreadRunning; }));

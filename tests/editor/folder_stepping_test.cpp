@@ -154,6 +154,7 @@ struct StepperFixture {
       previews.push_back(choice.file.filename().string());
     };
     ports.LoadFile = [this](const fs::path& file) { loads.push_back(file.filename().string()); };
+    ports.LoadFileNow = [this](const fs::path& file) { loads.push_back(file.filename().string() + " now"); };
     return ports;
   }
 };
@@ -192,11 +193,12 @@ TEST(FolderStepper, AWaitingStepOpensWhenACommandAsksAndNotAgainOnTheRelease) {
   f.stepper.actNextFileFromTheFolder();
   f.stepper.OpenWaitingStep();
   EXPECT_EQ(f.previews, (std::vector<std::string>{"b.jpg"}));
-  EXPECT_EQ(f.loads, (std::vector<std::string>{"b.jpg"}));
+  // Opened before the command acts, not in the background.
+  EXPECT_EQ(f.loads, (std::vector<std::string>{"b.jpg now"}));
   EXPECT_FALSE(f.stepper.LoadPending());
   f.stepper.CtrlUp();
   f.time.Advance(20ms);
-  EXPECT_EQ(f.loads, (std::vector<std::string>{"b.jpg"}));
+  EXPECT_EQ(f.loads, (std::vector<std::string>{"b.jpg now"}));
 }
 
 TEST(FolderStepper, StepsFasterThanPreviewsOnlyMoveAlongTheList) {

@@ -34,7 +34,7 @@ TEST_F(OpeningWindow, AFirstOpeningLeavesAnAllZeroEntryAndTheResetRecord) {
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   window.State().sFileName.clear();
   const fs::path picture = pictures_ / "a.jpg";
-  window.FileLoad(picture);
+  OpenPicture(window, picture);
   EXPECT_EQ(window.State().sFileName, picture);
   const RecordFileContent history = ReadRecordFile(HistoryFileName(picture));
   ASSERT_EQ(fs::file_size(HistoryFileName(picture)), 2 * sizeof(TLomoProcessorParamsV2));
@@ -90,8 +90,7 @@ TEST_F(OpeningWindow, TheCommandsCarryTheirKeysAndHints) {
 TEST_F(OpeningWindow, SteppingWaitsForTheWorkerAndLoadsOnTheReleaseOfCtrl) {
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   SaveBitmapAsJpeg(Bitmap(40, 30), pictures_ / "b.jpg");
-  window.FileLoad(pictures_ / "a.jpg");
-  WaitForThePreview(window);
+  OpenPicture(window, pictures_ / "a.jpg");
   window.State().ThreadRunning = true;
   window.actNextFileFromTheFolder();
   EXPECT_FALSE(window.Stepper().LoadPending());
@@ -116,17 +115,13 @@ TEST_F(OpeningWindow, ACommandWhileCtrlIsHeldAfterAStepActsOnTheSteppedPicture) 
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   const fs::path a = pictures_ / "a.jpg", b = pictures_ / "b.jpg";
   SaveBitmapAsJpeg(Bitmap(40, 30), b);
-  window.FileLoad(a);
-  WaitForThePreview(window);
+  OpenPicture(window, a);
   SendKey(QEvent::KeyPress, Qt::Key_Control);
   window.actNextFileFromTheFolder();
   ASSERT_TRUE(window.Stepper().LoadPending());
   window.Action("actRotateRight")->trigger();
   EXPECT_EQ(window.State().sFileName, b);
-  ASSERT_TRUE(dispatcher_->PumpUntil([&] {
-    QCoreApplication::processEvents();
-    return !window.Loader().Loading();
-  }));
+  ASSERT_TRUE(OpeningEnded(window));
   EXPECT_EQ(window.State().sFileName, b);
   EXPECT_EQ(window.State().Geometry.OrientationCorectionAngle, 270);
   EXPECT_EQ(ReadGeometryFile(GeometryFileName(b)).geometry.OrientationCorectionAngle, 270);

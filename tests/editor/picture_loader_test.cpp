@@ -451,6 +451,63 @@ TEST(PictureLoader, AnUnreadableWorkingJpegIsMadeAgainOnce) {
   EXPECT_EQ(f.raw.halfSize, 1);
 }
 
+// The user's opening reads the picture in the background, its RAW development included,
+// the input held; a failure there is reported once, without running the tool again.
+TEST(PictureLoader, TheUsersOpeningReadsInTheBackgroundAndReportsAFailureOnce) {
+  LoaderFixture f;
+  f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
+  f.keepBackgroundWork = true;
+  const auto runKept = [&] {
+    for (const std::function<void()>& work : std::exchange(f.kept, {})) work();
+  };
+  const auto runSoon = [&] {
+    for (const std::function<void()>& step : std::exchange(f.window.soon, {})) step();
+  };
+  const fs::path raw = f.photos / "a.nef";
+  WriteFileAtomically(raw, "raw bytes");
+  int followed = 0;
+  f.loader.Open(raw, [&] { ++followed; });
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"hold input"}));
+  EXPECT_TRUE(f.window.hourglass);
+  EXPECT_TRUE(f.loader.Loading());
+  EXPECT_EQ(f.raw.halfSize, 0);  // developed by the worker, not here
+  ASSERT_EQ(f.kept.size(), 1u);
+  runKept();
+  EXPECT_EQ(f.raw.halfSize, 1);
+  EXPECT_TRUE(f.state.sFileName.empty());
+  EXPECT_EQ(followed, 0);
+  runSoon();
+  const fs::path working = f.photos / "Quintaro" / "a.nef.jpg";
+  EXPECT_EQ(f.state.sFileName, working);
+  EXPECT_EQ(f.state.FileNameBeforeChangeingToJPG, raw);
+  EXPECT_EQ(f.loader.RAWCameraModel(), "NIKON D610");
+  EXPECT_EQ(followed, 1);
+  EXPECT_EQ(f.window.calls.back(), "release input");
+  EXPECT_FALSE(f.window.hourglass);
+  EXPECT_FALSE(f.loader.Loading());
+  runKept();  // the screen copy
+
+  f.raw.fail = true;
+  const fs::path broken = f.photos / "b.nef";
+  WriteFileAtomically(broken, "not a raw");
+  f.loader.Open(broken, [&] { ++followed; });
+  runKept();
+  runSoon();
+  EXPECT_EQ(f.raw.halfSize, 2);
+  EXPECT_TRUE(f.window.messageText.contains("Cannot decode file x.nef"));
+  EXPECT_EQ(f.state.sFileName, working);
+  EXPECT_EQ(followed, 2);
+  EXPECT_FALSE(f.window.hourglass);
+  EXPECT_FALSE(f.loader.Loading());
+
+  // A refusal that needs no reading comes at once.
+  f.window.calls.clear();
+  f.loader.Open(f.photos / "gone.jpg", [&] { ++followed; });
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"message"}));
+  EXPECT_TRUE(f.kept.empty());
+  EXPECT_EQ(followed, 3);
+}
+
 TEST(PictureLoader, AnOpeningAskedForDuringAnOpeningFollowsItNewestOnly) {
   LoaderFixture f;
   const fs::path a = f.Picture("a.jpg"), b = f.Picture("b.jpg"), c = f.Picture("c.jpg");

@@ -32,6 +32,14 @@ namespace quintaro::testing_support {
 // The main window with a picture set directly, as opening it will leave it.
 class PreviewWindow : public EditorWindowTest {
  protected:
+  // The test's clock sleeps for real while it lives.
+  struct RealWaits {
+    explicit RealWaits(ManualClock& clock) : clock(clock) {
+      clock.SetOnSleep([](std::chrono::milliseconds wait) { std::this_thread::sleep_for(wait); });
+    }
+    ~RealWaits() { clock.SetOnSleep({}); }
+    ManualClock& clock;
+  };
 
   // A picture of width x height whose red tells where each pixel lies.
   TfrmMorvanePhotosMain& CreateWithPicture(int width = 96, int height = 64) {
@@ -61,6 +69,26 @@ class PreviewWindow : public EditorWindowTest {
       dispatcher_->ProcessQueuedCalls();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+  }
+
+  // The window's opening has ended: the picture is read in the background, the user's input
+  // held meanwhile, so the user's next key acts on the opened picture. Its wait for a running
+  // preview waits as the program's does, not at once as under the test's clock.
+  bool OpeningEnded(TfrmMorvanePhotosMain& window) {
+    const RealWaits waits(clock_);
+    return dispatcher_->PumpUntil([&] {
+      QCoreApplication::processEvents();
+      return !window.Loader().Loading();
+    });
+  }
+  // Opens a picture as the user's commands do, and waits for it and its first preview.
+  void OpenPicture(TfrmMorvanePhotosMain& window, const std::filesystem::path& file) {
+    {
+      const RealWaits waits(clock_);
+      window.FileLoad(file);
+    }
+    ASSERT_TRUE(OpeningEnded(window));
+    WaitForThePreview(window);
   }
 
   static bool SameImage(const QImage& shown, const Bitmap& result) {

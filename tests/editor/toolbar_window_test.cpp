@@ -51,7 +51,7 @@ class ToolbarWindow : public testing_support::PreviewWindow {
     TfrmMorvanePhotosMain& window = *window_;
     window.State().CanStartEffects = true;
     window.Engines().LomoProcessor->SetResultImageHeight(100);
-    window.FileLoad(pictures_ / "a.jpg");
+    OpenPicture(window, pictures_ / "a.jpg");
     Settle(window);
     return window;
   }
@@ -240,7 +240,7 @@ TEST_F(ToolbarWindow, ARawPictureShowsTheReloadButtonAndEveryButtonKeepsAPlaceOf
   TfrmMorvanePhotosMain& window = Opened(true);
   const fs::path raw = pictures_ / "b.dng";
   testing_support::WriteTinyDng(raw);
-  window.FileLoad(raw);
+  OpenPicture(window, raw);
   ASSERT_EQ(window.State().FileNameBeforeChangeingToJPG, raw);
   ASSERT_TRUE(dispatcher_->PumpUntil([&] { return !window.State().WaitingForFullSizeRAW; }));
 
@@ -264,7 +264,7 @@ TEST_F(ToolbarWindow, ARawPictureShowsTheReloadButtonAndEveryButtonKeepsAPlaceOf
   EXPECT_EQ(runs, 1);
 
   // A JPEG after it takes the button away again.
-  window.FileLoad(pictures_ / "a.jpg");
+  OpenPicture(window, pictures_ / "a.jpg");
   EXPECT_TRUE(reload->isHidden());
   EXPECT_EQ(Button(window, "btnUndo")->y(), 80);
 }
