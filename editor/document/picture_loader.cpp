@@ -35,6 +35,8 @@ fs::path AbsoluteCanonical(const fs::path& file) {
   return ec ? absolute.lexically_normal() : canonical;
 }
 
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
 bool Exists(const fs::path& file) {
   std::error_code ec;
   return fs::is_regular_file(file, ec);
@@ -100,7 +102,7 @@ TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName, TAside* built) {
     window_.ShowMessage(CannotOpen(fileName), Tr("Unknown file format"));
     return TLoadResult::Failed;
   }
-  const fs::path folder = fileName.has_parent_path() ? fileName.parent_path() : fs::path(".");
+  const fs::path folder = FolderOf(fileName);
   if (!TFileOperations::IsDirectoryWriteable(folder)) {
     LogLine("Now writing rights to " + folder.string());
     window_.ShowMessage(CannotOpen(fileName), Tr("No write permission"));
@@ -348,8 +350,8 @@ void TPictureLoader::RunInBackground(std::function<void()> work, std::function<v
 }
 
 void TPictureLoader::Open(const fs::path& fileName, std::function<void()> then) {
-  const fs::path folder = fileName.has_parent_path() ? fileName.parent_path() : fs::path(".");
-  if (loading_ || !Exists(fileName) || !TFileOperations::IsDirectoryWriteable(folder)) {
+  // What FileLoad refuses before reading is refused by it at once.
+  if (loading_ || !Exists(fileName) || !TFileOperations::IsDirectoryWriteable(FolderOf(fileName))) {
     FileLoad(fileName);
     if (then) then();
     return;
