@@ -15,6 +15,7 @@
 
 #include "dialogs/form_translate.h"
 #include "services/settings/qv_settings.h"
+#include "services/dictionary/qt_texts.h"
 #include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
@@ -197,6 +198,7 @@ void TfrmSettings::ReadControls() {
 void TfrmSettings::Ok() {
   ReadControls();
   model_.Ok();
+  if (dictionary_) UseQtTextsOfCurrentLanguage(*dictionary_);
   accept();
 }
 

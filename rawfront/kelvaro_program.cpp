@@ -20,6 +20,7 @@
 #include "rawfront/work_folder.h"
 #include "services/raw/dcraw_runner.h"
 #include "services/files/file_name_bytes.h"
+#include "services/dictionary/qt_texts.h"
 #include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
@@ -78,6 +79,7 @@ int RunKelvaroProgram(const QStringList& arguments, std::shared_ptr<TKelvaroProm
   AllowChildProcesses();
   auto dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Kelvaro"));
   InstallTranslationDictionary(dictionary);
+  UseQtTextsOfCurrentLanguage(*dictionary);
   const TKelvaroCommandLine commandLine = ParseKelvaroCommandLine(arguments);
   int exitCode = 0;
   if (commandLine.simple) {

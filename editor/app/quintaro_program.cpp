@@ -12,6 +12,7 @@
 #include "platform/qt/dark_palette.h"
 #include "platform/qt/qt_ui_dispatcher.h"
 #include "services/program/exception_log.h"
+#include "services/dictionary/qt_texts.h"
 #include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
@@ -55,6 +56,7 @@ int RunQuintaroProgram(const QStringList& arguments) {
   });
   auto dictionary = std::make_shared<TranslationDictionary>(QStringLiteral("Quintaro"));
   InstallTranslationDictionary(dictionary);
+  UseQtTextsOfCurrentLanguage(*dictionary);
   {
     TEditorEnvironment environment;
     environment.dictionary = dictionary;

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 
 #include <atomic>
 #include <set>
 #include <thread>
 
+#include "core_application.h"
 #include "dictionary_fixture.h"
 #include "platform/registry.h"
 #include "platform/ui_dispatcher.h"
+#include "services/dictionary/qt_texts.h"
 #include "services/dictionary/translation_dictionary.h"
 
 namespace quintaro {
@@ -301,6 +304,32 @@ TEST(Dictionary, TheInstalledDictionaryTranslatesForEveryone) {
   InstallTranslationDictionary(fixture.Open());
   EXPECT_EQ(TranslateText("Cancel"), "Anuluj");
   InstallTranslationDictionary(nullptr);
+}
+
+// Qt's own dialogs (the file dialog's labels) speak the dictionary's language, and go back
+// to English with the original texts; a language Qt has no translation for stays English.
+TEST(Dictionary, QtsOwnTextsFollowTheCurrentLanguage) {
+  testing_support::CoreApplication();
+  EXPECT_EQ(QtLocaleOfLanguage(QString::fromUtf8("Polski")), "pl");
+  EXPECT_EQ(QtLocaleOfLanguage(QString::fromUtf8("русский")), "ru");
+  EXPECT_EQ(QtLocaleOfLanguage("Original"), "");
+  if (!fs::exists(fs::path(QLibraryInfo::path(QLibraryInfo::TranslationsPath).toStdString()) / "qtbase_pl.qm"))
+    GTEST_SKIP() << "Qt's translations are not installed";
+  DictionaryFixture fixture;
+  fixture.Ship({});
+  const std::unique_ptr<TranslationDictionary> dictionary = fixture.Open();
+  const auto lookIn = [] { return QCoreApplication::translate("QFileDialog", "Look in:"); };
+  const struct {
+    int languageId;
+    const char* shown;
+  } cases[] = {{1, "Szukaj w:"}, {2, "Suchen in:"}, {6, "Look in:"}, {1, "Szukaj w:"}};
+  for (const auto& c : cases) {
+    dictionary->SetLanguageID(c.languageId);
+    UseQtTextsOfCurrentLanguage(*dictionary);
+    EXPECT_EQ(lookIn(), QString::fromUtf8(c.shown)) << c.languageId;
+  }
+  dictionary->SetLanguageID(6);
+  UseQtTextsOfCurrentLanguage(*dictionary);
 }
 
 TEST(Dictionary, ShippedFilesLieBesideThePrograms) {
