@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
 
-#include <cstddef>
-#include <iterator>
+#include <chrono>
 #include <utility>
 
 namespace quintaro {
@@ -33,9 +33,15 @@ bool KeptBack(const QObject& watched, QEvent::Type type) {
   }
 }
 
+// How long a key waits for a dialog that has just opened to get the keyboard, at most.
+constexpr std::chrono::milliseconds kDialogFocusWait{10};
+constexpr int kDialogFocusWaits = 100;
+
+bool IsKey(QEvent::Type type) { return type == QEvent::KeyPress || type == QEvent::KeyRelease; }
+
 }  // namespace
 
-THeldInput::THeldInput(std::function<bool(const QObject&)> blocked) : blocked_(std::move(blocked)) {
+THeldInput::THeldInput(std::function<TRoute(const QObject&)> route) : route_(std::move(route)) {
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -55,32 +61,45 @@ void THeldInput::Release(bool deliver) {
     return;
   }
   // Handed on from the event loop, not from the caller: that may be a worker's finishing
-  // step, during which a command could not wait for a preview run. Input that comes before
-  // is kept behind the rest.
+  // step, during which a command could not wait for a preview run.
   release_asked_ = true;
-  QMetaObject::invokeMethod(this, [this] { Deliver(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] { DeliverNext(); }, Qt::QueuedConnection);
 }
 
-void THeldInput::Deliver() {
+// One event per turn of the event loop: one that opens a dialog runs that dialog's own loop,
+// in which the next ones reach it.
+void THeldInput::DeliverNext() {
   if (!release_asked_) return;  // held again meanwhile
-  holding_ = release_asked_ = false;
-  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept = std::move(kept_);
-  kept_.clear();
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    if (holding_) {
-      // An event handed on began another hold: the rest wait for it, ahead of what comes now.
-      kept_.insert(kept_.begin(), std::make_move_iterator(kept.begin() + static_cast<std::ptrdiff_t>(i)),
-                   std::make_move_iterator(kept.end()));
+  if (kept_.empty()) {
+    holding_ = release_asked_ = false;
+    return;
+  }
+  const QPointer<QObject>& receiver = kept_.front().first;
+  QObject* target = receiver.data();
+  if (target && route_) {
+    const TRoute route = route_(*receiver);
+    if (route.behindDialog && IsKey(kept_.front().second->type()) && route.dialog && !route.dialogFocused &&
+        waits_for_dialog_ < kDialogFocusWaits) {
+      // A dialog just opened takes the keys once it has the keyboard.
+      ++waits_for_dialog_;
+      QTimer::singleShot(kDialogFocusWait, this, [this] { DeliverNext(); });
       return;
     }
-    auto& [receiver, event] = kept[i];
-    // A dialog one of them opened takes the input, as it would have from the window system.
-    if (receiver && !(blocked_ && blocked_(*receiver))) QCoreApplication::sendEvent(receiver.data(), event.get());
+    if (route.behindDialog) target = IsKey(kept_.front().second->type()) ? route.dialog : nullptr;
   }
+  waits_for_dialog_ = 0;
+  const std::unique_ptr<QEvent> event = std::move(kept_.front().second);
+  kept_.pop_front();
+  // Asked for again before this event, in case it opens a dialog: its loop hands on the rest.
+  QMetaObject::invokeMethod(this, [this] { DeliverNext(); }, Qt::QueuedConnection);
+  if (!target) return;
+  handing_on_ = event.get();
+  QCoreApplication::sendEvent(target, event.get());
+  handing_on_ = nullptr;
 }
 
 bool THeldInput::eventFilter(QObject* watched, QEvent* event) {
-  if (!holding_ || !watched || !KeptBack(*watched, event->type())) return false;
+  if (!holding_ || !watched || event == handing_on_ || !KeptBack(*watched, event->type())) return false;
   kept_.emplace_back(QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone()));
   return true;
 }

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -20,15 +21,22 @@ namespace quintaro {
 
 class THeldInput : public QObject {
  public:
-  // `blocked`: the window is behind a dialog now (no input reaches it).
-  explicit THeldInput(std::function<bool(const QObject&)> blocked = {});
+  // Where a kept event goes now that it is handed on: to its receiver, or, when a dialog has
+  // come in front of it meanwhile, a key to that dialog and anything else nowhere.
+  struct TRoute {
+    bool behindDialog = false;
+    QObject* dialog = nullptr;
+    bool dialogFocused = true;  // has the keyboard: a key waits till then, as it would
+  };
+  explicit THeldInput(std::function<TRoute(const QObject& receiver)> route = {});
   ~THeldInput() override;
 
   void Hold();
-  // Ends the hold; with `deliver` the kept events go to their windows (those still there and
-  // not behind a dialog) in order, from the event loop's next turn (held till then); without
-  // it they are dropped at once (the program is closing). An event that begins another hold
-  // leaves the rest held, first in line.
+  // Ends the hold; with `deliver` the kept events go to their windows (those still there) in
+  // order, one per turn of the event loop from the next on, and input arriving meanwhile
+  // follows them; so a dialog one of them opens gets the keys after it, as from the window
+  // system. Without `deliver` they are dropped at once (the program is closing). An event
+  // that begins another hold leaves the rest held, first in line.
   void Release(bool deliver = true);
   bool Holding() const { return holding_; }
 
@@ -36,12 +44,14 @@ class THeldInput : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  std::function<bool(const QObject&)> blocked_;
-  void Deliver();
+  void DeliverNext();
 
+  std::function<TRoute(const QObject&)> route_;
   bool holding_ = false;
   bool release_asked_ = false;
-  std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept_;
+  const QEvent* handing_on_ = nullptr;  // the kept event on its way, not kept again
+  int waits_for_dialog_ = 0;
+  std::deque<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept_;
 };
 
 }  // namespace quintaro

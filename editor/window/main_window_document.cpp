@@ -47,9 +47,17 @@ void TfrmMorvanePhotosMain::CreatePictureLoading() {
   parts.preview = preview_.get();
   parts.curves = curves_.get();
   parts.metadata = metadata_.get();
-  held_input_ = std::make_unique<THeldInput>([](const QObject& window) {
-    const QWindow* modal = QGuiApplication::modalWindow();
-    return modal && window.isWindowType() && &window != modal;
+  // Behind a dialog, the window's keys go to the dialog once one of its widgets has the
+  // keyboard, through the window that has it (a completer's list, say); its clicks and its
+  // actions' keys nowhere, as from the window system.
+  held_input_ = std::make_unique<THeldInput>([](const QObject& receiver) {
+    QWindow* modal = QGuiApplication::modalWindow();
+    const QWidget* dialog = QApplication::activeModalWidget();
+    if (!modal || &receiver == modal) return THeldInput::TRoute{};
+    const QWidget* focus = QApplication::focusWidget();
+    const bool focused = dialog && focus && (focus == dialog || dialog->isAncestorOf(focus));
+    QWindow* keyboard = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : modal;
+    return THeldInput::TRoute{true, receiver.isWindowType() ? keyboard : nullptr, focused};
   });
   parts.heldInput = held_input_.get();
   load_window_ = std::make_unique<TWindowPictureLoad>(*this, static_cast<TOpeningWindowCalls&>(*this), state_, engines_,

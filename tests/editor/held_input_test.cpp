@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -55,6 +58,13 @@ void Click(QWindow& window) {
   QCoreApplication::sendEvent(&window, &press);
 }
 
+// The turns of the event loop in which the kept events are handed on, one in each.
+void HandOn(const THeldInput& held) {
+  QElapsedTimer waited;
+  waited.start();
+  while (held.Holding() && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 TEST(HeldInput, InputWhileHeldReachesItsWindowAfterwardsInItsOrderOrNotAtAllWhenClosing) {
   testing_support::Application();
   RecordingWindow window;
@@ -79,7 +89,7 @@ TEST(HeldInput, InputWhileHeldReachesItsWindowAfterwardsInItsOrderOrNotAtAllWhen
 
   held.Release();
   Key(window, QEvent::KeyPress, "c");  // before the kept ones are handed on: after them
-  QCoreApplication::processEvents();
+  HandOn(held);
   EXPECT_FALSE(held.Holding());
   EXPECT_EQ(window.got, (std::vector<std::string>{"press a", "close", "press b", "click", "release b", "press c"}));
 
@@ -98,7 +108,7 @@ TEST(HeldInput, InputWhileHeldReachesItsWindowAfterwardsInItsOrderOrNotAtAllWhen
   Key(*gone, QEvent::KeyPress, "f");
   gone.reset();
   held.Release();
-  QCoreApplication::processEvents();
+  HandOn(held);
   EXPECT_EQ(window.got.size(), 7u);
 }
 
@@ -107,7 +117,7 @@ TEST(HeldInput, InputWhileHeldReachesItsWindowAfterwardsInItsOrderOrNotAtAllWhen
 TEST(HeldInput, AnEventThatBeginsAnotherHoldLeavesTheRestHeldFirstInLine) {
   testing_support::Application();
   RecordingWindow window, behind;
-  THeldInput held([&](const QObject& receiver) { return &receiver == &behind; });
+  THeldInput held([&](const QObject& receiver) { return THeldInput::TRoute{&receiver == &behind, nullptr}; });
   window.onPress = [&](const std::string& text) {
     if (text == "t") held.Hold();
   };
@@ -115,14 +125,49 @@ TEST(HeldInput, AnEventThatBeginsAnotherHoldLeavesTheRestHeldFirstInLine) {
   for (const char* text : {"x", "t", "y", "z"}) Key(window, QEvent::KeyPress, text);
   Key(behind, QEvent::KeyPress, "w");
   held.Release();
-  QCoreApplication::processEvents();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // "t" holds again: no end
   EXPECT_EQ(window.got, (std::vector<std::string>{"press x", "press t"}));
   EXPECT_TRUE(held.Holding());
   Key(window, QEvent::KeyPress, "n");
   held.Release();
-  QCoreApplication::processEvents();
+  HandOn(held);
   EXPECT_EQ(window.got, (std::vector<std::string>{"press x", "press t", "press y", "press z", "press n"}));
   EXPECT_TRUE(behind.got.empty());
+}
+
+// A kept key that opens a dialog: the keys kept after it reach the dialog in its own loop once
+// it has the keyboard, as they would from the window system; a click on the window behind it
+// goes nowhere; what comes after the dialog has closed reaches the window again.
+TEST(HeldInput, AKeyThatOpensADialogLeavesTheKeysAfterItToTheDialog) {
+  testing_support::Application();
+  RecordingWindow window, dialog;
+  bool dialogOpen = false, dialogFocused = false;
+  THeldInput held([&](const QObject& receiver) {
+    return THeldInput::TRoute{dialogOpen && &receiver == &window, &dialog, dialogFocused};
+  });
+  int keysBeforeFocus = 0;
+  window.onPress = [&](const std::string& text) {
+    if (text != "o") return;
+    dialogOpen = true;
+    QEventLoop loop;
+    QTimer::singleShot(30, [&] { dialogFocused = true; });
+    dialog.onPress = [&](const std::string& key) {
+      keysBeforeFocus += dialogFocused ? 0 : 1;
+      if (key == "\r") loop.quit();
+    };
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    dialogOpen = false;
+  };
+  held.Hold();
+  for (const char* text : {"o", "n"}) Key(window, QEvent::KeyPress, text);
+  Click(window);
+  for (const char* text : {"\r", "z"}) Key(window, QEvent::KeyPress, text);
+  held.Release();
+  HandOn(held);
+  EXPECT_EQ(dialog.got, (std::vector<std::string>{"press n", "press \r"}));
+  EXPECT_EQ(keysBeforeFocus, 0);
+  EXPECT_EQ(window.got, (std::vector<std::string>{"press o", "press z"}));
 }
 
 }  // namespace
