@@ -1,9 +1,9 @@
 #pragma once
 // The user's input kept back while the picture on screen is being replaced in the background
-// (a geometry command's new prepared copy): keys, mouse buttons, moves and the wheel as they
-// reach a window, in their order (a close is not held). Released, they go to the same
-// windows in the same order, so a key pressed meanwhile acts on the new picture, never on
-// the old one with the new geometry half taken; the window still paints meanwhile.
+// (an opening, a geometry command's new prepared copy): keys, mouse buttons, moves and the
+// wheel as they reach a window, in their order (a close is not held). Released, they go to
+// the same windows in the same order, so a key pressed meanwhile acts on the new picture,
+// never on the old one or one half taken; the window still paints meanwhile.
 // Installed on the application, after every other filter, so it sees each event first.
 
 #include <QObject>
@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <utility>
-#include <vector>
 
 class QEvent;
 
