@@ -118,8 +118,9 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   // The start-up continuation: the command line's picture, or the template it names and
   // the picture of the last run; then the check for a newer online template.
   void tmrShowSplashTimer();
-  // Opens a picture (its errors are shown by the opening itself); asked for while an
-  // opening runs, it follows that one.
+  // Opens a picture (its errors are shown by the opening itself), read in the background with
+  // the user's input held, then runs `then`; asked for while an opening runs, it follows that
+  // one.
   void FileLoad(const std::filesystem::path& fileName, std::function<void()> then = {});
   // Ctrl+O, the RAW reload, Ctrl+Right and Ctrl+Left.
   void actLoadFileExecute();
