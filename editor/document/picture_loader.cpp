@@ -76,24 +76,40 @@ TPictureLoader::TPictureLoader(TEditorState& state, TPictureLoadWindow& window, 
 TLoadResult TPictureLoader::FileLoad(const fs::path& fileName) { return FileLoad(fileName, nullptr, {}); }
 
 TLoadResult TPictureLoader::FileLoad(const fs::path& fileName, TAside* built, const std::function<void()>& then) {
-  if (loading_) {
+  if (Loading()) {
     pending_ = fileName;
     return TLoadResult::Queued;
   }
-  loading_ = true;
-  struct TEnd {
-    bool& loading;
-    ~TEnd() { loading = false; }
-  } end{loading_};
-  const TLoadResult result = LoadOnce(fileName, built);
-  if (then) then();
-  while (pending_) {
-    const fs::path next = std::exchange(pending_, std::nullopt).value();
-    // Asked for while the last opening ran, which may have come back to crop mode.
-    window_.LeaveCropModeForOpening();
-    LoadOnce(next, nullptr);
+  TLoadResult result = TLoadResult::Failed;
+  {
+    loading_ = true;
+    struct TEnd {
+      bool& loading;
+      ~TEnd() { loading = false; }
+    } end{loading_};
+    result = LoadOnce(fileName, built);
+    if (then) then();
   }
+  if (pending_) OpenPendingSoon();
   return result;
+}
+
+void TPictureLoader::OpenPendingSoon() {
+  next_soon_ = true;
+  window_.RunSoon([this] {
+    next_soon_ = false;
+    const std::optional<fs::path> next = std::exchange(pending_, std::nullopt);
+    if (next && !window_.Closing()) {
+      // Asked for while the last opening ran, which may have come back to crop mode.
+      window_.LeaveCropModeForOpening();
+      Open(*next);
+    }
+    // The input held for the last opening is handed on once nothing more is read.
+    if (!Loading()) {
+      window_.SetHourglass(false);
+      window_.HoldInput(false);
+    }
+  });
 }
 
 TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName, TAside* built) {
@@ -351,7 +367,7 @@ void TPictureLoader::RunInBackground(std::function<void()> work, std::function<v
 
 void TPictureLoader::Open(const fs::path& fileName, std::function<void()> then) {
   // What FileLoad refuses before reading is refused by it at once.
-  if (loading_ || !Exists(fileName) || !TFileOperations::IsDirectoryWriteable(FolderOf(fileName))) {
+  if (Loading() || !Exists(fileName) || !TFileOperations::IsDirectoryWriteable(FolderOf(fileName))) {
     FileLoad(fileName);
     if (then) then();
     return;
@@ -365,7 +381,7 @@ void TPictureLoader::Open(const fs::path& fileName, std::function<void()> then) 
 
 void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::function<void()> then) {
   auto aside = std::make_shared<TAside>(AsideOf(fileName, window_.ScreenBox()));
-  if (loading_ || !Exists(aside->working)) {
+  if (Loading() || !Exists(aside->working)) {
     FileLoad(fileName);
     if (then) then();
     return;
@@ -386,8 +402,12 @@ void TPictureLoader::ReadInBackground(const fs::path& fileName, std::shared_ptr<
       if (failure && !readAgain) aside->failure = failure;
       FileLoad(fileName, failure && readAgain ? nullptr : aside.get(), then);
     }
-    window_.SetHourglass(false);  // also after a refusal, which comes before the opening's own
-    window_.HoldInput(false);
+    // Also after a refusal, which comes before the opening's own; an opening asked for
+    // meanwhile keeps both until it has been read.
+    if (!Loading()) {
+      window_.SetHourglass(false);
+      window_.HoldInput(false);
+    }
   };
   // Opened from the event loop, not within the worker's finishing step: there a preview run
   // in progress could not be waited for, and the opening would be refused.

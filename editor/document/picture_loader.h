@@ -5,7 +5,9 @@
 // and the first preview. The new picture is built aside and committed only once it was
 // read, so a picture that cannot be opened leaves the one on screen, its state and every
 // sidecar file as they were. An opening asked for while one runs (the film roll, the
-// stepping timer) follows it; only the newest such request is kept.
+// stepping timer) follows it, from the event loop and read in the background as the user's
+// own opening, the input held from the first until it has been read; only the newest such
+// request is kept.
 //
 // A RAW picture opened with a quick half-size development gets its full-size development
 // in the background; its result is handed to the engine only while the same opening is
@@ -111,8 +113,9 @@ class TPictureLoader {
   TPictureLoader(TEditorState& state, TPictureLoadWindow& window, TRawDevelopment& raw, TQVSettings& settings,
                  TFilesInAFolderList& folderList);
 
-  // Opens the picture; reports its own failures. Re-entered (from a wait), the request
-  // is kept and runs once the current opening has ended; only the newest is kept.
+  // Opens the picture; reports its own failures. Asked for while an opening runs, the
+  // request is kept and, once that has ended, read in the background as Open reads it; only
+  // the newest is kept.
   TLoadResult FileLoad(const std::filesystem::path& fileName);
   // The same opening with the picture read on another thread (for a RAW or OpenEXR picture
   // its working JPEG made there first), the user's input held meanwhile; then it is opened
@@ -127,7 +130,7 @@ class TPictureLoader {
   // opens at once.
   void ReopenWithNewGeometry(const std::filesystem::path& fileName, std::function<void()> then);
 
-  bool Loading() const { return loading_; }
+  bool Loading() const { return loading_ || next_soon_; }
   // Counts openings; a background result of another one is dropped.
   std::uint64_t Generation() const { return generation_; }
   // The background development's result (UI thread).
@@ -166,6 +169,8 @@ class TPictureLoader {
   void ReadInBackground(const std::filesystem::path& fileName, std::shared_ptr<TAside> aside,
                         std::function<void()> work, std::function<void()> then, bool readAgain);
   void RunInBackground(std::function<void()> work, std::function<void(std::exception_ptr)> finish);
+  // The opening asked for meanwhile begins from the event loop.
+  void OpenPendingSoon();
   void AnyToJpg(const std::filesystem::path& fileName, TAside& aside) const;
   void Commit(const std::filesystem::path& fileName, TAside& aside);
   void StartScreenCopy(const std::filesystem::path& working, int orientationCorrection, TScreenBox box);
@@ -179,6 +184,7 @@ class TPictureLoader {
   std::string raw_camera_;
   std::uint64_t generation_ = 0;
   bool loading_ = false;
+  bool next_soon_ = false;  // the opening asked for meanwhile is about to begin
   std::optional<std::filesystem::path> pending_;
   TBackgroundRunner background_;
   // The screen-sized images of the picture on screen (the screen engine may keep a view).

@@ -193,6 +193,14 @@ struct LoaderFixture {
   }
   bool keepBackgroundWork = false;
   std::vector<std::function<void()>> kept;
+  // The work kept for the background and the steps asked of the event loop, in turns, until
+  // none is left.
+  void Settle() {
+    while (!kept.empty() || !window.soon.empty()) {
+      for (const std::function<void()>& work : std::exchange(kept, {})) work();
+      for (const std::function<void()>& step : std::exchange(window.soon, {})) step();
+    }
+  }
   fs::path Picture(const std::string& name, int width = 60, int height = 40) {
     WritePicture(photos / name, width, height);
     return photos / name;
@@ -508,8 +516,11 @@ TEST(PictureLoader, TheUsersOpeningReadsInTheBackgroundAndReportsAFailureOnce) {
   EXPECT_EQ(followed, 3);
 }
 
-TEST(PictureLoader, AnOpeningAskedForDuringAnOpeningFollowsItNewestOnly) {
+// Only the newest opening asked for meanwhile follows, from the event loop and read in the
+// background, the input held until it is open.
+TEST(PictureLoader, AnOpeningAskedForDuringAnOpeningFollowsItNewestOnlyReadInTheBackground) {
   LoaderFixture f;
+  f.keepBackgroundWork = true;
   const fs::path a = f.Picture("a.jpg"), b = f.Picture("b.jpg"), c = f.Picture("c.jpg");
   f.window.duringWait = [&] {
     EXPECT_EQ(f.loader.FileLoad(b), TLoadResult::Queued);
@@ -517,9 +528,29 @@ TEST(PictureLoader, AnOpeningAskedForDuringAnOpeningFollowsItNewestOnly) {
   };
   LogCapture log;
   EXPECT_EQ(f.loader.FileLoad(a), TLoadResult::Loaded);
+  EXPECT_EQ(f.state.sFileName, a);
+  EXPECT_TRUE(f.loader.Loading());
+  f.window.calls.clear();
+  for (const std::function<void()>& step : std::exchange(f.window.soon, {})) step();
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"hold input"}));
+  EXPECT_TRUE(f.window.hourglass);
+  EXPECT_EQ(f.state.sFileName, a);  // read on the worker first
+  f.Settle();
   EXPECT_EQ(f.state.sFileName, c);
   const std::vector<std::string> lines = log.Lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "FileLoad done"), 2);
+  EXPECT_EQ(f.window.calls.back(), "release input");
+  EXPECT_FALSE(f.window.hourglass);
+  EXPECT_FALSE(f.loader.Loading());
+
+  // Asked for while the window closes: nothing more is opened and the input is let go.
+  f.window.duringWait = [&] { f.loader.FileLoad(b); };
+  f.loader.FileLoad(a);
+  f.window.closing = true;
+  f.window.calls.clear();
+  f.Settle();
+  EXPECT_EQ(f.state.sFileName, a);
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"release input"}));
   EXPECT_FALSE(f.loader.Loading());
 }
 
@@ -651,10 +682,15 @@ TEST(PictureLoader, AGeometryChangeReadsThePictureInTheBackgroundWithTheInputHel
   };
   runSoon();
   ASSERT_TRUE(followed);
+  // The opening asked for meanwhile is read in the background as well, the input held still.
+  EXPECT_EQ(f.state.sFileName, jpeg);
+  EXPECT_TRUE(f.loader.Loading());
+  f.Settle();
   const std::vector<std::string>& calls = f.window.calls;
   const auto at = [&](const char* call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
   EXPECT_LT(at("refresh"), at("then"));
   EXPECT_LT(at("then"), at("release input"));
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "release input"), 1);
   EXPECT_EQ(calls.back(), "release input");
   EXPECT_FALSE(f.window.hourglass);
   EXPECT_FALSE(f.loader.Loading());
@@ -662,8 +698,6 @@ TEST(PictureLoader, AGeometryChangeReadsThePictureInTheBackgroundWithTheInputHel
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "prepare"), 2);
   // The turned picture as a turn in one go shows it: the prepared copy's decode, fitted.
   EXPECT_TRUE(shownThen == PrepairRotatedRedEyeRemovedImage(twin, turned, f.window.ScreenBox(), true).screenImage);
-  runKept();  // the other picture's screen copy
-  runSoon();
 
   // Refused once read (a preview run that would not end): the hourglass goes all the same.
   f.loader.ReopenWithNewGeometry(jpeg, {});
