@@ -71,10 +71,12 @@ void TfrmMorvanePhotosMain::CreatePictureLoading() {
   };
   ports.QueuePreview = [this] { QTimer::singleShot(0, this, [this] { stepper_->ShowQueuedPreview(); }); };
   ports.ShowQuickPreview = [this](const TQuickPreviewChoice& choice) { ShowQuickPreview(choice); };
-  ports.LoadFile = [this](const fs::path& file) { FileLoad(file); };
+  // A step's opening marks its picture in a film roll that shows, as the open command does.
+  ports.LoadFile = [this](const fs::path& file) { FileLoad(file, [this] { RefreshFilmRoll(); }); };
   ports.LoadFileNow = [this](const fs::path& file) {
     LeaveCropModeForOpening();
     loader_->FileLoad(file);
+    RefreshFilmRoll();
   };
   stepper_ = std::make_unique<TFolderStepper>(TFilesInAFolderList::GetInstance(), tmr_load_next_delay_,
                                               std::move(ports));

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/record_file.h"
+#include "filmroll/film_roll_form.h"
 #include "platform/atomic_file.h"
 #include "preview_window_fixture.h"
 #include "services/sidecars/edit_geometry.h"
@@ -91,6 +92,9 @@ TEST_F(OpeningWindow, SteppingWaitsForTheWorkerAndLoadsOnTheReleaseOfCtrl) {
   TfrmMorvanePhotosMain& window = CreateWithPicture();
   SaveBitmapAsJpeg(Bitmap(40, 30), pictures_ / "b.jpg");
   OpenPicture(window, pictures_ / "a.jpg");
+  window.show();  // the film roll shows over it
+  window.frmFolder()->ShowImagesFromTheFolder();
+  ASSERT_EQ(window.frmFolder()->Model().CurrentIndex(), 0);
   window.State().ThreadRunning = true;
   window.actNextFileFromTheFolder();
   EXPECT_FALSE(window.Stepper().LoadPending());
@@ -106,6 +110,10 @@ TEST_F(OpeningWindow, SteppingWaitsForTheWorkerAndLoadsOnTheReleaseOfCtrl) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_EQ(window.State().sFileName.filename(), "b.jpg");
+  // The film roll that shows marks the picture the step opened.
+  EXPECT_EQ(window.frmFolder()->Model().CurrentIndex(), 1);
+  EXPECT_TRUE(window.frmFolder()->Model().Selected(1));
+  EXPECT_FALSE(window.frmFolder()->Model().Selected(0));
 }
 
 // Ctrl still held after a step, the stepped picture is the one on screen (its quick preview):
