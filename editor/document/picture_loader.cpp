@@ -99,11 +99,7 @@ void TPictureLoader::OpenPendingSoon() {
   window_.RunSoon([this] {
     next_soon_ = false;
     const std::optional<fs::path> next = std::exchange(pending_, std::nullopt);
-    if (next && !window_.Closing()) {
-      // Asked for while the last opening ran, which may have come back to crop mode.
-      window_.LeaveCropModeForOpening();
-      Open(*next);
-    }
+    if (next && !window_.Closing()) Open(*next);
     // The input held for the last opening is handed on once nothing more is read.
     if (!Loading()) {
       window_.SetHourglass(false);
@@ -366,6 +362,8 @@ void TPictureLoader::RunInBackground(std::function<void()> work, std::function<v
 }
 
 void TPictureLoader::Open(const fs::path& fileName, std::function<void()> then) {
+  // Also when queued: the opening running may come back to crop mode, and leaves it again.
+  window_.LeaveCropModeForOpening();
   // What FileLoad refuses before reading is refused by it at once.
   if (Loading() || !Exists(fileName) || !TFileOperations::IsDirectoryWriteable(FolderOf(fileName))) {
     FileLoad(fileName);

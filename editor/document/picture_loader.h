@@ -118,10 +118,10 @@ class TPictureLoader {
   // the newest is kept.
   TLoadResult FileLoad(const std::filesystem::path& fileName);
   // The same opening with the picture read on another thread (for a RAW or OpenEXR picture
-  // its working JPEG made there first), the user's input held meanwhile; then it is opened
-  // from what was read, on the UI thread, and `then` follows. A refusal that needs no
-  // reading (no such file, no write permission) and an opening while another runs come at
-  // once, as FileLoad's.
+  // its working JPEG made there first), crop mode left first and the user's input held
+  // meanwhile; then it is opened from what was read, on the UI thread, and `then` follows.
+  // A refusal that needs no reading (no such file, no write permission) and an opening while
+  // another runs come at once, as FileLoad's.
   void Open(const std::filesystem::path& fileName, std::function<void()> then = {});
   // The picture on screen opened again after a change of its geometry, then `then` (both on
   // the UI thread). The picture is read on another thread (its prepared copy made anew, with

@@ -110,7 +110,6 @@ void TfrmMorvanePhotosMain::CreatePictureActions() {
 
 // The picture is read in the background, the user's input held; `then` follows the opening.
 void TfrmMorvanePhotosMain::FileLoad(const fs::path& fileName, std::function<void()> then) {
-  LeaveCropModeForOpening();
   if (loader_) loader_->Open(fileName, std::move(then));
 }
 
