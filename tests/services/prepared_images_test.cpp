@@ -259,7 +259,7 @@ struct ScreenCopyFixture : ::testing::Test {
   void SetUp() override { WritePatternPicture(working, 300, 200); }
 };
 
-TEST_F(ScreenCopyFixture, TheCacheIsUsedUntilTheBoxOrTheTurnChanges) {
+TEST_F(ScreenCopyFixture, TheCacheIsUsedUntilTheBoxTheTurnOrThePictureChanges) {
   LogCapture log;
   EXPECT_FALSE(RememberOriginalResized(screen, working, 0, {1200, 800}));
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{
@@ -289,6 +289,12 @@ TEST_F(ScreenCopyFixture, TheCacheIsUsedUntilTheBoxOrTheTurnChanges) {
   EXPECT_FALSE(RememberOriginalResized(reopened, working, 90, {1200, 600}));
   EXPECT_EQ(reopened.Width(), 400);
   EXPECT_EQ(SplitSidecarLines(ReadWholeFile(ScreenCopyDescriptionFileName(working))).at(2), "90");
+  // The picture written anew at its size after the copy was made (a RAW file developed
+  // again): made again, then used.
+  EXPECT_TRUE(RememberOriginalResized(reopened, working, 90, {1200, 600}));
+  fs::last_write_time(ScreenCopyFileName(working), fs::last_write_time(working) - std::chrono::seconds(1));
+  EXPECT_FALSE(RememberOriginalResized(reopened, working, 90, {1200, 600}));
+  EXPECT_TRUE(RememberOriginalResized(reopened, working, 90, {1200, 600}));
 }
 
 TEST_F(ScreenCopyFixture, ACacheThatDoesNotDecodeIsMadeAgain) {
