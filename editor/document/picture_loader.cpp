@@ -362,6 +362,12 @@ void TPictureLoader::RunInBackground(std::function<void()> work, std::function<v
 }
 
 void TPictureLoader::Open(const fs::path& fileName, std::function<void()> then) {
+  OpenInBackground(fileName, std::move(then), false);
+}
+
+void TPictureLoader::ReloadThroughFrontEnd(const fs::path& rawFile) { OpenInBackground(rawFile, {}, true); }
+
+void TPictureLoader::OpenInBackground(const fs::path& fileName, std::function<void()> then, bool frontEndFirst) {
   // Also when queued: the opening running may come back to crop mode, and leaves it again.
   window_.LeaveCropModeForOpening();
   // What FileLoad refuses before reading is refused by it at once.
@@ -373,8 +379,19 @@ void TPictureLoader::Open(const fs::path& fileName, std::function<void()> then) 
   auto aside = std::make_shared<TAside>(StartAside(fileName));
   // An edit still waiting for its undo entry is stored before any history is read.
   window_.FlushPendingHistory();
+  auto work = [this, fileName, aside, frontEndFirst] {
+    if (frontEndFirst) {
+      // The front end's own window is up meanwhile; the user's work there ends it.
+      try {
+        raw_.RunFrontEnd(fileName, TFileOperations::JpgFileName(fileName));
+      } catch (const std::exception& failure) {
+        throw TToolFailure(failure.what());
+      }
+    }
+    BuildAside(fileName, *aside);
+  };
   // A failure is reported by the opening, not read again: that would run the RAW tools twice.
-  ReadInBackground(fileName, aside, [this, fileName, aside] { BuildAside(fileName, *aside); }, std::move(then), false);
+  ReadInBackground(fileName, aside, std::move(work), std::move(then), false);
 }
 
 void TPictureLoader::ReopenWithNewGeometry(const fs::path& fileName, std::function<void()> then) {

@@ -123,6 +123,10 @@ class TPictureLoader {
   // A refusal that needs no reading (no such file, no write permission) and an opening while
   // another runs come at once, as FileLoad's.
   void Open(const std::filesystem::path& fileName, std::function<void()> then = {});
+  // The RAW picture developed again by the front end into its working JPEG (the front end's
+  // window shown), then opened; both on another thread, as Open reads, the input held. A
+  // failure of the front end is reported as the opening's, and the picture on screen stays.
+  void ReloadThroughFrontEnd(const std::filesystem::path& rawFile);
   // The picture on screen opened again after a change of its geometry, then `then` (both on
   // the UI thread). The picture is read on another thread (its prepared copy made anew, with
   // the screen images), the user's input held meanwhile; then it is opened from what was
@@ -164,6 +168,8 @@ class TPictureLoader {
   // Reads the picture into `aside` (any thread): its working JPEG made when missing.
   void BuildAside(const std::filesystem::path& fileName, TAside& aside) const;
   static void ReadPicture(TAside& aside);
+  // Open, with the RAW front end run first when `frontEndFirst`.
+  void OpenInBackground(const std::filesystem::path& fileName, std::function<void()> then, bool frontEndFirst);
   // `work` reads into `aside` on another thread, the input held; then the picture opens from
   // it, or, when the reading failed and `readAgain` is set, is read again in the opening.
   void ReadInBackground(const std::filesystem::path& fileName, std::shared_ptr<TAside> aside,

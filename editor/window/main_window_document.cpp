@@ -28,19 +28,6 @@ namespace quintaro {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The hourglass for as long as a command runs, whichever way it ends.
-class THourglass {
- public:
-  THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~THourglass() { QApplication::restoreOverrideCursor(); }
-  THourglass(const THourglass&) = delete;
-  THourglass& operator=(const THourglass&) = delete;
-};
-
-}  // namespace
-
 void TfrmMorvanePhotosMain::CreatePictureLoading() {
   TWindowPictureLoad::TParts parts;
   parts.zoom = zoom_.get();
@@ -142,20 +129,11 @@ void TfrmMorvanePhotosMain::actLoadFileExecute() {
   FileLoad(PathOfQtFileName(chosen), [this] { RefreshFilmRoll(); });
 }
 
+// Kelvaro's window is up while it runs: the editor's window stays drawn meanwhile.
 void TfrmMorvanePhotosMain::actRawReloadExecute() {
   const fs::path raw = state_.FileNameBeforeChangeingToJPG;
-  if (raw.empty()) return;
-  {
-    THourglass hourglass;
-    try {
-      TDcrawRunner::RunKelvaro(raw, TFileOperations::JpgFileName(raw));
-    } catch (const std::exception& failure) {
-      LogLine(failure.what());
-      ShowInformation(QString::fromStdString(failure.what()));
-      return;
-    }
-  }
-  FileLoad(raw);
+  if (raw.empty() || !loader_) return;
+  loader_->ReloadThroughFrontEnd(raw);
 }
 
 void TfrmMorvanePhotosMain::actNextFileFromTheFolder() { stepper_->actNextFileFromTheFolder(); }

@@ -151,8 +151,10 @@ struct FakeDevelopment : TRawDevelopment {
     std::fill(picture.Data(), picture.Data() + picture.SizeBytes(), static_cast<std::uint8_t>(bright ? 255 : 60));
     SaveImageFile(picture, jpeg, {});
   }
+  bool frontEndFails = false;
   void RunFrontEnd(const fs::path&, const fs::path& jpeg) override {
     ++frontEnd;
+    if (frontEndFails) throw ProcessFailure("Kelvaro ended with exit code 1", {});
     WritePicture(jpeg, 64, 48);
   }
   void ConvertExr(const fs::path&, const fs::path& jpeg) override { WritePicture(jpeg, 20, 10); }
@@ -514,6 +516,45 @@ TEST(PictureLoader, TheUsersOpeningReadsInTheBackgroundAndReportsAFailureOnce) {
   EXPECT_EQ(f.window.calls, (std::vector<std::string>{"message"}));
   EXPECT_TRUE(f.kept.empty());
   EXPECT_EQ(followed, 3);
+}
+
+// Kelvaro's reload of the RAW picture on screen runs on a worker, the input held, and opens
+// its picture; when it fails, the picture on screen stays and the failure is told.
+TEST(PictureLoader, AReloadThroughTheFrontEndRunsInTheBackgroundAndOpensItsPicture) {
+  LoaderFixture f;
+  f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
+  const fs::path raw = f.photos / "a.nef";
+  WriteFileAtomically(raw, "raw bytes");
+  ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
+  const Bitmap halfSize = f.window.engineSource;
+  // Its screen copy was made in an earlier session: the front end writes the picture anew.
+  const fs::path working = f.photos / "Quintaro" / "a.nef.jpg";
+  ASSERT_TRUE(fs::exists(ScreenCopyFileName(working)));
+  fs::last_write_time(ScreenCopyFileName(working), fs::last_write_time(working) - std::chrono::hours(1));
+  fs::last_write_time(working, fs::last_write_time(working) - std::chrono::hours(1));
+  f.keepBackgroundWork = true;
+  f.window.calls.clear();
+  f.loader.ReloadThroughFrontEnd(raw);
+  EXPECT_EQ(f.window.calls, (std::vector<std::string>{"hold input"}));
+  EXPECT_EQ(f.raw.frontEnd, 0);  // not on this thread
+  f.Settle();
+  EXPECT_EQ(f.raw.frontEnd, 1);
+  EXPECT_EQ(f.state.sFileName, working);
+  const Bitmap developed = f.window.engineSource;
+  EXPECT_FALSE(developed == halfSize);  // the front end's picture
+  EXPECT_EQ(f.window.calls.back(), "release input");
+  EXPECT_FALSE(f.window.hourglass);
+
+  f.raw.frontEndFails = true;
+  const std::uint64_t openings = f.loader.Generation();
+  f.loader.ReloadThroughFrontEnd(raw);
+  f.Settle();
+  EXPECT_EQ(f.raw.frontEnd, 2);
+  EXPECT_TRUE(f.window.messageText.contains("Kelvaro ended with exit code 1"));
+  EXPECT_EQ(f.loader.Generation(), openings);
+  EXPECT_TRUE(f.window.engineSource == developed);
+  EXPECT_FALSE(f.window.hourglass);
+  EXPECT_FALSE(f.loader.Loading());
 }
 
 // Only the newest opening asked for meanwhile follows, from the event loop and read in the
