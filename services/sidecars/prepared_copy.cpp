@@ -31,6 +31,16 @@ bool Exists(const fs::path& file) {
 
 }  // namespace
 
+bool CopyIsCurrentFor(const fs::path& copy, const fs::path& source) {
+  std::error_code ec;
+  const fs::file_time_type copyTime = fs::last_write_time(copy, ec);
+  if (ec) return false;
+  const fs::file_time_type sourceTime = fs::last_write_time(source, ec);
+  if (ec) return false;
+  // A picture dated ahead of the clock (a camera's wrong time) cannot be judged by its time.
+  return copyTime >= sourceTime || sourceTime > fs::file_time_type::clock::now();
+}
+
 bool EngineReadsExtension(const fs::path& file) {
   const std::string extension = LowerExtension(file);
   for (const char* readable : {".jpg", ".jpeg", ".png", ".bmp", ".tiff", ".tif"})
@@ -139,7 +149,9 @@ TPreparedCopy EnsurePreparedCopy(const fs::path& workingFile, const TEditGeometr
       DescribePreparedCopy(geometry, TFileOperations::GetRotationAngleFromExifData(workingFile));
   const fs::path copy = PreparedCopyFileName(workingFile);
   const fs::path description = PreparedDescriptionFileName(workingFile);
-  if (Exists(copy) && SameDescription(ReadPreparedDescription(description), wanted)) return {copy, false, {}};
+  if (Exists(copy) && SameDescription(ReadPreparedDescription(description), wanted) &&
+      CopyIsCurrentFor(copy, CurrentSourceFileName(workingFile, false)))
+    return {copy, false, {}};
 
   MakeSidecarFolder(workingFile);
   // Without a description the copy counts as stale, whatever happens below.

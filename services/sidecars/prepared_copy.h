@@ -28,6 +28,10 @@ bool PreparedCopyNeeded(const std::filesystem::path& workingFile, int exifAngle,
 // The same with the working file's own Exif orientation.
 bool PreparedCopyNeeded(const std::filesystem::path& workingFile, const TEditGeometry& geometry);
 
+// A copy made from `source` shows it: it was written after it. A picture written again since
+// (Kelvaro's development of a RAW file, another program's edit) may keep its size and turn.
+bool CopyIsCurrentFor(const std::filesystem::path& copy, const std::filesystem::path& source);
+
 // The file the engines load: the prepared copy when one is needed, else the sidecar file
 // of the working file's name when it exists, else the working file.
 std::filesystem::path CurrentSourceFileName(const std::filesystem::path& workingFile, bool preparedCopyNeeded);

@@ -77,13 +77,7 @@ std::optional<Bitmap> CachedScreenCopy(const fs::path& workingFile, int orientat
   const fs::path image = ScreenCopyFileName(workingFile);
   const TScreenCopyDescription description = ReadScreenCopyDescription(ScreenCopyDescriptionFileName(workingFile));
   if (!description.Valid || !Exists(image) || description.Orientation != orientation) return std::nullopt;
-  // A picture written again since (Kelvaro's development of a RAW file, another program's
-  // edit) keeps its size: only a copy made after it shows it.
-  std::error_code ec;
-  const fs::file_time_type imageTime = fs::last_write_time(image, ec);
-  if (ec) return std::nullopt;
-  const fs::file_time_type workingTime = fs::last_write_time(workingFile, ec);
-  if (ec || imageTime < workingTime) return std::nullopt;
+  if (!CopyIsCurrentFor(image, workingFile)) return std::nullopt;
   const std::optional<PictureSize> expected = ExpectedScreenSize(workingFile, quarter, box);
   if (!expected || expected->width != description.Width || expected->height != description.Height)
     return std::nullopt;

@@ -151,6 +151,10 @@ TEST(PreparedCopy, AnExifSixJpegGetsAnUprightCopyDescribedAs270) {
   // A description without its copy: made again.
   fs::remove(copy.file);
   EXPECT_TRUE(EnsurePreparedCopy(working, TEditGeometry{}).made);
+  // The picture written anew after the copy (a RAW file developed again): made again.
+  fs::last_write_time(copy.file, fs::last_write_time(working) - std::chrono::seconds(1));
+  EXPECT_TRUE(EnsurePreparedCopy(working, TEditGeometry{}).made);
+  EXPECT_FALSE(EnsurePreparedCopy(working, TEditGeometry{}).made);
 
   // Five degrees more keeps the portrait's size.
   TEditGeometry straightened;
@@ -294,6 +298,10 @@ TEST_F(ScreenCopyFixture, TheCacheIsUsedUntilTheBoxTheTurnOrThePictureChanges) {
   EXPECT_TRUE(RememberOriginalResized(reopened, working, 90, {1200, 600}));
   fs::last_write_time(ScreenCopyFileName(working), fs::last_write_time(working) - std::chrono::seconds(1));
   EXPECT_FALSE(RememberOriginalResized(reopened, working, 90, {1200, 600}));
+  EXPECT_TRUE(RememberOriginalResized(reopened, working, 90, {1200, 600}));
+  // A picture dated ahead of the clock (a camera's wrong time) keeps its copy: made again on
+  // every opening otherwise.
+  fs::last_write_time(working, fs::file_time_type::clock::now() + std::chrono::hours(24));
   EXPECT_TRUE(RememberOriginalResized(reopened, working, 90, {1200, 600}));
 }
 
