@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "services/files/file_operations.h"
+#include "services/sidecars/prepared_copy.h"
 #include "services/sidecars/prepared_descriptions.h"
 #include "services/sidecars/sidecar_names.h"
 
@@ -30,7 +31,8 @@ TQuickPreviewChoice ChooseQuickPreview(const fs::path& picture) {
   const fs::path working = NeedsWorkingJpeg(picture) ? WorkingJpegNameOf(picture) : picture;
   const fs::path screenCopy = ScreenCopyFileName(working);
   const fs::path description = ScreenCopyDescriptionFileName(working);
-  if (Exists(screenCopy) && Exists(description) && ReadScreenCopyDescription(description).Valid)
+  if (Exists(screenCopy) && Exists(description) && ReadScreenCopyDescription(description).Valid &&
+      CopyIsCurrentFor(screenCopy, working))
     return {TQuickPreviewSource::ScreenCopy, screenCopy};
   if (!jpeg) {
     const fs::path workingJpeg = WorkingJpegNameOf(picture);

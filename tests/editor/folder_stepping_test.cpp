@@ -127,6 +127,10 @@ TEST(QuickPreview, TheFirstSourceThatExistsWins) {
   WritePicture(ScreenCopyFileName(jpeg), 8, 6);
   WriteFileAtomically(ScreenCopyDescriptionFileName(jpeg), "8\n6\n0\n");
   EXPECT_EQ(ChooseQuickPreview(jpeg).source, TQuickPreviewSource::ScreenCopy);
+  // Not once the picture was written again after it.
+  fs::last_write_time(ScreenCopyFileName(jpeg), fs::last_write_time(jpeg) - 1s);
+  EXPECT_EQ(ChooseQuickPreview(jpeg).source, TQuickPreviewSource::Jpeg);
+  fs::last_write_time(ScreenCopyFileName(jpeg), fs::last_write_time(jpeg));
   WriteFileAtomically(ScreenCopyDescriptionFileName(jpeg), "8\n");
   EXPECT_EQ(ChooseQuickPreview(jpeg).source, TQuickPreviewSource::Jpeg);
 }
