@@ -100,12 +100,15 @@ void TPictureLoader::OpenPendingSoon() {
     next_soon_ = false;
     const std::optional<fs::path> next = std::exchange(pending_, std::nullopt);
     if (next && !window_.Closing()) Open(*next);
-    // The input held for the last opening is handed on once nothing more is read.
-    if (!Loading()) {
-      window_.SetHourglass(false);
-      window_.HoldInput(false);
-    }
+    EndHoldUnlessReading();
   });
+}
+
+void TPictureLoader::EndHoldUnlessReading() {
+  // An opening asked for meanwhile keeps the input held and the hourglass until it was read.
+  if (Loading()) return;
+  window_.SetHourglass(false);
+  window_.HoldInput(false);
 }
 
 TLoadResult TPictureLoader::LoadOnce(const fs::path& fileName, TAside* built) {
@@ -417,12 +420,7 @@ void TPictureLoader::ReadInBackground(const fs::path& fileName, std::shared_ptr<
       if (failure && !readAgain) aside->failure = failure;
       FileLoad(fileName, failure && readAgain ? nullptr : aside.get(), then);
     }
-    // Also after a refusal, which comes before the opening's own; an opening asked for
-    // meanwhile keeps both until it has been read.
-    if (!Loading()) {
-      window_.SetHourglass(false);
-      window_.HoldInput(false);
-    }
+    EndHoldUnlessReading();  // also after a refusal, which comes before the opening's own
   };
   // Opened from the event loop, not within the worker's finishing step: there a preview run
   // in progress could not be waited for, and the opening would be refused.

@@ -177,6 +177,8 @@ class TPictureLoader {
   void RunInBackground(std::function<void()> work, std::function<void(std::exception_ptr)> finish);
   // The opening asked for meanwhile begins from the event loop.
   void OpenPendingSoon();
+  // The held input handed on and the hourglass gone, unless another opening is being read.
+  void EndHoldUnlessReading();
   void AnyToJpg(const std::filesystem::path& fileName, TAside& aside) const;
   void Commit(const std::filesystem::path& fileName, TAside& aside);
   void StartScreenCopy(const std::filesystem::path& working, int orientationCorrection, TScreenBox box);
