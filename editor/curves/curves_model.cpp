@@ -189,7 +189,9 @@ void TCurvesModel::CurveNodeMouseDown(int tag, TCurveButton button, TPoint curso
   }
   dragged_ = tag;
   dragged_point_ = tag;
-  old_pos_ = cursor;
+  grab_cursor_ = cursor;
+  const TCurveNode& node = nodes_[static_cast<std::size_t>(tag)];
+  grab_node_ = TPoint{node.Left, node.Top};
 }
 
 void TCurvesModel::CurveNodeMouseMove(TPoint cursor) {
@@ -200,11 +202,10 @@ void TCurvesModel::CurveNodeMouseMove(TPoint cursor) {
 void TCurvesModel::DragTo(TPoint cursor) {
   const int tag = *dragged_;
   TCurveNode& node = nodes_[static_cast<std::size_t>(tag)];
-  const int dx = cursor.X - old_pos_.X, dy = cursor.Y - old_pos_.Y;
-  if (tag > 1) node.Left = std::clamp(node.Left + dx, kNodeLeftOffset, kNodeLeftMax);
+  const int dx = cursor.X - grab_cursor_.X, dy = cursor.Y - grab_cursor_.Y;
+  if (tag > 1) node.Left = std::clamp(grab_node_.X + dx, kNodeLeftOffset, kNodeLeftMax);
   if (tag == 0) node.Left = kNodeLeftOffset;
-  node.Top = std::clamp(node.Top + dy, kNodeTopMin, kNodeTopBase);
-  old_pos_ = cursor;
+  node.Top = std::clamp(grab_node_.Y + dy, kNodeTopMin, kNodeTopBase);
   const TPoint p{node.Left - kNodeLeftOffset, kNodeTopBase - node.Top};
 
   TCurvePoints points = GetActiveCurvePoints();

@@ -134,7 +134,11 @@ class TCurvesModel {
   // The node being dragged and the point of the list it moves (2 once S made the S curve).
   std::optional<int> dragged_;
   int dragged_point_ = 0;
-  TPoint old_pos_{};
+  // Where the drag took hold: the cursor and the node's place then. The node keeps its offset
+  // to the cursor, held on the grid, so after the cursor has left the grid and come back the
+  // node is under it again.
+  TPoint grab_cursor_{};
+  TPoint grab_node_{};
   // The last list whose curve error was logged.
   std::optional<TCurvePoints> logged_error_points_;
 };

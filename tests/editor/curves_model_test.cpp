@@ -108,6 +108,17 @@ TEST_F(CurvesModelTest, DragsStayOnTheGridAndTheEndPointsKeepTheirX) {
   // A move without a press changes nothing.
   model_->CurveNodeMouseMove({0, 0});
   EXPECT_EQ(drags_, 4);
+  // The cursor leaves the grid at the top and comes back: the point is under it again,
+  // not as far below as the cursor went back down.
+  Active() = Points({{0, 0}, {199, 199}, {100, 100}});
+  model_->RefreshCurves();
+  model_->CurveNodeMouseDown(2, TCurveButton::Left, {500, 500});
+  model_->CurveNodeMouseMove({500, 500 - 300});
+  EXPECT_EQ(Active()[2], (TPoint{100, 199}));
+  model_->CurveNodeMouseMove({510, 500 - 60});
+  EXPECT_EQ(Active()[2], (TPoint{110, 160}));
+  model_->CurveNodeMouseUp();
+  EXPECT_EQ(model_->Nodes()[2].Top, 232 - 160);
 }
 
 TEST_F(CurvesModelTest, SMakesASymmetricCurveAndItsReleaseMidDragStaysInBounds) {
