@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/export_settings.h"
 #include "platform/log.h"
 
 namespace quintaro {
@@ -20,6 +21,16 @@ bool IsSecretSettingName(std::string_view name) {
   for (std::string_view secret : kSecretSettingNames)
     if (SameRegistryName(secret, name)) return true;
   return false;
+}
+
+int ExportSizeHeight(TExportSize size) {
+  switch (size) {
+    case TExportSize::esEmail: return 600;
+    case TExportSize::esScreen: return 1200;
+    case TExportSize::esHighResolution: return 2400;
+    case TExportSize::esFullSize: break;
+  }
+  return kKeepOriginalSizeHeight;
 }
 
 TQVSettings::TQVSettings(const QString& program) : key_(ProgramKey(program)) {

@@ -23,6 +23,11 @@ enum class TSecondMonitorMode : std::uint32_t {
   smmShowCurrentEffect = 3,
 };
 enum class TExportSize : std::uint32_t { esEmail = 0, esScreen = 1, esHighResolution = 2, esFullSize = 3 };
+// The height the export dialog starts at for a default export size: 600, 1200 or 2400
+// pixels, or its "Max" (the picture's own size) for the full size.
+int ExportSizeHeight(TExportSize size);
+// The export dialog's own value of the height it last exported at (a text value).
+inline constexpr std::string_view kExportHeightSetting = "Height";
 enum class TKelvaroOpenContitions : std::uint32_t { dcAlways = 0, dcNever = 1, dcWhenClipped = 2 };
 enum class TNewVersionStatus : std::uint32_t { nvDownloadStarted = 0, nvDownloadFinnished = 1, nvUpdated = 2 };
 enum class TRawDevelopmentMethod : std::uint32_t { rdPrefereWIC = 0, rdAlwaysDCRAW = 1 };

@@ -37,7 +37,14 @@ void TSettingsDialogModel::Ok() {
   settings_.SetHighestPrintResolution(choices_.highestPrintResolution);
   settings_.SetNoEffectsWhileChanging(choices_.noEffectsWhileChanging);
   settings_.SetBackupOnFileOverride(choices_.backupOnFileOverride);
-  if (choices_.exportSize) settings_.SetExportSize(*choices_.exportSize);
+  if (choices_.exportSize) {
+    const bool changed = *choices_.exportSize != settings_.ExportSize();
+    settings_.SetExportSize(*choices_.exportSize);
+    // The next export starts at the new default size; a height chosen there is kept again.
+    if (changed)
+      settings_.SetSetting(QString::fromLatin1(kExportHeightSetting.data(), kExportHeightSetting.size()),
+                           QString::number(ExportSizeHeight(*choices_.exportSize)));
+  }
   settings_.SetKelvaroOpenContitions(choices_.kelvaro);
   if (choices_.languageId) dictionary_.SetLanguageID(*choices_.languageId);
 }

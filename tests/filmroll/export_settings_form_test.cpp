@@ -67,8 +67,9 @@ TEST(ExportSettingsForm, OpensWithEveryControlAtItsDefault) {
   EXPECT_TRUE(form.rbJPGFormat->isChecked());
   EXPECT_EQ(form.gbrHeight->minimum(), 2);
   EXPECT_EQ(form.gbrHeight->maximum(), 41);
-  EXPECT_EQ(form.gbrHeight->value(), 12);
-  EXPECT_EQ(form.edtHeight->text(), "1200");
+  // The height starts at the settings' default export size, HiRes at first.
+  EXPECT_EQ(form.gbrHeight->value(), 24);
+  EXPECT_EQ(form.edtHeight->text(), "2400");
   EXPECT_EQ(form.gbrJPEGQuality->value(), 90);
   EXPECT_EQ(form.edtJPEGQuality->text(), "90");
   EXPECT_TRUE(form.rbNoWatermark->isChecked());
@@ -186,7 +187,7 @@ TEST(ExportSettingsForm, GetSettingsReturnsTheRecordAndStoresAlsoOnCancel) {
   EXPECT_FALSE(record.Cancelled);
   EXPECT_EQ(record.FileNamePrefix, "trip_");
   EXPECT_EQ(record.OutputDirectory, home.path());
-  EXPECT_EQ(record.NewHeight, 1200);
+  EXPECT_EQ(record.NewHeight, 2400);
 }
 
 }  // namespace

@@ -65,14 +65,15 @@ struct DialogFixture {
 TEST(ExportDialog, AFreshDialogShowsItsDefaults) {
   DialogFixture f;
   const TExportSettingsModel model(*f.settings);
-  EXPECT_EQ(model.Controls().HeightPosition, 12);
-  EXPECT_EQ(model.Controls().HeightText, "1200");
+  // The height is the settings' default export size, HiRes at first.
+  EXPECT_EQ(model.Controls().HeightPosition, 24);
+  EXPECT_EQ(model.Controls().HeightText, "2400");
   EXPECT_EQ(model.Controls().JPEGQualityPosition, 90);
   EXPECT_EQ(model.Controls().WatermarkPosition, TWatermarkPosition::wmpSW);
   EXPECT_FALSE(model.WatermarkPanelVisible());
   const TExportSettings record = model.Record(false);
   EXPECT_FALSE(record.KeepOriginalSize);
-  EXPECT_EQ(record.NewHeight, 1200);
+  EXPECT_EQ(record.NewHeight, 2400);
   EXPECT_EQ(record.JPEGQuality, 90);
   EXPECT_EQ(record.WatermarkHeight, 5);
   EXPECT_EQ(record.WatermarkTransparency, 50);
@@ -115,10 +116,10 @@ TEST(ExportDialog, HeightBoxAndSliderFollowEachOther) {
 TEST(ExportDialog, TypedHeightsAreCheckedOnOkAndCancelNeverFails) {
   struct Case {
     const char* typed;
-    int cancelledHeight;  // the slider's, where the box left it
+    int cancelledHeight;  // the slider's, where the box left it (at first the default export size)
   };
-  for (const Case& c : {Case{"", 1200}, Case{"0", 200}, Case{"16001", 4000}, Case{"99999999999", 4000},
-                        Case{"999999999999999999999", 1200}}) {
+  for (const Case& c : {Case{"", 2400}, Case{"0", 200}, Case{"16001", 4000}, Case{"99999999999", 4000},
+                        Case{"999999999999999999999", 2400}}) {
     DialogFixture f;
     TExportSettingsModel model = f.Ready();
     model.HeightTyped(QString::fromLatin1(c.typed));
@@ -202,6 +203,25 @@ TEST(ExportDialog, CancelStoresWhatTheDialogShows) {
   EXPECT_EQ(again.Controls().Panel(TExportTarget::etPicasa).Album, "Trip");
 }
 
+TEST(ExportDialog, BeforeAHeightIsStoredTheDialogStartsAtTheDefaultExportSize) {
+  struct Case {
+    TExportSize size;
+    int slider;
+    const char* text;
+  };
+  for (const Case& c : {Case{TExportSize::esEmail, 6, "600"}, Case{TExportSize::esScreen, 12, "1200"},
+                        Case{TExportSize::esHighResolution, 24, "2400"}, Case{TExportSize::esFullSize, 41, "Max"}}) {
+    DialogFixture f;
+    f.settings->SetExportSize(c.size);
+    const TExportSettingsModel model(*f.settings);
+    EXPECT_EQ(model.Controls().HeightPosition, c.slider) << c.text;
+    EXPECT_EQ(model.Controls().HeightText, c.text);
+    // A height stored by an export wins over the default size.
+    f.Store("Height", "700");
+    EXPECT_EQ(TExportSettingsModel(*f.settings).Controls().HeightText, "700") << c.text;
+  }
+}
+
 TEST(ExportDialog, GarbageInEveryStoredValueLeavesTheDefaults) {
   DialogFixture f;
   f.settings->Key().Update([](RegistryValues& values) {
@@ -212,6 +232,9 @@ TEST(ExportDialog, GarbageInEveryStoredValueLeavesTheDefaults) {
   });
   const TExportSettingsModel model(*f.settings);
   TExportDialogControls defaults;
+  // The height's default is the default export size (HiRes at first).
+  defaults.HeightText = QStringLiteral("2400");
+  defaults.HeightPosition = 24;
   const TExportDialogControls& c = model.Controls();
   EXPECT_EQ(c.CreateSubfolder, defaults.CreateSubfolder);
   EXPECT_EQ(c.FileNameChanges, defaults.FileNameChanges);

@@ -85,6 +85,8 @@ TEST_F(SettingsDialogModel, ChangesAreWrittenOnOkAndTheLanguageUnderTheProgramsK
   EXPECT_EQ(settings.KelvaroOpenContitions(), TKelvaroOpenContitions::dcAlways);
   EXPECT_FALSE(settings.NoEffectsWhileChanging());
   EXPECT_EQ(settings.ExportSize(), TExportSize::esFullSize);
+  // The export dialog starts at the new default size: its "Max".
+  EXPECT_EQ(settings.GetSetting("Height"), "4100");
   EXPECT_TRUE(settings.HighestPrintResolution());
   EXPECT_FALSE(settings.BackupOnFileOverride());
   EXPECT_FALSE(settings.SecondMonitorCurrentEffectWhenInOneToOneMode());
