@@ -57,6 +57,9 @@ void TViewZoom::actPhotosMagnifyChange() {
     return;
   }
   if (Ask(hooks_.MasksPanelVisible)) return;
+  // Crop mode's frame stands on the fitted picture: 1:1 under it would show a frame that is
+  // not the one a crop stores. Leaving 1:1 stays open to every caller.
+  if (!state_.PhotoZoomedIn && Ask(hooks_.CropFrameShown)) return;
   // The engines are read and prepared below: a run in progress is waited for.
   std::optional<TEngineAccess> access;
   if (hooks_.TakeEngines && !(access = hooks_.TakeEngines())) return;

@@ -125,6 +125,20 @@ TEST_F(ViewZoom, TheToggleDoesNothingWhenItCannotOrMayNot) {
   EXPECT_FALSE(state_.PhotoZoomedIn);
   EXPECT_EQ(hooks_.events, (Events{"wait"}));
   EXPECT_EQ(engines_.detailPreparationsAsked, 0);
+
+  // Crop mode's frame: no 1:1 under it; from 1:1 the toggle still leaves.
+  hooks_.runFinishes = true;
+  hooks_.cropFrame = true;
+  hooks_.events.clear();
+  zoom_.actPhotosMagnifyChange();
+  EXPECT_FALSE(state_.PhotoZoomedIn);
+  EXPECT_TRUE(hooks_.events.empty());
+  hooks_.cropFrame = false;
+  zoom_.actPhotosMagnifyChange();
+  ASSERT_TRUE(state_.PhotoZoomedIn);
+  hooks_.cropFrame = true;
+  zoom_.actPhotosMagnifyChange();
+  EXPECT_FALSE(state_.PhotoZoomedIn);
 }
 
 TEST_F(ViewZoom, OverTheCurvesEditorSpaceStepsTheChannelUnlessAPointIsDragged) {
