@@ -68,6 +68,8 @@ TCropCursor TCropSession::CursorAt(TViewPoint point, bool shift) const {
 void TCropSession::MouseDown(TViewPoint point) {
   drag_ = HitTest(point);
   last_ = point;
+  grab_frame_ = frame_;
+  grab_point_ = point;
   if (drag_.hit == TCropHit::Frame) nodes_visible_ = false;
 }
 
@@ -79,10 +81,12 @@ TCropSession::TMove TCropSession::MouseMove(TViewPoint point, bool shift, int ro
     case TCropHit::Frame:
       if (shift) {
         frame_ = ShiftResizeCropFrame(frame_, point.X - frame_.Left, point.Y - frame_.Top, R_);
+        grab_frame_ = frame_;
+        grab_point_ = point;
       } else {
-        frame_ = MoveCropFrame(frame_, point.X - last_.X, point.Y - last_.Y, R_);
-        last_ = point;
+        frame_ = MoveCropFrame(grab_frame_, point.X - grab_point_.X, point.Y - grab_point_.Y, R_);
       }
+      last_ = point;
       break;
     case TCropHit::Node:
       frame_ = DragCropNode(frame_, drag_.node, point, R_, proportions_);

@@ -59,6 +59,11 @@ class TCropSession {
   bool nodes_visible_ = true;
   TCropHitResult drag_;
   TViewPoint last_;
+  // A moved frame keeps its offset to the cursor from where the move took hold (or where
+  // Shift last resized it), held inside the picture: back over the picture after leaving
+  // it, the cursor holds the same spot of the frame again.
+  TViewRect grab_frame_;
+  TViewPoint grab_point_;
 };
 
 }  // namespace quintaro

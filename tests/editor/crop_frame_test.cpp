@@ -242,6 +242,14 @@ TEST(CropSession, TheMouseMovesTheFrameDragsNodesAndRotatesOnTheBlinds) {
   EXPECT_TRUE(session.NodesVisible());
   EXPECT_EQ(session.Frame(), (TViewRect{120, 90, 320, 240}));
 
+  // Moved past the left edge and back: the cursor holds the same spot of the frame again.
+  session.MouseDown({150, 150});
+  session.MouseMove({-300, 150}, false, 0);
+  EXPECT_EQ(session.Frame().Left, kShown.Left);
+  session.MouseMove({150, 150}, false, 0);
+  session.MouseUp();
+  EXPECT_EQ(session.Frame(), (TViewRect{120, 90, 320, 240}));
+
   // Node 3 (right middle) dragged across the left edge: 21 pixels are left.
   EXPECT_EQ(session.CursorAt({320, 165}, false), TCropCursor::SizeWE);
   session.MouseDown({320, 165});
