@@ -86,7 +86,6 @@ TCropSession::TMove TCropSession::MouseMove(TViewPoint point, bool shift, int ro
       } else {
         frame_ = MoveCropFrame(grab_frame_, point.X - grab_point_.X, point.Y - grab_point_.Y, R_);
       }
-      last_ = point;
       break;
     case TCropHit::Node:
       frame_ = DragCropNode(frame_, drag_.node, point, R_, proportions_);

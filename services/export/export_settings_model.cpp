@@ -98,7 +98,7 @@ const std::array<StoredExportValue, 18>& StoredExportValues() {
       {"Sufix", [](const C& c, const R&) { return c.Sufix; }, [](C& c, const QString& t) { c.Sufix = t; }},
       {"ExportFormat", [](const C&, const R& r) { return EnumText(r.ExportFormat); },
        [](C& c, const QString& t) { LoadEnum(c.ExportFormat, t, TExportFormat::exfPNG); }},
-      {kExportHeightSetting.data(), [](const C&, const R& r) { return QString::number(r.NewHeight); }, LoadHeight},
+      {kExportHeightSetting, [](const C&, const R& r) { return QString::number(r.NewHeight); }, LoadHeight},
       {"JPEGQuality", [](const C&, const R& r) { return QString::number(r.JPEGQuality); }, LoadJPEGQuality},
       {"DontScaleUp", [](const C&, const R& r) { return BooleanText(r.DontScaleUp); },
        [](C& c, const QString& t) { c.DontScaleUp = ParseBoolean(t).value_or(c.DontScaleUp); }},

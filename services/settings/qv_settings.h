@@ -27,7 +27,7 @@ enum class TExportSize : std::uint32_t { esEmail = 0, esScreen = 1, esHighResolu
 // pixels, or its "Max" (the picture's own size) for the full size.
 int ExportSizeHeight(TExportSize size);
 // The export dialog's own value of the height it last exported at (a text value).
-inline constexpr std::string_view kExportHeightSetting = "Height";
+inline constexpr char kExportHeightSetting[] = "Height";
 enum class TKelvaroOpenContitions : std::uint32_t { dcAlways = 0, dcNever = 1, dcWhenClipped = 2 };
 enum class TNewVersionStatus : std::uint32_t { nvDownloadStarted = 0, nvDownloadFinnished = 1, nvUpdated = 2 };
 enum class TRawDevelopmentMethod : std::uint32_t { rdPrefereWIC = 0, rdAlwaysDCRAW = 1 };

@@ -42,7 +42,7 @@ void TSettingsDialogModel::Ok() {
     settings_.SetExportSize(*choices_.exportSize);
     // The next export starts at the new default size; a height chosen there is kept again.
     if (changed)
-      settings_.SetSetting(QString::fromLatin1(kExportHeightSetting.data(), kExportHeightSetting.size()),
+      settings_.SetSetting(QString::fromLatin1(kExportHeightSetting),
                            QString::number(ExportSizeHeight(*choices_.exportSize)));
   }
   settings_.SetKelvaroOpenContitions(choices_.kelvaro);

@@ -207,6 +207,11 @@ struct LoaderFixture {
     WritePicture(photos / name, width, height);
     return photos / name;
   }
+  // A RAW file in the photos folder; the fake tools develop any bytes.
+  fs::path RawFile(const std::string& name) {
+    WriteFileAtomically(photos / name, "raw bytes");
+    return photos / name;
+  }
   // A copy of a picture in a folder of its own, whose files the test makes as the loader should.
   fs::path TwinElsewhere(const fs::path& picture) {
     const fs::path twin = home.path() / "elsewhere" / picture.filename();
@@ -336,8 +341,7 @@ TEST(PictureLoader, AMissingFileIsReportedWithoutTouchingTheFolder) {
 TEST(PictureLoader, ARawFileIsDevelopedOnceAndKeepsItsFilesInTheNestedSidecarFolder) {
   LoaderFixture f;
   f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
-  const fs::path raw = f.photos / "IMG 1.NEF";
-  WriteFileAtomically(raw, "raw bytes");
+  const fs::path raw = f.RawFile("IMG 1.NEF");
   LogCapture log;
   ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
   EXPECT_TRUE(log.InOrder({"AnyToJpgEnter", "Start DcrawRunner Simple", "Load History Enter",
@@ -369,8 +373,7 @@ TEST(PictureLoader, ARawFileIsDevelopedOnceAndKeepsItsFilesInTheNestedSidecarFol
 TEST(PictureLoader, TheBackgroundResultGoesOnlyToItsOwnOpening) {
   LoaderFixture f;
   f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
-  const fs::path raw = f.photos / "a.nef";
-  WriteFileAtomically(raw, "raw bytes");
+  const fs::path raw = f.RawFile("a.nef");
   ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
   const TFullSizeJob job = f.raw.jobs.at(0);
   TFullSizeResult result{job.generation, Bitmap(80, 60), nullptr};
@@ -422,8 +425,7 @@ TEST(PictureLoader, TheOpenChoiceDecidesBetweenHalfSizeAndTheFrontEnd) {
     LoaderFixture f;
     f.settings.SetKelvaroOpenContitions(c.choice);
     f.raw.bright = c.bright;
-    const fs::path raw = f.photos / "a.dng";
-    WriteFileAtomically(raw, "raw bytes");
+    const fs::path raw = f.RawFile("a.dng");
     ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
     EXPECT_EQ(f.raw.halfSize, c.halfSize);
     EXPECT_EQ(f.raw.frontEnd, c.frontEnd);
@@ -453,8 +455,7 @@ TEST(PictureLoader, AToolFailureIsShownWithTheToolsMessage) {
 TEST(PictureLoader, AnUnreadableWorkingJpegIsMadeAgainOnce) {
   LoaderFixture f;
   f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
-  const fs::path raw = f.photos / "a.nef";
-  WriteFileAtomically(raw, "raw bytes");
+  const fs::path raw = f.RawFile("a.nef");
   fs::create_directories(f.photos / "Quintaro");
   WriteFileAtomically(f.photos / "Quintaro" / "a.nef.jpg", "left by an older program");
   EXPECT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
@@ -473,8 +474,7 @@ TEST(PictureLoader, TheUsersOpeningReadsInTheBackgroundAndReportsAFailureOnce) {
   const auto runSoon = [&] {
     for (const std::function<void()>& step : std::exchange(f.window.soon, {})) step();
   };
-  const fs::path raw = f.photos / "a.nef";
-  WriteFileAtomically(raw, "raw bytes");
+  const fs::path raw = f.RawFile("a.nef");
   int followed = 0;
   f.loader.Open(raw, [&] { ++followed; });
   EXPECT_EQ(f.window.calls, (std::vector<std::string>{"hold input"}));
@@ -523,8 +523,7 @@ TEST(PictureLoader, TheUsersOpeningReadsInTheBackgroundAndReportsAFailureOnce) {
 TEST(PictureLoader, AReloadThroughTheFrontEndRunsInTheBackgroundAndOpensItsPicture) {
   LoaderFixture f;
   f.settings.SetKelvaroOpenContitions(TKelvaroOpenContitions::dcNever);
-  const fs::path raw = f.photos / "a.nef";
-  WriteFileAtomically(raw, "raw bytes");
+  const fs::path raw = f.RawFile("a.nef");
   ASSERT_EQ(f.loader.FileLoad(raw), TLoadResult::Loaded);
   const Bitmap halfSize = f.window.engineSource;
   // Its screen copy was made in an earlier session: the front end writes the picture anew.
