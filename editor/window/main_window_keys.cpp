@@ -239,9 +239,11 @@ bool TfrmMorvanePhotosMain::RouteApplicationEvent(QObject* watched, QEvent* even
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
       // A key goes to the focused widget and then up its parents: the router takes it once,
-      // from the main window's focused widget, or from the window itself when none has it.
+      // where it starts. That is the focused widget, or, while the desktop has not made the
+      // window active (no window manager), the control last given the focus, or the window.
       const QWidget* focus = QApplication::focusWidget();
-      const QWidget* first = focus && focus->window() == this ? focus : this;
+      if (!focus || focus->window() != this) focus = focusWidget();
+      const QWidget* first = focus ? focus : this;
       if (!widget || widget != first) return false;
       auto* key = static_cast<QKeyEvent*>(event);
       if (event->type() == QEvent::KeyRelease) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QCoreApplication>
 #include <QLocale>
@@ -65,6 +68,26 @@ TEST_F(CropWindow, TabEntersAndLeavesCropModeAndCommittingStoresAValidCrop) {
   EXPECT_TRUE(IsPercentCrop(crop));
   // The frame untouched keeps the whole picture.
   EXPECT_EQ(crop, kFullPictureCrop);
+}
+
+// A window the desktop has not made active (no window manager) gets its keys at the control
+// last given the focus: Tab there is still the crop's key, never a walk through the controls.
+TEST_F(CropWindow, TabAtTheLastFocusedControlOfAnInactiveWindowLeavesCropMode) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
+  OpenPicture(window, window.State().sFileName);
+  Trigger(window, "actCrop");
+  ASSERT_TRUE(FrameShown(window));
+  auto* portrait = window.findChild<QRadioButton*>(QStringLiteral("rbA4Portrait"));
+  ASSERT_NE(portrait, nullptr);
+  window.show();
+  portrait->setFocus(Qt::MouseFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), nullptr);
+  ASSERT_EQ(window.focusWidget(), portrait);
+
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+  QCoreApplication::sendEvent(portrait, &tab);
+  EXPECT_FALSE(FrameShown(window));
+  EXPECT_EQ(window.focusWidget(), portrait);
 }
 
 TEST_F(CropWindow, QuarterTurnsWrapAndTheResetKeepsThem) {
