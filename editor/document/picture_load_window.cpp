@@ -39,7 +39,8 @@ TWindowPictureLoad::TWindowPictureLoad(QWidget& window, TOpeningWindowCalls& cal
       undo_(undo),
       parts_(parts) {}
 
-TWindowPictureLoad::~TWindowPictureLoad() = default;
+// A window that goes while a picture is read leaves no hourglass behind it.
+TWindowPictureLoad::~TWindowPictureLoad() { SetHourglass(false); }
 
 std::optional<TEngineAccess> TWindowPictureLoad::TakeEngines(bool wait) {
   return TakeEditorEngines(engines_, [this] { return calls_.WorkersBusy(); }, clock_, wait ? kUiEngineWait.steps : 0);

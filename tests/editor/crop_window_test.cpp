@@ -227,5 +227,18 @@ TEST_F(CropWindow, ClosingWhileATurnedPictureIsReadClosesAndOpensNothingAfter) {
   EXPECT_EQ(StoredGeometry(window.State().sFileName).OrientationCorectionAngle, 270);
 }
 
+TEST_F(CropWindow, AWindowThatGoesWhileAPictureIsReadLeavesNoHourglass) {
+  TfrmMorvanePhotosMain& window = CreateWithPicture(400, 300);
+  OpenPicture(window, window.State().sFileName);
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  Trigger(window, "actRotateRight");
+  ASSERT_TRUE(window.Loader().Loading());
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+  window_.reset();
+  TThreadRuner::JoinLiveRunners();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 }  // namespace
 }  // namespace quintaro
