@@ -101,9 +101,14 @@ void TKeyRouter::KeyDown(const TKeyStroke& stroke) {
   const bool first = !stroke.autoRepeat;
   const bool masks = Ask(hooks_.MasksPanelVisible);
   if (key == TKey::F1 && masks && first) CallIfSet(hooks_.ShowHelp, true);
+  // The help and the film roll read no engine, so a preview run under way does not swallow
+  // their key (a press during the run after an opening was lost).
+  if (!masks && first) {
+    if (key == TKey::F1) CallIfSet(hooks_.ShowHelp, false);
+    if (key == TKey::F) CallIfSet(hooks_.RunAction, std::string_view("actShowThumbnails"));
+  }
   if (!state_.ThreadRunning && !masks) {
     if (first) {
-      if (key == TKey::F1) CallIfSet(hooks_.ShowHelp, false);
       if (key == TKey::O) CallIfSet(hooks_.OKeyDown);
       if (key == TKey::G && !state_.MouseOverCurves) CallIfSet(hooks_.GKeyDown);
       if (key == TKey::Q) CallIfSet(hooks_.QKeyDown);
@@ -113,7 +118,6 @@ void TKeyRouter::KeyDown(const TKeyStroke& stroke) {
     if (first) {
       if (key == TKey::Shift && !Ask(hooks_.EditFieldFocused)) CallIfSet(hooks_.ShowMasksPanel);
       if (key == TKey::Control) CallIfSet(hooks_.CtrlDown);
-      if (key == TKey::F) CallIfSet(hooks_.RunAction, std::string_view("actShowThumbnails"));
     }
   }
   // The masks panel's keys see the repeats (a long press of M, Ctrl held).

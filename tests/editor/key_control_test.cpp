@@ -208,6 +208,7 @@ class KeyControl : public testing::Test {
     };
     hooks.MasksPanelKeyDown = [this](TKey) { calls.push_back("MasksPanelKeyDown"); };
     hooks.OKeyDown = [this] { calls.push_back("O"); };
+    hooks.ShowHelp = [this](bool brushes) { calls.push_back(brushes ? "brush help" : "help"); };
     hooks.QKeyDown = [this] { calls.push_back("Q down"); };
     hooks.QKeyUp = [this] { calls.push_back("Q up"); };
     hooks.Pan = [this](TPanAction pan) { calls.push_back("Pan " + std::to_string(static_cast<int>(pan))); };
@@ -499,6 +500,18 @@ TEST_F(KeyControl, TheMasksPanelTheKeypadTypingAndFocusLoss) {
   EXPECT_FALSE(modes->ModeOn(amVibrance));
   EXPECT_FALSE(modes->MouseAdjustRunning());
   EXPECT_FALSE(router->IsKeyDown(TKey::V));
+}
+
+TEST_F(KeyControl, APreviewRunSwallowsTheViewKeysButNotTheHelpOrTheFilmRoll) {
+  state.ThreadRunning = true;
+  for (TKey key : {TKey::O, TKey::G, TKey::Q, TKey::F1, TKey::F}) Tap(key);
+  EXPECT_EQ(calls, (std::vector<std::string>{"help", "actShowThumbnails"}));
+  // Their repeats do nothing more; with the masks panel shown F1 is the brushes' help.
+  calls.clear();
+  router->Press(Stroke(TKey::F, ssNone, true));
+  masks = true;
+  Tap(TKey::F1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"brush help", "MasksPanelKeyDown"}));
 }
 
 TEST_F(KeyControl, RepeatsRunOnlyTheShortcutsThatStep) {

@@ -177,9 +177,11 @@ TEST_F(SmallForms, F1ShowsTheHelpOverTheWholeWindowWhileItIsHeld) {
   EXPECT_TRUE(window.MainHelp()->isVisibleTo(&window));
   Key(&window, QEvent::KeyRelease, Qt::Key_F1);
   EXPECT_FALSE(window.MainHelp()->isVisibleTo(&window));
-  // Not while a preview is computed.
+  // Also while a preview is computed: the press is not lost.
   window.State().ThreadRunning = true;
   Key(&window, QEvent::KeyPress, Qt::Key_F1);
+  EXPECT_TRUE(window.MainHelp()->isVisibleTo(&window));
+  Key(&window, QEvent::KeyRelease, Qt::Key_F1);
   EXPECT_FALSE(window.MainHelp()->isVisibleTo(&window));
 }
 
