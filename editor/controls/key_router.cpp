@@ -100,13 +100,11 @@ void TKeyRouter::KeyDown(const TKeyStroke& stroke) {
   // Toggles and views happen once per press, not again with each repeat of a held key.
   const bool first = !stroke.autoRepeat;
   const bool masks = Ask(hooks_.MasksPanelVisible);
-  if (key == TKey::F1 && masks && first) CallIfSet(hooks_.ShowHelp, true);
-  // The help and the film roll read no engine, so a preview run under way does not swallow
-  // their key (a press during the run after an opening was lost).
-  if (!masks && first) {
-    if (key == TKey::F1) CallIfSet(hooks_.ShowHelp, false);
-    if (key == TKey::F) CallIfSet(hooks_.RunAction, std::string_view("actShowThumbnails"));
-  }
+  // The help (the brushes' own with the masks panel up) and the film roll read no engine, so
+  // a preview run under way does not swallow their key (a press during the run after an
+  // opening was lost). With the masks panel up F picks a range instead.
+  if (key == TKey::F1 && first) CallIfSet(hooks_.ShowHelp, masks);
+  if (key == TKey::F && first && !masks) CallIfSet(hooks_.RunAction, std::string_view("actShowThumbnails"));
   if (!state_.ThreadRunning && !masks) {
     if (first) {
       if (key == TKey::O) CallIfSet(hooks_.OKeyDown);
