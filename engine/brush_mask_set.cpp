@@ -11,11 +11,6 @@ namespace quintaro {
 
 namespace {
 
-bool AnyNonZero(const Bitmap& grey) {
-  const std::uint8_t* p = grey.Data();
-  return std::any_of(p, p + grey.SizeBytes(), [](std::uint8_t v) { return v != 0; });
-}
-
 // `mask` brought to width x height: resampled, or blank when there is nothing to resample.
 Bitmap MaskOfSize(const Bitmap& mask, int width, int height, ResampleFilter filter) {
   if (mask.Width() == width && mask.Height() == height) return mask;
@@ -35,10 +30,10 @@ Bitmap TBrushMaskSet::AtPreparedSize(const Bitmap& mask, bool fastLinear) const 
                     fastLinear ? ResampleFilter::FastLinear : ResampleFilter::Linear);
 }
 
-void TBrushMaskSet::Assign(Brush brush, const Bitmap& mask) {
-  Bitmap grey = ToGray(mask);
+void TBrushMaskSet::AssignPart(Brush brush, const Bitmap& part, bool wholeAssigned) {
+  Bitmap grey = ToGray(part);
   grey.RemoveAlpha();
-  if (!AnyNonZero(grey)) {
+  if (!MaskHasPaint(grey) && !(wholeAssigned && DescriptionOf(brush).actsWhereBlack)) {
     // Blank at any size: nothing to resample or to keep at full size.
     const Bitmap& prepared = source_.prepared;
     if (prepared.Empty())

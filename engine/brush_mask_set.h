@@ -46,7 +46,11 @@ class TBrushMaskSet {
   // The brush's mask becomes a grey copy of `mask` (kept at the given size as the full-size
   // mask, resampled to the prepared image for the working mask); the brush counts as assigned
   // when the mask has a pixel that is not black; its changed flag is set.
-  void Assign(Brush brush, const Bitmap& mask);
+  void Assign(Brush brush, const Bitmap& mask) { AssignPart(brush, mask, false); }
+  // The same for a part of a mask (the 1:1 view's crop of it). A part that is all black still
+  // counts as assigned when the whole mask does and the brush acts where its mask is black, so
+  // the part renders as that part of the whole picture does.
+  void AssignPart(Brush brush, const Bitmap& part, bool wholeAssigned);
   // Shown or hidden; the changed flag is set and the mask stays.
   void TurnOn(Brush brush) { SetShown(brush, true); }
   void TurnOff(Brush brush) { SetShown(brush, false); }

@@ -24,16 +24,19 @@ struct BrushDescription {
   bool fastLinearOnAssign;
   // Its getter keeps the working mask the size of the working image.
   bool followsWorkingImage;
+  // Its effect reaches where the mask is black: the saturation brush lowers the saturation of
+  // the whole picture once anything is painted, and brings the colours back where it is.
+  bool actsWhereBlack;
 };
 
 // In the order the engine reads them.
 inline constexpr std::array<BrushDescription, kBrushCount> kBrushes{{
-    {Brush::Lighten, "Lighten", "_lignten.png", false, true},
-    {Brush::Darken, "Darken", "_darken.png", true, true},
-    {Brush::Soften, "Soften", "_soften.png", false, false},
-    {Brush::Sharpen, "Sharpen", "_sharpen.png", false, true},
-    {Brush::Saturation, "Saturation", "_saturation.png", false, false},
-    {Brush::RedEyesRemoval, "RedEyesRemoval", "_redeyesremoval.png", false, false},
+    {Brush::Lighten, "Lighten", "_lignten.png", false, true, false},
+    {Brush::Darken, "Darken", "_darken.png", true, true, false},
+    {Brush::Soften, "Soften", "_soften.png", false, false, false},
+    {Brush::Sharpen, "Sharpen", "_sharpen.png", false, true, false},
+    {Brush::Saturation, "Saturation", "_saturation.png", false, false, true},
+    {Brush::RedEyesRemoval, "RedEyesRemoval", "_redeyesremoval.png", false, false, false},
 }};
 
 constexpr const BrushDescription& DescriptionOf(Brush brush) {
@@ -45,6 +48,9 @@ constexpr const BrushDescription& DescriptionOf(Brush brush) {
 // sidecar folder "Quintaro" beside it; the file name is the source's name with its extension
 // followed by the brush's suffix. Empty when `source` is empty.
 std::filesystem::path BrushMaskFileName(const std::filesystem::path& source, Brush brush);
+
+// An 8-bit grey mask with a pixel that is not black: a brush with such a mask is assigned.
+bool MaskHasPaint(const Bitmap& grey);
 
 // Writes an 8-bit grey mask as the file the engine reads: 24-bit PNG with the grey value in
 // all three channels. Masks are written on the window's thread (each time the mouse leaves

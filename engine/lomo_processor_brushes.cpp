@@ -30,7 +30,8 @@ void TLomoProcessor::ReadBrushMaskFile(Brush brush) {
           mask = mask.Empty() ? Bitmap(nFullImageWidth, nFullImageHeight, PixelFormat::Gray8)
                               : Resample(mask, nFullImageWidth, nFullImageHeight,
                                          ResampleFilter::Nearest);
-        mask = Crop(mask, VisibleRect);
+        brushes_.AssignPart(brush, Crop(mask, VisibleRect), MaskHasPaint(mask));
+        return;
       }
       brushes_.Assign(brush, mask);
       return;

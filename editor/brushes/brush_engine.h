@@ -20,6 +20,9 @@ class TBrushEngine {
   virtual const Bitmap& BrushMask(Brush brush) = 0;
   // Takes `mask` as the brush's full-size mask (the engine keeps its own copy).
   virtual void AssignBrush(Brush brush, const Bitmap& mask) = 0;
+  // Takes `part`, a part of a mask whose whole is `wholeAssigned` (the 1:1 view's crop of it),
+  // so a brush that acts where its mask is black renders the part as the whole does.
+  virtual void AssignBrushPart(Brush brush, const Bitmap& part, bool wholeAssigned) = 0;
   // Shows or hides the brush's effect without dropping its mask.
   virtual void ShowBrush(Brush brush, bool shown) = 0;
   // Takes the effect of the lighten, darken or sharpen brush out of the current result.

@@ -173,7 +173,8 @@ void TBrushPainting::Leave(Brush mode) {
     host_.SetBrushStrength(mode, controls_.MaskValue);
   }
   if (!zoomed_out_mask_.Empty()) screen_.AssignBrush(mode, zoomed_out_mask_);
-  if (state_.PhotoZoomedIn && !zoomed_in_mask_.Empty()) detail_.AssignBrush(mode, zoomed_in_mask_);
+  if (state_.PhotoZoomedIn && !zoomed_in_mask_.Empty())
+    detail_.AssignBrushPart(mode, zoomed_in_mask_, screen_.BrushAssigned(mode));
   ActiveEngine().ShowBrush(mode, true);
   host_.RunEffectsInline();
   layer_ = Bitmap();
@@ -269,7 +270,7 @@ void TBrushPainting::HandMasksToDetailEngine() {
     if (mask.Empty()) continue;
     const Rect cut = ClipRect(InclusiveRect(r), mask.Width(), mask.Height());
     if (cut.Empty()) continue;
-    detail_.AssignBrush(brush, Crop(mask, cut));
+    detail_.AssignBrushPart(brush, Crop(mask, cut), screen_.BrushAssigned(brush));
   }
 }
 

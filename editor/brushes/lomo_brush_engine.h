@@ -15,6 +15,9 @@ class TLomoBrushEngine : public TBrushEngine {
 
   const Bitmap& BrushMask(Brush brush) override { return UiEngine(engine_).Brushes().GetBitmap(brush); }
   void AssignBrush(Brush brush, const Bitmap& mask) override { UiEngine(engine_).Brushes().Assign(brush, mask); }
+  void AssignBrushPart(Brush brush, const Bitmap& part, bool wholeAssigned) override {
+    UiEngine(engine_).Brushes().AssignPart(brush, part, wholeAssigned);
+  }
   void ShowBrush(Brush brush, bool shown) override {
     if (shown)
       UiEngine(engine_).Brushes().TurnOn(brush);

@@ -263,7 +263,24 @@ TEST_F(BrushModesFixture, OneToOneStrokesFoldIntoTheScreenMaskClipped) {
   EXPECT_EQ(painting->ScreenMask().Row(20)[20], 0);
   painting->ToggleBrushMode(Brush::Lighten);
   EXPECT_EQ(detail.masks_[Brush::Lighten].Width(), 30);
+  EXPECT_TRUE(detail.partOfAssignedWhole[Brush::Lighten]);
   EXPECT_TRUE(detail.shown[Brush::Lighten]);
+}
+
+TEST_F(BrushModesFixture, TheOneToOneViewGetsItsPartOfEachMaskWithWhetherTheWholeIsPainted) {
+  // Painted far from the visible part (50, 30)-(65, 45): the part handed over is black, and the
+  // detail engine learns that the whole mask is painted (the saturation brush then lowers the
+  // saturation there too, as the whole picture shows it).
+  Bitmap painted(60, 40, PixelFormat::Gray8);
+  painted.Row(5)[5] = 255;
+  screen.masks_[Brush::Saturation] = painted;
+  state.LomoProcessorParams.SaturationBrush = 100;
+  painting->HandMasksToDetailEngine();
+  ASSERT_EQ(detail.masks_.count(Brush::Saturation), 1u);
+  EXPECT_EQ(detail.masks_[Brush::Saturation], Bitmap(10, 10, PixelFormat::Gray8));  // clipped to the mask
+  EXPECT_TRUE(detail.partOfAssignedWhole[Brush::Saturation]);
+  // A brush at strength 0 is not handed over.
+  EXPECT_EQ(detail.masks_.count(Brush::Lighten), 0u);
 }
 
 TEST_F(BrushModesFixture, SizeKeysAndWheel) {

@@ -36,6 +36,10 @@ class FakeBrushEngine : public TBrushEngine {
     masks_[b] = mask;
     assigned.push_back(b);
   }
+  void AssignBrushPart(Brush b, const Bitmap& part, bool wholeAssigned) override {
+    AssignBrush(b, part);
+    partOfAssignedWhole[b] = wholeAssigned;
+  }
   void ShowBrush(Brush b, bool shown) override {
     Touch();
     this->shown[b] = shown;
@@ -81,6 +85,7 @@ class FakeBrushEngine : public TBrushEngine {
 
   std::map<Brush, Bitmap> masks_;
   std::map<Brush, bool> shown;
+  std::map<Brush, bool> partOfAssignedWhole;  // the last part's whole was assigned
   std::vector<Brush> assigned, removed;
   Bitmap result_;
   std::filesystem::path folder_;

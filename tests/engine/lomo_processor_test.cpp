@@ -334,6 +334,43 @@ TEST_F(EngineTest, TheDetailEngineCropsPictureAndMasksToTheSameRectangle) {
   EXPECT_FALSE(engine.Brushes().Assigned(Brush::Lighten));
 }
 
+// The saturation brush lowers the saturation of the whole picture once anything is painted;
+// a 1:1 part with no paint in it renders as that part of the whole picture, not in full colour.
+TEST_F(EngineTest, TheDetailEngineRendersAnUnpaintedPartAsTheWholePictureShowsIt) {
+  const fs::path file = Save(Pattern(200, 120), "sat.png");
+  Bitmap corner(200, 120, PixelFormat::Gray8);
+  for (int y = 100; y < 120; ++y)
+    for (int x = 170; x < 200; ++x) corner.Row(y)[x] = 255;
+  Save(ToColor(corner), "Quintaro/sat.png_saturation.png");
+  Save(ToColor(corner), "Quintaro/sat.png_lignten.png");
+  TLomoProcessorParamsV2 record{};
+  ResetToBaseline(record);
+  record.SaturationBrush = 200;
+  record.LightenBrush = 60;
+
+  TLomoProcessor whole, detail;
+  whole.SetResultImageHeight(120);
+  whole.PrepairImage(file);
+  whole.ApplyEffects(record);
+  detail.SetPartImageVisible(true);
+  detail.SetResultImageHeight(50);
+  const Rect crop{10, 20, 109, 69};  // no paint in it
+  detail.PrepairImage(file, crop);
+  detail.ApplyEffects(record);
+  EXPECT_TRUE(detail.Brushes().Assigned(Brush::Saturation));
+  EXPECT_FALSE(detail.Brushes().Assigned(Brush::Lighten));  // black lightens nothing
+  EXPECT_NE(detail.BitmapWithEffects(), detail.BitmapBeforeEffects());
+  EXPECT_EQ(detail.BitmapWithEffects(), Crop(whole.BitmapWithEffects(), crop));
+
+  // The same when the part is handed over (the 1:1 view's crop of the screen mask).
+  detail.Brushes().AssignPart(Brush::Saturation, Bitmap(100, 50, PixelFormat::Gray8), true);
+  EXPECT_TRUE(detail.Brushes().Assigned(Brush::Saturation));
+  detail.Brushes().AssignPart(Brush::Saturation, Bitmap(100, 50, PixelFormat::Gray8), false);
+  EXPECT_FALSE(detail.Brushes().Assigned(Brush::Saturation));
+  detail.Brushes().AssignPart(Brush::Lighten, Bitmap(100, 50, PixelFormat::Gray8), true);
+  EXPECT_FALSE(detail.Brushes().Assigned(Brush::Lighten));
+}
+
 TEST_F(EngineTest, MaskFilesAreReadWithThePictureAndScaledToIt) {
   const fs::path file = Save(Uniform(200, 100, 80), "m.png");
   Save(Uniform(200, 100, 255), "Quintaro/m.png_lignten.png");
