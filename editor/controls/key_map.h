@@ -77,6 +77,9 @@ inline constexpr auto kSingleRows = std::to_array<TShortcutRow>({
     {TKey::F10, ssNone, "actSetThreeStarRating"},
     {TKey::F11, ssNone, "actSetFourStarRating"},
     {TKey::F12, ssNone, "actSetFiveStarRating"},
+    // The film roll's own, acting while it shows wherever the focus is.
+    {TKey::E, ssCtrl, "actExportSelected"},
+    {TKey::A, ssCtrl, "aSelectAll"},
 });
 
 constexpr std::size_t kRowCount = kSingleRows.size() + 40 + kBrushModes.size();

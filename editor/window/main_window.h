@@ -209,6 +209,8 @@ class TfrmMorvanePhotosMain : public QWidget, private TCropHost, private TViewDi
   QAction* AddAction(std::string_view name, const QKeySequence& shortcut, std::function<void()> handler);
   // The window's action of that name; null when there is none.
   QAction* Action(std::string_view name) const;
+  // The action a shortcut row names: the window's, else the film roll's while it shows.
+  QAction* ShortcutAction(std::string_view name) const;
 
   // --- parameter panels ---
   TParameterPanels& Panels() { return *panels_; }

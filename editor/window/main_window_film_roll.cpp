@@ -116,4 +116,13 @@ void TfrmMorvanePhotosMain::PlaceFilmRoll() {
   if (folder_ && folder_->isVisible()) folder_->PlaceOverOwner();
 }
 
+QAction* TfrmMorvanePhotosMain::ShortcutAction(std::string_view name) const {
+  if (QAction* action = Action(name)) return action;
+  // The film roll's export and select-all, while it shows: its own shortcuts reach it only
+  // once a click has put the focus into the strip.
+  if (!folder_ || !folder_->isVisible()) return nullptr;
+  return folder_->findChild<QAction*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                                      Qt::FindDirectChildrenOnly);
+}
+
 }  // namespace quintaro

@@ -163,11 +163,11 @@ TKeyRouterHooks TfrmMorvanePhotosMain::KeyRouterHooks() {
     return false;
   };
   hooks.ActionEnabled = [this](std::string_view name) {
-    const QAction* action = Action(name);
+    const QAction* action = ShortcutAction(name);
     return action && action->isEnabled();
   };
   hooks.RunAction = [this](std::string_view name) {
-    if (QAction* action = Action(name); action && action->isEnabled()) action->trigger();
+    if (QAction* action = ShortcutAction(name); action && action->isEnabled()) action->trigger();
   };
   hooks.MasksPanelVisible = [this] { return MasksPanelVisible(); };
   hooks.EditFieldFocused = [this] { return panels_->EditFieldFocused(); };

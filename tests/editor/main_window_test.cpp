@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -271,8 +272,22 @@ TEST_F(MainWindow, FShowsAndHidesTheFilmRollOfTheFolderOverTheWindowsBottom) {
   EXPECT_EQ(strip->geometry(), QRect(r.Left, r.Top, r.Width, r.Height));
   EXPECT_EQ(strip->Model().Count(), 3);
   EXPECT_EQ(strip->Model().SelectedIndexes(), std::vector<int>{1});
+
+  // Ctrl+A (and Ctrl+E) are the strip's, and act while it shows wherever the focus is.
+  const auto ctrlA = [&] {
+    QWidget* target = window.focusWidget() ? window.focusWidget() : &window;
+    ASSERT_FALSE(strip->isAncestorOf(target));
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QKeyEvent event(type, Qt::Key_A, Qt::ControlModifier);
+      QApplication::sendEvent(target, &event);
+    }
+  };
+  ctrlA();
+  EXPECT_EQ(strip->Model().SelectedIndexes(), (std::vector<int>{0, 1, 2}));
   window.actShowThumbnails()->trigger();
   EXPECT_FALSE(strip->isVisible());
+  ctrlA();  // the strip hidden: nothing
+  EXPECT_EQ(strip->Model().SelectedIndexes(), (std::vector<int>{0, 1, 2}));
   TFilesInAFolderList::GetInstance() = TFilesInAFolderList();
 }
 
