@@ -1,5 +1,8 @@
 #include "rawfront/command_line.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace quintaro {
 
 namespace {
@@ -30,6 +33,12 @@ const char* RawFileRefusal(const std::filesystem::path& raw) {
 bool IsJpegFileName(const QString& fileName) {
   return fileName.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive) ||
          fileName.endsWith(QStringLiteral(".jpeg"), Qt::CaseInsensitive);
+}
+
+QString ProposedJpegFileName(const QString& rawFileName) {
+  if (rawFileName.isEmpty()) return {};
+  const QFileInfo raw(rawFileName);
+  return raw.dir().filePath(raw.completeBaseName() + QStringLiteral(".jpg"));
 }
 
 }  // namespace quintaro

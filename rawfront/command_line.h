@@ -20,6 +20,8 @@ TKelvaroCommandLine ParseKelvaroCommandLine(const QStringList& arguments);
 
 // The front end writes JPEG only: true for a name ending in .jpg or .jpeg, in any case.
 bool IsJpegFileName(const QString& fileName);
+// The name "Done" proposes for the JPEG: the RAW file's, in its folder, ending in .jpg.
+QString ProposedJpegFileName(const QString& rawFileName);
 // What refuses any other name (followed by the name in quotes).
 inline constexpr const char* kNotAJpegName = "Kelvaro writes JPEG files only (.jpg or .jpeg), not";
 

@@ -21,8 +21,8 @@ QString TQtKelvaroPrompts::OpenRawFileName(QWidget* parent, const QString& title
   return QFileDialog::getOpenFileName(parent, title, QString(), RawFileFilter());
 }
 
-QString TQtKelvaroPrompts::SaveJpegFileName(QWidget* parent, const QString& title) {
-  QFileDialog dialog(parent, title, QString(), QStringLiteral("JPG (*.jpg)"));
+QString TQtKelvaroPrompts::SaveJpegFileName(QWidget* parent, const QString& title, const QString& proposed) {
+  QFileDialog dialog(parent, title, proposed, QStringLiteral("JPG (*.jpg)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("jpg"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -17,14 +17,15 @@ class TKelvaroPrompts {
   virtual ~TKelvaroPrompts() = default;
   // Empty when the user cancelled. Texts shown are translated by the caller's dictionary.
   virtual QString OpenRawFileName(QWidget* parent, const QString& title) = 0;
-  virtual QString SaveJpegFileName(QWidget* parent, const QString& title) = 0;
+  // The save dialog starts at `proposed` (its folder, and its name to keep or change).
+  virtual QString SaveJpegFileName(QWidget* parent, const QString& title, const QString& proposed) = 0;
   virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 class TQtKelvaroPrompts : public TKelvaroPrompts {
  public:
   QString OpenRawFileName(QWidget* parent, const QString& title) override;
-  QString SaveJpegFileName(QWidget* parent, const QString& title) override;
+  QString SaveJpegFileName(QWidget* parent, const QString& title, const QString& proposed) override;
   void ShowError(QWidget* parent, const QString& title, const QString& text) override;
 };
 

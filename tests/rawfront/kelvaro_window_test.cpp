@@ -30,15 +30,16 @@ using testing_support::KelvaroHome;
 
 class AnsweringPrompts : public TKelvaroPrompts {
  public:
-  QString rawAnswer, jpegAnswer;
+  QString rawAnswer, jpegAnswer, jpegProposed;
   int rawQuestions = 0, jpegQuestions = 0;
   std::vector<QString> errors;
   QString OpenRawFileName(QWidget*, const QString&) override {
     ++rawQuestions;
     return rawAnswer;
   }
-  QString SaveJpegFileName(QWidget*, const QString&) override {
+  QString SaveJpegFileName(QWidget*, const QString&, const QString& proposed) override {
     ++jpegQuestions;
+    jpegProposed = proposed;
     return jpegAnswer;
   }
   void ShowError(QWidget*, const QString&, const QString& text) override { errors.push_back(text); }
@@ -207,6 +208,7 @@ TEST(KelvaroWindow, DoneWithoutAJpegNameAsksAndCancellingWritesNothing) {
   ASSERT_TRUE(f.Developed());
   f.window->btnCloseClick();
   EXPECT_EQ(f.prompts->jpegQuestions, 1);
+  EXPECT_EQ(f.prompts->jpegProposed, f.Name(f.home.photos / "a b.jpg"));  // beside the RAW file
   EXPECT_FALSE(f.window->isVisible());
   EXPECT_EQ(FolderEntries(f.home.photos), (std::vector<std::string>{"a b.nef"}));
   f.window->btnCloseClick();  // closed: nothing more happens
