@@ -293,7 +293,8 @@ void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
   state_.WaitingForFullSizeRAW = aside.fullSize.has_value();
   const TEditGeometry& geometry = state_.Geometry;
   // What the picture's history files held is written back only now that it was read.
-  StoreLoadedHistory(aside.working, aside.loaded);
+  fs::path keptAside;
+  StoreLoadedHistory(aside.working, aside.loaded, &keptAside);
   window_.HandGeometryToEngines(geometry.OrientationCorectionAngle + geometry.RotationAngle, geometry.CropRectangle);
   window_.ShowCropBoxes(window_.ScreenEngineGeneralCrop());
 
@@ -329,6 +330,11 @@ void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
     LogLine(failure.what());
   }
   window_.SetHourglass(false);
+  // The picture opens without the edits its history file held: the user hears of it and
+  // finds the file beside the new one.
+  if (!keptAside.empty())
+    window_.ShowInformation(Tr("The edit history could not be read; it is kept as") + QStringLiteral(" \"") +
+                            QFile::decodeName(keptAside.c_str()) + QStringLiteral("\""));
   window_.LayoutToolbar(TFileOperations::FileIsRAW(fileName) || TFileOperations::FileIsRAW(aside.working));
 
   if (aside.screenCopyToMake) StartScreenCopy(aside.working, geometry.OrientationCorectionAngle, aside.box);

@@ -72,14 +72,16 @@ TLoadedHistory ReadEditHistory(const fs::path& workingFile) {
   return loaded;
 }
 
-bool StoreLoadedHistory(const fs::path& workingFile, const TLoadedHistory& loaded) {
+bool StoreLoadedHistory(const fs::path& workingFile, const TLoadedHistory& loaded, fs::path* keptAside) {
+  if (keptAside) keptAside->clear();
   if (workingFile.empty()) return false;
   TPictureLock lock(workingFile);
   if (loaded.historyFileState == THistoryFileState::NotRecords ||
       loaded.historyFileState == THistoryFileState::Unreadable) {
     const fs::path history = HistoryFileName(workingFile);
+    const fs::path bad = history.string() + ".bad";
     std::error_code ec;
-    fs::rename(history, history.string() + ".bad", ec);
+    fs::rename(history, bad, ec);
     if (ec) {
       // Without the copy the history is not replaced: nothing of the user's is lost.
       LogLine("The edit history " + history.string() + " can't be kept aside: " + ec.message());
@@ -87,6 +89,7 @@ bool StoreLoadedHistory(const fs::path& workingFile, const TLoadedHistory& loade
       return false;
     }
     LogLine("The edit history " + history.string() + " holds no records; kept as .qvh.bad");
+    if (keptAside) *keptAside = bad;
   }
   return SaveHistory(workingFile, loaded.history, loaded.geometry);
 }

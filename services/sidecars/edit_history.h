@@ -58,8 +58,10 @@ TLoadedHistory ReadEditHistory(const std::filesystem::path& workingFile);
 
 // Writes back what a load read, as the editor does once the picture is loaded: a history
 // file that held no readable records is first kept as "<name>.qvh.bad", then the history
-// (empty for a new picture) and the geometry are saved. Returns SaveHistory's result.
-bool StoreLoadedHistory(const std::filesystem::path& workingFile, const TLoadedHistory& loaded);
+// (empty for a new picture) and the geometry are saved. Returns SaveHistory's result;
+// `keptAside` receives the name the unreadable file now has (empty when none was kept).
+bool StoreLoadedHistory(const std::filesystem::path& workingFile, const TLoadedHistory& loaded,
+                        std::filesystem::path* keptAside = nullptr);
 
 // ReadEditHistory then, when the sidecar folder exists or can be made, StoreLoadedHistory.
 TLoadedHistory LoadHistory(const std::filesystem::path& workingFile);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -272,6 +274,22 @@ TEST(PictureLoader, AHistoryFileIsRestoredAtItsPosition) {
   EXPECT_EQ(f.window.shown.Contrast, 9);
   EXPECT_NE(std::find(f.window.calls.begin(), f.window.calls.end(), "restore history"), f.window.calls.end());
   EXPECT_EQ(fs::file_size(HistoryFileName(jpeg)), 3 * sizeof(TLomoProcessorParamsV2));
+}
+
+TEST(PictureLoader, AnUnreadableHistoryIsToldAndKeptBesideTheNewOne) {
+  LoaderFixture f;
+  const fs::path jpeg = f.Picture("a.jpg");
+  fs::create_directories(SidecarFolderOf(jpeg));
+  const std::string cut(2 * sizeof(TLomoProcessorParamsV2) + 300, 'x');  // a history cut short
+  {
+    std::ofstream(HistoryFileName(jpeg), std::ios::binary) << cut;
+  }
+  ASSERT_EQ(f.loader.FileLoad(jpeg), TLoadResult::Loaded);
+  const fs::path bad = HistoryFileName(jpeg).string() + ".bad";
+  EXPECT_TRUE(f.window.information.startsWith("The edit history could not be read; it is kept as \""));
+  EXPECT_TRUE(f.window.information.contains(QString::fromStdString(bad.string())));
+  std::ifstream in(bad, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), cut);
 }
 
 TEST(PictureLoader, RefusalsChangeNothing) {

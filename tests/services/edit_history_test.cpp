@@ -191,8 +191,14 @@ TEST(EditHistory, AFailedSaveIsLoggedNeverRaisedAndLosesNothing) {
   other.WriteHistory(std::string(1000, 'x'));
   fs::create_directories(other.history.string() + ".bad/occupied");
   TLoadedHistory loaded = ReadEditHistory(other.working);
-  EXPECT_FALSE(StoreLoadedHistory(other.working, loaded));
+  fs::path keptAside = "stale";
+  EXPECT_FALSE(StoreLoadedHistory(other.working, loaded, &keptAside));
+  EXPECT_TRUE(keptAside.empty());
   EXPECT_EQ(ReadWholeFile(other.history), std::string(1000, 'x'));
+  // Set aside, it tells where it went.
+  fs::remove_all(other.history.string() + ".bad");
+  EXPECT_TRUE(StoreLoadedHistory(other.working, loaded, &keptAside));
+  EXPECT_EQ(keptAside, fs::path(other.history.string() + ".bad"));
 }
 
 }  // namespace
