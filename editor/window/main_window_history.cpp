@@ -3,6 +3,9 @@
 // preview loop.
 
 #include <QAction>
+#include <QFile>
+
+#include <filesystem>
 
 #include "editor/controls/parameter_panels_widget.h"
 #include "editor/curves/curves_editor_widget.h"
@@ -10,6 +13,7 @@
 #include "editor/window/main_window.h"
 #include "editor/window/second_monitor_form.h"
 #include "services/sidecars/edit_history.h"
+#include "services/dictionary/translation_dictionary.h"
 #include "services/files/file_operations.h"
 
 namespace quintaro {
@@ -131,7 +135,12 @@ void TfrmMorvanePhotosMain::CreateCurvesEditor() {
 
 void TfrmMorvanePhotosMain::LoadPresets() {
   presets_ = std::make_unique<TPresets>(TFileOperations::GetProgramDataDirectory(), state_.ZeroParams);
-  presets_->LoadPresets();
+  std::filesystem::path keptAside;
+  presets_->LoadPresets(&keptAside);
+  if (!keptAside.empty())
+    ShowInformation(TranslateText(QStringLiteral("The presets file could not be read; it is kept as")) +
+                    QStringLiteral(" \"") +
+                    QFile::decodeName(keptAside.c_str()) + QStringLiteral("\""));
   TPresetHooks hooks;
   hooks.MasksPanelVisible = [this] { return MasksPanelVisible(); };
   hooks.SetBrushStrength = [this](int strength) { SetBrushStrength(strength); };

@@ -22,13 +22,22 @@ void TPresets::SetSlot(int slot, const TLomoProcessorParamsV2& record) {
   slots_[static_cast<std::size_t>(slot)] = record;
 }
 
-void TPresets::LoadPresets() {
+void TPresets::LoadPresets(fs::path* keptAside) {
+  if (keptAside) keptAside->clear();
   try {
     std::error_code ec;
     if (!fs::is_directory(folder_, ec) || !fs::exists(FileName(), ec)) return;
     const RecordFileContent content = ReadRecordFile(FileName());
     if (content.kind == RecordFileKind::NotARecordFile) {
-      LogLine("LoadPresets: " + FileName().string() + " holds no presets; it is not read");
+      const fs::path bad = FileName().string() + ".bad";
+      const bool file = fs::is_regular_file(FileName(), ec);
+      if (file) fs::rename(FileName(), bad, ec);
+      if (!file || ec) {
+        LogLine("LoadPresets: " + FileName().string() + " holds no presets and can't be kept aside: " + ec.message());
+        return;
+      }
+      LogLine("LoadPresets: " + FileName().string() + " holds no presets; kept as " + bad.filename().string());
+      if (keptAside) *keptAside = bad;
       return;
     }
     const std::size_t count = std::min(content.records.size(), slots_.size());

@@ -5,7 +5,8 @@
 // records back to back, always all twenty (engine/record_file.h reads older files too).
 //
 // A presets file that cannot be read or written is logged and changes nothing in memory:
-// the program starts with the slots it has, and a failed save leaves the old file whole.
+// the program starts with the slots it has, and a failed save leaves the old file whole. A
+// file that holds no presets is kept aside under another name before anything is saved.
 
 #include <array>
 #include <filesystem>
@@ -31,8 +32,10 @@ class TPresets {
 
   // Reads the file's records in file order into slots 0, 1, ... until twenty are filled or
   // the file ends; the slots after the last record keep theirs. Nothing when the folder or
-  // the file is missing, or the file's size fits no record layout. Never throws.
-  void LoadPresets();
+  // the file is missing. A file whose size fits no record layout is read into no slot and
+  // kept as "Presets.zpf.bad", so the next save does not write over what it held; its new
+  // name goes to `keptAside` (empty when nothing was kept aside). Never throws.
+  void LoadPresets(std::filesystem::path* keptAside = nullptr);
   // Writes the twenty slots anew, making the folder (and its parent) when missing. Never
   // throws; false when nothing was written, with the file and the reason logged and given in
   // `failure` when asked for.

@@ -67,7 +67,7 @@ TEST_F(PresetsTest, TheFileSizeDecidesWhatIsRead) {
     std::string bytes;
     int newRecords;   // slots filled from Marked(i)
     bool oldRecords;  // twenty converted old records
-    bool logged;
+    bool logged;  // and kept aside as .bad
   };
   const std::string twentyOld(20 * kRecordSizeV1, '\x01');
   const std::vector<Case> cases{
@@ -82,9 +82,18 @@ TEST_F(PresetsTest, TheFileSizeDecidesWhatIsRead) {
     SCOPED_TRACE(c.what);
     log_.clear();
     WriteBytes(folder_ / kPresetsFileName, c.bytes);
+    fs::remove(folder_ / "Presets.zpf.bad");
     TPresets presets(folder_, ResetRecord());
-    presets.LoadPresets();
+    fs::path keptAside;
+    presets.LoadPresets(&keptAside);
     EXPECT_EQ(!log_.empty(), c.logged);
+    // An unreadable file is kept aside, so the next save does not write over what it held.
+    EXPECT_EQ(keptAside.empty(), !c.logged);
+    if (c.logged) {
+      EXPECT_EQ(keptAside, folder_ / "Presets.zpf.bad");
+      EXPECT_EQ(fs::file_size(keptAside), c.bytes.size());
+      EXPECT_FALSE(fs::exists(folder_ / kPresetsFileName));
+    }
     const std::vector<TLomoProcessorParamsV2> old = ParseRecordFile(twentyOld).records;
     for (int s = 0; s < kPresetSlotCount; ++s) {
       TLomoProcessorParamsV2 expected = s < 10 ? ResetRecord() : TLomoProcessorParamsV2{};
