@@ -266,8 +266,8 @@ void TKelvaroMain::actShowTranslationsExecute() { translations_->ShowWindow(); }
 void TKelvaroMain::btnCloseClick() {
   if (closing_) return;
   if (command_line_.jpegFileName.isEmpty())
-    command_line_.jpegFileName =
-        prompts_->SaveJpegFileName(this, Tr("Save the developed picture"), ProposedJpegFileName(command_line_.rawFileName));
+    command_line_.jpegFileName = prompts_->SaveJpegFileName(this, Tr("Save the developed picture"),
+                                                            ProposedJpegFileName(command_line_.rawFileName));
   if (!command_line_.jpegFileName.isEmpty() && !IsJpegFileName(command_line_.jpegFileName)) {
     // Refused: the window stays, and "Done" asks again.
     ShowError(Tr(kNotAJpegName), command_line_.jpegFileName, {});

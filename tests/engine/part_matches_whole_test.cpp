@@ -67,11 +67,15 @@ TEST(PartMatchesWhole, EveryEffectOfThePartIsThatOfTheWhole) {
       {"shadows", [](auto& r) { r.ApplyShadows = 1, r.Shadows = 50; }},
       {"fill light", [](auto& r) { r.ApplyFillLight = 1; }},
       {"sharpen", [](auto& r) { r.ApplySharpen = 1, r.Sharpness = 60; }},
-      {"unsharp", [](auto& r) { r.ApplyUnsharpMask = 1, r.Sharpness = 60, r.SharpenRadius = 3, r.SharpenMasking = 20; }},
+      {"unsharp",
+       [](auto& r) { r.ApplyUnsharpMask = 1, r.Sharpness = 60, r.SharpenRadius = 3, r.SharpenMasking = 20; }},
       {"blur", [](auto& r) { r.ApplyBlur = 1, r.Blur = 40; }},
       {"glow", [](auto& r) { r.ApplyGlow = 1, r.Glow = 50; }},
       {"cross process", [](auto& r) { r.ApplyCrossProcess = 1, r.CrossProcessStrength = 80; }},
-      {"colour popup", [](auto& r) { r.ApplyColorPopup = 1, r.PopupColors = 5, r.PopupSurroundingSaturation = 20, r.PopupColorsTolerance = 30; }},
+      {"colour popup",
+       [](auto& r) {
+         r.ApplyColorPopup = 1, r.PopupColors = 5, r.PopupSurroundingSaturation = 20, r.PopupColorsTolerance = 30;
+       }},
       {"desaturation", [](auto& r) { r.ApplyDesaturation = 1, r.DesaturationType = dtContrast; }},
       {"rose and green", [](auto& r) { r.ApplyRoseNGreen = 1; }},
       {"teknikolor", [](auto& r) { r.ApplyTekniKolor = 1; }},
@@ -81,11 +85,19 @@ TEST(PartMatchesWhole, EveryEffectOfThePartIsThatOfTheWhole) {
       {"lights colour", [](auto& r) { r.ApplyLightsColor = 1, r.LightsHue = 40, r.LightsSaturation = 60; }},
       {"shadows colour", [](auto& r) { r.ApplyShadowsColor = 1, r.ShadowsHue = 200, r.ShadowsSaturation = 60; }},
       {"chroma noise", [](auto& r) { r.ApplyChromaNoiseReduction = 1, r.ChromaNoiseReduction = 50; }},
-      {"luminance noise", [](auto& r) { r.ApplyLuminanceNoiseReduction = 1, r.LuminanceNoiseReduction = 50, r.LuminanceNoiseTreshold = 20; }},
+      {"luminance noise",
+       [](auto& r) {
+         r.ApplyLuminanceNoiseReduction = 1, r.LuminanceNoiseReduction = 50, r.LuminanceNoiseTreshold = 20;
+       }},
       {"smooth skin", [](auto& r) { r.ApplySmoothSkin = 1; }},
       {"blur channel", [](auto& r) { r.ApplyBlurChannel = 1; }},
-      {"chromatic aberration", [](auto& r) { r.ApplyChromaticAberrationRemoval = 1, r.ChromaticAberrationRemoval = 50; }},
-      {"layer", [](auto& r) { r.ApplyLayer = 1, r.LayerParams.LayerBlendMode = 4, r.LayerParams.LayerTransparency = 140, r.LayerParams.LayerBlur = 6, r.LayerParams.LayerContrast = 30; }},
+      {"chromatic aberration",
+       [](auto& r) { r.ApplyChromaticAberrationRemoval = 1, r.ChromaticAberrationRemoval = 50; }},
+      {"layer",
+       [](auto& r) {
+         r.ApplyLayer = 1, r.LayerParams.LayerBlendMode = 4, r.LayerParams.LayerTransparency = 140;
+         r.LayerParams.LayerBlur = 6, r.LayerParams.LayerContrast = 30;
+       }},
       {"light balance", [](auto& r) { r.ApplyLightBalance = 1, r.LeftCrop = 50; }},
       {"vivid", [](auto& r) { r.ApplyVividColors = 1; }},
       {"exposure", [](auto& r) { r.ApplyExposure = 1, r.TopCrop = 40; }},
