@@ -24,13 +24,15 @@ void TLomoProcessor::ReadBrushMaskFile(Brush brush) {
       Bitmap mask = ToGray(LoadImageFile(file));
       if (FPartImageVisible) {
         // The detail engine's crop of the mask: the same rectangle, both ends included, as the
-        // crop of its picture.
+        // crop of its picture. Whether the whole is painted is read from the file's mask, before
+        // it is brought to full size.
+        const bool painted = MaskHasPaint(mask);
         if (nFullImageWidth > 0 && nFullImageHeight > 0 &&
             (mask.Width() != nFullImageWidth || mask.Height() != nFullImageHeight))
           mask = mask.Empty() ? Bitmap(nFullImageWidth, nFullImageHeight, PixelFormat::Gray8)
                               : Resample(mask, nFullImageWidth, nFullImageHeight,
                                          ResampleFilter::Nearest);
-        brushes_.AssignPart(brush, Crop(mask, VisibleRect), MaskHasPaint(mask));
+        brushes_.AssignPart(brush, Crop(mask, VisibleRect), painted);
         return;
       }
       brushes_.Assign(brush, mask);

@@ -333,8 +333,7 @@ void TPictureLoader::Commit(const fs::path& fileName, TAside& aside) {
   // The picture opens without the edits its history file held: the user hears of it and
   // finds the file beside the new one.
   if (!keptAside.empty())
-    window_.ShowInformation(Tr("The edit history could not be read; it is kept as") + QStringLiteral(" \"") +
-                            QFile::decodeName(keptAside.c_str()) + QStringLiteral("\""));
+    window_.ShowInformation(TextAndFileName(Tr("The edit history could not be read; it is kept as"), keptAside));
   window_.LayoutToolbar(TFileOperations::FileIsRAW(fileName) || TFileOperations::FileIsRAW(aside.working));
 
   if (aside.screenCopyToMake) StartScreenCopy(aside.working, geometry.OrientationCorectionAngle, aside.box);

@@ -3,7 +3,6 @@
 // preview loop.
 
 #include <QAction>
-#include <QFile>
 
 #include <filesystem>
 
@@ -12,9 +11,10 @@
 #include "editor/history/history_keys.h"
 #include "editor/window/main_window.h"
 #include "editor/window/second_monitor_form.h"
-#include "services/sidecars/edit_history.h"
 #include "services/dictionary/translation_dictionary.h"
+#include "services/files/file_name_bytes.h"
 #include "services/files/file_operations.h"
+#include "services/sidecars/edit_history.h"
 
 namespace quintaro {
 namespace {
@@ -138,9 +138,8 @@ void TfrmMorvanePhotosMain::LoadPresets() {
   std::filesystem::path keptAside;
   presets_->LoadPresets(&keptAside);
   if (!keptAside.empty())
-    ShowInformation(TranslateText(QStringLiteral("The presets file could not be read; it is kept as")) +
-                    QStringLiteral(" \"") +
-                    QFile::decodeName(keptAside.c_str()) + QStringLiteral("\""));
+    ShowInformation(
+        TextAndFileName(TranslateText(QStringLiteral("The presets file could not be read; it is kept as")), keptAside));
   TPresetHooks hooks;
   hooks.MasksPanelVisible = [this] { return MasksPanelVisible(); };
   hooks.SetBrushStrength = [this](int strength) { SetBrushStrength(strength); };

@@ -21,6 +21,10 @@ std::string EncodeFileName(const QString& name);
 
 inline std::filesystem::path FileNamePath(const QString& name) { return EncodeFileName(name); }
 inline QString PathFileName(const std::filesystem::path& path) { return DecodeFileName(path.native()); }
+// `text` followed by the file's name in quotes, as messages name a file.
+inline QString TextAndFileName(const QString& text, const std::filesystem::path& path) {
+  return text + QStringLiteral(" \"") + PathFileName(path) + QStringLiteral("\"");
+}
 
 // A name that Qt's own file dialogs and folder listings gave (their codec turned each byte
 // that is not UTF-8 into U+FFFD): the existing file it stands for, found by comparing each

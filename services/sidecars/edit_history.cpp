@@ -1,12 +1,14 @@
 #include "services/sidecars/edit_history.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <system_error>
 
 #include "engine/record_file.h"
 #include "platform/log.h"
+#include "services/files/kept_aside.h"
 #include "services/files/picture_lock.h"
 #include "services/sidecars/sidecar_names.h"
 
@@ -79,17 +81,16 @@ bool StoreLoadedHistory(const fs::path& workingFile, const TLoadedHistory& loade
   if (loaded.historyFileState == THistoryFileState::NotRecords ||
       loaded.historyFileState == THistoryFileState::Unreadable) {
     const fs::path history = HistoryFileName(workingFile);
-    const fs::path bad = history.string() + ".bad";
-    std::error_code ec;
-    fs::rename(history, bad, ec);
-    if (ec) {
+    std::string failure;
+    const std::optional<fs::path> bad = KeepAsideAsBad(history, failure);
+    if (!bad) {
       // Without the copy the history is not replaced: nothing of the user's is lost.
-      LogLine("The edit history " + history.string() + " can't be kept aside: " + ec.message());
+      LogLine("The edit history " + history.string() + " can't be kept aside: " + failure);
       LogLine("SaveHistory Exception");
       return false;
     }
     LogLine("The edit history " + history.string() + " holds no records; kept as .qvh.bad");
-    if (keptAside) *keptAside = bad;
+    if (keptAside) *keptAside = *bad;
   }
   return SaveHistory(workingFile, loaded.history, loaded.geometry);
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/record_file.h"
 #include "platform/log.h"
+#include "services/files/kept_aside.h"
 
 namespace quintaro {
 
@@ -29,15 +31,14 @@ void TPresets::LoadPresets(fs::path* keptAside) {
     if (!fs::is_directory(folder_, ec) || !fs::exists(FileName(), ec)) return;
     const RecordFileContent content = ReadRecordFile(FileName());
     if (content.kind == RecordFileKind::NotARecordFile) {
-      const fs::path bad = FileName().string() + ".bad";
-      const bool file = fs::is_regular_file(FileName(), ec);
-      if (file) fs::rename(FileName(), bad, ec);
-      if (!file || ec) {
-        LogLine("LoadPresets: " + FileName().string() + " holds no presets and can't be kept aside: " + ec.message());
+      std::string failure;
+      const std::optional<fs::path> bad = KeepAsideAsBad(FileName(), failure);
+      if (!bad) {
+        LogLine("LoadPresets: " + FileName().string() + " holds no presets and can't be kept aside: " + failure);
         return;
       }
-      LogLine("LoadPresets: " + FileName().string() + " holds no presets; kept as " + bad.filename().string());
-      if (keptAside) *keptAside = bad;
+      LogLine("LoadPresets: " + FileName().string() + " holds no presets; kept as " + bad->filename().string());
+      if (keptAside) *keptAside = *bad;
       return;
     }
     const std::size_t count = std::min(content.records.size(), slots_.size());
